@@ -1,0 +1,123 @@
+#include "platform/FileHandle.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+FileHandle::~FileHandle() { close(); }
+
+FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+bool FileHandle::open(const std::string& path, Mode mode) {
+    close();
+    int flags = O_CLOEXEC;
+    switch (mode) {
+        case Mode::Read: flags |= O_RDONLY; break;
+        case Mode::ReadWrite: flags |= O_RDWR; break;
+        case Mode::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    do {
+        fd_ = ::open(path.c_str(), flags, 0644);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ >= 0) {
+        struct stat st{};
+        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close();
+            return false;
+        }
+    }
+    return fd_ >= 0;
+}
+
+void FileHandle::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+std::int64_t FileHandle::length() const {
+    struct stat st{};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool FileHandle::readAt(std::int64_t offset, void* buf, std::size_t n) const {
+    if (fd_ < 0 || offset < 0) return false;
+    auto* p = static_cast<char*>(buf);
+    while (n > 0) {
+        const ssize_t r = ::pread(fd_, p, n, offset);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+        offset += r;
+    }
+    return true;
+}
+
+bool FileHandle::writeAt(std::int64_t offset, const void* buf, std::size_t n) const {
+    if (fd_ < 0 || offset < 0) return false;
+    const auto* p = static_cast<const char*>(buf);
+    while (n > 0) {
+        const ssize_t r = ::pwrite(fd_, p, n, offset);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<std::size_t>(r);
+        offset += r;
+    }
+    return true;
+}
+
+bool FileHandle::truncate(std::int64_t length) const {
+    return fd_ >= 0 && length >= 0 && ::ftruncate(fd_, length) == 0;
+}
+
+bool FileHandle::sync() const { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+bool fileExists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool folderExists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool createFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0755) == 0) return true;
+    return folderExists(path);
+}
+
+bool isReadOnlyFile(const std::string& path) { return fileExists(path) && ::access(path.c_str(), W_OK) != 0; }
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
+    FileHandle f;
+    if (!f.open(path, FileHandle::Mode::Read)) return false;
+    const std::int64_t len = f.length();
+    if (len < 0 || static_cast<std::uint64_t>(len) > maxBytes) return false;
+    out.resize(static_cast<std::size_t>(len));
+    return f.readAt(0, out.data(), out.size());
+}
+
+bool writeWholeFile(const std::string& path, const void* data, std::size_t n) {
+    FileHandle f;
+    if (!f.open(path, FileHandle::Mode::CreateTruncate)) return false;
+    return f.writeAt(0, data, n);
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// A file opened without sharing restrictions, with exact reads and writes:
+// every transfer moves the whole size asked for, or it is a failure.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class FileHandle {
+public:
+    enum class Mode { Read, ReadWrite, CreateTruncate };
+
+    FileHandle() = default;
+    ~FileHandle();
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept;
+
+    // Opens an existing file (Read, ReadWrite) or creates/empties one (CreateTruncate).
+    bool open(const std::string& path, Mode mode);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    // Length of the file in bytes, or -1.
+    std::int64_t length() const;
+    // Exact transfers at an absolute offset.
+    bool readAt(std::int64_t offset, void* buf, std::size_t n) const;
+    bool writeAt(std::int64_t offset, const void* buf, std::size_t n) const;
+    bool truncate(std::int64_t length) const;
+    bool sync() const;
+
+private:
+    int fd_ = -1;
+};
+
+bool fileExists(const std::string& path);
+bool folderExists(const std::string& path);
+// Creates one folder (its parent must exist); true when it exists afterwards.
+bool createFolder(const std::string& path);
+bool isReadOnlyFile(const std::string& path);
+// Reads a whole file of at most maxBytes; false when missing, unreadable or larger.
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes);
+// Writes a whole file: created or emptied, then written exactly.
+bool writeWholeFile(const std::string& path, const void* data, std::size_t n);
+
+}  // namespace platform
