@@ -84,8 +84,10 @@ void MyReplaceStr(std::string& text) {
 std::int32_t SafeStrToInt(std::string_view text) {
     const std::string t = base::trim(text);
     std::string_view s(t);
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    if (s.empty() || s[0] == '+') return 0;
+    if (!s.empty() && s[0] == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s[0] == '-') return 0;
+    }
     std::int32_t v = 0;
     const auto res = std::from_chars(s.data(), s.data() + s.size(), v, 10);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return 0;
