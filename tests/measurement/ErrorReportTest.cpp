@@ -59,6 +59,23 @@ protected:
         run.analysisDates = {dayOf(2021, 3, 5, 9, 0, 0), dayOf(2021, 3, 5, 8, 30, 15), dayOf(2021, 3, 4, 23, 59, 59)};
         return run;
     }
+
+    // The lines of the report of threeFiles() before its message.
+    static std::vector<std::string> headLines() {
+        return {
+            "VentrixDravik 1.2.0.3\t05.03.2021\t10:20:30",
+            "",
+            "Расчет обьемной доли примесей в гелии по МВИ № 1-08",
+            "",
+            "Путь: /data/Chrom1/",
+            "",
+            "№\tХроматограмма\tДата\tВремя",
+            "1\tпроба 1.chr\t05.03.2021\t09:00:00",
+            "2\tпроба 0.chr\t05.03.2021\t08:30:15",
+            "3\tb.chr\t04.03.2021\t23:59:59",
+            "",
+        };
+    }
 };
 
 // What the chromatogram image was asked to do, in order.
@@ -155,20 +172,8 @@ TEST_F(ErrorReportTest, ComposesTheReportLineByLine) {
     RtfComposer rtf;
     rtf.addLine("old content");
     FillErrorRTF(rtf, BuildErrorReport(threeFiles()));
-    const std::vector<std::string> expected = {
-        "VentrixDravik 1.2.0.3\t05.03.2021\t10:20:30",
-        "",
-        "Расчет обьемной доли примесей в гелии по МВИ № 1-08",
-        "",
-        "Путь: /data/Chrom1/",
-        "",
-        "№\tХроматограмма\tДата\tВремя",
-        "1\tпроба 1.chr\t05.03.2021\t09:00:00",
-        "2\tпроба 0.chr\t05.03.2021\t08:30:15",
-        "3\tb.chr\t04.03.2021\t23:59:59",
-        "",
-        " Для расчета нет требуемого количества файлов хроматограмм",
-    };
+    std::vector<std::string> expected = headLines();
+    expected.push_back(" Для расчета нет требуемого количества файлов хроматограмм");
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < rtf.lineCount(); ++i) lines.push_back(rtf.lineText(i));
     EXPECT_EQ(lines, expected);
@@ -283,19 +288,7 @@ TEST_F(ErrorReportTest, ReadersShowTheErrorReport) {
     const std::string path = dir.file("error.rtf");
     testsupport::writeBytes(path, chrom.blocks[0]);
 
-    const std::vector<std::string> head = {
-        "VentrixDravik 1.2.0.3\t05.03.2021\t10:20:30",
-        "",
-        "Расчет обьемной доли примесей в гелии по МВИ № 1-08",
-        "",
-        "Путь: /data/Chrom1/",
-        "",
-        "№\tХроматограмма\tДата\tВремя",
-        "1\tпроба 1.chr\t05.03.2021\t09:00:00",
-        "2\tпроба 0.chr\t05.03.2021\t08:30:15",
-        "3\tb.chr\t04.03.2021\t23:59:59",
-        "",
-    };
+    const std::vector<std::string> head = headLines();
     const auto lines = testsupport::unrtfLines(path);
     ASSERT_EQ(lines.size(), head.size() + 3);
     for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i].text, head[i]);
