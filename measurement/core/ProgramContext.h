@@ -1,0 +1,57 @@
+#pragma once
+// The process-wide values and run-time objects of the measurement program. One context
+// lives for the whole run; both modes fill it at start and every part of the core works
+// on it under these names.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "measurement/core/ErrorSoundOutput.h"
+#include "measurement/core/KeySet.h"
+#include "measurement/core/ProgramTexts.h"
+#include "measurement/core/StateImage.h"
+#include "platform/StationBlock.h"
+
+namespace measurement {
+
+struct ProgramContext {
+    // Command line: the arguments joined with single blanks, the program name left out.
+    std::string CommandLineText;
+    std::int32_t InstrumentIndex = 0;  // 0-based; shown as InstrumentIndex + 1
+    std::int32_t InstrumentCount = 1;  // 1..8
+    bool AutoMode = false;
+    bool AfterAnalysis = false;
+    bool AdditionalAnalysis = false;
+    std::array<std::string, 3> ChromPaths;  // chromatograms of an automatic run, entry 0 the given one
+    std::array<std::string, 3> CalcPaths;   // the same with the extension cut to ".chr"
+
+    // The process id: suffix of the exchange mapping names and the printing program's argument.
+    std::int64_t AppHandle = 0;
+    std::string ExeFolder;  // program folder, with a trailing '/'
+    std::string HelpFilePath;
+    bool OldLayoutFound = false;
+
+    KeySet KeySetDigits;
+    KeySet KeySetDecimal;
+
+    // Error sound (set while the state file is read, and at manual start).
+    std::string ErrorSoundPath;
+    bool WaveDevicePresent = false;
+    ErrorSoundOutput* SoundOutput = nullptr;  // none: no sound
+
+    // The acquisition station's block; its name can be changed for tests.
+    std::string StationBlockName{texts::kStationBlockName};
+    platform::StationBlock Station;
+
+    // Run-time objects, from CreateWorkObjects to FreeWorkObjects.
+    std::unique_ptr<measurement::StateImage> StateImage;
+    // The exchange worker, the printer object, the journal event pool, the three report
+    // streams and the RTF composer join here as they are built.
+};
+
+// Fills KeySetDigits ('0'..'9', backspace) and KeySetDecimal ('0'..'9', ',', '.', backspace).
+void BuildKeySets(ProgramContext& ctx);
+
+}  // namespace measurement

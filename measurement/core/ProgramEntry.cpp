@@ -1,0 +1,53 @@
+#include "measurement/core/ProgramEntry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "measurement/core/CommandLine.h"
+#include "measurement/core/ErrorSound.h"
+#include "measurement/core/ProgramFolders.h"
+#include "measurement/core/StateFile.h"
+#include "measurement/core/StationSetup.h"
+#include "measurement/core/WorkObjects.h"
+
+namespace measurement {
+
+bool IsWindowsNT() { return true; }
+
+void PrepareManualRun(ProgramContext& ctx) {
+    CreateWorkObjects(ctx);
+    OpenStationBlock(ctx);
+    ReadStateFile(ctx);
+    BuildKeySets(ctx);
+    CreateProgramFolders(ctx);
+    CheckWaveDevice(ctx);
+    // The main window continues here: reference data, the configuration mapping, the
+    // journal's start (with event 11 when OldLayoutFound) and the chromatogram lists.
+}
+
+int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, const ProgramModes& modes) {
+    try {
+        if (!IsWindowsNT()) return 0;
+        ctx.CommandLineText = JoinCommandLine(args);
+        ParseCommandLine(ctx);
+        ctx.AppHandle = static_cast<std::int64_t>(::getpid());
+        // The journal's data module is created here once the journal exists.
+        if (ctx.AutoMode) {
+            if (modes.RunAutomatic) modes.RunAutomatic(ctx);
+        } else if (modes.RunManual) {
+            modes.RunManual(ctx);
+        } else {
+            PrepareManualRun(ctx);
+            FreeWorkObjects(ctx);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "VentrixDravik: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "VentrixDravik: \n");
+    }
+    return 0;
+}
+
+}  // namespace measurement

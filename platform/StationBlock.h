@@ -1,0 +1,92 @@
+#pragma once
+// The acquisition station's shared block. The station creates it; this program only opens
+// it read-write and touches the fields below, in place. Every other byte is the station's.
+// A block shorter than kMinimumSize is not used. Accessors take the instrument (0..7) and
+// file slot (0..5) and refuse any other with std::out_of_range; values read from the block
+// are the station's and are bounded by the caller before use.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/ByteRecord.h"
+#include "platform/SharedMemory.h"
+
+namespace platform {
+
+class StationBlock {
+public:
+    static constexpr int kInstruments = 8;
+    static constexpr int kFileSlots = 6;
+    static constexpr std::size_t kResultTextWidth = 1000;
+    static constexpr std::size_t kPathWidth = 260;
+
+    // Offsets in the block.
+    static constexpr std::size_t kStationInstrument = 0;
+    static constexpr std::size_t kStationInstrumentCount = 4;
+    static constexpr std::size_t kDoneFlags = 8;
+    static constexpr std::size_t kStateCodes = 16;
+    static constexpr std::size_t kResultTexts = 48;
+    static constexpr std::size_t kCurrentFileNames = 8048;
+    static constexpr std::size_t kCurrentFileUsed = 10128;
+    static constexpr std::size_t kNameChanged = 10144;
+    static constexpr std::size_t kInputFileNames = 10192;
+    static constexpr std::size_t kOutputFileNames = 22672;
+    static constexpr std::size_t kEarliestTimeSet = 35152;
+    static constexpr std::size_t kEarliestTime = 35160;
+    static constexpr std::size_t kMinimumSize = 35224;
+
+    static_assert(kResultTexts + kInstruments * kResultTextWidth == kCurrentFileNames);
+    static_assert(kCurrentFileNames + kInstruments * kPathWidth == kCurrentFileUsed);
+    static_assert(kNameChanged + kInstruments * kFileSlots == kInputFileNames);
+    static_assert(kInputFileNames + kInstruments * kFileSlots * kPathWidth == kOutputFileNames);
+    static_assert(kOutputFileNames + kInstruments * kFileSlots * kPathWidth == kEarliestTimeSet);
+    static_assert(kEarliestTime + kInstruments * sizeof(double) == kMinimumSize);
+
+    // Opens the named block (never creates it). False when it does not exist, cannot be
+    // mapped or is shorter than kMinimumSize; the block is then not used.
+    bool open(const std::string& name);
+    void close() { memory_.close(); }
+    bool isOpen() const { return memory_.isOpen(); }
+    std::size_t size() const { return memory_.size(); }
+
+    // Read in manual mode: the station's instrument and instrument count, as stored.
+    std::int32_t StationInstrument() const;
+    std::int32_t StationInstrumentCount() const;
+
+    // Written by an automatic run.
+    std::uint8_t DoneFlag(int instrument) const;
+    void SetDoneFlag(int instrument, std::uint8_t value) const;
+    std::int32_t StateCode(int instrument) const;
+    void SetStateCode(int instrument, std::int32_t code) const;
+    std::string ResultText(int instrument) const;
+    // Stores at most 999 Windows-1251 characters; false when the text was cut or had a
+    // character the code page lacks.
+    bool SetResultText(int instrument, std::string_view utf8) const;
+    std::uint8_t CurrentFileUsed(int instrument) const;
+    void SetCurrentFileUsed(int instrument, std::uint8_t value) const;
+    std::uint8_t NameChanged(int instrument, int slot) const;
+    void SetNameChanged(int instrument, int slot, std::uint8_t value) const;
+    std::string InputFileName(int instrument, int slot) const;
+    bool SetInputFileName(int instrument, int slot, std::string_view utf8) const;
+    std::string OutputFileName(int instrument, int slot) const;
+    bool SetOutputFileName(int instrument, int slot, std::string_view utf8) const;
+
+    // Read by an automatic run. The raw form gives the Windows-1251 bytes for byte-exact
+    // comparison with a path.
+    std::string CurrentFileName(int instrument) const;
+    std::string CurrentFileNameRaw(int instrument) const;
+    std::uint8_t EarliestTimeSet(int instrument) const;
+    double EarliestTime(int instrument) const;
+
+private:
+    base::ByteView view() const;
+    static void checkInstrument(int instrument);
+    static void checkSlot(int slot);
+    static std::size_t pathOffset(std::size_t base, int instrument, int slot);
+
+    SharedMemory memory_;
+};
+
+}  // namespace platform

@@ -1,0 +1,125 @@
+#include "measurement/core/ProgramEntry.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/FileHandle.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/StateGolden.h"
+#include "tests/support/StationBlockFixture.h"
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+using measurement::ProgramContext;
+using measurement::ProgramModes;
+using testsupport::TempDir;
+
+TEST(ProgramEntry, ChoosesTheModeFromTheCommandLine) {
+    struct Case {
+        std::vector<std::string> args;
+        bool automatic;
+    } cases[] = {
+        {{}, false},
+        {{"/N=2", "/R"}, false},
+        {{"/N=2", "/R", "/F=/data/a b.chr3"}, true},
+    };
+    for (const Case& c : cases) {
+        ProgramContext ctx;
+        std::string ran;
+        ProgramModes modes;
+        modes.RunAutomatic = [&](ProgramContext& x) { ran = "auto " + x.CalcPaths[0]; };
+        modes.RunManual = [&](ProgramContext&) { ran = "manual"; };
+        EXPECT_EQ(measurement::ProgramEntry(ctx, c.args, modes), 0);
+        EXPECT_EQ(ran, c.automatic ? "auto /data/a b.chr" : "manual");
+        EXPECT_EQ(ctx.AppHandle, ::getpid());
+    }
+}
+
+TEST(ProgramEntry, AnEscapingExceptionStillEndsWithZero) {
+    ProgramContext ctx;
+    ProgramModes modes;
+    modes.RunManual = [](ProgramContext&) { throw std::runtime_error("boom"); };
+    EXPECT_EQ(measurement::ProgramEntry(ctx, {}, modes), 0);
+    modes.RunManual = [](ProgramContext&) { throw 42; };
+    EXPECT_EQ(measurement::ProgramEntry(ctx, {}, modes), 0);
+}
+
+TEST(ProgramEntry, ManualStartWithoutAWindowPreparesTheProgramFolder) {
+    TempDir dir;
+    testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", dir.file("config").c_str());
+    testsupport::StationBlockFixture station(35224);
+    station.bytes().writeI32(0, 1);
+    station.bytes().writeI32(4, 2);
+    ProgramContext ctx;
+    ctx.ExeFolder = dir.path();
+    ctx.StationBlockName = station.name();
+    EXPECT_EQ(measurement::ProgramEntry(ctx, {"/N=5"}, {}), 0);
+    EXPECT_EQ(ctx.InstrumentIndex, 1) << "the station decides in manual mode";
+    EXPECT_EQ(ctx.InstrumentCount, 2);
+    EXPECT_TRUE(ctx.KeySetDigits.contains('7'));
+    EXPECT_TRUE(ctx.KeySetDigits.contains('\b'));
+    EXPECT_FALSE(ctx.KeySetDigits.contains(','));
+    EXPECT_TRUE(ctx.KeySetDecimal.contains(','));
+    EXPECT_TRUE(ctx.KeySetDecimal.contains('.'));
+    EXPECT_EQ(ctx.KeySetDigits.size(), 11u);
+    EXPECT_EQ(ctx.KeySetDecimal.size(), 13u);
+    EXPECT_TRUE(platform::folderExists(dir.file("Journals_Dravik/Journal2")));
+    EXPECT_FALSE(ctx.StateImage) << "freed at the end";
+    EXPECT_FALSE(ctx.Station.isOpen());
+}
+
+namespace {
+
+// Runs a copy of the program from its own folder, as an installation would.
+int runProgram(const std::string& exe, std::vector<std::string> args) {
+    args.insert(args.begin(), exe);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+std::string installedProgram(const TempDir& dir) {
+    const char* bin = std::getenv("VENTRIX_BIN_DIR");
+    EXPECT_NE(bin, nullptr);
+    const std::string exe = dir.file("VentrixDravik");
+    std::filesystem::copy_file(std::string(bin ? bin : ".") + "/VentrixDravik", exe);
+    return exe;
+}
+
+}  // namespace
+
+TEST(ProgramEntry, TheProgramCreatesItsStateAndFoldersAndExitsWithZero) {
+    TempDir dir;
+    testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", dir.file("config").c_str());
+    const std::string exe = installedProgram(dir);
+    ASSERT_EQ(runProgram(exe, {"/N=9"}), 0);
+
+    std::vector<std::uint8_t> state;
+    ASSERT_TRUE(platform::readWholeFile(dir.file("statedravik.dat"), state, 1 << 20));
+    EXPECT_EQ(state, testsupport::defaultStateBytes());
+    for (const char* f : {"Reports_Dravik/Report1", "Journals_Dravik/Journal1", "Print"})
+        EXPECT_TRUE(platform::folderExists(dir.file(f))) << f;
+
+    // A second start reads the state the first one left.
+    ASSERT_EQ(runProgram(exe, {}), 0);
+    ASSERT_TRUE(platform::readWholeFile(dir.file("statedravik.dat"), state, 1 << 20));
+    EXPECT_EQ(state, testsupport::defaultStateBytes());
+}
+
+TEST(ProgramEntry, AnAutomaticStartCreatesNoProgramFolders) {
+    TempDir dir;
+    const std::string exe = installedProgram(dir);
+    ASSERT_EQ(runProgram(exe, {"/N=1", "/R", "/F=" + dir.file("a.chr3")}), 0);
+    for (const char* f : {"Reports_Dravik", "Journals_Dravik", "Print"}) EXPECT_FALSE(platform::folderExists(dir.file(f))) << f;
+}
