@@ -120,6 +120,7 @@ bool ChromImage::load(const std::string& path) {
             return false;
 
         layout_ = l;
+        loadedHeader_ = header_;
         compCount_ = static_cast<std::size_t>(l.compCount);
         compStride_ = compCount_ ? static_cast<std::size_t>(header_.compRecordSize()) : 0;
         peakCount_ = static_cast<std::size_t>(l.peakCount);
@@ -152,8 +153,12 @@ bool ChromImage::saveResult() {
     if (!planLayout(std::numeric_limits<std::int64_t>::max(), now) || !now.sameBlocksAs(layout_) ||
         now.rtfBytes != expectedRtf)
         return fail(ChromError::LayoutChanged);
-
+    // A shorter stored header cannot carry what was set beyond it: say so rather than lose it.
     const auto headerBytes = static_cast<std::size_t>(std::min<std::int64_t>(layout_.headerStored, ChromHeader::kSize));
+    if (!std::equal(header_.view().data() + headerBytes, header_.view().data() + ChromHeader::kSize,
+                    loadedHeader_.view().data() + headerBytes))
+        return fail(ChromError::NotInHeader);
+
     if (!file_.writeAt(0, header_.view().data(), headerBytes)) return fail(ChromError::Write);
 
     // Unless the report was replaced, everything after the header is in the file as loaded.
@@ -173,6 +178,7 @@ void ChromImage::release() {
     file_.close();
     path_.clear();
     header_.clear();
+    loadedHeader_.clear();
     layout_ = Layout{};
     for (std::vector<std::uint8_t>* block : {&method_, &rtf_, &comp_, &peaks_, &group_, &peakExtra_, &extra_}) {
         std::vector<std::uint8_t>().swap(*block);
@@ -195,6 +201,7 @@ std::string ChromImage::errorString() const {
         case ChromError::BeyondFile: return "Блок хроматограммы выходит за конец файла";
         case ChromError::TooLarge: return "Слишком большой блок хроматограммы";
         case ChromError::LayoutChanged: return "Заголовок хроматограммы не соответствует ее блокам";
+        case ChromError::NotInHeader: return "Заголовок хроматограммы старой версии не вмещает результат";
         case ChromError::Write: return "Ошибка записи в файл хроматограммы";
     }
     return {};

@@ -36,6 +36,7 @@ enum class ChromError {
     BeyondFile,      // a block reaches past the end of the file
     TooLarge,        // the blocks to load exceed what a chromatogram can hold
     LayoutChanged,   // the header no longer describes the blocks held (write-back refused)
+    NotInHeader,     // a field was set that the file's shorter header does not store
     Write,
 };
 
@@ -78,7 +79,9 @@ public:
     bool replaceRtfBlock(base::ConstByteView block);
     // Writes the header (with its result flags and the defaults read for sizes stored
     // as 0) and, when the report block was replaced since the load, the report block
-    // and every block after it. False on any failed or short write.
+    // and every block after it. False on any failed or short write, and, before anything
+    // is written, when a changed field lies beyond the file's stored header (an older
+    // layout without result fields) or the header no longer describes the blocks held.
     bool saveResult();
     // Closes the file and frees every buffer; safe when nothing is loaded.
     void release();
@@ -142,6 +145,7 @@ private:
     std::string path_;
     ChromError error_ = ChromError::None;
     ChromHeader header_;
+    ChromHeader loadedHeader_;  // as loaded, with the defaults applied
     Layout layout_;
     std::vector<std::uint8_t> method_, rtf_, comp_, peaks_, group_, peakExtra_, extra_;
     bool rtfReplaced_ = false;
