@@ -18,6 +18,23 @@ bool takeRecords(std::int64_t count, std::int64_t size, std::int64_t& pos, std::
     return true;
 }
 
+// Component records of the used channels below `channel`: block 5 holds them channel
+// after channel, each used channel contributing ChannelCompLast + 1 records.
+std::int64_t compRecordsBefore(const ChromHeader& h, int channel) {
+    std::int64_t n = 0;
+    for (int c = 0; c < channel && c < ChromHeader::kChannelCount; ++c) {
+        if (h.channelUsed(c) && h.channelCompLast(c) >= 0) n += std::int64_t{h.channelCompLast(c)} + 1;
+    }
+    return n;
+}
+
+// Record `index` of a block of `count` records of `stride` bytes; empty when out of range.
+base::ConstByteView recordAt(const std::vector<std::uint8_t>& block, std::size_t count, std::size_t stride,
+                             std::size_t index) {
+    if (index >= count) return {};
+    return base::ConstByteView(block).sub(index * stride, stride);
+}
+
 }  // namespace
 
 bool ChromImage::Layout::sameBlocksAs(const Layout& o) const {
@@ -53,9 +70,7 @@ bool ChromImage::planLayout(std::int64_t fileLength, Layout& out) {
     if (!take(1, h.methodBlockSize(), l.methodBytes)) return false;
     if (!take(1, h.rtfSize(), l.rtfBytes)) return false;
 
-    for (int c = 0; c < ChromHeader::kChannelCount; ++c) {
-        if (h.channelUsed(c) && h.channelCompLast(c) >= 0) l.compCount += std::int64_t{h.channelCompLast(c)} + 1;
-    }
+    l.compCount = compRecordsBefore(h, ChromHeader::kChannelCount);
     if (l.compCount > 0) {
         if (h.compRecordSize() < kCompFieldsEnd) return fail(ChromError::BadSize);
         if (!take(l.compCount, h.compRecordSize(), l.compBytes)) return false;
@@ -208,8 +223,7 @@ std::string ChromImage::errorString() const {
 }
 
 base::ConstByteView ChromImage::compRecord(std::size_t index) const {
-    if (index >= compCount_) return {};
-    return base::ConstByteView(comp_).sub(index * compStride_, compStride_);
+    return recordAt(comp_, compCount_, compStride_, index);
 }
 
 std::optional<double> ChromImage::compArea(std::size_t index) const {
@@ -219,8 +233,7 @@ std::optional<double> ChromImage::compArea(std::size_t index) const {
 }
 
 base::ConstByteView ChromImage::peakRecord(std::size_t index) const {
-    if (index >= peakCount_) return {};
-    return base::ConstByteView(peaks_).sub(index * peakStride_, peakStride_);
+    return recordAt(peaks_, peakCount_, peakStride_, index);
 }
 
 std::optional<ChromPeak> ChromImage::peak(std::size_t index) const {
@@ -239,11 +252,7 @@ std::optional<std::size_t> ChromImage::compRecordOfPeak(std::size_t peakIndex) c
     if (!p || !header_.channelUsed(p->channel)) return std::nullopt;
     const std::int32_t last = header_.channelCompLast(p->channel);
     if (p->compIndex < 0 || p->compIndex > last) return std::nullopt;
-    std::int64_t before = 0;
-    for (int c = 0; c < p->channel; ++c) {
-        if (header_.channelUsed(c) && header_.channelCompLast(c) >= 0) before += std::int64_t{header_.channelCompLast(c)} + 1;
-    }
-    const std::int64_t record = before + p->compIndex;
+    const std::int64_t record = compRecordsBefore(header_, p->channel) + p->compIndex;
     if (record >= static_cast<std::int64_t>(compCount_)) return std::nullopt;
     return static_cast<std::size_t>(record);
 }
