@@ -8,7 +8,7 @@
 // component records, peak records, group records, per-peak extra records, extra
 // records, then `trailer` (bytes a reader must ignore).
 //
-// Every byte the spec does not name is filled with a fixed pattern, so tests can see
+// Every byte a ChromSpec does not name is filled with a fixed pattern, so tests can see
 // that a reader carries unnamed bytes through unchanged.
 //
 //     testsupport::ChromSpec spec = testsupport::ChromSpec::example();
@@ -114,7 +114,7 @@ public:
     explicit ChromBuilder(ChromSpec spec);
 
     const ChromSpec& spec() const { return spec_; }
-    // The whole file. Throws std::invalid_argument for a spec the layout cannot hold.
+    // The whole file. Throws std::invalid_argument for a ChromSpec the layout cannot hold.
     std::vector<std::uint8_t> bytes() const;
     ChromLayout layout() const;
     // Writes the file; throws std::runtime_error when it cannot.
