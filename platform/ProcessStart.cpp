@@ -1,0 +1,92 @@
+#include "platform/ProcessStart.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// Children we started and have not collected yet; only these are ever waited for, so
+// children started by other parts of the program keep their own waits.
+std::mutex startedMutex;
+std::vector<pid_t> startedPids;
+
+void collectEnded() {
+    std::lock_guard<std::mutex> g(startedMutex);
+    startedPids.erase(std::remove_if(startedPids.begin(), startedPids.end(),
+                                     [](pid_t p) {
+                                         int status = 0;
+                                         const pid_t r = ::waitpid(p, &status, WNOHANG);
+                                         return r == p || (r < 0 && errno == ECHILD);
+                                     }),
+                      startedPids.end());
+}
+
+}  // namespace
+
+ProcessStart startProcess(const std::string& program, const std::vector<std::string>& args) {
+    collectEnded();
+    ProcessStart result;
+
+    std::vector<std::string> owned;
+    owned.reserve(args.size() + 1);
+    owned.push_back(program);
+    owned.insert(owned.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    // The child starts with default signal handling and an empty mask, whatever ours are.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        result.error = rc;
+        result.message = std::strerror(rc);
+        return result;
+    }
+    {
+        std::lock_guard<std::mutex> g(startedMutex);
+        startedPids.push_back(pid);
+    }
+    result.started = true;
+    result.pid = pid;
+    return result;
+}
+
+int waitForProcess(pid_t pid) {
+    {
+        std::lock_guard<std::mutex> g(startedMutex);
+        const auto it = std::find(startedPids.begin(), startedPids.end(), pid);
+        if (it == startedPids.end()) return -1;
+        startedPids.erase(it);
+    }
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(pid, &status, 0);
+    } while (r < 0 && errno == EINTR);
+    if (r != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace platform

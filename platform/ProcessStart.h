@@ -1,0 +1,27 @@
+#pragma once
+// Starting another program: posix_spawn of an executable with an argument vector, never
+// through a shell, so no argument is ever interpreted. The start's result is checked.
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+struct ProcessStart {
+    bool started = false;
+    pid_t pid = 0;
+    int error = 0;        // errno of the failed start
+    std::string message;  // its text, for a journal or a box
+};
+
+// Starts `program` (a path, not searched on PATH) with the given arguments (argv[0] is the
+// program path) and the current environment. Does not wait. Children started earlier that
+// have ended are collected first, so none is left behind as a zombie.
+ProcessStart startProcess(const std::string& program, const std::vector<std::string>& args);
+
+// Waits for a process this program started and gives its exit status; -1 when it did not
+// exit normally or is not ours.
+int waitForProcess(pid_t pid);
+
+}  // namespace platform
