@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "exchange/MemoryWorker.h"
 #include "measurement/core/ErrorSoundOutput.h"
+#include "measurement/core/JournalEvents.h"
 #include "measurement/core/KeySet.h"
 #include "measurement/core/ProgramTexts.h"
 #include "measurement/core/StateImage.h"
@@ -47,8 +49,12 @@ struct ProgramContext {
 
     // Run-time objects, from CreateWorkObjects to FreeWorkObjects.
     std::unique_ptr<measurement::StateImage> StateImage;
-    // The exchange worker, the printer object, the journal event pool, the three report
-    // streams and the RTF composer join here as they are built.
+    std::unique_ptr<exchange::TMemoryWorker> MemoryWorker;  // MainHandle = AppHandle
+    std::unique_ptr<TEventPool> EventPool;
+    // The journal's data module, created by the program entry before either mode starts.
+    std::unique_ptr<TDataModuleLog> DataModuleLog;
+    // The printer object, the three report streams and the RTF composer join here as they
+    // are built.
 };
 
 // Fills KeySetDigits ('0'..'9', backspace) and KeySetDecimal ('0'..'9', ',', '.', backspace).

@@ -7,6 +7,8 @@
 
 #include "measurement/core/CommandLine.h"
 #include "measurement/core/ErrorSound.h"
+#include "measurement/core/JournalEventTexts.h"
+#include "measurement/core/JournalEvents.h"
 #include "measurement/core/ProgramFolders.h"
 #include "measurement/core/StateFile.h"
 #include "measurement/core/StationSetup.h"
@@ -23,8 +25,18 @@ void PrepareManualRun(ProgramContext& ctx) {
     BuildKeySets(ctx);
     CreateProgramFolders(ctx);
     CheckWaveDevice(ctx);
-    // The main window continues here: reference data, the configuration mapping, the
-    // journal's start (with event 11 when OldLayoutFound) and the chromatogram lists.
+    // The main window loads the reference data here.
+    exchange::CreateConfigMapping(*ctx.MemoryWorker);
+    StartProgramJournal(ctx);
+    // The main window continues with the chromatogram lists.
+}
+
+void StartProgramJournal(ProgramContext& ctx) {
+    if (!ctx.DataModuleLog || !ctx.EventPool || !ctx.StateImage) return;
+    StartJournal(*ctx.DataModuleLog, *ctx.EventPool,
+                 JournalStartValues{ctx.ExeFolder, ctx.InstrumentIndex, ctx.AutoMode, ctx.StateImage->JournalKeep()});
+    if (ctx.OldLayoutFound)
+        PostJournalEvent(ctx.InstrumentIndex, kEventOldSettings, std::string(kTextOldSettings));
 }
 
 int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, const ProgramModes& modes) {
@@ -33,7 +45,7 @@ int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, cons
         ctx.CommandLineText = JoinCommandLine(args);
         ParseCommandLine(ctx);
         ctx.AppHandle = static_cast<std::int64_t>(::getpid());
-        // The journal's data module is created here once the journal exists.
+        ctx.DataModuleLog = std::make_unique<TDataModuleLog>();
         if (ctx.AutoMode) {
             if (modes.RunAutomatic) modes.RunAutomatic(ctx);
         } else if (modes.RunManual) {

@@ -20,8 +20,13 @@ struct ProgramModes {
 bool IsWindowsNT();
 
 // The start-up steps of a manual run that need no window, in their order: CreateWorkObjects,
-// OpenStationBlock, ReadStateFile, BuildKeySets, CreateProgramFolders, CheckWaveDevice.
+// OpenStationBlock, ReadStateFile, BuildKeySets, CreateProgramFolders, CheckWaveDevice,
+// the configuration mapping and the journal's start.
 void PrepareManualRun(ProgramContext& ctx);
+
+// StartJournal with the state's keep time, then event 11 when the state file had an older
+// layout. Both modes call it once the state file is read.
+void StartProgramJournal(ProgramContext& ctx);
 
 // The entry: platform check, command line (args without the program name), AppHandle (the
 // process id), then the run of the mode. An escaping exception is reported on stderr and

@@ -4,14 +4,20 @@ namespace measurement {
 
 void CreateWorkObjects(ProgramContext& ctx) {
     ctx.StateImage = std::make_unique<measurement::StateImage>();
-    // In this order after the state image: the exchange worker (MainHandle := AppHandle),
-    // the printer object, the pool of 50 journal events (zero-filled), the measurement,
-    // calibration and accuracy report streams, the RTF composer and its output stream.
+    ctx.MemoryWorker = std::make_unique<exchange::TMemoryWorker>(exchange::TMemoryWorker::Build::Measurement);
+    ctx.MemoryWorker->MainHandle = static_cast<std::uint32_t>(ctx.AppHandle);
+    ctx.EventPool = std::make_unique<TEventPool>();
+    if (ctx.DataModuleLog) InstallJournal(ctx.DataModuleLog.get(), ctx.EventPool.get());
+    // In this order after the event pool: the printer object, the measurement, calibration
+    // and accuracy report streams, the RTF composer and its output stream.
 }
 
 void FreeWorkObjects(ProgramContext& ctx) {
     ctx.Station.close();
     ctx.StateImage.reset();
+    ctx.MemoryWorker.reset();
+    InstallJournal(ctx.DataModuleLog.get(), nullptr);
+    ctx.EventPool.reset();
     // In this order after the state image: the exchange worker (closing its mappings), the
     // journal event pool, the reference data lists, the three report streams and the RTF
     // stream, the RTF composer.

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/FileHandle.h"
+#include "tests/support/JournalFiles.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StateGolden.h"
 #include "tests/support/StationBlockFixture.h"
@@ -72,6 +73,28 @@ TEST(ProgramEntry, ManualStartWithoutAWindowPreparesTheProgramFolder) {
     EXPECT_TRUE(platform::folderExists(dir.file("Journals_Dravik/Journal2")));
     EXPECT_FALSE(ctx.StateImage) << "freed at the end";
     EXPECT_FALSE(ctx.Station.isOpen());
+}
+
+TEST(ProgramEntry, ManualStartJournalsTheStartAndAnOlderStateLayout) {
+    TempDir dir;
+    testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", dir.file("config").c_str());
+    testsupport::FixedClockAndLocale clock(testsupport::dayCountOf(2021, 3, 5, 10, 0, 0));
+    // A 100-byte state file of an older layout.
+    std::vector<std::uint8_t> old(100, 0);
+    ASSERT_TRUE(platform::writeWholeFile(dir.file("statedravik.dat"), old.data(), old.size()));
+    ProgramContext ctx;
+    ctx.ExeFolder = dir.path();
+    ctx.StationBlockName = "ventrix-no-station-" + std::to_string(::getpid());
+    EXPECT_EQ(measurement::ProgramEntry(ctx, {"/N=2"}, {}), 0);
+
+    bool wellFormed = false;
+    const auto lines = testsupport::readJournalLines(dir.file("Journals_Dravik/Journal3/5-3-2021.g_log"), &wellFormed);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(wellFormed);
+    EXPECT_NE(lines[0].find("Ручной запуск программы, версия 1.2.0.3, сборка 01.07.2021г"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("Изменилась структура настроек программы, настройки программы заданы по умолчанию"),
+              std::string::npos)
+        << lines[1];
 }
 
 namespace {
