@@ -13,6 +13,9 @@
 #include "measurement/core/JournalEvents.h"
 #include "measurement/core/KeySet.h"
 #include "measurement/core/ProgramTexts.h"
+#include "measurement/core/ReferenceData.h"
+#include "measurement/core/ReportStream.h"
+#include "measurement/core/RtfComposer.h"
 #include "measurement/core/StateImage.h"
 #include "platform/StationBlock.h"
 
@@ -53,8 +56,13 @@ struct ProgramContext {
     std::unique_ptr<TEventPool> EventPool;
     // The journal's data module, created by the program entry before either mode starts.
     std::unique_ptr<TDataModuleLog> DataModuleLog;
-    // The printer object, the three report streams and the RTF composer join here as they
-    // are built.
+    // The last report of each result page, handed to the printing program on request.
+    std::unique_ptr<TabReportStreams> ReportStreams;
+    // Composes the RTF report blocks written into chromatograms.
+    std::unique_ptr<RtfComposer> RtfEdit;
+    // The working reference data (synonyms, mixture concentrations) and what was loaded.
+    ReferenceData Reference;
+    // The printer object joins here with the main window.
 };
 
 // Fills KeySetDigits ('0'..'9', backspace) and KeySetDecimal ('0'..'9', ',', '.', backspace).

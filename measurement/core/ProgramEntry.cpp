@@ -25,7 +25,7 @@ void PrepareManualRun(ProgramContext& ctx) {
     BuildKeySets(ctx);
     CreateProgramFolders(ctx);
     CheckWaveDevice(ctx);
-    // The main window loads the reference data here.
+    ctx.Reference = LoadReferenceData(ctx.ExeFolder);
     exchange::CreateConfigMapping(*ctx.MemoryWorker);
     StartProgramJournal(ctx);
     // The main window continues with the chromatogram lists.

@@ -8,8 +8,9 @@ void CreateWorkObjects(ProgramContext& ctx) {
     ctx.MemoryWorker->MainHandle = static_cast<std::uint32_t>(ctx.AppHandle);
     ctx.EventPool = std::make_unique<TEventPool>();
     if (ctx.DataModuleLog) InstallJournal(ctx.DataModuleLog.get(), ctx.EventPool.get());
-    // In this order after the event pool: the printer object, the measurement, calibration
-    // and accuracy report streams, the RTF composer and its output stream.
+    // The printer object comes between the pool and the report streams once the windows exist.
+    ctx.ReportStreams = std::make_unique<TabReportStreams>();
+    ctx.RtfEdit = std::make_unique<RtfComposer>();
 }
 
 void FreeWorkObjects(ProgramContext& ctx) {
@@ -18,6 +19,9 @@ void FreeWorkObjects(ProgramContext& ctx) {
     ctx.MemoryWorker.reset();
     InstallJournal(ctx.DataModuleLog.get(), nullptr);
     ctx.EventPool.reset();
+    ctx.Reference = ReferenceData{};
+    ctx.ReportStreams.reset();
+    ctx.RtfEdit.reset();
     // In this order after the state image: the exchange worker (closing its mappings), the
     // journal event pool, the reference data lists, the three report streams and the RTF
     // stream, the RTF composer.
