@@ -46,7 +46,8 @@ void writeFONT(BiffStream& s, const WorkbookFont& font) {
     if (font.height < 20 || font.height > 8180) throw std::invalid_argument("font size outside 1..409 pt");
     s.beginRecord(kFONT);
     s.u16(font.height);
-    s.u16(font.italic ? 0x0002 : 0x0000);
+    // Bit 0 repeats the weight's boldness, as Excel writes it; some readers look only there.
+    s.u16(static_cast<std::uint16_t>((font.bold ? 0x0001 : 0) | (font.italic ? 0x0002 : 0)));
     s.u16(font.colour);
     s.u16(font.bold ? 700 : 400);
     s.u16(0);  // no super- or subscript
