@@ -88,3 +88,19 @@ std::vector<std::string> linesStartingWith(const std::vector<std::string>& dump,
 }
 
 }  // namespace printingtest
+
+namespace printingtest {
+
+std::string compoundFileStream(const std::string& path, const std::string& streamName) {
+    int status = 0;
+    const std::string script =
+        "import sys, xlrd.compdoc\n"
+        "doc = xlrd.compdoc.CompDoc(open(sys.argv[1], 'rb').read(), logfile=sys.stderr)\n"
+        "sys.stdout.buffer.write(doc.get_named_stream(sys.argv[2]))\n";
+    const std::string out =
+        run("/usr/bin/python3 -c " + quoted(script) + " " + quoted(path) + " " + quoted(streamName), status);
+    EXPECT_EQ(status, 0);
+    return out;
+}
+
+}  // namespace printingtest

@@ -18,3 +18,10 @@ std::map<std::string, std::string> libreOfficeCsv(const std::string& xlsPath, co
 std::vector<std::string> linesStartingWith(const std::vector<std::string>& dump, const std::string& prefix);
 
 }  // namespace printingtest
+
+namespace printingtest {
+
+// The named stream of a compound file as xlrd's compound-document reader returns it.
+std::string compoundFileStream(const std::string& path, const std::string& streamName);
+
+}  // namespace printingtest
