@@ -77,14 +77,6 @@ void BiffStream::characters(const std::u16string& s, std::size_t from, std::size
     }
 }
 
-void BiffStream::unicodeString16(const std::u16string& s) {
-    if (s.size() > 0xFFFF) throw std::length_error("string too long for a BIFF record");
-    const bool wide = needsWideCharacters(s);
-    u16(static_cast<std::uint16_t>(s.size()));
-    u8(wide ? 1 : 0);
-    characters(s, 0, s.size(), wide);
-}
-
 void BiffStream::unicodeString8(const std::u16string& s) {
     if (s.size() > 0xFF) throw std::length_error("string too long for a BIFF record");
     const bool wide = needsWideCharacters(s);

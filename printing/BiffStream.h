@@ -31,9 +31,8 @@ public:
     std::size_t recordDataSize() const;
     std::size_t recordSpaceLeft() const { return kMaxRecordData - recordDataSize(); }
 
-    // A string with a 16-bit (XLUnicodeString) or 8-bit (ShortXLUnicodeString) character count.
+    // A string with an 8-bit character count (ShortXLUnicodeString): sheet and font names.
     // Characters are written as 8-bit when they all fit, else as UTF-16.
-    void unicodeString16(const std::u16string& s);
     void unicodeString8(const std::u16string& s);
     // The characters of s[from, from+count) in the given width, without any header.
     void characters(const std::u16string& s, std::size_t from, std::size_t count, bool wide);
