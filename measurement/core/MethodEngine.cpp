@@ -105,13 +105,13 @@ std::int32_t MethodEngine::SelectFileImage() {
     return 1;
 }
 
-bool MethodEngine::walk(MethodMap& map) const {
+bool MethodEngine::walk(MethodMap& map, std::int32_t lastComponent) const {
     if (slot_ == Slot::Empty || loaded_.image.size() < static_cast<std::size_t>(kMethodHeaderSize)) return false;
     const base::ConstByteView image(loaded_.image);
     // Views have the current sizes, so an image whose header names other sizes is not walked.
     if (!MethodLayout::of(image).isCurrent()) return false;
     std::string why;
-    return mapMethod(MethodMemorySource(image), MethodLayout::current(), map, why);
+    return mapMethod(MethodMemorySource(image), MethodLayout::current(), map, why, lastComponent);
 }
 
 const MethodBlockPos* MethodEngine::component(const MethodMap& map, std::int32_t c) const {
@@ -121,7 +121,8 @@ const MethodBlockPos* MethodEngine::component(const MethodMap& map, std::int32_t
 
 std::int32_t MethodEngine::LocateComponent(std::int32_t c) {
     MethodMap map;
-    if (!current_ || !walk(map)) return refuse("Нет текущего образа метода");
+    if (c < 0) return refuse("Нет компонента " + std::to_string(c));
+    if (!current_ || !walk(map, c)) return refuse("Нет текущего образа метода");
     const MethodBlockPos* b = component(map, c);
     if (!b) return refuse("Нет компонента " + std::to_string(c));
     located_ = {b->record, b->sub, -1};
@@ -130,7 +131,8 @@ std::int32_t MethodEngine::LocateComponent(std::int32_t c) {
 
 std::int32_t MethodEngine::LocatePoint(std::int32_t c, std::int32_t p) {
     MethodMap map;
-    if (!current_ || !walk(map)) return refuse("Нет текущего образа метода");
+    if (c < 0) return refuse("Нет компонента " + std::to_string(c));
+    if (!current_ || !walk(map, c)) return refuse("Нет текущего образа метода");
     const MethodBlockPos* b = component(map, c);
     if (!b || p < 0 || p >= b->pointCount) return refuse("Нет точки " + std::to_string(p) + " компонента " + std::to_string(c));
     located_ = {b->record, b->sub, b->points + p * kPoint};
@@ -203,7 +205,7 @@ std::int32_t MethodEngine::ImageSize() const {
 
 std::int32_t MethodEngine::ComponentBlockSize(std::int32_t c) const {
     MethodMap map;
-    if (!current_ || !walk(map)) return 0;
+    if (c < 0 || !current_ || !walk(map, c)) return 0;
     const MethodBlockPos* b = component(map, c);
     if (!b) return 0;
     return static_cast<std::int32_t>(b->points + b->pointCount * kPoint - b->record);

@@ -113,7 +113,8 @@ private:
 
     void clearSlot();
     void emptyImage();
-    bool walk(MethodMap& map) const;
+    // Maps the image; with lastComponent >= 0 only up to that component.
+    bool walk(MethodMap& map, std::int32_t lastComponent = -1) const;
     const MethodBlockPos* component(const MethodMap& map, std::int32_t c) const;
     // Replaces [off, off+remove) of the content by `insert` zero bytes.
     void splice(const MethodMap& map, std::int64_t off, std::int64_t remove, std::int64_t insert);

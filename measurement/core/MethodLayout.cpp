@@ -200,7 +200,8 @@ bool MethodFileSource::readAt(std::int64_t offset, void* buf, std::size_t n) con
     return file_.readAt(offset, buf, n);
 }
 
-bool mapMethod(const MethodSource& src, const MethodLayout& layout, MethodMap& map, std::string& error) {
+bool mapMethod(const MethodSource& src, const MethodLayout& layout, MethodMap& map, std::string& error,
+               std::int32_t lastComponent) {
     map = MethodMap{};
     const std::int64_t length = src.length();
     if (length < 0 || length > kMaxMethodBytes) {
@@ -221,8 +222,11 @@ bool mapMethod(const MethodSource& src, const MethodLayout& layout, MethodMap& m
     }
     std::int64_t pos = layout.headerSize;
     std::int64_t converted = kMethodHeaderSize;
-    if (!walkRecords(src, compCount, componentKind(layout), pos, converted, map.components, "компонента", error) ||
-        !walkRecords(src, groupCount, groupKind(layout), pos, converted, map.groups, "группы", error))
+    const bool partial = lastComponent >= 0;
+    const std::int32_t components = partial ? std::min(compCount, lastComponent + 1) : compCount;
+    if (!walkRecords(src, components, componentKind(layout), pos, converted, map.components, "компонента", error))
+        return false;
+    if (!partial && !walkRecords(src, groupCount, groupKind(layout), pos, converted, map.groups, "группы", error))
         return false;
     map.contentSize = pos;
     map.convertedSize = converted;

@@ -95,7 +95,11 @@ private:
 // Walks a method stored in `layout` from the end of its header, through the counts of the
 // header and of every sub-header. Fails when a count is negative, a part lies beyond the
 // source, or the content (stored or converted) exceeds kMaxMethodBytes.
-bool mapMethod(const MethodSource& src, const MethodLayout& layout, MethodMap& map, std::string& error);
+// With `lastComponent` >= 0 the walk ends after that component (fewer when the method has
+// fewer) and maps no group: locating a component needs no more, and stays possible while a
+// caller has yet to count a point it just inserted further on.
+bool mapMethod(const MethodSource& src, const MethodLayout& layout, MethodMap& map, std::string& error,
+               std::int32_t lastComponent = -1);
 
 // Bytes that records of a longer (newer) stored layout held beyond the current sizes.
 // They are kept per record so that writing back into that layout loses nothing; the
