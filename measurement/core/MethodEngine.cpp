@@ -119,22 +119,34 @@ const MethodBlockPos* MethodEngine::component(const MethodMap& map, std::int32_t
     return &map.components[static_cast<std::size_t>(c)];
 }
 
+const MethodBlockPos* MethodEngine::find(MethodMap& map, std::int32_t c, bool whole) {
+    if (!current_ || !walk(map, whole ? -1 : std::max(c, 0))) {
+        error_ = "Нет текущего образа метода";
+        return nullptr;
+    }
+    const MethodBlockPos* b = component(map, c);
+    if (!b) error_ = "Нет компонента " + std::to_string(c);
+    return b;
+}
+
+std::vector<std::vector<std::uint8_t>>* MethodEngine::pointTails(std::int32_t c) {
+    auto& tails = loaded_.tails.components;
+    return c >= 0 && static_cast<std::size_t>(c) < tails.size() ? &tails[static_cast<std::size_t>(c)].points : nullptr;
+}
+
 std::int32_t MethodEngine::LocateComponent(std::int32_t c) {
     MethodMap map;
-    if (c < 0) return refuse("Нет компонента " + std::to_string(c));
-    if (!current_ || !walk(map, c)) return refuse("Нет текущего образа метода");
-    const MethodBlockPos* b = component(map, c);
-    if (!b) return refuse("Нет компонента " + std::to_string(c));
+    const MethodBlockPos* b = find(map, c, false);
+    if (!b) return 0;
     located_ = {b->record, b->sub, -1};
     return 1;
 }
 
 std::int32_t MethodEngine::LocatePoint(std::int32_t c, std::int32_t p) {
     MethodMap map;
-    if (c < 0) return refuse("Нет компонента " + std::to_string(c));
-    if (!current_ || !walk(map, c)) return refuse("Нет текущего образа метода");
-    const MethodBlockPos* b = component(map, c);
-    if (!b || p < 0 || p >= b->pointCount) return refuse("Нет точки " + std::to_string(p) + " компонента " + std::to_string(c));
+    const MethodBlockPos* b = find(map, c, false);
+    if (!b) return 0;
+    if (p < 0 || p >= b->pointCount) return refuse("Нет точки " + std::to_string(p) + " компонента " + std::to_string(c));
     located_ = {b->record, b->sub, b->points + p * kPoint};
     return 1;
 }
@@ -150,23 +162,21 @@ void MethodEngine::splice(const MethodMap& map, std::int64_t off, std::int64_t r
 
 std::int32_t MethodEngine::InsertPoint(std::int32_t c, std::int32_t p) {
     MethodMap map;
-    if (!current_ || !walk(map)) return refuse("Нет текущего образа метода");
-    const MethodBlockPos* b = component(map, c);
-    if (!b || p < 0 || p > b->pointCount) return refuse("Нельзя вставить точку " + std::to_string(p) + " в компонент " + std::to_string(c));
+    const MethodBlockPos* b = find(map, c, true);
+    if (!b) return 0;
+    if (p < 0 || p > b->pointCount) return refuse("Нельзя вставить точку " + std::to_string(p) + " в компонент " + std::to_string(c));
     if (map.contentSize + kPoint > kMaxMethodBytes) return refuse("Метод слишком велик");
     const std::int64_t off = b->points + p * kPoint;
     located_ = {b->record, b->sub, off};
     splice(map, off, 0, kPoint);
-    auto& tails = loaded_.tails.components;
-    if (static_cast<std::size_t>(c) < tails.size()) insertAt(tails[static_cast<std::size_t>(c)].points, static_cast<std::size_t>(p), {});
+    if (auto* t = pointTails(c)) insertAt(*t, static_cast<std::size_t>(p), {});
     return 1;
 }
 
 std::int32_t MethodEngine::DeleteComponent(std::int32_t c) {
     MethodMap map;
-    if (!current_ || !walk(map)) return refuse("Нет текущего образа метода");
-    const MethodBlockPos* b = component(map, c);
-    if (!b) return refuse("Нет компонента " + std::to_string(c));
+    const MethodBlockPos* b = find(map, c, true);
+    if (!b) return 0;
     located_ = Located{};
     splice(map, b->record, b->points + b->pointCount * kPoint - b->record, 0);
     eraseAt(loaded_.tails.components, static_cast<std::size_t>(c));
@@ -175,25 +185,22 @@ std::int32_t MethodEngine::DeleteComponent(std::int32_t c) {
 
 std::int32_t MethodEngine::DeletePoint(std::int32_t c, std::int32_t p) {
     MethodMap map;
-    if (!current_ || !walk(map)) return refuse("Нет текущего образа метода");
-    const MethodBlockPos* b = component(map, c);
-    if (!b || p < 0 || p >= b->pointCount) return refuse("Нет точки " + std::to_string(p) + " компонента " + std::to_string(c));
+    const MethodBlockPos* b = find(map, c, true);
+    if (!b) return 0;
+    if (p < 0 || p >= b->pointCount) return refuse("Нет точки " + std::to_string(p) + " компонента " + std::to_string(c));
     located_ = {b->record, b->sub, -1};
     splice(map, b->points + p * kPoint, kPoint, 0);
-    auto& tails = loaded_.tails.components;
-    if (static_cast<std::size_t>(c) < tails.size()) eraseAt(tails[static_cast<std::size_t>(c)].points, static_cast<std::size_t>(p));
+    if (auto* t = pointTails(c)) eraseAt(*t, static_cast<std::size_t>(p));
     return 1;
 }
 
 std::int32_t MethodEngine::DeleteComponentPoints(std::int32_t c) {
     MethodMap map;
-    if (!current_ || !walk(map)) return refuse("Нет текущего образа метода");
-    const MethodBlockPos* b = component(map, c);
-    if (!b) return refuse("Нет компонента " + std::to_string(c));
+    const MethodBlockPos* b = find(map, c, true);
+    if (!b) return 0;
     located_ = {b->record, b->sub, -1};
     splice(map, b->points, b->pointCount * kPoint, 0);
-    auto& tails = loaded_.tails.components;
-    if (static_cast<std::size_t>(c) < tails.size()) tails[static_cast<std::size_t>(c)].points.clear();
+    if (auto* t = pointTails(c)) t->clear();
     return 1;
 }
 

@@ -116,6 +116,11 @@ private:
     // Maps the image; with lastComponent >= 0 only up to that component.
     bool walk(MethodMap& map, std::int32_t lastComponent = -1) const;
     const MethodBlockPos* component(const MethodMap& map, std::int32_t c) const;
+    // Maps the current image (whole, or up to component c) and finds component c; nullptr,
+    // with the reason in errorString, when there is no current image or no such component.
+    const MethodBlockPos* find(MethodMap& map, std::int32_t c, bool whole);
+    // The excess bytes of component c's points, when the stored layout had longer points.
+    std::vector<std::vector<std::uint8_t>>* pointTails(std::int32_t c);
     // Replaces [off, off+remove) of the content by `insert` zero bytes.
     void splice(const MethodMap& map, std::int64_t off, std::int64_t remove, std::int64_t insert);
     std::int32_t refuse(std::string why);
