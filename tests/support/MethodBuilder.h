@@ -104,7 +104,7 @@ public:
     // Writes bytes() as a file (created or emptied); throws std::runtime_error on failure.
     void write(const std::string& path) const;
 
-    // Offsets in bytes() (in the spec's own layout).
+    // Offsets in bytes(), in the layout the method is built in.
     std::int64_t componentOffset(int c) const;
     std::int64_t groupOffset(int g) const;
     std::int64_t contentSize() const;
