@@ -31,6 +31,7 @@ for target in "${targets[@]}"; do
     cp -n fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
   fi
   echo "== fuzz_$name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # Method files are over 14 KB; chromatogram headers 12 KB.
+  "$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$corpus"
 done

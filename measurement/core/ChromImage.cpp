@@ -1,5 +1,7 @@
 #include "measurement/core/ChromImage.h"
 
+#include "measurement/core/MethodEngine.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -266,8 +268,10 @@ std::optional<double> ChromImage::peakArea(std::size_t peakIndex) const {
 namespace {
 
 // The method engine keeps one image; after a load it is the chromatogram's method block.
-// The engine takes the block from here once it is part of the program.
-void HandMethodBlockToEngine(ChromImage& image) { (void)image; }
+// A block the engine cannot walk makes the chromatogram unreadable.
+bool HandMethodBlockToEngine(ChromImage& image) {
+    return AdoptChromMethodBlock(image.methodBlock());
+}
 
 }  // namespace
 
@@ -279,7 +283,10 @@ ChromImage& TheChromImage() {
 bool LoadChromFile(const std::string& path) {
     ChromImage& image = TheChromImage();
     if (!image.load(path)) return false;
-    HandMethodBlockToEngine(image);
+    if (!HandMethodBlockToEngine(image)) {
+        image.release();
+        return false;
+    }
     return true;
 }
 
@@ -287,6 +294,9 @@ bool ReplaceRtfBlock(base::ConstByteView block) { return TheChromImage().replace
 
 bool SaveChromResult() { return TheChromImage().saveResult(); }
 
-void ReleaseChromFile() { TheChromImage().release(); }
+void ReleaseChromFile() {
+    TheChromImage().release();
+    ReleaseChromMethodBlock();
+}
 
 }  // namespace measurement

@@ -61,7 +61,7 @@ TEST_P(ChromReadBack, EveryFieldAndBlockReadsBackAsBuilt) {
         EXPECT_EQ(h.channelCompLast(c), c == 0 ? 2 : c == 1 || c == 2 ? 1 : -1) << c;
     }
     EXPECT_FALSE(h.channelUsed(10));
-    EXPECT_EQ(h.methodBlockSize(), 300);
+    EXPECT_EQ(h.methodBlockSize(), static_cast<std::int32_t>(spec.methodBlock.size()));
     EXPECT_EQ(h.peakLast(), 3);
     EXPECT_EQ(h.groupLast(), 1);
     EXPECT_EQ(h.analysisDate(), spec.analysisDate);

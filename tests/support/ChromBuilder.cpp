@@ -1,5 +1,7 @@
 #include "tests/support/ChromBuilder.h"
 
+#include "tests/support/MethodBuilder.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -58,8 +60,15 @@ ChromSpec ChromSpec::example() {
     s.peakExtraPresent = true;
     s.extraRecordCount = 3;
     s.rtf = "{\\rtf1\\ansi\\ansicpg1251 stored report\\par}";
-    s.methodBlock.resize(300);
-    for (std::size_t i = 0; i < s.methodBlock.size(); ++i) s.methodBlock[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    // A real method of four components, one per peak's MethodComp, in the current layout.
+    MethodSpec method;
+    for (const char* name : {"Водород", "Азот", "Метан", "Оксид углерода"}) {
+        MethodComponentSpec c;
+        c.name = name;
+        method.components.push_back(c);
+    }
+    method.patternFill = true;
+    s.methodBlock = MethodBuilder(method).bytes();
     s.analysisDate = 46008.4375;  // 17.12.2025 10:30
     s.timeText = "10:30:00";
     s.dateText = "17.12.2025";
