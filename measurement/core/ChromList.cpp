@@ -18,7 +18,11 @@ void ChromListModel::setSelected(std::size_t index, bool selected) {
     if (index < lines_.size()) lines_[index].selected = selected;
 }
 
-std::string ChromListCaption(std::string_view fileName) { return " " + std::string(fileName); }
+std::string ChromListCaption(std::string_view fileName) {
+    std::string caption(1, ' ');
+    caption.append(fileName);
+    return caption;
+}
 
 std::string ChromLinePath(std::string_view folder, std::string_view caption) {
     const std::string_view name = caption.empty() ? caption : caption.substr(1);
