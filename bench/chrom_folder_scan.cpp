@@ -15,7 +15,7 @@
 #include "measurement/core/ChromFolderLists.h"
 #include "measurement/core/ChromHeader.h"
 #include "platform/FileHandle.h"
-#include "platform/FolderListing.h"
+#include "journal/BuildFileList.h"
 #include "tests/support/ChromBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -52,7 +52,8 @@ void BM_PlainHeaderReads(benchmark::State& state) {
     std::vector<std::uint8_t> header(measurement::ChromHeader::kSize);
     std::vector<std::string> names;
     for (auto _ : state) {
-        platform::listFolder(gFolder, names);
+        names.clear();
+        journal::BuildFileList(gFolder + "*.chr*", journal::kFileAttrAny, names);
         int read = 0;
         for (const std::string& name : names) {
             const int fd = ::open((gFolder + name).c_str(), O_RDONLY | O_CLOEXEC);

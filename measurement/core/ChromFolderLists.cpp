@@ -6,9 +6,9 @@
 
 #include "base/Cp1251.h"
 #include "base/TextUtil.h"
+#include "journal/BuildFileList.h"
 #include "measurement/core/ChromHeader.h"
 #include "platform/FileHandle.h"
-#include "platform/FolderListing.h"
 
 namespace measurement {
 
@@ -52,7 +52,8 @@ int ChromFolderLists::ScanChromFolder(const std::string& folder, ChromListKind k
     cursor_.BeginWaitCursor();
     std::vector<std::string> names;
     int listed = 0;
-    if (platform::listFolder(folder, names)) {
+    // Every entry, hidden and read-only ones and folders too; a folder is refused by the open.
+    if (journal::BuildFileList(base::withTrailingSlash(folder) + "*.chr*", journal::kFileAttrAny, names)) {
         for (const std::string& name : names) {
             if (IsChromFileName(name) && AddChromListItem(folder, name, kind, mixture) == kChromListed) ++listed;
         }
