@@ -49,9 +49,13 @@ bool BuildFileList(const std::string& mask, int attributes, std::vector<std::str
         }
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || !matchesMask(name, pattern)) continue;
-        struct stat st{};
-        if (::stat((folder + (slash == std::string::npos ? "/" : "") + name).c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode) && !(attributes & kFileAttrDirectory)) continue;
+        // A regular file is never a folder: only other entries need their stat (a folder
+        // scan meets thousands of files).
+        if (entry->d_type != DT_REG) {
+            struct stat st{};
+            if (::stat((folder + (slash == std::string::npos ? "/" : "") + name).c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode) && !(attributes & kFileAttrDirectory)) continue;
+        }
         found.push_back(name);
     }
     ::closedir(dir);

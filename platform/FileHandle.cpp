@@ -54,6 +54,11 @@ std::int64_t FileHandle::length() const {
     return static_cast<std::int64_t>(st.st_size);
 }
 
+bool FileHandle::readOnlyAttribute() const {
+    struct stat st{};
+    return fd_ >= 0 && fstat(fd_, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool FileHandle::readAt(std::int64_t offset, void* buf, std::size_t n) const {
     if (fd_ < 0 || offset < 0) return false;
     auto* p = static_cast<char*>(buf);

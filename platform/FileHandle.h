@@ -28,6 +28,9 @@ public:
 
     // Length of the file in bytes, or -1.
     std::int64_t length() const;
+    // The read-only attribute of the stations' files: nobody may write the file. Tested on
+    // the mode bits, so it holds for the superuser too, who may write through them.
+    bool readOnlyAttribute() const;
     // Exact transfers at an absolute offset.
     bool readAt(std::int64_t offset, void* buf, std::size_t n) const;
     bool writeAt(std::int64_t offset, const void* buf, std::size_t n) const;
