@@ -8,10 +8,12 @@
 #include "base/DayDate.h"
 #include "base/Locale.h"
 #include "base/TextUtil.h"
+#include "tests/support/RecordingChromatogram.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/TempDir.h"
 
 using namespace measurement;
+using testsupport::RecordingChromatogram;
 
 namespace {
 
@@ -76,30 +78,6 @@ protected:
             "",
         };
     }
-};
-
-// What the chromatogram image was asked to do, in order.
-class RecordingChromatogram : public ReportChromatogram {
-public:
-    std::vector<std::string> calls;
-    std::vector<std::vector<std::uint8_t>> blocks;
-    std::vector<std::string> unreadable;
-    bool saveFails = false;
-
-    bool LoadChromFile(const std::string& path) override {
-        calls.push_back("load " + path);
-        return std::find(unreadable.begin(), unreadable.end(), path) == unreadable.end();
-    }
-    void ReplaceRtfBlock(std::vector<std::uint8_t> block) override {
-        calls.push_back("rtf");
-        blocks.push_back(std::move(block));
-    }
-    void SetResultNegative(bool negative) override { calls.push_back(negative ? "negative 1" : "negative 0"); }
-    bool SaveChromResult() override {
-        calls.push_back("save");
-        return !saveFails;
-    }
-    void ReleaseChromFile() override { calls.push_back("release"); }
 };
 
 }  // namespace
@@ -217,13 +195,14 @@ TEST_F(ErrorReportTest, WritesIntoEveryListedChromatogramThatLoads) {
     ErrorReportRun run = threeFiles();
     RecordingChromatogram chrom;
     chrom.unreadable = {run.chromPaths[1]};
-    chrom.saveFails = true;  // ignored: the next file is still written
+    chrom.failingSaves = {1};  // the next file is still written
     RtfComposer rtf;
-    WriteErrorReport(run, rtf, chrom);
+    EXPECT_EQ(WriteErrorReport(run, rtf, chrom), 1u);
+    // An earlier evaluation's mark goes with its report.
     const std::vector<std::string> expected = {
-        "load /data/Chrom1/проба 1.chr3", "negative 0", "rtf", "save", "release",
+        "load /data/Chrom1/проба 1.chr3", "rtf", "negative 0", "stored 0", "save", "release",
         "load /data/Chrom1/проба 0.chr",
-        "load /data/Chrom1/b.chr3",       "negative 0", "rtf", "save", "release",
+        "load /data/Chrom1/b.chr3",       "rtf", "negative 0", "stored 0", "save", "release",
     };
     EXPECT_EQ(chrom.calls, expected);
     ASSERT_EQ(chrom.blocks.size(), 2u);
@@ -258,7 +237,7 @@ TEST_F(ErrorReportTest, StoredBlockIsAWholeDocumentWithinTheLimit) {
     RtfComposer rtf;
     for (int i = 0; i < 600; ++i) rtf.addLine("Строка отчета " + std::to_string(i));
     RecordingChromatogram chrom;
-    const std::size_t size = StoreRtfBlock(rtf, chrom);
+    const std::size_t size = StoreRtfBlock(rtf, chrom).value();
     ASSERT_EQ(chrom.blocks.size(), 1u);
     EXPECT_EQ(chrom.blocks[0].size(), size);
     EXPECT_LE(size, kRtfBlockLimit);
