@@ -8,13 +8,12 @@
 
 #include <memory>
 
-#include "base/Clock.h"
-#include "base/DayDate.h"
 #include "base/Locale.h"
 #include "measurement/core/ErrorReport.h"
 #include "measurement/core/MeasurementReportRtf.h"
 #include "tests/measurement/ChromTestFiles.h"
 #include "tests/support/ChromBuilder.h"
+#include "tests/support/JournalFiles.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/TempDir.h"
 
@@ -24,20 +23,11 @@ using testsupport::ChromSpec;
 
 namespace {
 
-double dayOf(int y, int mo, int d, int h, int mi, int s) {
-    double v = 0;
-    base::DateTimeParts p{y, mo, d, h, mi, s, 0};
-    EXPECT_TRUE(base::encodeDateTime(p, v));
-    return v;
-}
-
 std::string textOf(const std::vector<std::uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 // The file as the builder makes it for `spec`, over the bytes of `before` that lie past its end.
 std::vector<std::uint8_t> expectedFile(const ChromSpec& spec, const std::vector<std::uint8_t>& before) {
-    std::vector<std::uint8_t> out = ChromBuilder(spec).bytes();
-    if (before.size() > out.size()) out.insert(out.end(), before.begin() + static_cast<std::ptrdiff_t>(out.size()), before.end());
-    return out;
+    return chromtest::overwritten(before, ChromBuilder(spec).bytes());
 }
 
 // The RTF block of a file written for `spec`.
@@ -50,15 +40,9 @@ std::vector<std::uint8_t> blockOf(const std::vector<std::uint8_t>& file, const C
 
 class ChromImageReportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base::setCurrentLocale(std::make_shared<base::FixedLocale>(',', "dd.MM.yyyy"));
-        base::setCurrentClock(std::make_shared<base::FixedClock>(dayOf(2021, 3, 5, 10, 20, 30)));
-    }
-    void TearDown() override {
-        ReleaseChromFile();
-        base::setCurrentLocale(nullptr);
-        base::setCurrentClock(nullptr);
-    }
+    const testsupport::FixedClockAndLocale env_{testsupport::dayCountOf(2021, 3, 5, 10, 20, 30), ','};
+
+    void TearDown() override { ReleaseChromFile(); }
 
     // A whole measurement report; negative by its details when `negative`.
     static ReportStream calcReport(bool negative) {
@@ -66,7 +50,7 @@ protected:
         b.VersionProgram = "1.2.0.3";
         b.ChromCount = 2;
         b.ChromFileNames = {"/data/Chrom1/a.chr", "/data/Chrom1/b.chr", ""};
-        b.ChromDates = {dayOf(2021, 3, 5, 9, 0, 0), dayOf(2021, 3, 5, 8, 30, 15), 0};
+        b.ChromDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), testsupport::dayCountOf(2021, 3, 5, 8, 30, 15), 0};
         b.ResultText = negative ? "Результат не удовлетворяет требованиям" : "Результат удовлетворяет требованиям";
         b.ResultDetails = negative ? "Превышен норматив: Водород" : "";
         b.ResultFailed = negative;
@@ -198,7 +182,7 @@ TEST_F(ChromImageReportTest, ErrorReportGoesIntoTheNamedChromatogramsThatLoad) {
     run.autoMode = true;
     run.lastErrorText = "Для расчета нет требуемого количества файлов хроматограмм";
     run.chromPaths = {dir.file("a.chr3"), dir.file("c.chr3"), dir.file("b.chr")};
-    run.analysisDates = {dayOf(2021, 3, 5, 9, 0, 0), 0, dayOf(2021, 3, 4, 23, 59, 59)};
+    run.analysisDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), 0, testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
     RtfComposer rtf;
     EXPECT_EQ(WriteErrorReport(run, rtf, TheReportChromatogram()), 2u);
     const std::string block = textOf(rtf.saveRtf(kRtfBlockLimit));

@@ -4,11 +4,10 @@
 
 #include <memory>
 
-#include "base/Clock.h"
-#include "base/DayDate.h"
 #include "base/Locale.h"
 #include "base/TextUtil.h"
 #include "tests/support/RecordingChromatogram.h"
+#include "tests/support/JournalFiles.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/TempDir.h"
 
@@ -34,31 +33,17 @@ std::string repeat(std::string_view s, int n) {
     return out;
 }
 
-double dayOf(int y, int mo, int d, int h, int mi, int s) {
-    double v = 0;
-    base::DateTimeParts p{y, mo, d, h, mi, s, 0};
-    EXPECT_TRUE(base::encodeDateTime(p, v));
-    return v;
-}
-
 // Today, the dates and the short date format fixed for every test.
 class ErrorReportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base::setCurrentLocale(std::make_shared<base::FixedLocale>(',', "dd.MM.yyyy"));
-        base::setCurrentClock(std::make_shared<base::FixedClock>(dayOf(2021, 3, 5, 10, 20, 30)));
-    }
-    void TearDown() override {
-        base::setCurrentLocale(nullptr);
-        base::setCurrentClock(nullptr);
-    }
+    const testsupport::FixedClockAndLocale env_{testsupport::dayCountOf(2021, 3, 5, 10, 20, 30), ','};
 
     static ErrorReportRun threeFiles() {
         ErrorReportRun run;
         run.autoMode = true;
         run.lastErrorText = " Для расчета нет требуемого количества файлов хроматограмм";
         run.chromPaths = {"/data/Chrom1/проба 1.chr3", "/data/Chrom1/проба 0.chr", "/data/Chrom1/b.chr3"};
-        run.analysisDates = {dayOf(2021, 3, 5, 9, 0, 0), dayOf(2021, 3, 5, 8, 30, 15), dayOf(2021, 3, 4, 23, 59, 59)};
+        run.analysisDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), testsupport::dayCountOf(2021, 3, 5, 8, 30, 15), testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
         return run;
     }
 

@@ -7,11 +7,10 @@
 
 #include <memory>
 
-#include "base/Clock.h"
-#include "base/DayDate.h"
 #include "base/Locale.h"
 #include "base/TextUtil.h"
 #include "tests/support/RecordingChromatogram.h"
+#include "tests/support/JournalFiles.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/TempDir.h"
 
@@ -20,13 +19,6 @@ using testsupport::RecordingChromatogram;
 using testsupport::SeenFormat;
 
 namespace {
-
-double dayOf(int y, int mo, int d, int h, int mi, int s) {
-    double v = 0;
-    base::DateTimeParts p{y, mo, d, h, mi, s, 0};
-    EXPECT_TRUE(base::encodeDateTime(p, v));
-    return v;
-}
 
 INFORM_CALC_ROW row(const std::string& name, const std::string& conc, bool outOfRange = false, bool overNorm = false) {
     INFORM_CALC_ROW r;
@@ -77,14 +69,7 @@ const SeenFormat kSeenItalic{false, true, false, "#000000"};
 
 class MeasurementReportRtf : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base::setCurrentLocale(std::make_shared<base::FixedLocale>(',', "dd.MM.yyyy"));
-        base::setCurrentClock(std::make_shared<base::FixedClock>(dayOf(2021, 3, 5, 10, 20, 30)));
-    }
-    void TearDown() override {
-        base::setCurrentLocale(nullptr);
-        base::setCurrentClock(nullptr);
-    }
+    const testsupport::FixedClockAndLocale env_{testsupport::dayCountOf(2021, 3, 5, 10, 20, 30), ','};
 
     // A failed report with every optional part: sample, comment, source data, eight rows.
     static INFORM_REPORT_CALC fullBlock() {
@@ -92,7 +77,7 @@ protected:
         b.VersionProgram = "1.2.0.3";
         b.ChromCount = 3;
         b.ChromFileNames = {"/data/Chrom1/проба 1.chr", "/data/Chrom1/проба 2.chr", "/data/Chrom1/проба 3.chr"};
-        b.ChromDates = {dayOf(2021, 3, 5, 9, 0, 0), dayOf(2021, 3, 5, 8, 30, 15), dayOf(2021, 3, 4, 23, 59, 59)};
+        b.ChromDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), testsupport::dayCountOf(2021, 3, 5, 8, 30, 15), testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
         b.Comment = "Первая строка\r\nВторая строка";
         b.ResultText = "Результат не удовлетворяет требованиям";
         b.ResultDetails = "Превышен норматив: Кислород";
@@ -300,7 +285,7 @@ TEST_F(MeasurementReportRtf, ReportWithoutOptionalParts) {
     EXPECT_EQ(rtf.charFormatAt(16, 0), kPlain);
 
     // A count beyond the record's three names lists the three.
-    base::setCurrentLocale(std::make_shared<base::FixedLocale>(',', "dd.MM.yyyy"));
+    base::setCurrentLocale(std::make_shared<base::FixedLocale>());
     INFORM_REPORT_CALC many = fullBlock();
     many.ChromCount = 200;
     FillRTF0(rtf, *CopyCalcReport(streamOf(many, fullRows())));
