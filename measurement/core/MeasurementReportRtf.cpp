@@ -1,6 +1,7 @@
 #include "measurement/core/MeasurementReportRtf.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "base/Clock.h"
 #include "base/DayDate.h"
@@ -55,8 +56,7 @@ std::optional<bool> IsNegativeCalcReport(const ReportStream& calcReport) {
     return false;
 }
 
-void FillRTF0(RtfComposer& workRtf, const CalcReportCopy& report) {
-    RtfComposer& rtf = workRtf;
+void FillRTF0(RtfComposer& rtf, const CalcReportCopy& report) {
     const INFORM_REPORT_CALC& data = report.CalcData;
     const std::size_t rowCount = std::min(report.CalcDataOneComp.size(), CalcReportCopy::kMaxRows);
 

@@ -34,7 +34,7 @@ std::optional<CalcReportCopy> CopyCalcReport(const ReportStream& calcReport);
 std::optional<bool> IsNegativeCalcReport(const ReportStream& calcReport);
 
 // Clears the composer and composes the measurement-control report of `report`.
-void FillRTF0(RtfComposer& workRtf, const CalcReportCopy& report);
+void FillRTF0(RtfComposer& rtf, const CalcReportCopy& report);
 
 // Composes the report of `calcReport` into rtfEdit and writes it into the chromatogram at
 // `path` with ResultStored set, ResultNegative the report's own verdict and, when given, the
