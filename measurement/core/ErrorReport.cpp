@@ -129,19 +129,23 @@ void FillErrorRTF(RtfComposer& rtf, const INFORM_REPORT_ERROR& report) {
     }
 }
 
-void WriteErrorReport(const ErrorReportRun& run, RtfComposer& rtfEdit, ReportChromatogram& chrom) {
-    if (!run.autoMode || run.lastErrorText.empty()) return;
+std::size_t WriteErrorReport(const ErrorReportRun& run, RtfComposer& rtfEdit, ReportChromatogram& chrom) {
+    if (!run.autoMode || run.lastErrorText.empty()) return 0;
     const INFORM_REPORT_ERROR report = BuildErrorReport(run);
+    rtfEdit.clear();
+    FillErrorRTF(rtfEdit, report);
+    // The block holds no verdict: a chromatogram that carried an earlier evaluation's mark
+    // loses it with that evaluation's report.
+    const ReportFlags flags{.resultStored = false, .resultNegative = false, .pairedFileName = std::nullopt};
+    std::size_t written = 0;
     for (std::int32_t i = 0; i < report.FileCount; ++i) {
-        // The file itself, ".chr3" included, receives the report.
-        if (!chrom.LoadChromFile(run.chromPaths[static_cast<std::size_t>(i)])) continue;
-        chrom.SetResultNegative(false);
-        rtfEdit.clear();
-        FillErrorRTF(rtfEdit, report);
-        StoreRtfBlock(rtfEdit, chrom);
-        chrom.SaveChromResult();  // the error report is best effort: a failed write changes nothing
-        chrom.ReleaseChromFile();
+        // The file itself, ".chr3" included, receives the report; files that do not load are
+        // skipped and a failed write changes nothing for the others.
+        if (WriteReportBlock(chrom, run.chromPaths[static_cast<std::size_t>(i)], rtfEdit, flags) ==
+            ReportWrite::Written)
+            ++written;
     }
+    return written;
 }
 
 }  // namespace measurement

@@ -53,8 +53,9 @@ INFORM_REPORT_ERROR BuildErrorReport(const ErrorReportRun& run);
 // Clears the composer and composes the error report of `report`.
 void FillErrorRTF(RtfComposer& rtf, const INFORM_REPORT_ERROR& report);
 
-// Automatic mode with an error text only: writes the error report into each listed chromatogram.
-// Files that do not load are skipped, failed writes are ignored; ResultStored stays as it was.
-void WriteErrorReport(const ErrorReportRun& run, RtfComposer& rtfEdit, ReportChromatogram& chrom);
+// Automatic mode with an error text only: writes the error report into each listed chromatogram
+// with ResultNegative and ResultStored cleared. Files that do not load are skipped and a failed
+// write does not stop the others. Returns the number of chromatograms written.
+std::size_t WriteErrorReport(const ErrorReportRun& run, RtfComposer& rtfEdit, ReportChromatogram& chrom);
 
 }  // namespace measurement

@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the chromatogram file tests.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,13 @@ inline std::vector<std::uint8_t> readFile(const std::string& path) {
 
 inline void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     if (!platform::writeWholeFile(path, bytes.data(), bytes.size())) throw std::runtime_error("cannot write " + path);
+}
+
+// The file is written in place and never cut: bytes past the new end stay as they were.
+inline std::vector<std::uint8_t> overwritten(const std::vector<std::uint8_t>& before, std::vector<std::uint8_t> after) {
+    if (before.size() > after.size())
+        after.insert(after.end(), before.begin() + static_cast<std::ptrdiff_t>(after.size()), before.end());
+    return after;
 }
 
 // The first position where two files differ, or -1.

@@ -19,12 +19,6 @@ using testsupport::ChromSpec;
 
 namespace {
 
-// The file is written in place and never cut: bytes past the new end stay as they were.
-std::vector<std::uint8_t> overwritten(const std::vector<std::uint8_t>& before, std::vector<std::uint8_t> after) {
-    if (before.size() > after.size()) after.insert(after.end(), before.begin() + static_cast<std::ptrdiff_t>(after.size()), before.end());
-    return after;
-}
-
 base::ConstByteView bytesOf(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
@@ -105,7 +99,7 @@ TEST_P(ChromReportWriteBack, ChangesOnlyHeaderReportAndTheBlocksAfterIt) {
     // Sizes stored as 0 go back as the sizes they were read as.
     if (expectedSpec.peakExtraSize == 0) expectedSpec.peakExtraSize = 128;
     if (expectedSpec.extraRecordSize == 0) expectedSpec.extraRecordSize = 66;
-    const std::vector<std::uint8_t> expected = overwritten(before, ChromBuilder(expectedSpec).bytes());
+    const std::vector<std::uint8_t> expected = chromtest::overwritten(before, ChromBuilder(expectedSpec).bytes());
     const std::vector<std::uint8_t> after = chromtest::readFile(path);
     EXPECT_EQ(after.size(), expected.size());
     EXPECT_EQ(chromtest::firstDifference(after, expected), -1);

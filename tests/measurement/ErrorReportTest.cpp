@@ -4,14 +4,15 @@
 
 #include <memory>
 
-#include "base/Clock.h"
-#include "base/DayDate.h"
 #include "base/Locale.h"
 #include "base/TextUtil.h"
+#include "tests/support/RecordingChromatogram.h"
+#include "tests/support/JournalFiles.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/TempDir.h"
 
 using namespace measurement;
+using testsupport::RecordingChromatogram;
 
 namespace {
 
@@ -32,31 +33,17 @@ std::string repeat(std::string_view s, int n) {
     return out;
 }
 
-double dayOf(int y, int mo, int d, int h, int mi, int s) {
-    double v = 0;
-    base::DateTimeParts p{y, mo, d, h, mi, s, 0};
-    EXPECT_TRUE(base::encodeDateTime(p, v));
-    return v;
-}
-
 // Today, the dates and the short date format fixed for every test.
 class ErrorReportTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        base::setCurrentLocale(std::make_shared<base::FixedLocale>(',', "dd.MM.yyyy"));
-        base::setCurrentClock(std::make_shared<base::FixedClock>(dayOf(2021, 3, 5, 10, 20, 30)));
-    }
-    void TearDown() override {
-        base::setCurrentLocale(nullptr);
-        base::setCurrentClock(nullptr);
-    }
+    const testsupport::FixedClockAndLocale env_{testsupport::dayCountOf(2021, 3, 5, 10, 20, 30), ','};
 
     static ErrorReportRun threeFiles() {
         ErrorReportRun run;
         run.autoMode = true;
         run.lastErrorText = " Для расчета нет требуемого количества файлов хроматограмм";
         run.chromPaths = {"/data/Chrom1/проба 1.chr3", "/data/Chrom1/проба 0.chr", "/data/Chrom1/b.chr3"};
-        run.analysisDates = {dayOf(2021, 3, 5, 9, 0, 0), dayOf(2021, 3, 5, 8, 30, 15), dayOf(2021, 3, 4, 23, 59, 59)};
+        run.analysisDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), testsupport::dayCountOf(2021, 3, 5, 8, 30, 15), testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
         return run;
     }
 
@@ -76,30 +63,6 @@ protected:
             "",
         };
     }
-};
-
-// What the chromatogram image was asked to do, in order.
-class RecordingChromatogram : public ReportChromatogram {
-public:
-    std::vector<std::string> calls;
-    std::vector<std::vector<std::uint8_t>> blocks;
-    std::vector<std::string> unreadable;
-    bool saveFails = false;
-
-    bool LoadChromFile(const std::string& path) override {
-        calls.push_back("load " + path);
-        return std::find(unreadable.begin(), unreadable.end(), path) == unreadable.end();
-    }
-    void ReplaceRtfBlock(std::vector<std::uint8_t> block) override {
-        calls.push_back("rtf");
-        blocks.push_back(std::move(block));
-    }
-    void SetResultNegative(bool negative) override { calls.push_back(negative ? "negative 1" : "negative 0"); }
-    bool SaveChromResult() override {
-        calls.push_back("save");
-        return !saveFails;
-    }
-    void ReleaseChromFile() override { calls.push_back("release"); }
 };
 
 }  // namespace
@@ -217,13 +180,14 @@ TEST_F(ErrorReportTest, WritesIntoEveryListedChromatogramThatLoads) {
     ErrorReportRun run = threeFiles();
     RecordingChromatogram chrom;
     chrom.unreadable = {run.chromPaths[1]};
-    chrom.saveFails = true;  // ignored: the next file is still written
+    chrom.failingSaves = {1};  // the next file is still written
     RtfComposer rtf;
-    WriteErrorReport(run, rtf, chrom);
+    EXPECT_EQ(WriteErrorReport(run, rtf, chrom), 1u);
+    // An earlier evaluation's mark goes with its report.
     const std::vector<std::string> expected = {
-        "load /data/Chrom1/проба 1.chr3", "negative 0", "rtf", "save", "release",
+        "load /data/Chrom1/проба 1.chr3", "rtf", "negative 0", "stored 0", "save", "release",
         "load /data/Chrom1/проба 0.chr",
-        "load /data/Chrom1/b.chr3",       "negative 0", "rtf", "save", "release",
+        "load /data/Chrom1/b.chr3",       "rtf", "negative 0", "stored 0", "save", "release",
     };
     EXPECT_EQ(chrom.calls, expected);
     ASSERT_EQ(chrom.blocks.size(), 2u);
@@ -258,7 +222,7 @@ TEST_F(ErrorReportTest, StoredBlockIsAWholeDocumentWithinTheLimit) {
     RtfComposer rtf;
     for (int i = 0; i < 600; ++i) rtf.addLine("Строка отчета " + std::to_string(i));
     RecordingChromatogram chrom;
-    const std::size_t size = StoreRtfBlock(rtf, chrom);
+    const std::size_t size = StoreRtfBlock(rtf, chrom).value();
     ASSERT_EQ(chrom.blocks.size(), 1u);
     EXPECT_EQ(chrom.blocks[0].size(), size);
     EXPECT_LE(size, kRtfBlockLimit);

@@ -1,0 +1,10 @@
+#include "measurement/core/ChromImageReport.h"
+
+namespace measurement {
+
+ReportChromatogram& TheReportChromatogram() {
+    static ChromImageReport report(TheChromImage());
+    return report;
+}
+
+}  // namespace measurement
