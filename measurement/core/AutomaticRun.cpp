@@ -1,6 +1,7 @@
 #include "measurement/core/AutomaticRun.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "base/Cp1251.h"
 #include "base/TextUtil.h"
@@ -31,7 +32,8 @@ ErrorReportRun errorReportOf(const ProgramContext& ctx, int required) {
     ErrorReportRun run;
     run.autoMode = ctx.AutoMode;
     run.lastErrorText = ctx.LastErrorText;
-    for (int k = 0; k < required && k < 3; ++k) run.chromPaths[static_cast<std::size_t>(k)] = ctx.ChromPaths[static_cast<std::size_t>(k)];
+    for (std::size_t k = 0; k < run.chromPaths.size() && static_cast<int>(k) < required; ++k)
+        run.chromPaths[k] = ctx.ChromPaths[k];
     run.analysisDates = {ctx.GivenAnalysisDate, ctx.PartnerDate1, ctx.PartnerDate2};
     return run;
 }
@@ -61,7 +63,13 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
     int code = kAutoRunFailed;
     SilentMessageBox silent;
     if (parts.RunMeasurementControl) {
-        code = parts.RunMeasurementControl(ctx, silent);
+        // The station waits for an outcome whatever happens inside the run.
+        try {
+            code = parts.RunMeasurementControl(ctx, silent);
+        } catch (const std::exception& e) {
+            code = 0;
+            ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + e.what();
+        }
     } else {
         ctx.LastErrorText = std::string(kTextNoMeasurementRun);
     }

@@ -26,6 +26,9 @@ enum AutomaticCode : int {
 inline constexpr std::string_view kTextNoMeasurementRun =
     "Расчет контроля результатов измерений не выполнен: расчет не подключен к программе";
 
+// The start of the message of a measurement run ended by an exception; its reason follows.
+inline constexpr std::string_view kTextMeasurementRunAborted = "Расчет контроля результатов измерений прерван: ";
+
 // What the automatic run calls on: the measurement control run and the error report writer.
 struct AutomaticRunParts {
     // The measurement control run over ChromPaths entries 0..N-1, writing its report into

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "base/TextUtil.h"
 #include "measurement/core/ChromImage.h"
@@ -269,6 +270,17 @@ TEST_F(AutomaticRun, WithoutAMeasurementRunTheRunFailsClearly) {
     EXPECT_EQ(b.ResultText(kInstrument), measurement::kTextNoMeasurementRun);
     ASSERT_EQ(errorReports.size(), 1u);
     EXPECT_EQ(errorReports[0].lastErrorText, measurement::kTextNoMeasurementRun);
+}
+
+TEST_F(AutomaticRun, ARunEndedByAnExceptionStillGivesTheStationItsOutcome) {
+    parts.RunMeasurementControl = [](ProgramContext&, MessageBoxSink&) -> int { throw std::runtime_error("no memory"); };
+    run(threeChroms());
+    const StationBlock b = block();
+    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
+    EXPECT_EQ(b.StateCode(kInstrument), 4);
+    EXPECT_EQ(b.ResultText(kInstrument), std::string(measurement::kTextMeasurementRunAborted) + "no memory");
+    EXPECT_EQ(errorReports.size(), 1u);
+    EXPECT_FALSE(ctx.StateImage) << "the run's objects are freed";
 }
 
 TEST_F(AutomaticRun, ALongMessageReachesTheBlockAsItsFirst999Characters) {
