@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "measurement/core/AutomaticRun.h"
 #include "measurement/core/ErrorSound.h"
 #include "measurement/core/ProgramEntry.h"
 #include "platform/ProgramFolder.h"
@@ -12,7 +13,13 @@ int main(int argc, char** argv) {
     ctx.ExeFolder = platform::executableFolder();
     measurement::SoundLayerOutput sound;
     ctx.SoundOutput = &sound;
-    // The automatic run and the main window join here as they are built.
-    const measurement::ProgramModes modes;
+    // The measurement control run and the error report's chromatogram writer join the
+    // automatic run here as they are built; until then its evaluations end as failed runs.
+    const measurement::AutomaticRunParts automaticParts;
+    measurement::ProgramModes modes;
+    modes.RunAutomatic = [&automaticParts](measurement::ProgramContext& c) {
+        measurement::RunAutomatic(c, automaticParts);
+    };
+    // The main window joins here as it is built.
     return measurement::ProgramEntry(ctx, std::vector<std::string>(argv + 1, argv + argc), modes);
 }

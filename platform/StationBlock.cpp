@@ -1,5 +1,6 @@
 #include "platform/StationBlock.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace platform {
@@ -35,14 +36,17 @@ std::size_t StationBlock::pathOffset(std::size_t base, int instrument, int slot)
 std::int32_t StationBlock::StationInstrument() const { return view().readI32(kStationInstrument); }
 std::int32_t StationBlock::StationInstrumentCount() const { return view().readI32(kStationInstrumentCount); }
 
-std::uint8_t StationBlock::DoneFlag(int instrument) const {
+std::uint8_t* StationBlock::doneFlag(int instrument) const {
     checkInstrument(instrument);
-    return view().readU8(kDoneFlags + instrument);
+    return view().mutableData() + kDoneFlags + static_cast<std::size_t>(instrument);
+}
+
+std::uint8_t StationBlock::DoneFlag(int instrument) const {
+    return std::atomic_ref<std::uint8_t>(*doneFlag(instrument)).load(std::memory_order_acquire);
 }
 
 void StationBlock::SetDoneFlag(int instrument, std::uint8_t value) const {
-    checkInstrument(instrument);
-    view().writeU8(kDoneFlags + instrument, value);
+    std::atomic_ref<std::uint8_t>(*doneFlag(instrument)).store(value, std::memory_order_release);
 }
 
 std::int32_t StationBlock::StateCode(int instrument) const {

@@ -55,7 +55,9 @@ public:
     std::int32_t StationInstrument() const;
     std::int32_t StationInstrumentCount() const;
 
-    // Written by an automatic run.
+    // Written by an automatic run. The done flag is what the station polls: it is stored
+    // with release ordering and read with acquire ordering, so whoever sees it set also
+    // sees every field written before it. Write it last.
     std::uint8_t DoneFlag(int instrument) const;
     void SetDoneFlag(int instrument, std::uint8_t value) const;
     std::int32_t StateCode(int instrument) const;
@@ -82,6 +84,7 @@ public:
 
 private:
     base::ByteView view() const;
+    std::uint8_t* doneFlag(int instrument) const;
     static void checkInstrument(int instrument);
     static void checkSlot(int slot);
     static std::size_t pathOffset(std::size_t base, int instrument, int slot);

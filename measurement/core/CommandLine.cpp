@@ -19,6 +19,13 @@ std::string JoinCommandLine(int argc, const char* const* argv) {
     return JoinCommandLine(args);
 }
 
+std::string CalcPathOf(std::string_view chromPath) {
+    // The station names ".chr3" files; the calculation works on the ".chr" name.
+    if (base::utf8Length(base::extensionOf(chromPath)) > 4)
+        return base::utf8Left(chromPath, base::utf8Length(chromPath) - 1);
+    return std::string(chromPath);
+}
+
 void ParseCommandLine(ProgramContext& ctx) {
     const std::string& line = ctx.CommandLineText;
     if (line.empty()) return;
@@ -36,10 +43,7 @@ void ParseCommandLine(ProgramContext& ctx) {
     if (pathAt != std::string::npos) {
         const std::string path = line.substr(pathAt + kPath.size());
         ctx.ChromPaths = {path, "", ""};
-        // The station names ".chr3" files; the calculation works on the ".chr" name.
-        std::string calc = path;
-        if (base::utf8Length(base::extensionOf(path)) > 4) calc = base::utf8Left(path, base::utf8Length(path) - 1);
-        ctx.CalcPaths = {calc, "", ""};
+        ctx.CalcPaths = {CalcPathOf(path), "", ""};
         ctx.AutoMode = true;
     }
 

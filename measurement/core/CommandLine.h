@@ -4,6 +4,7 @@
 // chromatogram path; everything after "/F=" to the end of the line is the path.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "measurement/core/ProgramContext.h"
@@ -13,6 +14,10 @@ namespace measurement {
 // The arguments after the program name, joined with single blanks.
 std::string JoinCommandLine(const std::vector<std::string>& args);
 std::string JoinCommandLine(int argc, const char* const* argv);
+
+// The name a chromatogram is calculated and reported under: a path whose extension (dot
+// included) is longer than 4 characters loses its last character, so ".chr3" becomes ".chr".
+std::string CalcPathOf(std::string_view chromPath);
 
 // Reads ctx.CommandLineText; sets InstrumentIndex, AutoMode, AfterAnalysis,
 // AdditionalAnalysis, ChromPaths and CalcPaths. Options are case-sensitive and are

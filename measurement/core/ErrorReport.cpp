@@ -7,6 +7,7 @@
 #include "base/DayDate.h"
 #include "base/Locale.h"
 #include "base/TextUtil.h"
+#include "measurement/core/CommandLine.h"
 #include "measurement/core/ProgramTexts.h"
 #include "measurement/core/RtfReportLines.h"
 
@@ -71,10 +72,8 @@ INFORM_REPORT_ERROR BuildErrorReport(const ErrorReportRun& run) {
     r.Title = fieldText(kErrorReportTitle, r.kTitleWidth);
     r.Message = fieldText(run.lastErrorText, r.kMessageWidth);
     for (std::size_t i = 0; i < run.chromPaths.size() && !run.chromPaths[i].empty(); ++i) {
-        std::string name = run.chromPaths[i];
         // The station lists ".chr3" files under their ".chr" name.
-        if (base::utf8Length(base::extensionOf(name)) > 4) name = base::utf8Left(name, base::utf8Length(name) - 1);
-        r.FileNames[i] = fieldText(name, r.kFileNameWidth);
+        r.FileNames[i] = fieldText(CalcPathOf(run.chromPaths[i]), r.kFileNameWidth);
         r.FileDates[i] = run.analysisDates[i];
         r.FileCount = static_cast<std::int32_t>(i + 1);
     }

@@ -31,6 +31,12 @@ struct ProgramContext {
     bool AdditionalAnalysis = false;
     std::array<std::string, 3> ChromPaths;  // chromatograms of an automatic run, entry 0 the given one
     std::array<std::string, 3> CalcPaths;   // the same with the extension cut to ".chr"
+    // Analysis dates of the automatic run's chromatograms (day counts), entry by entry.
+    double GivenAnalysisDate = 0;
+    double PartnerDate1 = 0;
+    double PartnerDate2 = 0;
+    // The failure message of the last calculation; an automatic run reports it.
+    std::string LastErrorText;
 
     // The process id: suffix of the exchange mapping names and the printing program's argument.
     std::int64_t AppHandle = 0;

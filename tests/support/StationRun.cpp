@@ -1,0 +1,70 @@
+#include "tests/support/StationRun.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/FileHandle.h"
+#include "platform/ProcessStart.h"
+#include "tests/support/JournalFiles.h"
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+StationRun::StationRun(const std::string& binFolder) {
+    exe_ = program_.file("VentrixDravik");
+    fs::copy_file(binFolder + "/VentrixDravik", exe_);
+    fs::create_directory(program_.file("Journals_Dravik"));
+    if (!memory_.create(kStationBlockName, platform::StationBlock::kMinimumSize))
+        throw std::runtime_error("cannot create the station block");
+    // A manual start elsewhere meanwhile sees instrument 1 of 1, as without a block.
+    block().writeI32(platform::StationBlock::kStationInstrument, 0);
+    block().writeI32(platform::StationBlock::kStationInstrumentCount, 1);
+    if (!station_.open(kStationBlockName)) throw std::runtime_error("cannot open the station block");
+}
+
+void StationRun::setEarliestTime(int instrument, double dayCount) {
+    block().writeU8(platform::StationBlock::kEarliestTimeSet + static_cast<std::size_t>(instrument), 1);
+    block().writeF64(platform::StationBlock::kEarliestTime + 8 * static_cast<std::size_t>(instrument), dayCount);
+}
+
+void StationRun::setCurrentFile(int instrument, const std::string& path) {
+    block().writeText(platform::StationBlock::kCurrentFileNames + platform::StationBlock::kPathWidth * static_cast<std::size_t>(instrument),
+                      platform::StationBlock::kPathWidth, path);
+}
+
+int StationRun::run(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath) {
+    std::vector<std::string> args = {exe_, "/N=" + std::to_string(instrument)};
+    if (afterAnalysis) args.push_back("/R");
+    if (additional) args.push_back("/A");
+    args.push_back("/F=" + chromPath);
+    const platform::ProcessStart start = platform::startProcess(exe_, args);
+    if (!start.started) return -1;
+    return platform::waitForProcess(start.pid);
+}
+
+std::map<std::string, std::vector<std::uint8_t>> StationRun::chromFiles() const {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(chroms_.path())) {
+        std::vector<std::uint8_t> bytes;
+        if (e.is_regular_file() && platform::readWholeFile(e.path().string(), bytes, std::size_t{1} << 30))
+            files[e.path().filename().string()] = std::move(bytes);
+    }
+    return files;
+}
+
+std::vector<std::string> StationRun::journal(int instrument) const {
+    const fs::path folder = program_.file("Journals_Dravik/Journal" + std::to_string(instrument + 1));
+    std::vector<std::string> days, lines;
+    if (fs::is_directory(folder)) {
+        for (const fs::directory_entry& e : fs::directory_iterator(folder)) days.push_back(e.path().string());
+    }
+    std::sort(days.begin(), days.end());
+    for (const std::string& day : days) {
+        for (std::string& line : readJournalLines(day)) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+}  // namespace testsupport

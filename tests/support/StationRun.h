@@ -1,0 +1,58 @@
+#pragma once
+// One automatic run of the real program, as the acquisition station makes it: the program
+// copied into a program folder of its own, the station block created under the station's
+// real name, the program started with "/N=", "/R", "/A", "/F=" and waited for.
+//
+// The program always opens the block under the station's name, so runs made at the same
+// time would share it: tests built on this hold the ctest resource lock "station_block".
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/SharedMemory.h"
+#include "platform/StationBlock.h"
+#include "tests/support/TempDir.h"
+
+namespace testsupport {
+
+class StationRun {
+public:
+    // binFolder: where VentrixDravik was built (VENTRIX_BIN_DIR). Creates the program folder
+    // (with its journal root, so the run's journal is written) and the station block.
+    explicit StationRun(const std::string& binFolder);
+    StationRun(const StationRun&) = delete;
+    StationRun& operator=(const StationRun&) = delete;
+
+    const std::string& programFolder() const { return program_.path(); }
+    // The folder for the run's chromatograms, with a trailing '/'.
+    const std::string& chromFolder() const { return chroms_.path(); }
+    // The station's side of the block.
+    base::ByteView block() const { return base::ByteView(memory_.data(), memory_.size()); }
+    // The program's view of the block, through its own accessors.
+    const platform::StationBlock& station() const { return station_; }
+
+    void setEarliestTime(int instrument, double dayCount);
+    void setCurrentFile(int instrument, const std::string& path);
+
+    // Starts the program and waits for it; its exit status, or -1 when it did not start or end normally.
+    int run(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath);
+
+    // Every file of the chromatogram folder with its bytes.
+    std::map<std::string, std::vector<std::uint8_t>> chromFiles() const;
+    // The instrument's journal lines, decoded: every day file of its folder (a run may
+    // straddle midnight).
+    std::vector<std::string> journal(int instrument) const;
+
+private:
+    TempDir program_, chroms_;
+    std::string exe_;
+    platform::SharedMemory memory_;
+    platform::StationBlock station_;
+};
+
+// The name under which the station creates its block.
+inline constexpr const char* kStationBlockName = "3f6c2a90-5d1e-4b87-a2c4-9e07b1d58f36";
+
+}  // namespace testsupport
