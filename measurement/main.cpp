@@ -13,9 +13,7 @@ int main(int argc, char** argv) {
     ctx.ExeFolder = platform::executableFolder();
     measurement::SoundLayerOutput sound;
     ctx.SoundOutput = &sound;
-    // The measurement control run and the error report's chromatogram writer join the
-    // automatic run here as they are built; until then its evaluations end as failed runs.
-    const measurement::AutomaticRunParts automaticParts;
+    const measurement::AutomaticRunParts automaticParts = measurement::ProgramAutomaticRunParts();
     measurement::ProgramModes modes;
     modes.RunAutomatic = [&automaticParts](measurement::ProgramContext& c) {
         measurement::RunAutomatic(c, automaticParts);

@@ -1,4 +1,5 @@
 #include "measurement/core/AutomaticRun.h"
+#include "measurement/core/ChromImageReport.h"
 
 #include <algorithm>
 #include <exception>
@@ -14,6 +15,14 @@
 #include "measurement/core/WorkObjects.h"
 
 namespace measurement {
+
+AutomaticRunParts ProgramAutomaticRunParts() {
+    AutomaticRunParts parts;
+    parts.WriteErrorReport = [](ProgramContext& ctx, const ErrorReportRun& run) {
+        WriteErrorReport(run, *ctx.RtfEdit, TheReportChromatogram());
+    };
+    return parts;
+}
 namespace {
 
 void SetUpAutomaticRun(ProgramContext& ctx) {

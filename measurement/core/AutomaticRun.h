@@ -39,6 +39,9 @@ struct AutomaticRunParts {
     std::function<void(ProgramContext&, const ErrorReportRun&)> WriteErrorReport;
 };
 
+// The parts the program itself runs with.
+AutomaticRunParts ProgramAutomaticRunParts();
+
 // The whole run: set-up, given chromatogram, parallels, evaluation or error report, journal,
 // station block, clean-up.
 void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts);

@@ -1,4 +1,5 @@
 #include "measurement/core/AutomaticRun.h"
+#include "measurement/core/ChromImageReport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,6 @@ namespace {
 double at(int hour, int minute) { return testsupport::dayCountOf(2025, 12, 17, hour, minute, 0); }
 
 constexpr int kInstrument = 3;  // "/N=3"
-
-// The error report's writer onto the chromatogram slot, as the program will have it.
-class ChromSlotReport : public measurement::ReportChromatogram {
-public:
-    bool LoadChromFile(const std::string& path) override { return measurement::LoadChromFile(path); }
-    void ReplaceRtfBlock(std::vector<std::uint8_t> block) override {
-        measurement::ReplaceRtfBlock(base::ConstByteView(block));
-    }
-    void SetResultNegative(bool negative) override { measurement::TheChromImage().header().setResultNegative(negative); }
-    bool SaveChromResult() override { return measurement::SaveChromResult(); }
-    void ReleaseChromFile() override { measurement::ReleaseChromFile(); }
-};
 
 // An automatic run in this process: a program folder with its journal root, a chromatogram
 // folder, a station block of its own, and a measurement run that answers as told.
@@ -233,8 +222,7 @@ TEST_F(AutomaticRun, TheErrorReportIsWrittenIntoTheRunsChromatogramsAndNoOther) 
     answer = 0;
     answerText = "calc failed";
     parts.WriteErrorReport = [](ProgramContext& c, const ErrorReportRun& r) {
-        ChromSlotReport slot;
-        measurement::WriteErrorReport(r, *c.RtfEdit, slot);
+        measurement::WriteErrorReport(r, *c.RtfEdit, measurement::TheReportChromatogram());
     };
     const std::string given = threeChroms();
     std::vector<std::uint8_t> before, after;
