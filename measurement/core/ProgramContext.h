@@ -31,6 +31,9 @@ struct ProgramContext {
     bool AdditionalAnalysis = false;
     std::array<std::string, 3> ChromPaths;  // chromatograms of an automatic run, entry 0 the given one
     std::array<std::string, 3> CalcPaths;   // the same with the extension cut to ".chr"
+    // The text of the last calculation failure: shown in an error box outside automatic mode,
+    // written into the error report in automatic mode.
+    std::string LastErrorText;
 
     // The process id: suffix of the exchange mapping names and the printing program's argument.
     std::int64_t AppHandle = 0;
