@@ -31,12 +31,27 @@ bool holdsName(const CALC_COMP_RECORD& record, const std::string& name) {
 
 bool validRow(std::int32_t t) { return t >= 0 && t < static_cast<std::int32_t>(kComponentCount); }
 
+// Each entry of record 0 whose component lacks what `given` asks is listed under `lead`.
+template <typename Given>
+bool everyEntryHas(const CALC_CONTEXT& context, std::string& lastErrorText, std::string_view lead, Given given) {
+    if (context.CompRecords.empty()) return true;
+    const CALC_COMP_RECORD& first = context.CompRecords.front();
+    std::string misses;
+    for (std::int32_t e = 0; e < first.PeakCount && e < kMaxEntries; ++e) {
+        const std::int32_t t = context.TableIndex[at(e)];
+        if (!validRow(t) || !given(static_cast<std::size_t>(t))) appendMiss(misses, first.CompNames[at(e)]);
+    }
+    if (!misses.empty()) return fail(lastErrorText, lead, misses);
+    return true;
+}
+
 // After the walk by table index, two entries of the same component (methane measured on two
 // channels) may still stand in each other's place; the merge needs every record's methane
 // entries where record 0 has them.
 void placeMethaneEntries(CALC_COMP_RECORD& record, const CALC_COMP_RECORD& first) {
     const auto place = [&record](std::int32_t current, std::int32_t wanted) {
-        if (current < 0 || wanted < 0 || current == wanted || wanted >= record.PeakCount) return;
+        if (current < 0 || wanted < 0 || current == wanted || current >= record.PeakCount || wanted >= record.PeakCount)
+            return;
         if (record.TableIndex[at(current)] == record.TableIndex[at(wanted)]) SwapEntries(record, current, wanted);
     };
     place(record.MethanePeak, first.MethanePeak);
@@ -112,34 +127,16 @@ bool AlignEntries(CALC_CONTEXT& context, std::string& lastErrorText) {
 }
 
 bool CheckMixtureConc(CALC_CONTEXT& context, std::string& lastErrorText) {
-    if (context.CompRecords.empty()) return true;
-    const CALC_COMP_RECORD& first = context.CompRecords.front();
-    std::string misses;
-    for (std::int32_t e = 0; e < first.PeakCount && e < kMaxEntries; ++e) {
-        const std::int32_t t = context.TableIndex[at(e)];
-        bool given = validRow(t);
-        if (given) {
-            // Oxygen and nitrogen are calibrated on mixtures 2 and 3 only.
-            const bool air = t == 2 || t == 3;
-            given = (air || context.MixConc1[at(t)] != 0) && context.MixConc2[at(t)] != 0 &&
-                    context.MixConc3[at(t)] != 0;
-        }
-        if (!given) appendMiss(misses, first.CompNames[at(e)]);
-    }
-    if (!misses.empty()) return fail(lastErrorText, calc_check_texts::kNoMixtureConc, misses);
-    return true;
+    return everyEntryHas(context, lastErrorText, calc_check_texts::kNoMixtureConc, [&context](std::size_t t) {
+        // Oxygen and nitrogen are calibrated on mixtures 2 and 3 only.
+        const bool air = t == 2 || t == 3;
+        return (air || context.MixConc1[t] != 0) && context.MixConc2[t] != 0 && context.MixConc3[t] != 0;
+    });
 }
 
 bool CheckControlConc(CALC_CONTEXT& context, std::string& lastErrorText) {
-    if (context.CompRecords.empty()) return true;
-    const CALC_COMP_RECORD& first = context.CompRecords.front();
-    std::string misses;
-    for (std::int32_t e = 0; e < first.PeakCount && e < kMaxEntries; ++e) {
-        const std::int32_t t = context.TableIndex[at(e)];
-        if (!validRow(t) || context.ControlConc[at(t)] == 0) appendMiss(misses, first.CompNames[at(e)]);
-    }
-    if (!misses.empty()) return fail(lastErrorText, calc_check_texts::kNoControlConc, misses);
-    return true;
+    return everyEntryHas(context, lastErrorText, calc_check_texts::kNoControlConc,
+                         [&context](std::size_t t) { return context.ControlConc[t] != 0; });
 }
 
 void SwapEntries(CALC_COMP_RECORD& record, std::int32_t a, std::int32_t b) {
