@@ -50,11 +50,20 @@ MethaneComponents findMethaneComponents(const CALC_CONTEXT& context) {
     return found;
 }
 
-// The located component's channel, when the method can hold it.
-std::optional<int> componentChannel(const MethodComponent& component) {
-    const int ch = component.Channel();
-    if (ch >= kMethodChannels) return std::nullopt;
-    return ch;
+// A method component with its sub-header and a channel the method can hold.
+struct LocatedComponent {
+    MethodComponent component;
+    MethodCompSub sub;
+    int channel;
+};
+
+std::optional<LocatedComponent> locate(std::int32_t c) {
+    MethodEngine& engine = methodEngine();
+    if (c < 0 || engine.LocateComponent(c) != 1) return std::nullopt;
+    const std::optional<MethodComponent> component = engine.locatedComponent();
+    const std::optional<MethodCompSub> sub = engine.locatedSubHeader();
+    if (!component || !sub || component->Channel() >= kMethodChannels) return std::nullopt;
+    return LocatedComponent{*component, *sub, component->Channel()};
 }
 
 // One chromatogram turned into a record (steps of reading, checking and taking its peaks).
@@ -103,18 +112,19 @@ std::string loadRecord(CALC_CONTEXT& context, const std::string& path, std::opti
     record.PeakCount = count;
     for (std::int32_t p = 0; p < count; ++p) {
         const ChromPeak peak = *image.peak(at(p));
-        if (engine.LocateComponent(peak.methodComp) != 1) return readError(fileName);
-        const MethodComponent component = *engine.locatedComponent();
-        const MethodCompSub sub = *engine.locatedSubHeader();
-        const std::optional<int> ch = componentChannel(component);
+        const std::optional<LocatedComponent> located = locate(peak.methodComp);
         const std::optional<double> area = image.peakArea(at(p));
-        if (!ch || !area) return readError(fileName);
+        if (!located || !area) return readError(fileName);
+        const MethodComponent& component = located->component;
+        const MethodCompSub& sub = located->sub;
+        const int ch = located->channel;
 
         record.CompNames[at(p)] = base::utf8Left(component.Name(), kCompNameMax);
         record.Conc[at(p)] = peak.concentration;
-        if (sub.ChannelCalibrated(*ch) && sub.CalPointCount() > kPointValuePoint) {
-            if (engine.LocatePoint(peak.methodComp, kPointValuePoint) != 1) return readError(fileName);
-            record.PointValue[at(p)] = engine.locatedPoint()->Value(*ch);
+        if (sub.ChannelCalibrated(ch) && sub.CalPointCount() > kPointValuePoint) {
+            if (engine.LocatePoint(peak.methodComp, kPointValuePoint) != 1 || !engine.locatedPoint())
+                return readError(fileName);
+            record.PointValue[at(p)] = engine.locatedPoint()->Value(ch);
         }
         record.Area[at(p)] = *area;
     }
@@ -127,21 +137,19 @@ std::string recomputeMethane(const CALC_CONTEXT& context, const std::string& pat
     const std::string fileName = base::fileNameOf(path);
     LoadedChromatogram slot;
     if (!LoadChromFile(path)) return readError(fileName);
-    MethodEngine& engine = methodEngine();
     const MethaneComponents methane = findMethaneComponents(context);
-    if (methane.first < 0 || engine.LocateComponent(methane.first) != 1) return readError(fileName);
-    const MethodComponent component = *engine.locatedComponent();
-    const MethodCompSub sub = *engine.locatedSubHeader();
-    const std::optional<int> ch = componentChannel(component);
-    const int pair = component.CoefSet();
-    if (!ch || pair > 1) return readError(fileName);
+    const std::optional<LocatedComponent> located = locate(methane.first);
+    if (!located || located->component.CoefSet() > 1) return readError(fileName);
+    const MethodCompSub& sub = located->sub;
+    const int ch = located->channel;
+    const int pair = located->component.CoefSet();
 
     const double area = record.Area[at(record.MethanePeak)];
-    const bool calibrated = sub.ChannelCalibrated(*ch);
+    const bool calibrated = sub.ChannelCalibrated(ch);
     double c = area;
     if (calibrated) {
-        const double a = sub.Slope(*ch, pair);
-        const double b = sub.Intercept(*ch, pair);
+        const double a = sub.Slope(ch, pair);
+        const double b = sub.Intercept(ch, pair);
         switch (sub.CurveType()) {
             case 0: c = a * area; break;
             case 1: c = a * area + b; break;

@@ -132,6 +132,24 @@ std::vector<Refusal> refusals() {
                  "Ошибка чтения файла хроматограммы chrom02.chr"});
     v.push_back({"not a chromatogram", CalcMode::Measurement, [] { return measurementWith(2, CalcFault::Unreadable); },
                  "Ошибка чтения файла хроматограммы chrom03.chr"});
+    v.push_back({"a peak naming no method component", CalcMode::Measurement,
+                 [] {
+                     CalcSetSpec s = CalcSetSpec::measurement(3);
+                     s.adjust = [](int i, testsupport::MethodSpec&, testsupport::ChromSpec& f) {
+                         if (i == 1) f.peaks[kH2].methodComp = 99;
+                     };
+                     return s;
+                 },
+                 "Ошибка чтения файла хроматограммы chrom02.chr"});
+    v.push_back({"a method component on a channel the method cannot hold", CalcMode::Measurement,
+                 [] {
+                     CalcSetSpec s = CalcSetSpec::measurement(3);
+                     s.adjust = [](int i, testsupport::MethodSpec& m, testsupport::ChromSpec&) {
+                         if (i == 2) m.components[kH2].channel = 12;
+                     };
+                     return s;
+                 },
+                 "Ошибка чтения файла хроматограммы chrom03.chr"});
     v.push_back({"calculation type", CalcMode::Measurement,
                  [] { return measurementWith(0, CalcFault::NotExternalStandard); },
                  "Тип расчета метода хроматограммы chrom01.chr не <Внешний стандарт>"});
