@@ -4,6 +4,22 @@ namespace measurement {
 
 CALC_CONTEXT::CALC_CONTEXT() : ReportRows(ReportKind::Calc) { TableIndex.fill(-1); }
 
+namespace {
+std::unique_ptr<CALC_CONTEXT>& currentContext() {
+    static std::unique_ptr<CALC_CONTEXT> context;
+    return context;
+}
+}  // namespace
+
+CALC_CONTEXT& CreateCalcContext() {
+    currentContext() = std::make_unique<CALC_CONTEXT>();
+    return *currentContext();
+}
+
+void FreeCalcContext() { currentContext().reset(); }
+
+CALC_CONTEXT* CurrentCalcContext() { return currentContext().get(); }
+
 std::string TooManyEntriesText(const std::string& fileName) {
     return "В хроматограмме " + fileName + " идентифицировано больше " + std::to_string(kMaxEntries) +
            " компонентов";

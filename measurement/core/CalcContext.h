@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ struct CALC_CONTEXT {
     std::vector<CALC_COMP_RECORD> CompRecords;  // one per chromatogram, in load order
     ReportStream ReportRows;                    // kind set by the evaluation that fills it
 };
+
+// The one context of the process: CreateCalcContext makes a fresh one the current context
+// (dropping any earlier one), FreeCalcContext frees it. Callers create, load, work and free.
+CALC_CONTEXT& CreateCalcContext();
+void FreeCalcContext();
+CALC_CONTEXT* CurrentCalcContext();
 
 // The loader's message for a chromatogram with more entries than a record holds.
 std::string TooManyEntriesText(const std::string& fileName);

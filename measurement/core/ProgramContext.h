@@ -35,7 +35,8 @@ struct ProgramContext {
     double GivenAnalysisDate = 0;
     double PartnerDate1 = 0;
     double PartnerDate2 = 0;
-    // The failure message of the last calculation; an automatic run reports it.
+    // The text of the last calculation failure: shown in an error box outside automatic mode,
+    // written into the error report in automatic mode.
     std::string LastErrorText;
 
     // The process id: suffix of the exchange mapping names and the printing program's argument.
