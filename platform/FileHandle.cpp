@@ -110,6 +110,14 @@ bool createFolder(const std::string& path) {
 
 bool isReadOnlyFile(const std::string& path) { return fileExists(path) && ::access(path.c_str(), W_OK) != 0; }
 
+bool clearReadOnlyAttribute(const std::string& path) {
+    constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if ((st.st_mode & kWriteBits) != 0) return true;
+    return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes) {
     FileHandle f;
     if (!f.open(path, FileHandle::Mode::Read)) return false;

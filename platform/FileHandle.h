@@ -46,6 +46,10 @@ bool folderExists(const std::string& path);
 // Creates one folder (its parent must exist); true when it exists afterwards.
 bool createFolder(const std::string& path);
 bool isReadOnlyFile(const std::string& path);
+// Clears the read-only attribute (no write bit in the mode) by giving the owner write
+// permission; a file that has a write bit is left alone. False when the file does not
+// exist or its mode cannot be changed.
+bool clearReadOnlyAttribute(const std::string& path);
 // Reads a whole file of at most maxBytes; false when missing, unreadable or larger.
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::size_t maxBytes);
 // Writes a whole file: created or emptied, then written exactly.
