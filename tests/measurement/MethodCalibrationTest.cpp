@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "base/Clock.h"
-#include "base/DayDate.h"
-#include "base/Locale.h"
 #include "measurement/core/CalcContext.h"
 #include "measurement/core/ChromImage.h"
 #include "measurement/core/MethodCalibration.h"
 #include "measurement/core/MethodEngine.h"
 #include "platform/FileHandle.h"
 #include "tests/support/CalcSetBuilder.h"
+#include "tests/support/JournalFiles.h"
 #include "tests/support/MethodBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -129,21 +127,12 @@ MethodSpec method2() {
 class MethodCalibrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        double day = 0;
-        ASSERT_TRUE(base::encodeDateTime({2021, 3, 5, 9, 5, 3, 0}, day));
-        base::setCurrentClock(std::make_shared<base::FixedClock>(day));
-        base::setCurrentLocale(std::make_shared<base::FixedLocale>(',', "dd.MM.yyyy"));
         program.StateImage = std::make_unique<StateImage>();
         program.StateImage->SetDefaults();
         ASSERT_TRUE(program.StateImage->SetMethodFile1(m1));
         ASSERT_TRUE(program.StateImage->SetMethodFile2(m2));
         spec = CalcSetSpec::calibration();
     }
-    void TearDown() override {
-        base::setCurrentClock(nullptr);
-        base::setCurrentLocale(nullptr);
-    }
-
     void writeMethods(const MethodSpec& a = method1(), const MethodSpec& b = method2()) {
         MethodBuilder(a).write(m1);
         MethodBuilder(b).write(m2);
@@ -165,6 +154,8 @@ protected:
         EXPECT_EQ(CurrentCalcContext(), nullptr);
     }
 
+    // Points are dated 05.03.21 09:05:03 (short date "dd.MM.yyyy").
+    testsupport::FixedClockAndLocale clock{testsupport::dayCountOf(2021, 3, 5, 9, 5, 3), ','};
     testsupport::TempDir dir;
     const std::string chroms = dir.path();
     const std::string m1 = dir.file("method1.met");
