@@ -96,7 +96,9 @@ std::optional<std::array<MixtureRecords, kMixtures>> mixtureRecords(const CalcSo
 // does not describe the loaded entries.
 bool planPeaks(const CALC_CONTEXT& context, const std::string& firstPath,
                const std::array<MixtureRecords, kMixtures>& mixtures, Plan& plan) {
-    if (context.CompRecords.empty() || !LoadChromFile(firstPath)) {
+    const MixtureRecords& last = mixtures.back();
+    const bool loaded = context.CompRecords.size() >= last.first + last.count && LoadChromFile(firstPath);
+    if (!loaded) {
         ReleaseChromFile();
         return false;
     }
@@ -146,7 +148,8 @@ bool matchPeaks(const Plan& plan, int k, std::vector<Match>& matches) {
         if (engine.LocateComponent(mc) != 1) return false;
         const std::optional<MethodComponent> component = engine.locatedComponent();
         if (!component) return false;
-        matches.push_back({mc, FindTableRow(*plan.context, component->Name()), k == 1 ? peak.channel : peak.channel - 2, p});
+        const int channel = k == 1 ? peak.channel : peak.channel - 2;
+        matches.push_back({mc, FindTableRow(*plan.context, component->Name()), channel, p});
     }
     return true;
 }
