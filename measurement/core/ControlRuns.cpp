@@ -69,8 +69,23 @@ bool loadAndEvaluate(ProgramContext& program, const ControlRunTools& tools, CALC
     return true;
 }
 
-std::size_t rowsOf(std::int32_t rowCount) {
-    return static_cast<std::size_t>(std::clamp<std::int32_t>(rowCount, 0, kMaxReportRows));
+// Calls each(i, row) for the report's rows in order, as many as its block counts.
+template <typename Row, typename Block, typename Each>
+void forEachRow(const ReportStream& report, const Block& block, Each each) {
+    const auto rows = static_cast<std::size_t>(std::clamp<std::int32_t>(block.RowCount, 0, kMaxReportRows));
+    for (std::size_t i = 0; i < rows; ++i) {
+        Row row;
+        if (!report.readRow(i, row)) break;
+        each(i, row);
+    }
+}
+
+// The head fields every report has.
+template <typename Block>
+void setHead(Block& block, const std::string& comment, const CALC_CONTEXT& context) {
+    block.VersionProgram = std::string(texts::kVersion);
+    block.Comment = comment;
+    block.Operator = context.OperatorName;
 }
 
 struct ChromRead {
@@ -142,17 +157,13 @@ int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools)
     ReportStream& report = context.ReportRows;
     INFORM_REPORT_CALC block;
     report.readBlock(block);
-    for (std::size_t i = 0; i < rowsOf(block.RowCount); ++i) {
-        INFORM_CALC_ROW row;
-        if (!report.readRow(i, row)) break;
+    forEachRow<INFORM_CALC_ROW>(report, block, [&](std::size_t i, INFORM_CALC_ROW& row) {
         row.ExpandError = UncertaintyText(row.ExpandError);
         report.writeRow(i, row);
         if (lists) lists->AddCalcRow(i, row);
-    }
+    });
 
-    block.VersionProgram = std::string(texts::kVersion);
-    block.Comment = state.CommentCalc();
-    block.Operator = context.OperatorName;
+    setHead(block, state.CommentCalc(), context);
     block.ChromCount = static_cast<std::uint8_t>(n);
     bool unpaired = false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -190,15 +201,11 @@ int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools)
     ReportStream& report = context.ReportRows;
     INFORM_REPORT_GRAD block;
     report.readBlock(block);
-    for (std::size_t i = 0; i < rowsOf(block.RowCount); ++i) {
-        INFORM_GRAD_ROW row;
-        if (!report.readRow(i, row)) break;
+    forEachRow<INFORM_GRAD_ROW>(report, block, [&](std::size_t i, const INFORM_GRAD_ROW& row) {
         if (tools.resultLists) tools.resultLists->AddGradRow(i, row);
-    }
+    });
 
-    block.VersionProgram = std::string(texts::kVersion);
-    block.Comment = state.CommentGrad();
-    block.Operator = context.OperatorName;
+    setHead(block, state.CommentGrad(), context);
     for (std::size_t k = 0; k < 3; ++k) {
         for (std::size_t i = 0; i < kMixtureChroms; ++i) {
             const std::string& path = sources.paths[k * kMixtureChroms + i];
@@ -227,20 +234,16 @@ bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools) {
     INFORM_REPORT_ACCURACY block;
     report.readBlock(block);
     bool anyFlag = false;
-    for (std::size_t i = 0; i < rowsOf(block.RowCount); ++i) {
-        INFORM_ACCURACY_ROW row;
-        if (!report.readRow(i, row)) break;
+    forEachRow<INFORM_ACCURACY_ROW>(report, block, [&](std::size_t i, const INFORM_ACCURACY_ROW& row) {
         anyFlag = anyFlag || row.ConcOutOfRange || row.DivergenceOverNorm;
         if (tools.resultLists) tools.resultLists->AddAccuracyRow(i, row);
-    }
+    });
     if (anyFlag) {
         block.ResultText = std::string(evaluation_texts::kAccuracyBad);
         block.ResultFailed = true;
     }
 
-    block.VersionProgram = std::string(texts::kVersion);
-    block.Comment = state.CommentAccuracy();
-    block.Operator = context.OperatorName;
+    setHead(block, state.CommentAccuracy(), context);
     for (std::size_t i = 0; i < n; ++i) {
         block.ChromFileNames[i] = sources.paths[i];
         block.ChromDates[i] = analysisDateOf(sources.paths[i]);
