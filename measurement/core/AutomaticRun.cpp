@@ -7,6 +7,7 @@
 #include "base/Cp1251.h"
 #include "base/TextUtil.h"
 #include "measurement/core/ChromImage.h"
+#include "measurement/core/ControlRuns.h"
 #include "measurement/core/JournalEventTexts.h"
 #include "measurement/core/ParallelSearch.h"
 #include "measurement/core/ProgramEntry.h"
@@ -16,8 +17,19 @@
 
 namespace measurement {
 
+namespace {
+
+int runMeasurementControl(ProgramContext& ctx, MessageBoxSink& messages) {
+    ControlRunTools tools;
+    tools.messages = &messages;
+    return RunMeasurementControl(ctx, tools);
+}
+
+}  // namespace
+
 AutomaticRunParts ProgramAutomaticRunParts() {
     AutomaticRunParts parts;
+    parts.RunMeasurementControl = runMeasurementControl;
     parts.WriteErrorReport = [](ProgramContext& ctx, const ErrorReportRun& run) {
         WriteErrorReport(run, *ctx.RtfEdit, TheReportChromatogram());
     };
@@ -71,20 +83,18 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
 
     int code = kAutoRunFailed;
     SilentMessageBox silent;
-    if (parts.RunMeasurementControl) {
-        // The station waits for an outcome whatever happens inside the run.
-        try {
-            code = parts.RunMeasurementControl(ctx, silent);
-        } catch (const std::exception& e) {
-            code = 0;
-            ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + e.what();
-        }
-    } else {
-        ctx.LastErrorText = std::string(kTextNoMeasurementRun);
+    // The station waits for an outcome whatever happens inside the run.
+    try {
+        code = parts.RunMeasurementControl ? parts.RunMeasurementControl(ctx, silent)
+                                           : runMeasurementControl(ctx, silent);
+    } catch (const std::exception& e) {
+        code = 0;
+        ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + e.what();
     }
     if (code != kAutoNegative && code != kAutoPositive) {
         // A failed run, or an answer the run never gives: reported as the failure it is.
-        if (code != 0 && ctx.LastErrorText.empty()) ctx.LastErrorText = std::string(kTextNoMeasurementRun);
+        if (code != 0 && ctx.LastErrorText.empty())
+            ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + std::to_string(code);
         code = kAutoRunFailed;
         writeErrorReport(ctx, parts, required);
     }

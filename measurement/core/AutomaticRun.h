@@ -22,10 +22,6 @@ enum AutomaticCode : int {
     kAutoRunFailed = 4,    // the measurement run failed
 };
 
-// The message of a run made without a measurement control run to call.
-inline constexpr std::string_view kTextNoMeasurementRun =
-    "Расчет контроля результатов измерений не выполнен: расчет не подключен к программе";
-
 // The start of the message of a measurement run ended by an exception; its reason follows.
 inline constexpr std::string_view kTextMeasurementRunAborted = "Расчет контроля результатов измерений прерван: ";
 
@@ -33,7 +29,7 @@ inline constexpr std::string_view kTextMeasurementRunAborted = "Расчет к�
 struct AutomaticRunParts {
     // The measurement control run over ChromPaths entries 0..N-1, writing its report into
     // each: 0 when it failed (LastErrorText set), 1 negative, 2 positive. Boxes go to the
-    // silent sink. Empty: the run counts as failed with kTextNoMeasurementRun.
+    // silent sink. Empty: the program's own RunMeasurementControl (tests put theirs here).
     std::function<int(ProgramContext&, MessageBoxSink&)> RunMeasurementControl;
     // Writes the error report into the listed chromatograms. Empty: none is written.
     std::function<void(ProgramContext&, const ErrorReportRun&)> WriteErrorReport;

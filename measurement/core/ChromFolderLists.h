@@ -73,6 +73,9 @@ public:
     ChromListResult AddChromListItem(const std::string& folder, const std::string& fileName, ChromListKind kind,
                                      int mixture);
 
+    // The folder the state stores for a list (CalcFolder, GradFolder1..3, AccuracyFolder).
+    std::string storedFolder(SelectionList which) const;
+
     // The start-up scans: the five stored folders, measurement list first, then the three
     // mixtures, then accuracy.
     void ScanStoredFolders();
@@ -82,7 +85,6 @@ public:
 
 private:
     static std::size_t slot(SelectionList which) { return static_cast<std::size_t>(which); }
-    std::string storedFolder(SelectionList which) const;
 
     StateImage& state_;
     std::array<ChromListModel, 5> models_;

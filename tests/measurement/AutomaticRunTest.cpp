@@ -111,8 +111,8 @@ TEST_F(AutomaticRun, TheOutcomeOfAMeasurementReachesTheStationAndTheJournal) {
         {"positive", 2, "", 2, "", false, "Результат контроля результатов измерений - положительный."},
         {"negative", 1, "", 1, "", true, "Результат контроля результатов измерений - отрицательный."},
         {"failed", 0, "calc failed", 4, "calc failed", true, ". calc failed"},
-        {"an answer the run never gives", 7, "", 4, std::string(measurement::kTextNoMeasurementRun), true,
-         measurement::kTextNoMeasurementRun},
+        {"an answer the run never gives", 7, "", 4, std::string(measurement::kTextMeasurementRunAborted) + "7", true,
+         ". Расчет контроля результатов измерений прерван: 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -250,14 +250,23 @@ TEST_F(AutomaticRun, OneChromatogramIsEnoughWithNumChromTwo) {
     EXPECT_TRUE(endsWith(journal(), "файлы: C.chr, . Результат контроля результатов измерений - положительный."));
 }
 
-TEST_F(AutomaticRun, WithoutAMeasurementRunTheRunFailsClearly) {
+TEST_F(AutomaticRun, WithoutAnInjectedRunTheProgramsOwnMeasurementRunEvaluates) {
     parts.RunMeasurementControl = nullptr;
-    run(threeChroms());
+    const std::string given = threeChroms();
+    run(given);
     const StationBlock b = block();
-    EXPECT_EQ(b.StateCode(kInstrument), 4);
-    EXPECT_EQ(b.ResultText(kInstrument), measurement::kTextNoMeasurementRun);
-    ASSERT_EQ(errorReports.size(), 1u);
-    EXPECT_EQ(errorReports[0].lastErrorText, measurement::kTextNoMeasurementRun);
+    const int code = b.StateCode(kInstrument);
+    ASSERT_TRUE(code == 1 || code == 2) << code << " " << b.ResultText(kInstrument);
+    EXPECT_TRUE(errorReports.empty());
+    // Every chromatogram of the run carries the report with the verdict the station got.
+    for (const char* name : {"A.chr", "B.chr", "C.chr"}) {
+        SCOPED_TRACE(name);
+        measurement::ChromImage image;
+        ASSERT_TRUE(image.load(chroms.file(name)));
+        EXPECT_TRUE(image.header().resultStored());
+        EXPECT_EQ(image.header().resultNegative(), code == 1);
+        EXPECT_GT(image.header().rtfSize(), 0);
+    }
 }
 
 TEST_F(AutomaticRun, ARunEndedByAnExceptionStillGivesTheStationItsOutcome) {
