@@ -204,6 +204,21 @@ TEST_F(Evaluation, OutOfRangeListNamesTheEntriesAsTheMethodSpellsThem) {
     EXPECT_TRUE(r.block.ResultFailed);
 }
 
+TEST_F(Evaluation, DivergenceFailureAloneLeavesTheOutOfRangeListEmpty) {
+    EvaluationInput in;
+    in.calcMVI = true;
+    in.entries = {entry("Неон", 0, {97.5, 100, 102.515625}), entry("Азот", 3, times(25, 3))};
+    const MeasurementReport m = evaluateMeasurement(in);
+    EXPECT_TRUE(m.rows[0].DivergenceOverNorm);
+    EXPECT_EQ(m.block.ResultText, evaluation_texts::kMeasurementBad);
+    EXPECT_TRUE(m.block.ResultFailed);
+    EXPECT_EQ(m.block.ResultDetails, "");
+
+    const AccuracyReport a = evaluateAccuracy(in);  // no control concentrations: only that list
+    EXPECT_EQ(a.block.ResultDetails, "");
+    EXPECT_EQ(a.block.ControlDetails, "В контрольной смеси не задана концентрация компонентов: Неон, Азот");
+}
+
 TEST_F(Evaluation, OutOfRangeListIsCutAt299Characters) {
     EvaluationInput in;
     in.calcMVI = true;

@@ -37,6 +37,11 @@ TEST_F(ReportNumber, FormatsByTheRoundingSettingWithTheUsersSeparator) {
         {4, 100, "100,"},
         {4, 1234.56, "1234,6"},
         {4, -0.5, "-0,5"},  // n + 10 decimals, cut to 14 characters, zeros removed
+        {4, -5, "-5,"},     // every negative value takes n + 10 decimals, whatever its size
+        {4, -1234.5, "-1234,5"},
+        // At most ten steps of the threshold: 14 decimals, so the 14th rounds up into the 12th
+        // that the cut to 14 characters keeps.
+        {4, 9.999999e-13, "0,000000000001"},
         {2, 20, "20"},
         {2, 5, "5,0"},
         // Half away from zero on the value itself: 0.125 and 2.25 are exact halves.
