@@ -1,5 +1,7 @@
 #include "exchange/PrintJobRecords.h"
 
+#include "exchange/ReportRecords.h"
+
 namespace exchange {
 
 namespace {
@@ -131,9 +133,9 @@ INFORM_REPORT_COMPONENTS INFORM_REPORT_COMPONENTS::fromRecord(base::ConstByteVie
 
 std::optional<ReportBlockLayout> reportBlockLayout(std::uint8_t reportKind) {
     switch (reportKind) {
-        case 0: return ReportBlockLayout{2037, 1326, 132};  // INFORM_REPORT_CALC, INFORM_CALC_ROW
-        case 1: return ReportBlockLayout{3903, 3737, 136};  // INFORM_REPORT_GRAD, INFORM_GRAD_ROW
-        case 2: return ReportBlockLayout{2336, 1325, 132};  // INFORM_REPORT_ACCURACY, INFORM_ACCURACY_ROW
+        case 0: return ReportBlockLayout{report_calc::kSize, report_calc::RowCount, calc_row::kSize};
+        case 1: return ReportBlockLayout{report_grad::kSize, report_grad::RowCount, grad_row::kSize};
+        case 2: return ReportBlockLayout{report_accuracy::kSize, report_accuracy::RowCount, accuracy_row::kSize};
         default: return std::nullopt;
     }
 }

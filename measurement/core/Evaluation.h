@@ -5,7 +5,7 @@
 // the context's ReportRows.
 
 #include "measurement/core/CalcContext.h"
-#include "measurement/core/ReportRecords.h"
+#include "measurement/core/ReportStream.h"
 
 #include <cstdint>
 #include <string>

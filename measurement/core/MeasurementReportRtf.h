@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "measurement/core/ReportRecords.h"
+#include "measurement/core/ReportStream.h"
 #include "measurement/core/ReportStream.h"
 #include "measurement/core/RtfBlockStore.h"
 #include "measurement/core/RtfComposer.h"

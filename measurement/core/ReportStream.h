@@ -4,7 +4,7 @@
 // last good one for printing and for the RTF block.
 
 #include "base/ByteRecord.h"
-#include "measurement/core/ReportRecords.h"
+#include "exchange/ReportRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,28 @@
 #include <vector>
 
 namespace measurement {
+
+// The report records belong to the exchange (the printing program reads them); the
+// measurement program builds them under the same names.
+using exchange::INFORM_ACCURACY_ROW;
+using exchange::INFORM_CALC_ROW;
+using exchange::INFORM_GRAD_ROW;
+using exchange::INFORM_REPORT_ACCURACY;
+using exchange::INFORM_REPORT_CALC;
+using exchange::INFORM_REPORT_GRAD;
+using exchange::kPathWidth;
+using exchange::kRecordSize;
+using exchange::kRowNameWidth;
+using exchange::kValueWidth;
+using exchange::readRecord;
+using exchange::recordBytes;
+using exchange::writeRecord;
+namespace accuracy_row = exchange::accuracy_row;
+namespace calc_row = exchange::calc_row;
+namespace grad_row = exchange::grad_row;
+namespace report_accuracy = exchange::report_accuracy;
+namespace report_calc = exchange::report_calc;
+namespace report_grad = exchange::report_grad;
 
 enum class ReportKind { Calc, Grad, Accuracy };
 

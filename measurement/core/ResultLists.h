@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "measurement/core/ReportRecords.h"
+#include "measurement/core/ReportStream.h"
 #include "measurement/core/ResultList.h"
 
 namespace measurement {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace measurement {
+namespace exchange {
 
 inline constexpr std::size_t kPathWidth = 260;
 inline constexpr std::size_t kValueWidth = 15;     // formatted numbers of the rows
@@ -207,4 +207,4 @@ std::vector<std::uint8_t> recordBytes(const R& r) {
     return out;
 }
 
-}  // namespace measurement
+}  // namespace exchange

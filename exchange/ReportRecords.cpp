@@ -1,8 +1,8 @@
-#include "measurement/core/ReportRecords.h"
+#include "exchange/ReportRecords.h"
 
 #include <stdexcept>
 
-namespace measurement {
+namespace exchange {
 namespace {
 
 // Each field ends where the next begins, and the last ends at the record's size.
@@ -279,4 +279,4 @@ void readRecord(base::ConstByteView v, INFORM_ACCURACY_ROW& r) {
     r.ConcControl = v.readText(f::ConcControl, kValueWidth);
 }
 
-}  // namespace measurement
+}  // namespace exchange
