@@ -146,3 +146,128 @@ TEST(AutomaticMeasurement, OutcomesOfThreeParallels) {
                       c.journalTail);
     }
 }
+
+namespace {
+
+// Chromatogram i of a set's spec written under `name`, evaluated before with a negative
+// result (the station then keeps it under its ".chr3" name), with the partners recorded.
+std::string writeEvaluatedNegative(const CalcSetBuilder& set, int i, const std::string& path, double date,
+                                   const std::string& paired1 = "", const std::string& paired2 = "") {
+    testsupport::ChromSpec file = set.chromSpec(i);
+    file.analysisDate = date;
+    file.resultStored = file.resultNegative = true;
+    file.pairedFileName = paired1;
+    file.pairedFileName2 = paired2;
+    testsupport::ChromBuilder(file).write(path);
+    return path;
+}
+
+}  // namespace
+
+TEST(AutomaticMeasurement, TheRecordedPartnersAreTakenWithoutSearchingTheFolder) {
+    StationRun station(e2e::binFolder());
+    const std::string folder = station.chromFolder();
+    // An earlier negative evaluation recorded the partners under their ".chr" names in the
+    // folder the set was measured in; the set has been moved since and renamed ".chr3".
+    CalcSetSpec spec = CalcSetSpec::helium(3);
+    spec.components[kH2].concs = {0.30, 0.44, 0.43};
+    const CalcSetBuilder set(spec);
+    const std::string measuredIn = "/srv/station/Chroms/Chrom3/";
+    const std::string first = writeEvaluatedNegative(set, 0, folder + "chrom01.chr3", at(10, 0));
+    const std::string second =
+        writeEvaluatedNegative(set, 1, folder + "chrom02.chr3", at(10, 20), measuredIn + "chrom03.chr");
+    const std::string given = writeEvaluatedNegative(set, 2, folder + "chrom03.chr3", at(10, 40),
+                                                     measuredIn + "chrom02.chr", measuredIn + "chrom01.chr");
+    // A search of the folder would take this one as the first parallel.
+    testsupport::writeParallelChrom(folder, {"0005.chr", at(10, 30)});
+    const auto before = station.chromFiles();
+
+    ASSERT_EQ(station.run(kInstrument, false, false, given), 0);
+
+    const platform::StationBlock& b = station.station();
+    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
+    EXPECT_EQ(b.StateCode(kInstrument), 1) << b.ResultText(kInstrument);
+    EXPECT_EQ(b.ResultText(kInstrument), "");
+    // Negative again: each stays under its ".chr3" name.
+    expectNames(b, 0, given, given);
+    expectNames(b, 1, second, second);
+    expectNames(b, 2, first, first);
+
+    expectOthersUntouched(before, station.chromFiles(), {"chrom01.chr3", "chrom02.chr3", "chrom03.chr3"});
+    testsupport::TempDir work;
+    const std::string recorded[3] = {"", measuredIn + "chrom03.chr", measuredIn + "chrom02.chr"};
+    const std::string paths[3] = {first, second, given};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(paths[i]);
+        const ChromReadBack r = testsupport::readChromBack(paths[i], work.path());
+        EXPECT_TRUE(r.resultStored);
+        EXPECT_TRUE(r.resultNegative);
+        // Neither "/R" nor an unpaired run: the recorded partners stay as they were.
+        EXPECT_EQ(r.pairedFileName, recorded[i]);
+        EXPECT_TRUE(hasLine(r, "Результат измерения не удовлетворяет требованиям нормативов")) << joined(r.lines);
+        // The report names the chromatograms under their ".chr" names, in the run's order.
+        EXPECT_TRUE(hasLineStarting(r, "1\tchrom03.chr\t")) << joined(r.lines);
+        EXPECT_TRUE(hasLineStarting(r, "2\tchrom02.chr\t")) << joined(r.lines);
+        EXPECT_TRUE(hasLineStarting(r, "3\tchrom01.chr\t")) << joined(r.lines);
+    }
+
+    const std::vector<std::string> lines = station.journal(kInstrument);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(e2e::eventCode(lines[0]), "2");
+    EXPECT_EQ(e2e::eventText(lines[0]), "Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, chrom02.chr. "
+                                        "Результат контроля результатов измерений - отрицательный.");
+}
+
+TEST(AutomaticMeasurement, AnAdditionalAnalysisCompletesAnEarlierNegativeSet) {
+    StationRun station(e2e::binFolder());
+    const std::string folder = station.chromFolder();
+    // The first analysis of the set carried a hydrogen outlier; the station renamed the
+    // negative set ".chr3" and made one more analysis.
+    CalcSetSpec spec = CalcSetSpec::helium(3);
+    spec.components[kH2].concs = {0.30, 0.44, 0.43};
+    const CalcSetBuilder earlier(spec);
+    writeEvaluatedNegative(earlier, 0, folder + "chrom01.chr3", at(10, 0));
+    const std::string second = writeEvaluatedNegative(earlier, 1, folder + "chrom02.chr3", at(10, 20));
+    const std::string third = writeEvaluatedNegative(earlier, 2, folder + "chrom03.chr3", at(10, 40));
+    testsupport::ChromSpec added = CalcSetBuilder(CalcSetSpec::helium(3)).chromSpec(0);
+    added.analysisDate = at(11, 0);
+    const std::string given = folder + "chrom04.chr";
+    testsupport::ChromBuilder(added).write(given);
+    station.setCurrentFile(kInstrument, given);
+    const auto before = station.chromFiles();
+
+    ASSERT_EQ(station.run(kInstrument, true, true, given), 0);
+
+    const platform::StationBlock& b = station.station();
+    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
+    EXPECT_EQ(b.StateCode(kInstrument), 2) << b.ResultText(kInstrument);
+    EXPECT_EQ(b.ResultText(kInstrument), "");
+    EXPECT_EQ(b.CurrentFileUsed(kInstrument), 1);
+    // Positive: the two earlier ones go back to their ".chr" names.
+    expectNames(b, 0, given, given);
+    expectNames(b, 1, third, folder + "chrom03.chr");
+    expectNames(b, 2, second, folder + "chrom02.chr");
+
+    expectOthersUntouched(before, station.chromFiles(), {"chrom02.chr3", "chrom03.chr3", "chrom04.chr"});
+    testsupport::TempDir work;
+    const std::string paths[3] = {given, third, second};
+    const std::string partners[3] = {third, given, ""};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(paths[i]);
+        const ChromReadBack r = testsupport::readChromBack(paths[i], work.path());
+        EXPECT_TRUE(r.resultStored);
+        EXPECT_FALSE(r.resultNegative) << "the earlier negative mark goes with the earlier report";
+        EXPECT_EQ(r.pairedFileName, partners[i]);
+        EXPECT_TRUE(hasLine(r, "Результат измерения удовлетворяет требованиям нормативов")) << joined(r.lines);
+        EXPECT_TRUE(hasLineStarting(r, "1\tchrom04.chr\t")) << joined(r.lines);
+        EXPECT_TRUE(hasLineStarting(r, "2\tchrom03.chr\t")) << joined(r.lines);
+        EXPECT_TRUE(hasLineStarting(r, "3\tchrom02.chr\t")) << joined(r.lines);
+    }
+
+    const std::vector<std::string> lines = station.journal(kInstrument);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(e2e::eventCode(lines[0]), "2");
+    EXPECT_EQ(e2e::eventText(lines[0]),
+              "Расчет после анализа. Добавочный анализ. Выполнен расчет по МВИ №1-08, файлы: chrom04.chr, chrom03.chr. "
+              "Результат контроля результатов измерений - положительный.");
+}
