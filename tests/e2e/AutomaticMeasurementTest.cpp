@@ -271,3 +271,45 @@ TEST(AutomaticMeasurement, AnAdditionalAnalysisCompletesAnEarlierNegativeSet) {
               "Расчет после анализа. Добавочный анализ. Выполнен расчет по МВИ №1-08, файлы: chrom04.chr, chrom03.chr. "
               "Результат контроля результатов измерений - положительный.");
 }
+
+TEST(AutomaticMeasurement, AFailedMeasurementRunLeavesTheErrorReportInItsChromatograms) {
+    StationRun station(e2e::binFolder());
+    const std::string folder = station.chromFolder();
+    CalcSetSpec spec = heliumAt20MinuteSteps();
+    spec.faults.push_back({1, testsupport::CalcFault::NotVolumePpm});
+    const testsupport::CalcSet set = CalcSetBuilder(spec).write(folder);
+    testsupport::writeParallelChrom(folder, {"0001.chr", at(8, 30)});
+    const std::string given = set.sources.paths[2];
+    const auto before = station.chromFiles();
+
+    ASSERT_EQ(station.run(kInstrument, true, false, given), 0);
+
+    const std::string message = "Размерность концентраций компонентов в хроматограмме chrom02.chr не обьем. ppm";
+    const platform::StationBlock& b = station.station();
+    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
+    EXPECT_EQ(b.StateCode(kInstrument), 4);
+    EXPECT_EQ(b.ResultText(kInstrument), message);
+    expectNames(b, 0, given, given + "3");
+    expectNames(b, 1, set.sources.paths[1], set.sources.paths[1] + "3");
+    expectNames(b, 2, set.sources.paths[0], set.sources.paths[0] + "3");
+
+    expectOthersUntouched(before, station.chromFiles(), {"chrom01.chr", "chrom02.chr", "chrom03.chr"});
+    testsupport::TempDir work;
+    for (const std::string& path : set.sources.paths) {
+        SCOPED_TRACE(path);
+        const ChromReadBack r = testsupport::readChromBack(path, work.path());
+        EXPECT_FALSE(r.resultStored) << "an error report carries no verdict";
+        EXPECT_EQ(r.pairedFileName, "");
+        EXPECT_TRUE(hasLine(r, "Расчет обьемной доли примесей в гелии по МВИ № 1-08")) << joined(r.lines);
+        EXPECT_TRUE(hasLineStarting(r, "1\tchrom03.chr\t")) << joined(r.lines);
+        EXPECT_TRUE(hasLineStarting(r, "3\tchrom01.chr\t")) << joined(r.lines);
+        ASSERT_FALSE(r.lines.empty());
+        EXPECT_EQ(r.lines.back(), message);
+    }
+
+    const std::vector<std::string> lines = station.journal(kInstrument);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(e2e::eventCode(lines[0]), "2");
+    EXPECT_EQ(e2e::eventText(lines[0]),
+              "Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, chrom02.chr. " + message);
+}
