@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -71,6 +72,24 @@ void expectOthersUntouched(const std::map<std::string, std::vector<std::uint8_t>
     }
 }
 
+// The measurement report of the run in one of its chromatograms: the verdict in the header
+// and in the block, the partner recorded, the run's chromatograms listed in order by their
+// ".chr" names. Returns what was read for further checks.
+ChromReadBack expectReport(const std::string& path, const std::string& workDir, bool negative,
+                           const std::string& partner, const std::string& verdictLine,
+                           const std::array<std::string, 3>& listed) {
+    SCOPED_TRACE(path);
+    const ChromReadBack r = testsupport::readChromBack(path, workDir);
+    EXPECT_TRUE(r.resultStored);
+    EXPECT_EQ(r.resultNegative, negative);
+    EXPECT_EQ(r.pairedFileName, partner);
+    EXPECT_TRUE(hasLine(r, "Контроль измерений по МВИ № 1 - 08")) << joined(r.lines);
+    EXPECT_TRUE(hasLine(r, verdictLine)) << joined(r.lines);
+    for (std::size_t k = 0; k < listed.size(); ++k)
+        EXPECT_TRUE(hasLineStarting(r, std::to_string(k + 1) + "\t" + listed[k] + "\t")) << joined(r.lines);
+    return r;
+}
+
 }  // namespace
 
 TEST(AutomaticMeasurement, OutcomesOfThreeParallels) {
@@ -105,9 +124,7 @@ TEST(AutomaticMeasurement, OutcomesOfThreeParallels) {
         ASSERT_EQ(station.run(kInstrument, true, false, given), 0);
 
         const platform::StationBlock& b = station.station();
-        EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-        EXPECT_EQ(b.StateCode(kInstrument), c.code) << b.ResultText(kInstrument);
-        EXPECT_EQ(b.ResultText(kInstrument), "");
+        e2e::expectOutcome(station, kInstrument, c.code, "");
         EXPECT_EQ(b.CurrentFileUsed(kInstrument), 1);
         const std::string suffix = c.code == 2 ? "" : "3";
         expectNames(b, 0, given, given + suffix);
@@ -117,33 +134,22 @@ TEST(AutomaticMeasurement, OutcomesOfThreeParallels) {
         expectOthersUntouched(before, station.chromFiles(), {"chrom01.chr", "chrom02.chr", "chrom03.chr"});
         testsupport::TempDir work;
         std::string firstBlock;
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(set.sources.paths[static_cast<std::size_t>(i)]);
-            const ChromReadBack r = testsupport::readChromBack(set.sources.paths[static_cast<std::size_t>(i)], work.path());
-            EXPECT_TRUE(r.resultStored);
-            EXPECT_EQ(r.resultNegative, c.code == 1);
+        for (std::size_t i = 0; i < 3; ++i) {
             // "/R": the given chromatogram and its first parallel record each other.
             const std::string partner = i == 2 ? set.sources.paths[1] : i == 1 ? given : "";
-            EXPECT_EQ(r.pairedFileName, partner);
-            ASSERT_FALSE(r.rtf.empty());
+            const ChromReadBack r = expectReport(set.sources.paths[i], work.path(), c.code == 1, partner, c.verdictLine,
+                                                 {"chrom03.chr", "chrom02.chr", "chrom01.chr"});
             if (firstBlock.empty()) firstBlock = r.rtf;
             EXPECT_EQ(r.rtf, firstBlock) << "one report goes into every chromatogram of the run";
-            EXPECT_TRUE(hasLine(r, "Контроль измерений по МВИ № 1 - 08")) << joined(r.lines);
-            EXPECT_TRUE(hasLine(r, c.verdictLine)) << joined(r.lines);
             EXPECT_TRUE(hasLine(r, "Путь: " + folder)) << joined(r.lines);
-            EXPECT_TRUE(hasLineStarting(r, "1\tchrom03.chr\t")) << joined(r.lines);
-            EXPECT_TRUE(hasLineStarting(r, "3\tchrom01.chr\t")) << joined(r.lines);
             EXPECT_TRUE(hasLine(r, "Проба: Гелий газообразный марки А, баллон № 4417")) << joined(r.lines);
             EXPECT_TRUE(hasLineStarting(r, "Оператор: Иванова А.С.")) << joined(r.lines);
         }
 
-        const std::vector<std::string> lines = station.journal(kInstrument);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(e2e::eventCode(lines[0]), "2");
-        EXPECT_EQ(e2e::eventText(lines[0]),
-                  std::string("Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, chrom02.chr. "
-                              "Результат контроля результатов измерений - ") +
-                      c.journalTail);
+        e2e::expectOneEvent(station, kInstrument, "2",
+                            std::string("Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, "
+                                        "chrom02.chr. Результат контроля результатов измерений - ") +
+                                c.journalTail);
     }
 }
 
@@ -185,9 +191,7 @@ TEST(AutomaticMeasurement, TheRecordedPartnersAreTakenWithoutSearchingTheFolder)
     ASSERT_EQ(station.run(kInstrument, false, false, given), 0);
 
     const platform::StationBlock& b = station.station();
-    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 1) << b.ResultText(kInstrument);
-    EXPECT_EQ(b.ResultText(kInstrument), "");
+    e2e::expectOutcome(station, kInstrument, 1, "");
     // Negative again: each stays under its ".chr3" name.
     expectNames(b, 0, given, given);
     expectNames(b, 1, second, second);
@@ -198,24 +202,14 @@ TEST(AutomaticMeasurement, TheRecordedPartnersAreTakenWithoutSearchingTheFolder)
     const std::string recorded[3] = {"", measuredIn + "chrom03.chr", measuredIn + "chrom02.chr"};
     const std::string paths[3] = {first, second, given};
     for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(paths[i]);
-        const ChromReadBack r = testsupport::readChromBack(paths[i], work.path());
-        EXPECT_TRUE(r.resultStored);
-        EXPECT_TRUE(r.resultNegative);
         // Neither "/R" nor an unpaired run: the recorded partners stay as they were.
-        EXPECT_EQ(r.pairedFileName, recorded[i]);
-        EXPECT_TRUE(hasLine(r, "Результат измерения не удовлетворяет требованиям нормативов")) << joined(r.lines);
-        // The report names the chromatograms under their ".chr" names, in the run's order.
-        EXPECT_TRUE(hasLineStarting(r, "1\tchrom03.chr\t")) << joined(r.lines);
-        EXPECT_TRUE(hasLineStarting(r, "2\tchrom02.chr\t")) << joined(r.lines);
-        EXPECT_TRUE(hasLineStarting(r, "3\tchrom01.chr\t")) << joined(r.lines);
+        expectReport(paths[i], work.path(), true, recorded[i], "Результат измерения не удовлетворяет требованиям нормативов",
+                     {"chrom03.chr", "chrom02.chr", "chrom01.chr"});
     }
 
-    const std::vector<std::string> lines = station.journal(kInstrument);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(e2e::eventCode(lines[0]), "2");
-    EXPECT_EQ(e2e::eventText(lines[0]), "Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, chrom02.chr. "
-                                        "Результат контроля результатов измерений - отрицательный.");
+    e2e::expectOneEvent(station, kInstrument, "2",
+                        "Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, chrom02.chr. "
+                        "Результат контроля результатов измерений - отрицательный.");
 }
 
 TEST(AutomaticMeasurement, AnAdditionalAnalysisCompletesAnEarlierNegativeSet) {
@@ -239,9 +233,7 @@ TEST(AutomaticMeasurement, AnAdditionalAnalysisCompletesAnEarlierNegativeSet) {
     ASSERT_EQ(station.run(kInstrument, true, true, given), 0);
 
     const platform::StationBlock& b = station.station();
-    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 2) << b.ResultText(kInstrument);
-    EXPECT_EQ(b.ResultText(kInstrument), "");
+    e2e::expectOutcome(station, kInstrument, 2, "");
     EXPECT_EQ(b.CurrentFileUsed(kInstrument), 1);
     // Positive: the two earlier ones go back to their ".chr" names.
     expectNames(b, 0, given, given);
@@ -253,23 +245,14 @@ TEST(AutomaticMeasurement, AnAdditionalAnalysisCompletesAnEarlierNegativeSet) {
     const std::string paths[3] = {given, third, second};
     const std::string partners[3] = {third, given, ""};
     for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(paths[i]);
-        const ChromReadBack r = testsupport::readChromBack(paths[i], work.path());
-        EXPECT_TRUE(r.resultStored);
-        EXPECT_FALSE(r.resultNegative) << "the earlier negative mark goes with the earlier report";
-        EXPECT_EQ(r.pairedFileName, partners[i]);
-        EXPECT_TRUE(hasLine(r, "Результат измерения удовлетворяет требованиям нормативов")) << joined(r.lines);
-        EXPECT_TRUE(hasLineStarting(r, "1\tchrom04.chr\t")) << joined(r.lines);
-        EXPECT_TRUE(hasLineStarting(r, "2\tchrom03.chr\t")) << joined(r.lines);
-        EXPECT_TRUE(hasLineStarting(r, "3\tchrom02.chr\t")) << joined(r.lines);
+        // The earlier negative mark went with the earlier report.
+        expectReport(paths[i], work.path(), false, partners[i], "Результат измерения удовлетворяет требованиям нормативов",
+                     {"chrom04.chr", "chrom03.chr", "chrom02.chr"});
     }
 
-    const std::vector<std::string> lines = station.journal(kInstrument);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(e2e::eventCode(lines[0]), "2");
-    EXPECT_EQ(e2e::eventText(lines[0]),
-              "Расчет после анализа. Добавочный анализ. Выполнен расчет по МВИ №1-08, файлы: chrom04.chr, chrom03.chr. "
-              "Результат контроля результатов измерений - положительный.");
+    e2e::expectOneEvent(station, kInstrument, "2",
+                        "Расчет после анализа. Добавочный анализ. Выполнен расчет по МВИ №1-08, файлы: chrom04.chr, "
+                        "chrom03.chr. Результат контроля результатов измерений - положительный.");
 }
 
 TEST(AutomaticMeasurement, AFailedMeasurementRunLeavesTheErrorReportInItsChromatograms) {
@@ -286,9 +269,7 @@ TEST(AutomaticMeasurement, AFailedMeasurementRunLeavesTheErrorReportInItsChromat
 
     const std::string message = "Размерность концентраций компонентов в хроматограмме chrom02.chr не обьем. ppm";
     const platform::StationBlock& b = station.station();
-    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 4);
-    EXPECT_EQ(b.ResultText(kInstrument), message);
+    e2e::expectOutcome(station, kInstrument, 4, message);
     expectNames(b, 0, given, given + "3");
     expectNames(b, 1, set.sources.paths[1], set.sources.paths[1] + "3");
     expectNames(b, 2, set.sources.paths[0], set.sources.paths[0] + "3");
@@ -307,9 +288,7 @@ TEST(AutomaticMeasurement, AFailedMeasurementRunLeavesTheErrorReportInItsChromat
         EXPECT_EQ(r.lines.back(), message);
     }
 
-    const std::vector<std::string> lines = station.journal(kInstrument);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(e2e::eventCode(lines[0]), "2");
-    EXPECT_EQ(e2e::eventText(lines[0]),
-              "Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, chrom02.chr. " + message);
+    e2e::expectOneEvent(station, kInstrument, "2",
+                        "Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, chrom02.chr. " +
+                            message);
 }

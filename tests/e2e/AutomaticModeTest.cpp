@@ -23,8 +23,6 @@ double at(int hour, int minute) { return testsupport::dayCountOf(2025, 12, 17, h
 }  // namespace
 
 using e2e::binFolder;
-using e2e::eventCode;
-using e2e::eventText;
 
 TEST(AutomaticMode, AnUnreadableGivenChromatogram) {
     StationRun station(binFolder());
@@ -36,18 +34,13 @@ TEST(AutomaticMode, AnUnreadableGivenChromatogram) {
     ASSERT_EQ(station.run(kInstrument, true, false, given), 0);
 
     const platform::StationBlock& b = station.station();
-    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 3);
-    EXPECT_EQ(b.ResultText(kInstrument), "Ошибка чтения файла хроматограммы 0003.chr3");
+    e2e::expectOutcome(station, kInstrument, 3, "Ошибка чтения файла хроматограммы 0003.chr3");
     EXPECT_EQ(b.InputFileName(kInstrument, 0), given);
     EXPECT_EQ(b.OutputFileName(kInstrument, 0), given);
     EXPECT_EQ(b.NameChanged(kInstrument, 0), 0);
     EXPECT_EQ(b.InputFileName(kInstrument, 1), "");
     EXPECT_EQ(station.chromFiles(), before) << "no report is written into any chromatogram";
-    const auto lines = station.journal(kInstrument);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(eventCode(lines[0]), "8");
-    EXPECT_EQ(eventText(lines[0]), "Расчет после анализа. Ошибка чтения файла хроматограммы 0003.chr3");
+    e2e::expectOneEvent(station, kInstrument, "8", "Расчет после анализа. Ошибка чтения файла хроматограммы 0003.chr3");
 }
 
 TEST(AutomaticMode, TooFewParallels) {
@@ -63,9 +56,7 @@ TEST(AutomaticMode, TooFewParallels) {
     const std::string kTooFew = " Для расчета нет требуемого количества файлов хроматограмм";
 
     const platform::StationBlock& b = station.station();
-    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 0);
-    EXPECT_EQ(b.ResultText(kInstrument), kTooFew);
+    e2e::expectOutcome(station, kInstrument, 0, kTooFew);
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(b.InputFileName(kInstrument, k), "");
         EXPECT_EQ(b.OutputFileName(kInstrument, k), "");
@@ -94,11 +85,7 @@ TEST(AutomaticMode, TooFewParallels) {
         EXPECT_TRUE(base::endsWith(r.lines[8], "\t11:00:00")) << r.lines[8];
         EXPECT_EQ(r.lines.back(), kTooFew);
     }
-    const auto lines = station.journal(kInstrument);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(eventCode(lines[0]), "2");
-    EXPECT_EQ(eventText(lines[0]),
-              "Расчет по МВИ № 1-08, файл: 0004.chr. Для расчета нет требуемого количества файлов хроматограмм");
+    e2e::expectOneEvent(station, kInstrument, "2", "Расчет по МВИ № 1-08, файл: 0004.chr." + kTooFew);
 }
 
 TEST(AutomaticMode, TheStationsEarliestTimeAndCurrentFileReachTheRun) {
@@ -112,11 +99,9 @@ TEST(AutomaticMode, TheStationsEarliestTimeAndCurrentFileReachTheRun) {
 
     ASSERT_EQ(station.run(kInstrument, true, false, given), 0);
 
-    const platform::StationBlock& b = station.station();
-    EXPECT_EQ(b.StateCode(kInstrument), 0);
-    EXPECT_EQ(b.CurrentFileUsed(kInstrument), 1);
-    const auto lines = station.journal(kInstrument);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(eventText(lines[0]), "Расчет после анализа. Расчет по МВИ № 1-08, файл: 0003.chr. Для расчета нет "
-                                   "требуемого количества файлов хроматограмм");
+    e2e::expectOutcome(station, kInstrument, 0, " Для расчета нет требуемого количества файлов хроматограмм");
+    EXPECT_EQ(station.station().CurrentFileUsed(kInstrument), 1);
+    e2e::expectOneEvent(station, kInstrument, "2",
+                        "Расчет после анализа. Расчет по МВИ № 1-08, файл: 0003.chr. Для расчета нет "
+                        "требуемого количества файлов хроматограмм");
 }
