@@ -33,7 +33,9 @@ double at(int hour, int minute) { return testsupport::dayCountOf(2025, 12, 17, h
 // Chromatogram i of the set analysed at 10:00 + 20·i: the earlier ones are the parallels of the last.
 CalcSetSpec heliumAt20MinuteSteps() {
     CalcSetSpec spec = CalcSetSpec::helium(3);
-    spec.adjust = [](int i, testsupport::MethodSpec&, testsupport::ChromSpec& file) { file.analysisDate = at(10, 20 * i); };
+    spec.adjust = [](int i, testsupport::MethodSpec&, testsupport::ChromSpec& file) {
+        file.analysisDate = at(10, 20 * i);
+    };
     return spec;
 }
 
@@ -41,7 +43,8 @@ bool hasLine(const ChromReadBack& r, const std::string& text) {
     return std::find(r.lines.begin(), r.lines.end(), text) != r.lines.end();
 }
 bool hasLineStarting(const ChromReadBack& r, const std::string& start) {
-    return std::any_of(r.lines.begin(), r.lines.end(), [&](const std::string& l) { return base::startsWith(l, start); });
+    return std::any_of(r.lines.begin(), r.lines.end(),
+                       [&](const std::string& l) { return base::startsWith(l, start); });
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -203,7 +206,8 @@ TEST(AutomaticMeasurement, TheRecordedPartnersAreTakenWithoutSearchingTheFolder)
     const std::string paths[3] = {first, second, given};
     for (int i = 0; i < 3; ++i) {
         // Neither "/R" nor an unpaired run: the recorded partners stay as they were.
-        expectReport(paths[i], work.path(), true, recorded[i], "Результат измерения не удовлетворяет требованиям нормативов",
+        expectReport(paths[i], work.path(), true, recorded[i],
+                     "Результат измерения не удовлетворяет требованиям нормативов",
                      {"chrom03.chr", "chrom02.chr", "chrom01.chr"});
     }
 
@@ -246,7 +250,8 @@ TEST(AutomaticMeasurement, AnAdditionalAnalysisCompletesAnEarlierNegativeSet) {
     const std::string partners[3] = {third, given, ""};
     for (int i = 0; i < 3; ++i) {
         // The earlier negative mark went with the earlier report.
-        expectReport(paths[i], work.path(), false, partners[i], "Результат измерения удовлетворяет требованиям нормативов",
+        expectReport(paths[i], work.path(), false, partners[i],
+                     "Результат измерения удовлетворяет требованиям нормативов",
                      {"chrom04.chr", "chrom03.chr", "chrom02.chr"});
     }
 
