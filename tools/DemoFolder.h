@@ -1,6 +1,8 @@
 #pragma once
 // A demo program folder: a copy of the measurement program with its journal root and one
-// instrument's chromatograms of today, as the station leaves them after an analysis.
+// instrument's chromatograms of today, as the station leaves them after an analysis: a
+// helium measurement of three parallels (the measurement builder's realistic values, so the
+// station's call ends in a real verdict) and an older chromatogram evaluated negative.
 
 #include <string>
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "base/TextUtil.h"
+#include "tests/e2e/E2eHelpers.h"
+#include "tests/support/ChromReadBack.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/ParallelChroms.h"
 #include "tests/support/StationRun.h"
+#include "tests/support/TempDir.h"
 
 using testsupport::ParallelChrom;
 using testsupport::StationRun;
@@ -20,22 +20,9 @@ constexpr int kInstrument = 4;
 
 double at(int hour, int minute) { return testsupport::dayCountOf(2025, 12, 17, hour, minute, 0); }
 
-std::string binFolder() {
-    const char* bin = std::getenv("VENTRIX_BIN_DIR");
-    return bin ? bin : ".";
-}
-
-// The text field of a journal line.
-std::string eventText(const std::string& line) {
-    const std::vector<std::string> fields = base::split(line, '\t');
-    return fields.size() > 4 ? fields[4] : std::string();
-}
-std::string eventCode(const std::string& line) {
-    const std::vector<std::string> fields = base::split(line, '\t');
-    return fields.size() > 3 ? fields[3] : std::string();
-}
-
 }  // namespace
+
+using e2e::binFolder;
 
 TEST(AutomaticMode, AnUnreadableGivenChromatogram) {
     StationRun station(binFolder());
@@ -47,18 +34,13 @@ TEST(AutomaticMode, AnUnreadableGivenChromatogram) {
     ASSERT_EQ(station.run(kInstrument, true, false, given), 0);
 
     const platform::StationBlock& b = station.station();
-    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 3);
-    EXPECT_EQ(b.ResultText(kInstrument), "Ошибка чтения файла хроматограммы 0003.chr3");
+    e2e::expectOutcome(station, kInstrument, 3, "Ошибка чтения файла хроматограммы 0003.chr3");
     EXPECT_EQ(b.InputFileName(kInstrument, 0), given);
     EXPECT_EQ(b.OutputFileName(kInstrument, 0), given);
     EXPECT_EQ(b.NameChanged(kInstrument, 0), 0);
     EXPECT_EQ(b.InputFileName(kInstrument, 1), "");
     EXPECT_EQ(station.chromFiles(), before) << "no report is written into any chromatogram";
-    const auto lines = station.journal(kInstrument);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(eventCode(lines[0]), "8");
-    EXPECT_EQ(eventText(lines[0]), "Расчет после анализа. Ошибка чтения файла хроматограммы 0003.chr3");
+    e2e::expectOneEvent(station, kInstrument, "8", "Расчет после анализа. Ошибка чтения файла хроматограммы 0003.chr3");
 }
 
 TEST(AutomaticMode, TooFewParallels) {
@@ -71,23 +53,39 @@ TEST(AutomaticMode, TooFewParallels) {
     const auto before = station.chromFiles();
 
     ASSERT_EQ(station.run(kInstrument, false, false, given), 0);
+    const std::string kTooFew = " Для расчета нет требуемого количества файлов хроматограмм";
 
     const platform::StationBlock& b = station.station();
-    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 0);
-    EXPECT_EQ(b.ResultText(kInstrument), " Для расчета нет требуемого количества файлов хроматограмм");
-    EXPECT_EQ(b.InputFileName(kInstrument, 0), "");
-    EXPECT_EQ(b.OutputFileName(kInstrument, 0), "");
+    e2e::expectOutcome(station, kInstrument, 0, kTooFew);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(b.InputFileName(kInstrument, k), "");
+        EXPECT_EQ(b.OutputFileName(kInstrument, k), "");
+        EXPECT_EQ(b.NameChanged(kInstrument, k), 0);
+    }
     // The error report goes into 0004.chr and 0003.chr, the two chromatograms found; the
     // others stay as they were.
     const auto after = station.chromFiles();
     EXPECT_EQ(after.at("0001.chr"), before.at("0001.chr"));
     EXPECT_EQ(after.at("0002.chr"), before.at("0002.chr"));
-    const auto lines = station.journal(kInstrument);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(eventCode(lines[0]), "2");
-    EXPECT_EQ(eventText(lines[0]),
-              "Расчет по МВИ № 1-08, файл: 0004.chr. Для расчета нет требуемого количества файлов хроматограмм");
+    testsupport::TempDir work;
+    for (const char* name : {"0004.chr", "0003.chr"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(after.at(name), before.at(name));
+        const testsupport::ChromReadBack r = testsupport::readChromBack(folder + name, work.path());
+        EXPECT_FALSE(r.resultStored) << "an error report carries no verdict";
+        EXPECT_FALSE(r.resultNegative);
+        ASSERT_GE(r.lines.size(), 10u);
+        EXPECT_TRUE(base::startsWith(r.lines[0], "VentrixDravik 1.2.0.3\t"));
+        EXPECT_EQ(r.lines[2], "Расчет обьемной доли примесей в гелии по МВИ № 1-08");
+        EXPECT_EQ(r.lines[4], "Путь: " + folder);
+        EXPECT_EQ(r.lines[6], "№\tХроматограмма\tДата\tВремя");
+        EXPECT_TRUE(base::startsWith(r.lines[7], "1\t0004.chr\t")) << r.lines[7];
+        EXPECT_TRUE(base::endsWith(r.lines[7], "\t11:20:00")) << r.lines[7];
+        EXPECT_TRUE(base::startsWith(r.lines[8], "2\t0003.chr\t")) << r.lines[8];
+        EXPECT_TRUE(base::endsWith(r.lines[8], "\t11:00:00")) << r.lines[8];
+        EXPECT_EQ(r.lines.back(), kTooFew);
+    }
+    e2e::expectOneEvent(station, kInstrument, "2", "Расчет по МВИ № 1-08, файл: 0004.chr." + kTooFew);
 }
 
 TEST(AutomaticMode, TheStationsEarliestTimeAndCurrentFileReachTheRun) {
@@ -101,11 +99,9 @@ TEST(AutomaticMode, TheStationsEarliestTimeAndCurrentFileReachTheRun) {
 
     ASSERT_EQ(station.run(kInstrument, true, false, given), 0);
 
-    const platform::StationBlock& b = station.station();
-    EXPECT_EQ(b.StateCode(kInstrument), 0);
-    EXPECT_EQ(b.CurrentFileUsed(kInstrument), 1);
-    const auto lines = station.journal(kInstrument);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(eventText(lines[0]), "Расчет после анализа. Расчет по МВИ № 1-08, файл: 0003.chr. Для расчета нет "
-                                   "требуемого количества файлов хроматограмм");
+    e2e::expectOutcome(station, kInstrument, 0, " Для расчета нет требуемого количества файлов хроматограмм");
+    EXPECT_EQ(station.station().CurrentFileUsed(kInstrument), 1);
+    e2e::expectOneEvent(station, kInstrument, "2",
+                        "Расчет после анализа. Расчет по МВИ № 1-08, файл: 0003.chr. Для расчета нет "
+                        "требуемого количества файлов хроматограмм");
 }

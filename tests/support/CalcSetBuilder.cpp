@@ -56,6 +56,27 @@ CalcSetSpec CalcSetSpec::measurement(int count) {
     return withTableComponents(CalcSetKind::Measurement, count);
 }
 
+CalcSetSpec CalcSetSpec::helium(int count) {
+    CalcSetSpec s = measurement(count);
+    // ppm by volume per parallel, in table order: Ne, H2, O2, N2, CH4, CO, CO2.
+    constexpr std::array<std::array<double, 3>, 7> kPpm = {{{12.4, 12.6, 12.5},
+                                                            {0.42, 0.44, 0.43},
+                                                            {0.31, 0.30, 0.32},
+                                                            {1.84, 1.88, 1.86},
+                                                            {0.15, 0.16, 0.15},
+                                                            {0.12, 0.12, 0.13},
+                                                            {0.21, 0.22, 0.21}}};
+    constexpr double kAreaPerPpm = 2400;
+    for (std::size_t t = 0; t < s.components.size() && t < kPpm.size(); ++t) {
+        CalcComponentSpec& c = s.components[t];
+        c.concs.assign(kPpm[t].begin(), kPpm[t].end());
+        c.areas.clear();
+        for (double ppm : kPpm[t]) c.areas.push_back(ppm * kAreaPerPpm);
+    }
+    s.sampleText = "Гелий газообразный марки А, баллон № 4417";
+    return s;
+}
+
 CalcSetSpec CalcSetSpec::calibration() {
     CalcSetSpec s = withTableComponents(CalcSetKind::Calibration, 12);
     for (CalcComponentSpec& c : s.components) {

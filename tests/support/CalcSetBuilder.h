@@ -96,6 +96,10 @@ struct CalcSetSpec {
     // concentration; synonyms and every concentration given except oxygen and nitrogen in
     // mixture 1 (the procedure calibrates them on mixtures 2 and 3).
     static CalcSetSpec measurement(int count = 3);
+    // A measurement of a helium cylinder as the laboratory sees it: impurities of a few
+    // tenths of a ppm (neon some ppm), each parallel a little apart, every component within
+    // its range and its divergence norm, so the result is positive. Areas follow the values.
+    static CalcSetSpec helium(int count = 3);
     // 12 chromatograms; each component calibrated on its channel with 3 points.
     static CalcSetSpec calibration();
     static CalcSetSpec accuracy();
