@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <map>
 #include <set>
@@ -16,8 +15,6 @@
 using namespace printing;
 using namespace printingtest;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
-using ::testing::IsEmpty;
 
 namespace {
 
@@ -719,4 +716,21 @@ TEST_F(ReportWorkbooksTest, ReferenceDataValuesTheSheetCannotHold) {
     EXPECT_EQ(cells.at({0, 8, 7}), blank(kNoFormat));
     EXPECT_EQ(cells.at({0, 9, 6}), number("-0.000125", kValueFont));
     EXPECT_EQ(cells.at({0, 10, 2}), blank(kNoFormat));  // an empty synonym
+}
+
+TEST_F(ReportWorkbooksTest, OneModuleExportsAgain) {
+    // Each export starts from fresh sheets: nothing of the earlier workbook stays behind.
+    const CalcReportData calc = calcReport(7);
+    const AccuracyReportData accuracy = accuracyReport(2);
+    TExcelModule m;
+    RegisterReportWorkbook(m, calc);
+    RegisterReportWorkbook(m, accuracy);
+    const std::string first = dir.file("first.xls"), second = dir.file("second.xls"), third = dir.file("third.xls");
+    ASSERT_TRUE(m.SaveToExcelXLS(first, 0)) << m.LastError();
+    ASSERT_TRUE(m.SaveToExcelXLS(second, 0)) << m.LastError();
+    ASSERT_TRUE(m.SaveToExcelXLS(third, 2)) << m.LastError();
+    EXPECT_EQ(xlrdDump(first), xlrdDump(second));
+    const auto dump = xlrdDump(third);
+    EXPECT_THAT(linesStartingWith(dump, "sheet"), ElementsAre("sheet 0 Лист1"));
+    EXPECT_EQ(rowsWithCells(cellsOf(dump), 0), concat({{0, 2, 4}, range(5, 8), {12, 14, 15, 16, 18, 19, 21}}));
 }
