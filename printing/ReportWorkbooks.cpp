@@ -34,18 +34,30 @@ void writeHead(TExcelModule& m, ReportKind kind, const std::string& version, con
     m.WriteWorkbookHead(*WorkbookHeadLayoutOf(kind), version, firstChromPath);
 }
 
-void writeHeaderCells(TExcelModule& m, std::initializer_list<std::pair<int, const char*>> cells) {
+using HeaderCells = std::initializer_list<std::pair<int, const char*>>;
+
+void writeHeaderCells(TExcelModule& m, HeaderCells cells) {
     for (const auto& [column, text] : cells) m.WriteTextCell(column, text, m.TitleCenterFormat);
+}
+
+// The header of a component table; "Компонент" or "Название" spans the first columns.
+void writeTableHeader(TExcelModule& m, int nameLastColumn, HeaderCells cells) {
+    m.MergeColumns(0, nameLastColumn);
+    writeHeaderCells(m, cells);
 }
 
 void writeLinesIfNotBlank(TExcelModule& m, const std::string& text, bool red) {
     if (isNotBlank(text)) m.WriteTextLines(text, red);
 }
 
-// A heading that goes through WriteTextLines (merged, standard height) but shows bold.
-void writeTitleLine(TExcelModule& m, const char* text) {
-    m.WriteTextLines(text, false);
+// The heading of the results (a merged line of standard height that shows bold), one
+// empty row, and the header of the results table.
+void writeResultsHead(TExcelModule& m, const char* title, HeaderCells header) {
+    ++m.Row;
+    m.WriteTextLines(title, false);
     m.Sheet().setFormat(0, m.Row, m.TitleFormat);
+    m.Row += 2;
+    writeTableHeader(m, 1, header);
 }
 
 // The comment of the measurement and accuracy workbooks: left out when blank.
@@ -91,8 +103,7 @@ void ExportCalcReportToExcel(TExcelModule& m, const CalcReportData& report) {
         m.MergeRowCells();
         m.WriteTextCell(0, "Исходные данные", m.TitleFormat);
         ++m.Row;
-        m.MergeColumns(0, 1);
-        writeHeaderCells(m, {{0, "Название"}, {2, "Концентрация 1"}, {3, "Концентрация 2"}, {4, "Концентрация 3"}});
+        writeTableHeader(m, 1, {{0, "Название"}, {2, "Концентрация 1"}, {3, "Концентрация 2"}, {4, "Концентрация 3"}});
         for (const exchange::INFORM_CALC_ROW& r : rows) {
             beginComponentRow(m, 1, r.CompName);
             for (int i = 0; i < 3; ++i) m.WriteNumberCell(r.ConcBegin[static_cast<std::size_t>(i)], 2 + i, false);
@@ -107,15 +118,12 @@ void ExportCalcReportToExcel(TExcelModule& m, const CalcReportData& report) {
     const double widths[] = {5, 25, 15, 20, 20, 20, 20, 16, 16};
     m.SetColumnWidths(widths);
 
-    ++m.Row;
-    writeTitleLine(m, "Результаты контроля");
-    m.Row += 2;
-    m.MergeColumns(0, 1);
-    writeHeaderCells(m, {{0, "Компонент"},
-                         {2, "Концентрация, объем. ppm"},
-                         {3, "Расширенная абс. неопределенность, %"},
-                         {4, "Относительное расхождение, %"},
-                         {5, "Норматив относительного расхождения, %"}});
+    writeResultsHead(m, "Результаты контроля",
+                     {{0, "Компонент"},
+                      {2, "Концентрация, объем. ppm"},
+                      {3, "Расширенная абс. неопределенность, %"},
+                      {4, "Относительное расхождение, %"},
+                      {5, "Норматив относительного расхождения, %"}});
     for (const exchange::INFORM_CALC_ROW& r : rows) {
         beginComponentRow(m, 1, r.CompName);
         m.WriteNumberCell(r.Conc, 2, r.ConcOutOfRange);
@@ -157,22 +165,20 @@ void ExportGradReportToExcel(TExcelModule& m, const GradReportData& report) {
     m.WriteTextLines("Результаты контроля", false);
 
     ++m.Row;
-    m.MergeColumns(0, 2);
-    writeHeaderCells(m, {{0, "Компонент"},
-                         {3, "Сред.площадь 1, мв*мин"},
-                         {4, "Сред.площадь 2, мв*мин"},
-                         {5, "Сред.площадь 3, мв*мин"}});
+    writeTableHeader(m, 2, {{0, "Компонент"},
+                            {3, "Сред.площадь 1, мв*мин"},
+                            {4, "Сред.площадь 2, мв*мин"},
+                            {5, "Сред.площадь 3, мв*мин"}});
     for (const exchange::INFORM_GRAD_ROW& r : rows) {
         beginComponentRow(m, 2, r.CompName);
         for (std::size_t i = 0; i < 3; ++i) m.WriteNumberCell(r.Area[i], 3 + static_cast<int>(i), r.AreaFlag[i]);
     }
     ++m.Row;
-    m.MergeColumns(0, 2);
-    writeHeaderCells(m, {{0, "Компонент"},
-                         {3, "Относительное СКО 1, %"},
-                         {4, "Относительное СКО 2, %"},
-                         {5, "Относительное СКО 3, %"},
-                         {6, "Норматив относительного СКО, %"}});
+    writeTableHeader(m, 2, {{0, "Компонент"},
+                            {3, "Относительное СКО 1, %"},
+                            {4, "Относительное СКО 2, %"},
+                            {5, "Относительное СКО 3, %"},
+                            {6, "Норматив относительного СКО, %"}});
     for (const exchange::INFORM_GRAD_ROW& r : rows) {
         beginComponentRow(m, 2, r.CompName);
         for (std::size_t i = 0; i < 3; ++i) m.WriteNumberCell(r.RelSKO[i], 3 + static_cast<int>(i), r.SKOFlag[i]);
@@ -202,15 +208,12 @@ void ExportAccuracyReportToExcel(TExcelModule& m, const AccuracyReportData& repo
     writeComment(m, b.Comment);
 
     // The accuracy workbook has no source-data table, whatever PrintSourceData holds.
-    ++m.Row;
-    writeTitleLine(m, "Данные точности измерения");
-    m.Row += 2;
-    m.MergeColumns(0, 1);
-    writeHeaderCells(m, {{0, "Компонент"},
-                         {2, "Концентрация, объем. ppm"},
-                         {3, "Относительное расхождение, %"},
-                         {4, "Норматив отн. расхождения, %"},
-                         {5, "Концентрация в контрольной смеси,%"}});
+    writeResultsHead(m, "Данные точности измерения",
+                     {{0, "Компонент"},
+                      {2, "Концентрация, объем. ppm"},
+                      {3, "Относительное расхождение, %"},
+                      {4, "Норматив отн. расхождения, %"},
+                      {5, "Концентрация в контрольной смеси,%"}});
     for (const exchange::INFORM_ACCURACY_ROW& r : rows) {
         beginComponentRow(m, 1, r.CompName);
         m.WriteNumberCell(r.Conc, 2, r.ConcOutOfRange);
@@ -235,10 +238,10 @@ void ExportComponentsToExcel(TExcelModule& m, const exchange::INFORM_REPORT_COMP
     ++m.Row;
     writeHeaderCells(m, {{0, "№"},
                          {1, "Наименование"},
-                         {2, "Синоним"},
-                         {3, "Формула"},
-                         {4, "Градуир.смесь 1"},
-                         {5, "Градуир.смесь 2"},
+                      {2, "Синоним"},
+                      {3, "Формула"},
+                      {4, "Градуир.смесь 1"},
+                      {5, "Градуир.смесь 2"},
                          {6, "Градуир.смесь 3"},
                          {7, "Контрольная смесь"}});
     ++m.Row;
