@@ -1,10 +1,7 @@
 #include "printing/ExcelModule.h"
-#include "tests/printing/XlsReaders.h"
-#include "tests/support/TempDir.h"
+#include "tests/printing/WorkbookFixture.h"
 
-#include "base/Clock.h"
 #include "base/DayDate.h"
-#include "base/Locale.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,36 +19,11 @@ using ::testing::Not;
 
 namespace {
 
-// Fixed locale and clock for the duration of a test.
-class ExcelModuleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setLocale(',');
-        base::DateTimeParts p{2021, 7, 1, 9, 5, 3, 0};
-        double now = 0;
-        base::encodeDateTime(p, now);
-        base::setCurrentClock(std::make_shared<base::FixedClock>(now));
-    }
-    void TearDown() override {
-        base::setCurrentLocale(nullptr);
-        base::setCurrentClock(nullptr);
-    }
-    static void setLocale(char decimal) {
-        base::setCurrentLocale(std::make_shared<base::FixedLocale>(decimal, "dd.MM.yyyy"));
-    }
-    std::vector<std::string> saveAndDump(TExcelModule& m) {
-        const std::string path = dir.file("book" + std::to_string(saved++) + ".xls");
-        EXPECT_TRUE(m.ExcelDoc.saveAs(path));
-        return xlrdDump(path);
-    }
+class ExcelModuleTest : public printingtest::WorkbookFixture {};
 
-    testsupport::TempDir dir;
-    int saved = 0;
-};
-
-const char* const kValueFont = "font=Arial,180,b0,i0,u0,c8 h=3 v=2 wrap=0";  // ValueFormat
-const char* const kRedFont = "font=Arial,200,b1,i1,u0,c10 h=3 v=2 wrap=0";   // RedFormat
-const char* const kNoFormat = "font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=0";
+using printingtest::kNoFormat;
+using printingtest::kRedFont;
+using printingtest::kValueFont;
 
 }  // namespace
 
