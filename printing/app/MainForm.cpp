@@ -42,12 +42,13 @@ TMainForm::TMainForm(QWidget* parent)
 }
 
 void TMainForm::showCentred() {
+    show();
+    // The frame is known once the window is shown; the whole frame is centred.
     if (const QScreen* screen = this->screen()) {
-        QRect frame(QPoint(0, 0), size());
+        QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    show();
 }
 
 void TMainForm::Button1Click() { close(); }
