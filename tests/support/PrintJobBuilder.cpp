@@ -204,17 +204,21 @@ bool JobPublisher::publish(const std::vector<std::uint8_t>* printer, const std::
     return ok;
 }
 
-std::vector<std::uint8_t> JobPublisher::sharedConfigBytes() const {
+std::vector<std::uint8_t> SharedMappingBytes(TMMFFileType kind, std::uint32_t mainHandle) {
     platform::SharedMemory m;
-    if (!m.open(mmfMappingName(mmf_CONFIG, worker.MainHandle))) return {};
+    if (!m.open(mmfMappingName(kind, mainHandle))) return {};
     return {m.data(), m.data() + m.size()};
 }
 
-TMemConfig JobPublisher::shared() const {
+TMemConfig SharedControlRecord(std::uint32_t mainHandle) {
     TMemConfig c{};
-    const auto bytes = sharedConfigBytes();
+    const auto bytes = SharedMappingBytes(mmf_CONFIG, mainHandle);
     if (bytes.size() == sizeof c) std::memcpy(&c, bytes.data(), sizeof c);
     return c;
 }
+
+std::vector<std::uint8_t> JobPublisher::sharedConfigBytes() const { return SharedMappingBytes(mmf_CONFIG, handle()); }
+
+TMemConfig JobPublisher::shared() const { return SharedControlRecord(handle()); }
 
 }  // namespace testsupport

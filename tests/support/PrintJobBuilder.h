@@ -46,6 +46,11 @@ exchange::INFORM_PRINTER_DATA MakePrinterData();
 std::vector<std::uint8_t> ProtocolBytes(const exchange::INFORM_PRINT_PROTOCOL& header,
                                         const std::vector<std::uint8_t>& report);
 
+// What another process sees under a mapping name right now; empty when there is none.
+std::vector<std::uint8_t> SharedMappingBytes(exchange::TMMFFileType kind, std::uint32_t mainHandle);
+// The control record under a MainHandle (zero when there is none of the full size).
+exchange::TMemConfig SharedControlRecord(std::uint32_t mainHandle);
+
 // The measurement side of the exchange for one MainHandle: the control mapping exists from
 // construction on; publish() puts a job in as the measurement program does.
 class JobPublisher {

@@ -2,14 +2,12 @@
 // real VentrixPrintDravik, which takes it and clears both ready flags.
 
 #include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "measurement/core/PrintJob.h"
 #include "measurement/core/ProgramTexts.h"
 #include "platform/ProcessStart.h"
-#include "platform/SharedMemory.h"
 #include "tests/support/PrintJobBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UniqueNames.h"
@@ -22,19 +20,6 @@ namespace {
 std::string printProgram() {
     const char* bin = std::getenv("VENTRIX_BIN_DIR");
     return std::string(bin ? bin : ".") + "/VentrixPrintDravik";
-}
-
-std::vector<std::uint8_t> shared(exchange::TMMFFileType kind, std::uint32_t handle) {
-    platform::SharedMemory m;
-    if (!m.open(exchange::mmfMappingName(kind, handle))) return {};
-    return {m.data(), m.data() + m.size()};
-}
-
-TMemConfig sharedConfig(std::uint32_t handle) {
-    TMemConfig c{};
-    const auto bytes = shared(exchange::mmf_CONFIG, handle);
-    if (bytes.size() == sizeof c) std::memcpy(&c, bytes.data(), sizeof c);
-    return c;
 }
 
 int runProgram(const std::vector<std::string>& args) {
@@ -65,7 +50,7 @@ protected:
     }
 
     std::vector<std::uint8_t> configTail() const {
-        const auto bytes = shared(exchange::mmf_CONFIG, worker.MainHandle);
+        const auto bytes = SharedMappingBytes(exchange::mmf_CONFIG, worker.MainHandle);
         return {bytes.begin() + 376, bytes.end()};
     }
 
@@ -98,14 +83,14 @@ TEST_F(PrintProgramTest, TakesAJobOfEveryKind) {
         const measurement::PrintJobOutcome o = measurement::StartPrintJob(ctx, input, c.kind, c.action);
         ASSERT_EQ(o.result, measurement::PrintJobResult::Started);
         ASSERT_TRUE(box.shown.empty());
-        const auto published = shared(exchange::mmf_PROTOCOL, worker.MainHandle);
+        const auto published = SharedMappingBytes(exchange::mmf_PROTOCOL, worker.MainHandle);
         if (c.kind < 3) {
             EXPECT_TRUE(std::equal(published.begin() + 788, published.end(), c.stream.begin(), c.stream.end()));
         }
 
         // Exit 0: the job was read whole and reached the output stage.
         EXPECT_EQ(platform::waitForProcess(o.printingProcess), 0);
-        const TMemConfig seen = sharedConfig(worker.MainHandle);
+        const TMemConfig seen = SharedControlRecord(worker.MainHandle);
         EXPECT_EQ(seen.PrinterDataReady, 0);
         EXPECT_EQ(seen.ProtocolReady, 0);
         EXPECT_EQ(seen.ProtocolSize, static_cast<std::int32_t>(published.size()));
