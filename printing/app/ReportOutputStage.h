@@ -1,0 +1,21 @@
+#pragma once
+// The output stage of a job: the printer settings, then printing, the preview or an export.
+
+#include "printing/ExcelModule.h"
+#include "printing/PrintJobLoader.h"
+
+namespace printing {
+
+class ReportOutputStage final : public ReportOutput {
+public:
+    explicit ReportOutputStage(TExcelModule& excel) : excel_(excel) {}
+
+    // Not built yet: both end without output, so a job is taken and nothing is printed.
+    void ApplyPrinterSettings(TVizeroPrintDataModule& module) override;
+    void PrintReports(TVizeroPrintDataModule& module) override;
+
+private:
+    TExcelModule& excel_;
+};
+
+}  // namespace printing
