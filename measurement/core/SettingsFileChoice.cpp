@@ -57,11 +57,11 @@ bool SettingsFileDialogCanClose(std::string_view typedPath, std::string_view ext
 std::optional<std::string> TakeSettingsFileChoice(SettingsFile file, std::string_view chosenPath,
                                                   SettingsValues& values) {
     const std::string path = WithDefaultExtension(chosenPath, extensionFor(file));
+    if (!platform::fileExists(path)) return std::string(settingstexts::kFileMissing);
     // The dialog checks this before it closes; a path that would not fit its field is never stored.
     if (!IsValidFileName(path)) return std::string(texts::kBadFileName);
-    if (!platform::fileExists(path)) return std::string(settingstexts::kFileMissing);
     // Method files are written back by the calibration; a read-only one would fail there.
-    if (platform::isReadOnlyFile(path)) platform::clearReadOnlyAttribute(path);
+    platform::clearReadOnlyAttribute(path);
     const std::string shown = base::withoutExtension(base::fileNameOf(path));
     switch (file) {
         case SettingsFile::TitleRtf: values.titleRtfPath = path; values.fileBegText = shown; break;
