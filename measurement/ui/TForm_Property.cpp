@@ -85,6 +85,23 @@ QPlainTextEdit* memo(QWidget* parent, const char* name) {
 
 QLabel* label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
 
+// The " Настройки отчета " box of a control page: the source-data check box (where the
+// page has one) above the rounding up-down.
+QGroupBox* reportGroup(QWidget* page, QCheckBox** beginData, const char* beginDataName, QSpinBox** upDown,
+                       const char* upDownName, const char* editName) {
+    QGroupBox* report = groupBox(page, " Настройки отчета ");
+    auto* rl = new QVBoxLayout(report);
+    if (beginData) {
+        *beginData = checkBox(report, beginDataName, "Добавить таблицу исходных данных");
+        rl->addWidget(*beginData);
+    }
+    *upDown = roundingUpDown(report, upDownName, editName);
+    QHBoxLayout* digits = row({label("Округлять данные до", report), *upDown});
+    digits->addStretch();
+    rl->addLayout(digits);
+    return report;
+}
+
 }  // namespace
 
 TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, MessageBoxSink& messages,
@@ -165,15 +182,8 @@ TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, Mes
     {
         QWidget* page = pages[1];
         auto* layout = new QVBoxLayout(page);
-        QGroupBox* report = groupBox(page, " Настройки отчета ");
-        auto* rl = new QVBoxLayout(report);
-        CheckBox_BeginDataCalc = checkBox(report, "CheckBox_BeginDataCalc", "Добавить таблицу исходных данных");
-        UpDown_Calc = roundingUpDown(report, "UpDown_Calc", "Edit_NumDigitCalc");
-        rl->addWidget(CheckBox_BeginDataCalc);
-        QHBoxLayout* digits = row({label("Округлять данные до", report), UpDown_Calc});
-        digits->addStretch();
-        rl->addLayout(digits);
-        layout->addWidget(report);
+        layout->addWidget(reportGroup(page, &CheckBox_BeginDataCalc, "CheckBox_BeginDataCalc", &UpDown_Calc,
+                                      "UpDown_Calc", "Edit_NumDigitCalc"));
         CheckBox_CalcMVI =
             checkBox(page, "CheckBox_CalcMVI", "Контроль относительного расхождения измерений по методике");
         layout->addWidget(CheckBox_CalcMVI);
@@ -191,12 +201,7 @@ TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, Mes
     {
         QWidget* page = pages[2];
         auto* layout = new QVBoxLayout(page);
-        QGroupBox* report = groupBox(page, " Настройки отчета ");
-        UpDown_Grad = roundingUpDown(report, "UpDown_Grad", "Edit_NumDigitGrad");
-        QHBoxLayout* digits = row({label("Округлять данные до", report), UpDown_Grad});
-        digits->addStretch();
-        report->setLayout(digits);
-        layout->addWidget(report);
+        layout->addWidget(reportGroup(page, nullptr, nullptr, &UpDown_Grad, "UpDown_Grad", "Edit_NumDigitGrad"));
         CheckBox_GradMVI = checkBox(page, "CheckBox_GradMVI", "Контроль СКО площади по методике");
         layout->addWidget(CheckBox_GradMVI);
         QGroupBox* met1 = groupBox(page, " Метод 1 ");
@@ -221,15 +226,8 @@ TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, Mes
     {
         QWidget* page = pages[3];
         auto* layout = new QVBoxLayout(page);
-        QGroupBox* report = groupBox(page, " Настройки отчета ");
-        auto* rl = new QVBoxLayout(report);
-        CheckBox_BeginDataAccuracy = checkBox(report, "CheckBox_BeginDataAccuracy", "Добавить таблицу исходных данных");
-        UpDown_Accuracy = roundingUpDown(report, "UpDown_Accuracy", "Edit_NumDigitAccuracy");
-        rl->addWidget(CheckBox_BeginDataAccuracy);
-        QHBoxLayout* digits = row({label("Округлять данные до", report), UpDown_Accuracy});
-        digits->addStretch();
-        rl->addLayout(digits);
-        layout->addWidget(report);
+        layout->addWidget(reportGroup(page, &CheckBox_BeginDataAccuracy, "CheckBox_BeginDataAccuracy",
+                                      &UpDown_Accuracy, "UpDown_Accuracy", "Edit_NumDigitAccuracy"));
         layout->addWidget(label("Комментарий", page));
         Memo_Accuracy = memo(page, "Memo_Accuracy");
         layout->addWidget(Memo_Accuracy);
