@@ -130,7 +130,7 @@ public:
     // Writes every chromatogram into `folder` (with a trailing '/'); throws std::runtime_error
     // when a file cannot be written.
     CalcSet write(const std::string& folder) const;
-    // The reference data of the spec, as LoadReferenceData would leave it.
+    // The reference data of the set, as LoadReferenceData would leave it.
     measurement::ReferenceData reference() const;
 
     const CalcSetSpec& spec() const { return spec_; }
