@@ -59,11 +59,14 @@ bool FileHandle::readOnlyAttribute() const {
     return fd_ >= 0 && fstat(fd_, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-bool FileHandle::readAt(std::int64_t offset, void* buf, std::size_t n) const {
-    if (fd_ < 0 || offset < 0) return false;
-    auto* p = static_cast<char*>(buf);
+namespace {
+
+// Moves exactly n bytes at offset with pread or pwrite, resuming after short transfers.
+template <typename Byte, typename Transfer>
+bool transferExactly(int fd, std::int64_t offset, Byte* p, std::size_t n, Transfer transfer) {
+    if (fd < 0 || offset < 0) return false;
     while (n > 0) {
-        const ssize_t r = ::pread(fd_, p, n, offset);
+        const ssize_t r = transfer(fd, p, n, static_cast<off_t>(offset));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
         p += r;
@@ -73,18 +76,14 @@ bool FileHandle::readAt(std::int64_t offset, void* buf, std::size_t n) const {
     return true;
 }
 
+}  // namespace
+
+bool FileHandle::readAt(std::int64_t offset, void* buf, std::size_t n) const {
+    return transferExactly(fd_, offset, static_cast<char*>(buf), n, ::pread);
+}
+
 bool FileHandle::writeAt(std::int64_t offset, const void* buf, std::size_t n) const {
-    if (fd_ < 0 || offset < 0) return false;
-    const auto* p = static_cast<const char*>(buf);
-    while (n > 0) {
-        const ssize_t r = ::pwrite(fd_, p, n, offset);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        p += r;
-        n -= static_cast<std::size_t>(r);
-        offset += r;
-    }
-    return true;
+    return transferExactly(fd_, offset, static_cast<const char*>(buf), n, ::pwrite);
 }
 
 bool FileHandle::truncate(std::int64_t length) const {

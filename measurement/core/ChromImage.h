@@ -62,8 +62,6 @@ public:
     // A record stored shorter than the fields this program reads from it cannot be used.
     static constexpr std::int32_t kPeakFieldsEnd = 49;
     static constexpr std::int32_t kCompFieldsEnd = 62;
-    // Callers cut a new report block to this size.
-    static constexpr std::size_t kRtfBlockLimit = 15000;
     // Upper bound of the blocks held in memory (the signal is never read).
     static constexpr std::int64_t kMaxLoadedBytes = std::int64_t{256} << 20;
 
