@@ -12,8 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "measurement/core/ChromFolderLists.h"
-#include "measurement/core/ChromHeader.h"
+#include "measurement/core/files/ChromFolderLists.h"
+#include "measurement/core/files/ChromHeader.h"
 #include "platform/FileHandle.h"
 #include "journal/BuildFileList.h"
 #include "tests/support/ChromBuilder.h"

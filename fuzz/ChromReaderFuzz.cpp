@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "measurement/core/ChromImage.h"
+#include "measurement/core/files/ChromImage.h"
 
 namespace {
 

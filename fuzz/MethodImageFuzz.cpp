@@ -2,7 +2,7 @@
 // method block, then walks, edits and writes back whatever opened. Nothing may read or write
 // past a buffer, whatever the bytes claim.
 
-#include "measurement/core/MethodEngine.h"
+#include "measurement/core/files/MethodEngine.h"
 #include "platform/FileHandle.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "measurement/core/FormPlacement.h"
+#include "measurement/core/windows/FormPlacement.h"
 
 namespace measurement {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Applying and saving a window's placement slot (rules in core/FormPlacement.h).
 
-#include "measurement/core/StateImage.h"
+#include "measurement/core/files/StateImage.h"
 
 class QWidget;
 

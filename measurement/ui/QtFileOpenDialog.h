@@ -2,7 +2,7 @@
 // The file open dialog of the windows: a Qt file dialog whose accept asks the caller's
 // can-close check first.
 
-#include "measurement/core/FileOpenDialog.h"
+#include "measurement/core/common/FileOpenDialog.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Message boxes of the windows: a QMessageBox with the caller's caption and icon.
 
-#include "measurement/core/MessageBox.h"
+#include "measurement/core/common/MessageBox.h"
 
 class QWidget;
 

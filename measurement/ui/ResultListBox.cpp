@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "measurement/core/ResultListLayout.h"
+#include "measurement/core/windows/ResultListLayout.h"
 
 namespace measurement {
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "measurement/core/ResultList.h"
-#include "measurement/core/ResultLists.h"
+#include "measurement/core/reports/ResultList.h"
+#include "measurement/core/reports/ResultLists.h"
 
 namespace measurement {
 

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "measurement/core/AboutTexts.h"
-#include "measurement/core/FormPlacement.h"
+#include "measurement/core/windows/AboutTexts.h"
+#include "measurement/core/windows/FormPlacement.h"
 #include "measurement/ui/FormPlacementQt.h"
 
 namespace measurement {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "measurement/core/ProgramContext.h"
+#include "measurement/core/program/ProgramContext.h"
 
 class QLabel;
 

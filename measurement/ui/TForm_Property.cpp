@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 
 #include "base/TextUtil.h"
-#include "measurement/core/FormPlacement.h"
-#include "measurement/core/ProgramTexts.h"
-#include "measurement/core/SettingsRules.h"
+#include "measurement/core/windows/FormPlacement.h"
+#include "measurement/core/common/ProgramTexts.h"
+#include "measurement/core/windows/SettingsRules.h"
 #include "measurement/ui/FormPlacementQt.h"
 
 namespace measurement {

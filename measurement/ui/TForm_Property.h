@@ -6,12 +6,12 @@
 
 #include <QDialog>
 
-#include "measurement/core/FileOpenDialog.h"
-#include "measurement/core/MessageBox.h"
-#include "measurement/core/ProgramContext.h"
-#include "measurement/core/SettingsFileChoice.h"
-#include "measurement/core/SettingsModel.h"
-#include "measurement/core/SettingsValues.h"
+#include "measurement/core/common/FileOpenDialog.h"
+#include "measurement/core/common/MessageBox.h"
+#include "measurement/core/program/ProgramContext.h"
+#include "measurement/core/windows/SettingsFileChoice.h"
+#include "measurement/core/windows/SettingsModel.h"
+#include "measurement/core/windows/SettingsValues.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "printing/PrintingTexts.h"
+#include "printing/job/PrintingTexts.h"
 
 namespace printing {
 

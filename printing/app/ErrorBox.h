@@ -1,7 +1,7 @@
 #pragma once
 // A job's errors, shown in an error box.
 
-#include "printing/PrintJobLoader.h"
+#include "printing/app/PrintJobLoader.h"
 
 namespace printing {
 

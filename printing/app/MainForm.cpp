@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QScreen>
 
-#include "printing/PrintingTexts.h"
+#include "printing/job/PrintingTexts.h"
 
 namespace printing {
 

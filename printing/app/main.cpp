@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <string>
 
-#include "printing/ExcelModule.h"
-#include "printing/PrintJobLoader.h"
-#include "printing/PrintingTexts.h"
-#include "printing/VizeroPrintDataModule.h"
+#include "printing/export/ExcelModule.h"
+#include "printing/app/PrintJobLoader.h"
+#include "printing/job/PrintingTexts.h"
+#include "printing/report/VizeroPrintDataModule.h"
 #include "printing/app/ErrorBox.h"
 #include "printing/app/MainForm.h"
 #include "printing/app/ReportOutputStage.h"

@@ -1,6 +1,6 @@
 #include "tests/support/CalcSetBuilder.h"
 
-#include "measurement/core/ComponentTable.h"
+#include "measurement/core/calc/ComponentTable.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -16,8 +16,8 @@
 // chromatogram's index (chromatogram 0 keeps the method order), so the loader has to align
 // the entries. The component records lie channel after channel as the file format asks.
 
-#include "measurement/core/CalcSources.h"
-#include "measurement/core/ReferenceData.h"
+#include "measurement/core/calc/CalcSources.h"
+#include "measurement/core/calc/ReferenceData.h"
 #include "tests/support/ChromBuilder.h"
 #include "tests/support/MethodBuilder.h"
 

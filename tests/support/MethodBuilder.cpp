@@ -1,6 +1,6 @@
 #include "tests/support/MethodBuilder.h"
 
-#include "measurement/core/MethodRecords.h"
+#include "measurement/core/files/MethodRecords.h"
 #include "platform/FileHandle.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "measurement/core/RtfBlockStore.h"
+#include "measurement/core/reports/RtfBlockStore.h"
 
 namespace testsupport {
 

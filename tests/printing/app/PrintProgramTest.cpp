@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "measurement/core/PrintJob.h"
-#include "measurement/core/ProgramTexts.h"
+#include "measurement/core/reports/PrintJob.h"
+#include "measurement/core/common/ProgramTexts.h"
 #include "platform/ProcessStart.h"
 #include "tests/support/PrintJobBuilder.h"
 #include "tests/support/TempDir.h"

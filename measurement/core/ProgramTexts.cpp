@@ -1,1 +1,0 @@
-#include "measurement/core/ProgramTexts.h"

@@ -1,0 +1,157 @@
+#include "measurement/core/calc/ReferenceChecks.h"
+
+#include "base/TextUtil.h"
+#include "measurement/core/calc/ReportNumber.h"
+
+#include <charconv>
+
+namespace measurement {
+namespace {
+
+namespace tx = reference_texts;
+
+// Appends a name to a check's message: the first directly, every further one after ", ".
+class NameList {
+public:
+    explicit NameList(std::string_view lead) : text_(lead) {}
+    void add(const std::string& name) {
+        if (found_) text_ += ", ";
+        text_ += name;
+        found_ = true;
+    }
+    std::string result() const { return found_ ? text_ : std::string(); }
+
+private:
+    std::string text_;
+    bool found_ = false;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+double cellValue(const std::string& text) {
+    double v = 0;
+    ParseConcentrationCell(text, v);
+    return v;
+}
+
+}  // namespace
+
+ReferenceGridTexts MakeReferenceGridTexts(const ReferenceData& data) {
+    ReferenceGridTexts g;
+    for (std::size_t i = 0; i < kComponentCount; ++i) {
+        g.names[i] = ComponentTable[i].Name;
+        g.formulas[i] = ComponentTable[i].Formula;
+        g.synonyms[i] = i < data.SynonymList.size() ? data.SynonymList[i] : std::string();
+        for (std::size_t m = 0; m < kMixtureCount; ++m) g.concentrations[m][i] = FormatGeneralNumber(data.mixConc(m, i));
+    }
+    return g;
+}
+
+std::string CheckDuplicateNames(const ReferenceGridTexts& g) {
+    NameList list(tx::kDuplicateNames);
+    for (std::size_t a = 0; a + 1 < kComponentCount; ++a) {
+        // An empty synonym is missing, not a duplicate: the next check names it.
+        if (g.synonyms[a].empty()) continue;
+        for (std::size_t b = a + 1; b < kComponentCount; ++b) {
+            if (g.synonyms[b] == g.synonyms[a] || g.names[b] == g.synonyms[a]) {
+                list.add(g.synonyms[a]);
+                break;
+            }
+        }
+    }
+    return list.result();
+}
+
+std::string CheckMissingSynonyms(const ReferenceGridTexts& g) {
+    NameList list(tx::kMissingSynonyms);
+    for (std::size_t i = 0; i < kComponentCount; ++i)
+        if (g.synonyms[i].empty()) list.add(g.names[i]);
+    return list.result();
+}
+
+std::string CheckMissingConcentrations(const ReferenceGridTexts& g) {
+    // A cell that holds no number is refused before anything is judged or taken over.
+    NameList bad(tx::kBadConcentrations);
+    for (std::size_t i = 0; i < kComponentCount; ++i) {
+        double v = 0;
+        for (std::size_t m = 0; m < kMixtureCount; ++m) {
+            if (!ParseConcentrationCell(g.concentrations[m][i], v)) {
+                bad.add(g.names[i]);
+                break;
+            }
+        }
+    }
+    if (!bad.result().empty()) return bad.result();
+
+    NameList list(tx::kMissingConcentrations);
+    for (std::size_t i = 0; i < kComponentCount; ++i) {
+        const double c1 = cellValue(g.concentrations[0][i]);
+        const double c2 = cellValue(g.concentrations[1][i]);
+        const double c3 = cellValue(g.concentrations[2][i]);
+        bool missing;
+        if (i == 2 || i == 3) {
+            // Oxygen and nitrogen are calibrated by mixtures 2 and 3 only.
+            missing = (c2 == 0) != (c3 == 0);
+        } else {
+            const int zeros = (c1 == 0) + (c2 == 0) + (c3 == 0);
+            missing = zeros > 0 && zeros < 3;
+        }
+        if (missing) list.add(g.names[i]);
+    }
+    return list.result();
+}
+
+bool ParseConcentrationCell(std::string_view text, double& value) {
+    const std::string t = base::trim(text);
+    std::string number;
+    std::size_t i = 0, digits = 0;
+    for (; i < t.size() && isDigit(t[i]); ++i, ++digits) number.push_back(t[i]);
+    if (i < t.size() && (t[i] == ',' || t[i] == '.')) {
+        number.push_back('.');
+        for (++i; i < t.size() && isDigit(t[i]); ++i, ++digits) number.push_back(t[i]);
+    }
+    if (digits == 0) {
+        // Nothing typed, or only the separator left: not given.
+        if (i == t.size()) {
+            value = 0;
+            return true;
+        }
+        return false;
+    }
+    if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+        number.push_back('e');
+        ++i;
+        if (i < t.size() && (t[i] == '-' || t[i] == '+')) number.push_back(t[i++]);
+        std::size_t expDigits = 0;
+        for (; i < t.size() && isDigit(t[i]); ++i, ++expDigits) number.push_back(t[i]);
+        if (expDigits == 0) return false;
+    }
+    if (i != t.size()) return false;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
+    if (ec != std::errc() || end != number.data() + number.size()) return false;
+    value = v;
+    return true;
+}
+
+std::string TakeOverReferenceGrids(const ReferenceGridTexts& g, ReferenceData& data, TakeOverOccasion occasion,
+                                   const JournalEventPoster& postEvent) {
+    const bool post = occasion == TakeOverOccasion::LeavePage && postEvent;
+    for (const auto& check : {CheckDuplicateNames, CheckMissingSynonyms}) {
+        std::string message = check(g);
+        if (!message.empty()) return message;
+    }
+    if (data.SynonymList.size() < kComponentCount) data.SynonymList.resize(kComponentCount);
+    for (std::size_t i = 0; i < kComponentCount; ++i) data.SynonymList[i] = base::utf8Left(g.synonyms[i], kSynonymWidth);
+    if (post && data.synonymsChanged()) postEvent(kReferenceDataEvent, std::string(tx::kSynonymsChanged));
+
+    std::string message = CheckMissingConcentrations(g);
+    if (!message.empty()) return message;
+    for (std::size_t m = 0; m < kMixtureCount; ++m)
+        for (std::size_t i = 0; i < kComponentCount; ++i)
+            data.MixConcArray[m * kComponentCount + i] = cellValue(g.concentrations[m][i]);
+    if (post && data.concentrationsChanged()) postEvent(kReferenceDataEvent, std::string(tx::kConcentrationsChanged));
+    return {};
+}
+
+}  // namespace measurement

@@ -1,0 +1,1 @@
+#include "measurement/core/common/ProgramTexts.h"

@@ -1,0 +1,146 @@
+#include "measurement/core/files/ChromFolderLists.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "base/Cp1251.h"
+#include "base/TextUtil.h"
+#include "journal/BuildFileList.h"
+#include "measurement/core/files/ChromHeader.h"
+#include "platform/FileHandle.h"
+
+namespace measurement {
+
+bool IsChromFileName(std::string_view fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    return dot != std::string_view::npos && fileName.substr(dot).starts_with(".chr");
+}
+
+SelectionList ChromSelectionList(ChromListKind kind, int mixture) {
+    switch (kind) {
+        case ChromListKind::Calc: return SelectionList::Calc;
+        case ChromListKind::Accuracy: return SelectionList::Accuracy;
+        case ChromListKind::Grad:
+            if (mixture < 0 || mixture > 2) throw std::out_of_range("calibration mixture outside 0..2");
+            return static_cast<SelectionList>(static_cast<int>(SelectionList::Grad1) + mixture);
+    }
+    throw std::out_of_range("no such chromatogram list");
+}
+
+ChromFolderLists::ChromFolderLists(StateImage& state) : state_(state) {
+    for (std::size_t i = 0; i < lists_.size(); ++i) lists_[i] = &models_[i];
+}
+
+void ChromFolderLists::attachList(SelectionList which, ChromList* list) {
+    const std::size_t i = slot(which);
+    lists_.at(i) = list ? list : &models_.at(i);
+}
+
+ChromList& ChromFolderLists::list(SelectionList which) { return *lists_.at(slot(which)); }
+
+int ChromFolderLists::listedCount(SelectionList which) const { return listed_.at(slot(which)); }
+
+int ChromFolderLists::ScanChromFolder(const std::string& folder, ChromListKind kind, int mixture) {
+    const SelectionList which = ChromSelectionList(kind, mixture);
+    list(which).clear();
+    // Whether the stored folder vanished before start-up or after it was chosen, the list
+    // stays empty: its count must not promise lines the list does not hold.
+    listed_[slot(which)] = 0;
+    if (folder.empty() || !platform::folderExists(folder)) return 0;
+
+    cursor_.BeginWaitCursor();
+    std::vector<std::string> names;
+    int listed = 0;
+    // Every entry, hidden and read-only ones and folders too; a folder is refused by the open.
+    if (journal::BuildFileList(base::withTrailingSlash(folder) + "*.chr*", journal::kFileAttrAny, names)) {
+        for (const std::string& name : names) {
+            if (IsChromFileName(name) && AddChromListItem(folder, name, kind, mixture) == kChromListed) ++listed;
+        }
+    }
+    listed_[slot(which)] = listed;
+    cursor_.EndWaitCursor();
+    return listed;
+}
+
+ChromListResult ChromFolderLists::AddChromListItem(const std::string& folder, const std::string& fileName,
+                                                   ChromListKind kind, int mixture) {
+    const SelectionList which = ChromSelectionList(kind, mixture);
+    if (!base::encodableCp1251(fileName)) return kChromNotListable;
+
+    platform::FileHandle file;
+    // Opened for reading and writing as the calculation will open it; a read-only file
+    // could never take its report, so it is not offered.
+    if (!file.open(base::withTrailingSlash(folder) + fileName, platform::FileHandle::Mode::ReadWrite) ||
+        file.readOnlyAttribute())
+        return kChromNotListable;
+
+    ChromHeader header;  // zero-filled
+    if (!file.readAt(0, header.view().mutableData(), kFirstReadSize)) return kChromNotListable;
+    if (!header.hasVentrixSignature()) return kChromNotListable;
+    if (header.version() < kMinListedVersion) return kChromOlderLayout;
+    // The stored size taken as unsigned: a negative one reads the whole record.
+    const std::size_t headerBytes =
+        std::min<std::size_t>(static_cast<std::uint32_t>(header.headerSize()), ChromHeader::kSize);
+    if (!file.readAt(0, header.view().mutableData(), headerBytes)) return kChromNotListable;
+    if (header.listGateB() == 0 || header.listGateC() != 0 || header.listGateA() != 0) return kChromNotListable;
+
+    ChromList& target = list(which);
+    ChromListLine line;
+    line.caption = ChromListCaption(fileName);
+    line.subItems = {header.dateText(), header.timeText(), ChromListSampleText(header.sampleText())};
+    target.append(line);
+
+    // Positions, not names, are remembered: the line now at a remembered position is selected.
+    const std::size_t position = target.lineCount() - 1;
+    // A count outside 0..10 remembers nothing, as the state file's repair would make it.
+    std::int32_t remembered = state_.SelCount(which);
+    if (remembered < 0 || remembered > statelayout::kMaxSelected) remembered = 0;
+    for (int k = 0; k < remembered; ++k) {
+        const std::int32_t p = state_.Selected(which, k);
+        if (p >= 0 && static_cast<std::size_t>(p) == position) target.setSelected(position, true);
+    }
+    return kChromListed;
+}
+
+std::string ChromFolderLists::storedFolder(SelectionList which) const {
+    switch (which) {
+        case SelectionList::Calc: return state_.CalcFolder();
+        case SelectionList::Grad1: return state_.GradFolder1();
+        case SelectionList::Grad2: return state_.GradFolder2();
+        case SelectionList::Grad3: return state_.GradFolder3();
+        case SelectionList::Accuracy: return state_.AccuracyFolder();
+    }
+    return {};
+}
+
+namespace {
+
+struct ListScan {
+    SelectionList which;
+    ChromListKind kind;
+    int mixture;
+};
+
+constexpr std::array<ListScan, 5> kScanOrder = {{
+    {SelectionList::Calc, ChromListKind::Calc, 0},
+    {SelectionList::Grad1, ChromListKind::Grad, 0},
+    {SelectionList::Grad2, ChromListKind::Grad, 1},
+    {SelectionList::Grad3, ChromListKind::Grad, 2},
+    {SelectionList::Accuracy, ChromListKind::Accuracy, 0},
+}};
+
+}  // namespace
+
+void ChromFolderLists::ScanStoredFolders() {
+    for (const ListScan& s : kScanOrder) ScanChromFolder(storedFolder(s.which), s.kind, s.mixture);
+}
+
+void ChromFolderLists::RefreshLists() {
+    for (const ListScan& s : kScanOrder) {
+        state_.SetSelCount(s.which, 0);
+        ScanChromFolder(storedFolder(s.which), s.kind, s.mixture);
+    }
+}
+
+}  // namespace measurement

@@ -1,0 +1,96 @@
+#pragma once
+// The five chromatogram lists of the main window and their folder scans.
+//
+// A scan refills one list from one folder: every "*.chr*" file whose header shows a
+// finished chromatogram of the current layout gets a line, and the lines at the positions
+// the state remembers for that list are selected again. The count of lines of the last
+// scan bounds every later walk over the list (calculation, saving the selections).
+//
+// File names are UTF-8 on disk, and must be names the stations' Windows-1251 records can
+// carry: a name that is not valid UTF-8 or holds a character the code page lacks is left
+// out of the list, since neither the journal nor a report could name that chromatogram.
+//
+// The folder is read by its full path; the process's current folder is never changed.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "measurement/core/files/ChromList.h"
+#include "measurement/core/files/StateImage.h"
+#include "measurement/core/common/WaitCursor.h"
+
+namespace measurement {
+
+enum class ChromListKind { Calc = 0, Grad = 1, Accuracy = 2 };
+
+// What AddChromListItem made of a file.
+enum ChromListResult { kChromNotListable = 0, kChromOlderLayout = 1, kChromListed = 2 };
+
+// ".chr" and ".chr3", and any extension (from the last point on) that begins with ".chr";
+// case-sensitive, so "d.CHR" is not a chromatogram.
+bool IsChromFileName(std::string_view fileName);
+
+// The selection list of the state behind a list kind and mixture; throws std::out_of_range
+// for a mixture outside 0..2 of the calibration kind.
+SelectionList ChromSelectionList(ChromListKind kind, int mixture);
+
+class ChromFolderLists {
+public:
+    static constexpr std::int32_t kMinListedVersion = 14;
+    static constexpr std::size_t kFirstReadSize = 1000;
+
+    // The remembered selections are read from (and cleared in) this state image.
+    explicit ChromFolderLists(StateImage& state);
+    ChromFolderLists(const ChromFolderLists&) = delete;
+    ChromFolderLists& operator=(const ChromFolderLists&) = delete;
+
+    // The window hands over its own list views; nullptr goes back to the built-in model.
+    void attachList(SelectionList which, ChromList* list);
+    ChromList& list(SelectionList which);
+    ChromList& list(ChromListKind kind, int mixture) { return list(ChromSelectionList(kind, mixture)); }
+
+    WaitCursor& cursor() { return cursor_; }
+
+    // Lines listed by the last scan of each list.
+    int listedCount(SelectionList which) const;
+    int CalcListedCount() const { return listedCount(SelectionList::Calc); }
+    int Grad1ListedCount() const { return listedCount(SelectionList::Grad1); }
+    int Grad2ListedCount() const { return listedCount(SelectionList::Grad2); }
+    int Grad3ListedCount() const { return listedCount(SelectionList::Grad3); }
+    int AccuracyListedCount() const { return listedCount(SelectionList::Accuracy); }
+
+    // Refills one list from the folder and returns the number of lines listed. A folder
+    // that does not exist (or cannot be read) leaves the list empty, its count 0 and the
+    // cursor untouched, at start-up and later alike: no other folder is ever listed.
+    int ScanChromFolder(const std::string& folder, ChromListKind kind, int mixture);
+
+    // Reads the header of folder/fileName and appends its line to the list when it is a
+    // listable chromatogram: kChromListed, kChromOlderLayout (version below 14, not listed)
+    // or kChromNotListable (cannot be opened for reading and writing, read-only, shorter
+    // than 1000 bytes or than its header, foreign, unfinished, or a name the records cannot
+    // carry). The new line is selected when the state remembers its position.
+    ChromListResult AddChromListItem(const std::string& folder, const std::string& fileName, ChromListKind kind,
+                                     int mixture);
+
+    // The folder the state stores for a list (CalcFolder, GradFolder1..3, AccuracyFolder).
+    std::string storedFolder(SelectionList which) const;
+
+    // The start-up scans: the five stored folders, measurement list first, then the three
+    // mixtures, then accuracy.
+    void ScanStoredFolders();
+    // The refresh command: the same scans, each list's remembered selection cleared first,
+    // so the lists come back with nothing selected.
+    void RefreshLists();
+
+private:
+    static std::size_t slot(SelectionList which) { return static_cast<std::size_t>(which); }
+
+    StateImage& state_;
+    std::array<ChromListModel, 5> models_;
+    std::array<ChromList*, 5> lists_{};
+    std::array<int, 5> listed_{};
+    WaitCursor cursor_;
+};
+
+}  // namespace measurement

@@ -1,0 +1,302 @@
+#include "measurement/core/files/ChromImage.h"
+
+#include "measurement/core/files/MethodEngine.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace measurement {
+
+namespace {
+
+// Takes count records of size bytes from pos on, within limit. The quotient keeps the
+// product from overflowing whatever the file claims.
+bool takeRecords(std::int64_t count, std::int64_t size, std::int64_t& pos, std::int64_t limit,
+                 std::int64_t& bytes) {
+    if (count < 0 || size < 0 || pos > limit) return false;
+    if (size != 0 && count > (limit - pos) / size) return false;
+    bytes = count * size;
+    pos += bytes;
+    return true;
+}
+
+// Component records of the used channels below `channel`: block 5 holds them channel
+// after channel, each used channel contributing ChannelCompLast + 1 records.
+std::int64_t compRecordsBefore(const ChromHeader& h, int channel) {
+    std::int64_t n = 0;
+    for (int c = 0; c < channel && c < ChromHeader::kChannelCount; ++c) {
+        if (h.channelUsed(c) && h.channelCompLast(c) >= 0) n += std::int64_t{h.channelCompLast(c)} + 1;
+    }
+    return n;
+}
+
+// Record `index` of a block of `count` records of `stride` bytes; empty when out of range.
+base::ConstByteView recordAt(const std::vector<std::uint8_t>& block, std::size_t count, std::size_t stride,
+                             std::size_t index) {
+    if (index >= count) return {};
+    return base::ConstByteView(block).sub(index * stride, stride);
+}
+
+}  // namespace
+
+bool ChromImage::Layout::sameBlocksAs(const Layout& o) const {
+    return headerStored == o.headerStored && methodOffset == o.methodOffset && methodBytes == o.methodBytes &&
+           compCount == o.compCount && compBytes == o.compBytes && peakCount == o.peakCount &&
+           peakBytes == o.peakBytes && groupBytes == o.groupBytes && peakExtraBytes == o.peakExtraBytes &&
+           extraBytes == o.extraBytes;
+}
+
+bool ChromImage::fail(ChromError e) {
+    error_ = e;
+    return false;
+}
+
+bool ChromImage::planLayout(std::int64_t fileLength, Layout& out) {
+    const ChromHeader& h = header_;
+    Layout l;
+    l.headerStored = h.headerSize();
+    if (l.headerStored < static_cast<std::int64_t>(ChromHeader::kFixedPartSize) || l.headerStored > fileLength)
+        return fail(ChromError::HeaderSize);
+
+    std::int64_t pos = l.headerStored;
+    std::int64_t bytes = 0;
+    // A negative size is a lie of its own; a size that runs past the file is another.
+    auto take = [&](std::int64_t count, std::int64_t size, std::int64_t& into) {
+        if (count < 0 || size < 0) return fail(ChromError::BadSize);
+        if (!takeRecords(count, size, pos, fileLength, into)) return fail(ChromError::BeyondFile);
+        return true;
+    };
+
+    if (!take(h.pointCount(), std::int64_t{h.signalChannels()} * 4, bytes)) return false;
+    l.methodOffset = pos;
+    if (!take(1, h.methodBlockSize(), l.methodBytes)) return false;
+    if (!take(1, h.rtfSize(), l.rtfBytes)) return false;
+
+    l.compCount = compRecordsBefore(h, ChromHeader::kChannelCount);
+    if (l.compCount > 0) {
+        if (h.compRecordSize() < kCompFieldsEnd) return fail(ChromError::BadSize);
+        if (!take(l.compCount, h.compRecordSize(), l.compBytes)) return false;
+    }
+    if (h.peakLast() >= 0) {
+        l.peakCount = std::int64_t{h.peakLast()} + 1;
+        if (h.peakRecordSize() < kPeakFieldsEnd) return fail(ChromError::BadSize);
+        if (!take(l.peakCount, h.peakRecordSize(), l.peakBytes)) return false;
+    }
+    if (h.groupLast() >= 0 && !take(std::int64_t{h.groupLast()} + 1, h.groupRecordSize(), l.groupBytes))
+        return false;
+    if (h.peakExtraPresent() && l.peakCount > 0 && !take(l.peakCount, h.peakExtraSize(), l.peakExtraBytes))
+        return false;
+    if (h.extraRecordCount() != 0 && !take(h.extraRecordCount(), h.extraRecordSize(), l.extraBytes)) return false;
+
+    const std::int64_t held =
+        l.methodBytes + l.compBytes + l.peakBytes + l.groupBytes + l.peakExtraBytes + l.extraBytes;
+    if (held > kMaxLoadedBytes) return fail(ChromError::TooLarge);
+    out = l;
+    return true;
+}
+
+bool ChromImage::readBlock(std::int64_t& pos, std::int64_t bytes, std::vector<std::uint8_t>& out) {
+    out.assign(static_cast<std::size_t>(bytes), 0);
+    if (bytes > 0 && !file_.readAt(pos, out.data(), out.size())) return fail(ChromError::Read);
+    pos += bytes;
+    return true;
+}
+
+bool ChromImage::load(const std::string& path) {
+    if (isLoaded()) return fail(ChromError::AlreadyLoaded);
+    error_ = ChromError::None;
+    auto loadAll = [&]() {
+        // Read and write: the write-back goes through the same handle. A read-only file fails.
+        if (!file_.open(path, platform::FileHandle::Mode::ReadWrite)) return fail(ChromError::Open);
+        const std::int64_t length = file_.length();
+        if (length < 0) return fail(ChromError::Read);
+        if (length < static_cast<std::int64_t>(ChromHeader::kFixedPartSize)) return fail(ChromError::TooShort);
+
+        header_.clear();
+        base::ByteView hv = header_.view();
+        if (!file_.readAt(0, hv.mutableData(), ChromHeader::kFixedPartSize)) return fail(ChromError::Read);
+        if (header_.version() > ChromHeader::kCurrentVersion) return fail(ChromError::Version);
+        const std::int64_t stored = header_.headerSize();
+        if (stored < static_cast<std::int64_t>(ChromHeader::kFixedPartSize) || stored > length)
+            return fail(ChromError::HeaderSize);
+        // A longer header than ours keeps its tail in the file; a shorter one leaves ours zero.
+        const auto headerBytes = static_cast<std::size_t>(std::min<std::int64_t>(stored, ChromHeader::kSize));
+        if (!file_.readAt(0, hv.mutableData(), headerBytes)) return fail(ChromError::Read);
+
+        if (header_.peakExtraSize() == 0) header_.setPeakExtraSize(ChromHeader::kDefaultPeakExtraSize);
+        if (header_.extraRecordSize() == 0) header_.setExtraRecordSize(ChromHeader::kDefaultExtraRecordSize);
+
+        Layout l;
+        if (!planLayout(length, l)) return false;
+        std::int64_t pos = l.methodOffset;
+        if (!readBlock(pos, l.methodBytes, method_)) return false;
+        pos += l.rtfBytes;  // the stored report is replaced, never read
+        if (!readBlock(pos, l.compBytes, comp_) || !readBlock(pos, l.peakBytes, peaks_) ||
+            !readBlock(pos, l.groupBytes, group_) || !readBlock(pos, l.peakExtraBytes, peakExtra_) ||
+            !readBlock(pos, l.extraBytes, extra_))
+            return false;
+
+        layout_ = l;
+        loadedHeader_ = header_;
+        compCount_ = static_cast<std::size_t>(l.compCount);
+        compStride_ = compCount_ ? static_cast<std::size_t>(header_.compRecordSize()) : 0;
+        peakCount_ = static_cast<std::size_t>(l.peakCount);
+        peakStride_ = peakCount_ ? static_cast<std::size_t>(header_.peakRecordSize()) : 0;
+        path_ = path;
+        return true;
+    };
+    if (loadAll()) return true;
+    const ChromError e = error_;
+    release();
+    error_ = e;
+    return false;
+}
+
+bool ChromImage::replaceRtfBlock(base::ConstByteView block) {
+    if (!isLoaded()) return fail(ChromError::NotLoaded);
+    if (block.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return fail(ChromError::TooLarge);
+    rtf_.assign(block.data(), block.data() + block.size());
+    header_.setRtfSize(static_cast<std::int32_t>(block.size()));
+    rtfReplaced_ = true;
+    return true;
+}
+
+bool ChromImage::saveResult() {
+    if (!isLoaded()) return true;
+    // The blocks are written from what was loaded, so the header must still describe them.
+    Layout now;
+    const std::int64_t expectedRtf = rtfReplaced_ ? static_cast<std::int64_t>(rtf_.size()) : layout_.rtfBytes;
+    if (!planLayout(std::numeric_limits<std::int64_t>::max(), now) || !now.sameBlocksAs(layout_) ||
+        now.rtfBytes != expectedRtf)
+        return fail(ChromError::LayoutChanged);
+    // A shorter stored header cannot carry what was set beyond it: say so rather than lose it.
+    const auto headerBytes = static_cast<std::size_t>(std::min<std::int64_t>(layout_.headerStored, ChromHeader::kSize));
+    if (!std::equal(header_.view().data() + headerBytes, header_.view().data() + ChromHeader::kSize,
+                    loadedHeader_.view().data() + headerBytes))
+        return fail(ChromError::NotInHeader);
+
+    if (!file_.writeAt(0, header_.view().data(), headerBytes)) return fail(ChromError::Write);
+
+    // Unless the report was replaced, everything after the header is in the file as loaded.
+    if (rtfReplaced_) {
+        std::int64_t pos = layout_.methodOffset + layout_.methodBytes;
+        for (const std::vector<std::uint8_t>* block : {&rtf_, &comp_, &peaks_, &group_, &peakExtra_, &extra_}) {
+            if (!block->empty() && !file_.writeAt(pos, block->data(), block->size())) return fail(ChromError::Write);
+            pos += static_cast<std::int64_t>(block->size());
+        }
+        layout_.rtfBytes = static_cast<std::int64_t>(rtf_.size());
+    }
+    if (!file_.sync()) return fail(ChromError::Write);
+    return true;
+}
+
+void ChromImage::release() {
+    file_.close();
+    path_.clear();
+    header_.clear();
+    loadedHeader_.clear();
+    layout_ = Layout{};
+    for (std::vector<std::uint8_t>* block : {&method_, &rtf_, &comp_, &peaks_, &group_, &peakExtra_, &extra_}) {
+        std::vector<std::uint8_t>().swap(*block);
+    }
+    rtfReplaced_ = false;
+    compCount_ = compStride_ = peakCount_ = peakStride_ = 0;
+}
+
+std::string ChromImage::errorString() const {
+    switch (error_) {
+        case ChromError::None: return {};
+        case ChromError::AlreadyLoaded: return "Хроматограмма уже загружена";
+        case ChromError::NotLoaded: return "Хроматограмма не загружена";
+        case ChromError::Open: return "Не удается открыть файл хроматограммы";
+        case ChromError::Read: return "Ошибка чтения файла хроматограммы";
+        case ChromError::TooShort: return "Файл хроматограммы короче заголовка";
+        case ChromError::Version: return "Неизвестная версия файла хроматограммы";
+        case ChromError::HeaderSize: return "Неверный размер заголовка хроматограммы";
+        case ChromError::BadSize: return "Неверный размер блока хроматограммы";
+        case ChromError::BeyondFile: return "Блок хроматограммы выходит за конец файла";
+        case ChromError::TooLarge: return "Слишком большой блок хроматограммы";
+        case ChromError::LayoutChanged: return "Заголовок хроматограммы не соответствует ее блокам";
+        case ChromError::NotInHeader: return "Заголовок хроматограммы старой версии не вмещает результат";
+        case ChromError::Write: return "Ошибка записи в файл хроматограммы";
+    }
+    return {};
+}
+
+base::ConstByteView ChromImage::compRecord(std::size_t index) const {
+    return recordAt(comp_, compCount_, compStride_, index);
+}
+
+std::optional<double> ChromImage::compArea(std::size_t index) const {
+    const base::ConstByteView r = compRecord(index);
+    if (r.size() == 0) return std::nullopt;
+    return r.readF64(kCompArea);
+}
+
+base::ConstByteView ChromImage::peakRecord(std::size_t index) const {
+    return recordAt(peaks_, peakCount_, peakStride_, index);
+}
+
+std::optional<ChromPeak> ChromImage::peak(std::size_t index) const {
+    const base::ConstByteView r = peakRecord(index);
+    if (r.size() == 0) return std::nullopt;
+    ChromPeak p;
+    p.concentration = r.readF64(kPeakConcentration);
+    p.channel = r.readU8(kPeakChannel);
+    p.compIndex = r.readI32(kPeakCompIndex);
+    p.methodComp = r.readI32(kPeakMethodComp);
+    return p;
+}
+
+std::optional<std::size_t> ChromImage::compRecordOfPeak(std::size_t peakIndex) const {
+    const std::optional<ChromPeak> p = peak(peakIndex);
+    if (!p || !header_.channelUsed(p->channel)) return std::nullopt;
+    const std::int32_t last = header_.channelCompLast(p->channel);
+    if (p->compIndex < 0 || p->compIndex > last) return std::nullopt;
+    const std::int64_t record = compRecordsBefore(header_, p->channel) + p->compIndex;
+    if (record >= static_cast<std::int64_t>(compCount_)) return std::nullopt;
+    return static_cast<std::size_t>(record);
+}
+
+std::optional<double> ChromImage::peakArea(std::size_t peakIndex) const {
+    const std::optional<std::size_t> record = compRecordOfPeak(peakIndex);
+    if (!record) return std::nullopt;
+    return compArea(*record);
+}
+
+namespace {
+
+// The method engine keeps one image; after a load it is the chromatogram's method block.
+// A block the engine cannot walk makes the chromatogram unreadable.
+bool HandMethodBlockToEngine(ChromImage& image) {
+    return AdoptChromMethodBlock(image.methodBlock());
+}
+
+}  // namespace
+
+ChromImage& TheChromImage() {
+    static ChromImage image;
+    return image;
+}
+
+bool LoadChromFile(const std::string& path) {
+    ChromImage& image = TheChromImage();
+    if (!image.load(path)) return false;
+    if (!HandMethodBlockToEngine(image)) {
+        image.release();
+        return false;
+    }
+    return true;
+}
+
+bool ReplaceRtfBlock(base::ConstByteView block) { return TheChromImage().replaceRtfBlock(block); }
+
+bool SaveChromResult() { return TheChromImage().saveResult(); }
+
+void ReleaseChromFile() {
+    TheChromImage().release();
+    ReleaseChromMethodBlock();
+}
+
+}  // namespace measurement

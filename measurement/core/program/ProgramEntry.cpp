@@ -1,0 +1,65 @@
+#include "measurement/core/program/ProgramEntry.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "measurement/core/program/CommandLine.h"
+#include "measurement/core/program/ErrorSound.h"
+#include "measurement/core/program/JournalEventTexts.h"
+#include "measurement/core/program/JournalEvents.h"
+#include "measurement/core/program/ProgramFolders.h"
+#include "measurement/core/program/StateFile.h"
+#include "measurement/core/program/StationSetup.h"
+#include "measurement/core/program/WorkObjects.h"
+
+namespace measurement {
+
+bool IsWindowsNT() { return true; }
+
+void PrepareManualRun(ProgramContext& ctx) {
+    CreateWorkObjects(ctx);
+    OpenStationBlock(ctx);
+    ReadStateFile(ctx);
+    BuildKeySets(ctx);
+    CreateProgramFolders(ctx);
+    CheckWaveDevice(ctx);
+    ctx.Reference = LoadReferenceData(ctx.ExeFolder);
+    exchange::CreateConfigMapping(*ctx.MemoryWorker);
+    StartProgramJournal(ctx);
+    // The main window continues with the chromatogram lists.
+}
+
+void StartProgramJournal(ProgramContext& ctx) {
+    if (!ctx.DataModuleLog || !ctx.EventPool || !ctx.StateImage) return;
+    StartJournal(*ctx.DataModuleLog, *ctx.EventPool,
+                 JournalStartValues{ctx.ExeFolder, ctx.InstrumentIndex, ctx.AutoMode, ctx.StateImage->JournalKeep()});
+    if (ctx.OldLayoutFound)
+        PostJournalEvent(ctx.InstrumentIndex, kEventOldSettings, std::string(kTextOldSettings));
+}
+
+int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, const ProgramModes& modes) {
+    try {
+        if (!IsWindowsNT()) return 0;
+        ctx.CommandLineText = JoinCommandLine(args);
+        ParseCommandLine(ctx);
+        ctx.AppHandle = static_cast<std::int64_t>(::getpid());
+        ctx.DataModuleLog = std::make_unique<TDataModuleLog>();
+        if (ctx.AutoMode) {
+            if (modes.RunAutomatic) modes.RunAutomatic(ctx);
+        } else if (modes.RunManual) {
+            modes.RunManual(ctx);
+        } else {
+            PrepareManualRun(ctx);
+            FreeWorkObjects(ctx);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "VentrixDravik: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "VentrixDravik: \n");
+    }
+    return 0;
+}
+
+}  // namespace measurement

@@ -1,0 +1,19 @@
+#pragma once
+// The folders the program keeps under its program folder.
+
+#include <string>
+#include <vector>
+
+#include "measurement/core/program/ProgramContext.h"
+
+namespace measurement {
+
+// The folders CreateProgramFolders makes, in its order: "Reports_Dravik",
+// "Journals_Dravik", "Print", then "Reports_Dravik/Report<n>" and "Journals_Dravik/Journal<n>"
+// for n = 1..InstrumentCount (bounded to 1..8).
+std::vector<std::string> ProgramFolderPaths(const ProgramContext& ctx);
+
+// Creates each folder that is missing; one that cannot be created is passed over.
+void CreateProgramFolders(const ProgramContext& ctx);
+
+}  // namespace measurement

@@ -1,0 +1,95 @@
+#include "measurement/core/program/StateFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+#include "measurement/core/program/ErrorSound.h"
+#include "measurement/core/common/ProgramTexts.h"
+#include "platform/FileHandle.h"
+
+namespace measurement {
+
+using namespace statelayout;
+
+namespace {
+
+// Bytes a record may take from the file: the stored size (a negative one counts as 0),
+// no more than the record holds and no more than the file has from that offset on.
+std::int64_t boundedTake(std::int64_t storedSize, std::int64_t recordSize, std::int64_t fileOffset,
+                         std::int64_t fileLength) {
+    const std::int64_t available = std::max<std::int64_t>(0, fileLength - fileOffset);
+    return std::clamp<std::int64_t>(storedSize, 0, std::min(recordSize, available));
+}
+
+bool CreateWithDefaults(const std::string& path, const StateImage& image) {
+    platform::FileHandle f;
+    return f.open(path, platform::FileHandle::Mode::CreateTruncate) && f.writeAt(0, image.data(), StateImage::kSize);
+}
+
+void FinishRead(ProgramContext& ctx) {
+    ctx.HelpFilePath = ctx.ExeFolder + std::string(texts::kHelpFileName);
+    SetErrorSoundPath(ctx);
+}
+
+}  // namespace
+
+std::string StateFilePath(const ProgramContext& ctx) { return ctx.ExeFolder + std::string(texts::kStateFileName); }
+
+StateFileOutcome ReadStateFile(ProgramContext& ctx) {
+    if (!ctx.StateImage) throw std::logic_error("ReadStateFile before CreateWorkObjects");
+    StateImage& image = *ctx.StateImage;
+    image.SetDefaults();
+    const std::string path = StateFilePath(ctx);
+
+    platform::FileHandle f;
+    if (!f.open(path, platform::FileHandle::Mode::ReadWrite)) {
+        // Only a missing file is created; an existing one we may not open keeps its bytes.
+        const bool missing = !platform::fileExists(path) && !platform::folderExists(path);
+        const bool created = missing && CreateWithDefaults(path, image);
+        FinishRead(ctx);
+        return created ? StateFileOutcome::Created : StateFileOutcome::Unavailable;
+    }
+
+    const std::int64_t length = f.length();
+    std::uint8_t header[kHeaderSize] = {};
+    const bool headerRead = length >= static_cast<std::int64_t>(kHeaderSize) && f.readAt(0, header, kHeaderSize);
+    const base::ConstByteView h(header, kHeaderSize);
+    const bool current =
+        headerRead && (length >= static_cast<std::int64_t>(kImageSize) || h.readI32(kLayoutMarker) == kCurrentMarker);
+
+    if (!current) {
+        f.close();
+        ctx.OldLayoutFound = true;
+        CreateWithDefaults(path, image);
+        FinishRead(ctx);
+        return StateFileOutcome::OldLayoutReplaced;
+    }
+
+    // Sizes are the file's word: bounded by the records and by the file, in 64 bits.
+    const std::int64_t storedState = std::max<std::int64_t>(0, h.readI32(kStateSizeField));
+    const std::int64_t storedSettings = h.readI32(kSettingsSizeField);
+    const std::int64_t settingsAt = static_cast<std::int64_t>(kHeaderSize) + storedState;
+    const std::int64_t stateTake = boundedTake(storedState, kStateSize, kHeaderSize, length);
+    const std::int64_t settingsTake = boundedTake(storedSettings, kSettingsSize, settingsAt, length);
+
+    // A read that fails leaves what it could not read at the defaults.
+    StateImage fromFile = image;
+    bool ok = f.readAt(kHeaderSize, fromFile.data() + kState, static_cast<std::size_t>(stateTake));
+    ok = ok && f.readAt(settingsAt, fromFile.data() + kSettings, static_cast<std::size_t>(settingsTake));
+    f.close();
+    if (ok) image = fromFile;
+    image.SetCurrentHeader();
+    image.RepairStoredValues();
+    FinishRead(ctx);
+    return StateFileOutcome::Read;
+}
+
+bool WriteStateFile(const ProgramContext& ctx) {
+    if (!ctx.StateImage) return false;
+    platform::FileHandle f;
+    if (!f.open(StateFilePath(ctx), platform::FileHandle::Mode::ReadWrite)) return false;
+    return f.writeAt(0, ctx.StateImage->data(), StateImage::kSize);
+}
+
+}  // namespace measurement

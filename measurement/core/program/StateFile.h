@@ -1,0 +1,30 @@
+#pragma once
+// Reading and writing "statedravik.dat" in the program folder.
+
+#include <string>
+
+#include "measurement/core/program/ProgramContext.h"
+
+namespace measurement {
+
+enum class StateFileOutcome {
+    Read,               // the current layout was read (as far as the file holds it)
+    Created,            // no file: created with the defaults
+    OldLayoutReplaced,  // an older layout: replaced by the defaults (OldLayoutFound)
+    Unavailable,        // neither readable for writing nor creatable: the run goes on the defaults
+};
+
+std::string StateFilePath(const ProgramContext& ctx);
+
+// Fills ctx.StateImage (created by CreateWorkObjects) from the file or the defaults and
+// leaves the current header in it; sets OldLayoutFound, HelpFilePath and the error sound
+// path. The header's sizes are bounded, so no read leaves the file or its record, and the
+// stored values are brought into their ranges (StateImage::RepairStoredValues). An existing
+// file that cannot be opened is never emptied or replaced.
+StateFileOutcome ReadStateFile(ProgramContext& ctx);
+
+// Writes the 4452 bytes of the image at offset 0 of the existing file (never creates it,
+// never truncates it). True only when every byte was written.
+bool WriteStateFile(const ProgramContext& ctx);
+
+}  // namespace measurement

@@ -1,0 +1,30 @@
+#include "measurement/core/program/WorkObjects.h"
+
+namespace measurement {
+
+void CreateWorkObjects(ProgramContext& ctx) {
+    ctx.StateImage = std::make_unique<measurement::StateImage>();
+    ctx.MemoryWorker = std::make_unique<exchange::TMemoryWorker>(exchange::TMemoryWorker::Build::Measurement);
+    ctx.MemoryWorker->MainHandle = static_cast<std::uint32_t>(ctx.AppHandle);
+    ctx.EventPool = std::make_unique<TEventPool>();
+    if (ctx.DataModuleLog) InstallJournal(ctx.DataModuleLog.get(), ctx.EventPool.get());
+    // The printer object comes between the pool and the report streams once the windows exist.
+    ctx.ReportStreams = std::make_unique<TabReportStreams>();
+    ctx.RtfEdit = std::make_unique<RtfComposer>();
+}
+
+void FreeWorkObjects(ProgramContext& ctx) {
+    ctx.Station.close();
+    ctx.StateImage.reset();
+    ctx.MemoryWorker.reset();
+    InstallJournal(ctx.DataModuleLog.get(), nullptr);
+    ctx.EventPool.reset();
+    ctx.Reference = ReferenceData{};
+    ctx.ReportStreams.reset();
+    ctx.RtfEdit.reset();
+    // In this order after the state image: the exchange worker (closing its mappings), the
+    // journal event pool, the reference data lists, the three report streams and the RTF
+    // stream, the RTF composer.
+}
+
+}  // namespace measurement

@@ -1,0 +1,10 @@
+#include "measurement/core/reports/ChromImageReport.h"
+
+namespace measurement {
+
+ReportChromatogram& TheReportChromatogram() {
+    static ChromImageReport report(TheChromImage());
+    return report;
+}
+
+}  // namespace measurement

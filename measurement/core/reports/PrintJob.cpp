@@ -1,0 +1,129 @@
+#include "measurement/core/reports/PrintJob.h"
+
+#include "base/ByteRecord.h"
+#include "measurement/core/common/ProgramTexts.h"
+#include "platform/FileHandle.h"
+#include "platform/ProcessStart.h"
+
+namespace measurement {
+
+namespace {
+
+void showError(PrintJobContext& ctx, std::string_view text) {
+    ctx.messages.show(std::string(text), std::string(texts::kCaptionError), MessageIcon::Error, MessageButtons::Ok);
+}
+
+void append(std::vector<std::uint8_t>& out, base::ConstByteView bytes) {
+    out.insert(out.end(), bytes.data(), bytes.data() + bytes.size());
+}
+
+// The block and its rows from a page's report stream, copied unchanged.
+bool appendReport(const std::vector<std::uint8_t>& stream, const exchange::ReportBlockLayout& layout,
+                  std::vector<std::uint8_t>& out) {
+    if (stream.size() < layout.blockSize) return false;
+    const std::int32_t rows = base::ConstByteView(stream).readI32(layout.rowCountOffset);
+    if (rows < 0 || rows > exchange::kMaxReportRows) return false;
+    const std::uint64_t total = layout.blockSize + static_cast<std::uint64_t>(rows) * layout.rowSize;
+    if (stream.size() < total) return false;
+    out.insert(out.end(), stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(total));
+    return true;
+}
+
+}  // namespace
+
+bool BuildPrintProtocol(const PrintJobInput& input, std::uint8_t kind, std::uint8_t action,
+                        std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (kind > 3 || action > 2) return false;
+
+    exchange::INFORM_PRINT_PROTOCOL header;
+    header.Marker = 1;
+    header.ReportKind = kind;
+    header.DoPrint = action == 0;
+    header.DoPreview = action == 1;
+    header.DoExport = action == 2;
+    header.ExportFormat = input.settings.ReportFormat;
+    header.ExportFileName = input.settings.ReportPath;
+    header.PrintTitleRTF = input.settings.PrintTitleRTF;
+    header.PrintEndRTF = input.settings.PrintEndRTF;
+    header.TitleRTFFileName = input.settings.TitleRTFFileName;
+    header.EndRTFFileName = input.settings.EndRTFFileName;
+    append(out, header.toRecord().view());
+
+    if (const auto layout = exchange::reportBlockLayout(kind)) {
+        if (!appendReport(input.reportStream, *layout, out)) {
+            out.clear();
+            return false;
+        }
+    } else {
+        append(out, BuildComponentsReport(input.components).toRecord().view());
+    }
+    return true;
+}
+
+PrintJobOutcome StartPrintJob(PrintJobContext& ctx, const PrintJobInput& input, std::uint8_t kind,
+                              std::uint8_t action) {
+    PrintJobOutcome outcome;
+    exchange::TMemoryWorker& w = ctx.worker;
+
+    const std::string program = ctx.exeFolder + std::string(texts::kPrintProgram);
+    if (!platform::fileExists(program)) {
+        showError(ctx, texts::kPrintProgramMissing);
+        outcome.result = PrintJobResult::ProgramMissing;
+        return outcome;
+    }
+
+    w.ReadConfig();
+    if (w.Config.PrinterDataReady || w.Config.ProtocolReady) {
+        showError(ctx, texts::kPrintProgramBusy);
+        outcome.result = PrintJobResult::Busy;
+        return outcome;
+    }
+
+    // The job is built before anything is touched, so a report that cannot be sent leaves
+    // the previous job's mappings and the control record as they were.
+    std::vector<std::uint8_t> protocol;
+    if (!BuildPrintProtocol(input, kind, action, protocol)) {
+        showError(ctx, texts::kPrintProgramFailed);
+        return outcome;
+    }
+
+    w.CloseFile(exchange::mmf_PRINTER_DATA);
+    w.CloseFile(exchange::mmf_PROTOCOL);
+
+    const auto printer = BuildPrinterData(input.printer, input.settings.SimplePrint).toRecord();
+    w.ClearStream();
+    w.MemStream.write(printer.bytes.data(), printer.bytes.size());
+    if (!w.CreateMappedFile(exchange::mmf_PRINTER_DATA)) {
+        showError(ctx, texts::kPrintProgramFailed);
+        return outcome;
+    }
+
+    w.ClearStream();
+    w.MemStream.write(protocol.data(), protocol.size());
+    if (!w.CreateMappedFile(exchange::mmf_PROTOCOL)) {
+        showError(ctx, texts::kPrintProgramFailed);
+        return outcome;
+    }
+
+    w.WriteConfig();
+
+    const platform::ProcessStart started = platform::startProcess(program, {std::to_string(w.MainHandle)});
+    if (!started.started) {
+        // Nobody will take this job: withdraw it, or every later request would be refused
+        // as busy for the rest of the run.
+        w.Config.PrinterDataReady = 0;
+        w.Config.ProtocolReady = 0;
+        w.WriteConfig();
+        w.CloseFile(exchange::mmf_PRINTER_DATA);
+        w.CloseFile(exchange::mmf_PROTOCOL);
+        showError(ctx, texts::kPrintProgramFailed);
+        outcome.result = PrintJobResult::StartFailed;
+        return outcome;
+    }
+    outcome.result = PrintJobResult::Started;
+    outcome.printingProcess = started.pid;
+    return outcome;
+}
+
+}  // namespace measurement

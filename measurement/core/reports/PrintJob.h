@@ -1,0 +1,69 @@
+#pragma once
+// Handing a report to the printing program: the printer record and the job go into the
+// exchange mappings, the control record marks both as ready, and the printing program is
+// started with the number that ends every mapping name. Nothing waits for it: it clears
+// the ready flags when it has taken the job.
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "exchange/MemoryWorker.h"
+#include "measurement/core/reports/ComponentsReport.h"
+#include "measurement/core/common/MessageBox.h"
+#include "measurement/core/reports/PrinterDescription.h"
+
+namespace measurement {
+
+// The state fields and settings a job carries.
+struct PrintJobSettings {
+    std::uint8_t ReportFormat = 0;  // export format, 0..6
+    std::string ReportPath;         // export file
+    bool SimplePrint = false;
+    bool PrintTitleRTF = false;
+    bool PrintEndRTF = false;
+    std::string TitleRTFFileName;
+    std::string EndRTFFileName;
+};
+
+struct PrintJobInput {
+    PrintJobSettings settings;
+    PrinterDescription printer;
+    // Report kinds 0..2: the report stream of the page, its block followed by RowCount rows.
+    std::vector<std::uint8_t> reportStream;
+    // Report kind 3: the reference data.
+    ComponentsReportInput components;
+};
+
+struct PrintJobContext {
+    exchange::TMemoryWorker& worker;  // MainHandle set and the control mapping created
+    MessageBoxSink& messages;
+    std::string exeFolder;  // the program folder, with its trailing '/'
+};
+
+enum class PrintJobResult {
+    Started,         // the job is published and the printing program runs
+    ProgramMissing,  // no printing program in the program folder
+    Busy,            // the previous job is still pending
+    Failed,          // the job could not be built or published
+    StartFailed,     // the printing program could not be started; the job was withdrawn
+};
+
+struct PrintJobOutcome {
+    PrintJobResult result = PrintJobResult::Failed;
+    pid_t printingProcess = 0;  // when started
+};
+
+// kind: 0 measurement control, 1 calibration control, 2 accuracy control, 3 reference data.
+// action: 0 print, 1 preview, 2 export. Every failure is shown in an error box.
+PrintJobOutcome StartPrintJob(PrintJobContext& context, const PrintJobInput& input, std::uint8_t kind,
+                              std::uint8_t action);
+
+// The bytes of the protocol mapping: the job header, then the report block and its rows.
+// False when the kind or action is unknown or the report stream does not hold a whole
+// report (a block and RowCount rows, RowCount 0..100).
+bool BuildPrintProtocol(const PrintJobInput& input, std::uint8_t kind, std::uint8_t action,
+                        std::vector<std::uint8_t>& out);
+
+}  // namespace measurement

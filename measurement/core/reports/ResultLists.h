@@ -1,0 +1,70 @@
+#pragma once
+// The three result lists of the main window with their failure flags. A control run empties
+// its page's list and zeroes its flags, then adds one line per report row: the row's fields
+// joined by "; " and, per row, the flags of the values that fail the norms. The list windows
+// draw a column in red italics where ColumnFailed says so.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "measurement/core/calc/ReportStream.h"
+#include "measurement/core/reports/ResultList.h"
+
+namespace measurement {
+
+enum class ResultListKind { Comp = 0, Grad = 1, Accuracy = 2 };
+
+// Rows that carry flags; a later row is listed without them.
+inline constexpr std::size_t kResultFlagRows = 20;
+
+// The line of a report row: " " + name, then the fields, each after "; ".
+std::string CalcResultLine(const INFORM_CALC_ROW& row);  // Conc; ExpandError; Divergence; NormDivergence
+std::string GradResultLine(const INFORM_GRAD_ROW& row);  // Area1..3; RelSKO1..3; NormSKO
+std::string AccuracyResultLine(const INFORM_ACCURACY_ROW& row);  // Conc; Divergence; NormDivergence; ConcControl
+
+class ResultLists {
+public:
+    using RowFlags = std::array<std::uint8_t, kResultFlagRows>;
+    using RowFlags3 = std::array<std::array<std::uint8_t, 3>, kResultFlagRows>;
+
+    ResultLists() = default;
+    ResultLists(const ResultLists&) = delete;
+    ResultLists& operator=(const ResultLists&) = delete;
+
+    // The window hands over its own list boxes; nullptr goes back to the built-in model.
+    void attachList(ResultListKind kind, ResultList* list);
+    ResultList& list(ResultListKind kind);
+    const ResultList& list(ResultListKind kind) const;
+    ResultList& LMDListBox_Comp() { return list(ResultListKind::Comp); }
+    ResultList& LMDListBox_Grad() { return list(ResultListKind::Grad); }
+    ResultList& LMDListBox_Accuracy() { return list(ResultListKind::Accuracy); }
+
+    // 1 = the value of that row fails and is drawn in red italics.
+    RowFlags CalcConcFlags{}, CalcDivFlags{};
+    RowFlags3 GradAreaFlags{}, GradSkoFlags{};  // [row][k], k = 0..2 for mixture 1..3
+    RowFlags AccConcFlags{}, AccDivFlags{};
+
+    // The start of a run: the list emptied and its flags zeroed.
+    void StartList(ResultListKind kind);
+    // Report row i of a run: its flags set (i below kResultFlagRows) and its line appended.
+    void AddCalcRow(std::size_t i, const INFORM_CALC_ROW& row);
+    void AddGradRow(std::size_t i, const INFORM_GRAD_ROW& row);
+    void AddAccuracyRow(std::size_t i, const INFORM_ACCURACY_ROW& row);
+
+    // Columns of a list: 5, 8, 5.
+    static std::size_t ColumnCount(ResultListKind kind);
+    // Whether column `column` of row `row` is drawn in red italics: Comp 1 (concentration)
+    // and 3 (divergence); Grad 1..3 (mean areas) and 4..6 (relative RMS); Accuracy 1
+    // (concentration) and 2 (divergence).
+    bool ColumnFailed(ResultListKind kind, std::size_t row, std::size_t column) const;
+
+private:
+    static std::size_t slot(ResultListKind kind) { return static_cast<std::size_t>(kind); }
+
+    std::array<ResultListModel, 3> models_;
+    std::array<ResultList*, 3> lists_{};
+};
+
+}  // namespace measurement

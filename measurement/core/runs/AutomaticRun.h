@@ -1,0 +1,54 @@
+#pragma once
+// Automatic mode: the acquisition station starts the program after an analysis with the new
+// chromatogram ("/F="). The run finds its parallels, evaluates the measurement, writes the
+// report (or the error report) into the chromatograms, journals the outcome, writes it into
+// the station block and ends. No window and no message box is ever shown.
+
+#include <functional>
+#include <string_view>
+
+#include "measurement/core/runs/ErrorReport.h"
+#include "measurement/core/common/MessageBox.h"
+#include "measurement/core/program/ProgramContext.h"
+
+namespace measurement {
+
+// Outcome codes written into the station block.
+enum AutomaticCode : int {
+    kAutoTooFew = 0,       // too few chromatograms for the measurement
+    kAutoNegative = 1,     // the result does not satisfy the norms
+    kAutoPositive = 2,     // the result satisfies the norms
+    kAutoUnreadable = 3,   // the given chromatogram cannot be read
+    kAutoRunFailed = 4,    // the measurement run failed
+};
+
+// The start of the message of a measurement run ended by an exception; its reason follows.
+inline constexpr std::string_view kTextMeasurementRunAborted = "Расчет контроля результатов измерений прерван: ";
+
+// What the automatic run calls on: the measurement control run and the error report writer.
+struct AutomaticRunParts {
+    // The measurement control run over ChromPaths entries 0..N-1, writing its report into
+    // each: 0 when it failed (LastErrorText set), 1 negative, 2 positive. Boxes go to the
+    // silent sink. Empty: the program's own RunMeasurementControl (tests put theirs here).
+    std::function<int(ProgramContext&, MessageBoxSink&)> RunMeasurementControl;
+    // Writes the error report into the listed chromatograms. Empty: none is written.
+    std::function<void(ProgramContext&, const ErrorReportRun&)> WriteErrorReport;
+};
+
+// The parts the program itself runs with.
+AutomaticRunParts ProgramAutomaticRunParts();
+
+// The whole run: set-up, given chromatogram, parallels, evaluation or error report, journal,
+// station block, clean-up.
+void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts);
+
+// 0 when ChromPaths entry 0 loads (GivenAnalysisDate is then set), -1 when not.
+int ReadGivenChromatogram(ProgramContext& ctx);
+
+// The outcome into the station block, when there is one: code, LastErrorText (at most 999
+// characters), with "/R" the current-file flag, and for a code other than 0 the input and
+// output names of entries 0..required-1. The done flag comes last, so a station polling it
+// never reads a half-written outcome.
+void WriteStationOutcome(const ProgramContext& ctx, int code, int required);
+
+}  // namespace measurement

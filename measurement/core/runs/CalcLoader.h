@@ -1,0 +1,47 @@
+#pragma once
+// Loading the chromatograms of a calculation into the calculation context: each one is read,
+// checked for what the procedure can evaluate and turned into one record; then the records
+// are checked together, brought into one order and the two methane peaks of a method that
+// measures methane on two channels are merged.
+
+#include "measurement/core/calc/CalcContext.h"
+#include "measurement/core/calc/CalcSources.h"
+#include "measurement/core/common/MessageBox.h"
+#include "measurement/core/program/ProgramContext.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace measurement {
+
+enum class CalcMode : std::int32_t { Measurement = 0, Calibration = 1, Accuracy = 2 };
+
+namespace calc_load_texts {
+inline constexpr std::string_view kReadError = "Ошибка чтения файла хроматограммы ";
+inline constexpr std::string_view kCalcTypeLead = "Тип расчета метода хроматограммы ";
+inline constexpr std::string_view kCalcTypeTail = " не <Внешний стандарт>";
+inline constexpr std::string_view kConcUnitLead = "Размерность концентраций компонентов в хроматограмме ";
+inline constexpr std::string_view kConcUnitTail = " не обьем. ppm";
+inline constexpr std::string_view kNoMethaneLead = "В методе хроматограммы ";
+inline constexpr std::string_view kNoMethaneTail = " не найден метан";
+inline constexpr std::string_view kMethaneNotIdentifiedLead = "В хроматограмме ";
+inline constexpr std::string_view kMethaneNotIdentifiedTail = " не идентифицирован метан";
+inline constexpr std::string_view kPeakCountDiffers = "В хроматограммах разное количество идентифицированных компонентов";
+inline constexpr std::string_view kNoChromatograms = "Не выбраны хроматограммы для расчета";
+inline constexpr std::string_view kMethaneCurveLead = "Тип градуировочной кривой метана в хроматограмме ";
+inline constexpr std::string_view kMethaneCurveTail = " не поддерживается при сложении площадей метана";
+}  // namespace calc_load_texts
+
+// Which stored calibration point gives an entry's PointValue: the third, mixture 3's point as
+// the calibration of methods stores them; read only when the component has at least 3 points.
+inline constexpr std::int32_t kPointValuePoint = 2;
+
+// Fills `context` from the chromatograms of `sources` for the mode. The reference data,
+// the rounding digits and switches come from `program`. On false, program.LastErrorText
+// holds the reason, and outside automatic mode it has been shown as an error box; on true
+// LastErrorText is empty. The chromatogram slot is free again on every return.
+bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode,
+                           const CalcSources& sources, MessageBoxSink& messages);
+
+}  // namespace measurement

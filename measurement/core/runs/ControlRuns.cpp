@@ -1,0 +1,258 @@
+#include "measurement/core/runs/ControlRuns.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/TextUtil.h"
+#include "measurement/core/calc/CalcContext.h"
+#include "measurement/core/runs/CalcLoader.h"
+#include "measurement/core/calc/CalcSources.h"
+#include "measurement/core/files/ChromImage.h"
+#include "measurement/core/reports/ChromImageReport.h"
+#include "measurement/core/calc/Evaluation.h"
+#include "measurement/core/runs/ManualCalcSources.h"
+#include "measurement/core/reports/MeasurementReportRtf.h"
+#include "measurement/core/common/ProgramTexts.h"
+
+namespace measurement {
+
+namespace tx = control_run_texts;
+
+namespace {
+
+// The run's calculation context, freed on every way out of the run.
+class CalcContextScope {
+public:
+    CalcContextScope() : context_(CreateCalcContext()) {}
+    ~CalcContextScope() { FreeCalcContext(); }
+    CalcContextScope(const CalcContextScope&) = delete;
+    CalcContextScope& operator=(const CalcContextScope&) = delete;
+    CALC_CONTEXT& context() { return context_; }
+
+private:
+    CALC_CONTEXT& context_;
+};
+
+const StateImage& stateOf(const ProgramContext& program) {
+    static const StateImage kNoState;
+    return program.StateImage ? *program.StateImage : kNoState;
+}
+
+TabReportStreams& streamsOf(ProgramContext& program) {
+    if (!program.ReportStreams) program.ReportStreams = std::make_unique<TabReportStreams>();
+    return *program.ReportStreams;
+}
+
+CalcSources manualSources(const ProgramContext& program, const ControlRunTools& tools, CalcMode mode) {
+    if (!tools.chromLists) return {};
+    return ManualCalcSources(stateOf(program), *tools.chromLists, mode);
+}
+
+using Evaluate = bool (*)(CALC_CONTEXT&, std::string*);
+
+// Loads and evaluates; on false LastErrorText says why and, outside automatic mode, has been
+// shown. A selection of another size than the control takes is refused before any file is
+// read: fewer chromatograms would be judged by weaker checks.
+bool loadAndEvaluate(ProgramContext& program, const ControlRunTools& tools, CALC_CONTEXT& context, CalcMode mode,
+                     const CalcSources& sources, bool countTaken, Evaluate evaluate) {
+    SilentMessageBox silent;
+    MessageBoxSink& box = tools.messages ? *tools.messages : silent;
+    const auto fail = [&](std::string why) {
+        program.LastErrorText = std::move(why);
+        if (!program.AutoMode) box.show(program.LastErrorText, std::string(texts::kCaptionError), MessageIcon::Error);
+        return false;
+    };
+    if (!countTaken) return fail(std::string(calc_load_texts::kNoChromatograms));
+    if (!LoadCalcChromatograms(program, context, mode, sources, box)) return false;
+    std::string why;
+    if (!evaluate(context, &why)) return fail(why);
+    return true;
+}
+
+// Calls each(i, row) for the report's rows in order, as many as its block counts.
+template <typename Row, typename Block, typename Each>
+void forEachRow(const ReportStream& report, const Block& block, Each each) {
+    const auto rows = static_cast<std::size_t>(std::clamp<std::int32_t>(block.RowCount, 0, kMaxReportRows));
+    for (std::size_t i = 0; i < rows; ++i) {
+        Row row;
+        if (!report.readRow(i, row)) break;
+        each(i, row);
+    }
+}
+
+// The head fields every report has.
+template <typename Block>
+void setHead(Block& block, const std::string& comment, const CALC_CONTEXT& context) {
+    block.VersionProgram = std::string(texts::kVersion);
+    block.Comment = comment;
+    block.Operator = context.OperatorName;
+}
+
+struct ChromRead {
+    double analysisDate = 0;
+    std::string pairedFileName;
+};
+
+// Reads a chromatogram again for what the report's head names of it; none when it does not load.
+std::optional<ChromRead> readChrom(const std::string& path) {
+    if (path.empty() || !LoadChromFile(path)) return std::nullopt;
+    ChromRead read{TheChromImage().header().analysisDate(), TheChromImage().header().pairedFileName()};
+    ReleaseChromFile();
+    return read;
+}
+
+double analysisDateOf(const std::string& path) {
+    const std::optional<ChromRead> read = readChrom(path);
+    return read ? read->analysisDate : 0.0;
+}
+
+std::string sampleLineOf(const CALC_CONTEXT& context) {
+    if (context.SampleText.empty()) return {};
+    return base::utf8Left(std::string(tx::kSampleLead) + context.SampleText, tx::kSampleLineMax);
+}
+
+// Automatic mode: the report into each chromatogram of the run. The verdict flags come from
+// the report itself, so a chromatogram never carries a verdict its block does not show; one
+// that could not be written is left unmarked, the run's result becomes 0 and the others are
+// still written.
+int writeBack(ProgramContext& program, const ControlRunTools& tools, const ReportStream& report, std::size_t n,
+              bool unpaired, int r) {
+    ReportChromatogram& chrom = tools.chrom ? *tools.chrom : TheReportChromatogram();
+    RtfComposer fallback;
+    RtfComposer& rtf = program.RtfEdit ? *program.RtfEdit : fallback;
+    const bool pair = program.AfterAnalysis || unpaired;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::optional<std::string> paired;
+        if (pair && i < 2) paired = program.ChromPaths[1 - i];
+        if (WriteMeasurementReport(chrom, program.ChromPaths[i], rtf, report, paired) == ReportWrite::Failed) {
+            program.LastErrorText = std::string(tx::kWriteError) + base::fileNameOf(program.CalcPaths[i]);
+            r = 0;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+std::string UncertaintyText(std::string_view expandError) {
+    if (expandError.find(" -") != std::string_view::npos) return std::string(expandError);
+    return base::utf8Left(std::string(tx::kPlusMinus) + std::string(expandError), tx::kUncertaintyMax);
+}
+
+int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools) {
+    const StateImage& state = stateOf(program);
+    const bool automatic = program.AutoMode;
+    CalcContextScope scope;
+    CALC_CONTEXT& context = scope.context();
+    ResultLists* lists = automatic ? nullptr : tools.resultLists;
+    if (lists) lists->StartList(ResultListKind::Comp);
+
+    const std::size_t n = static_cast<std::size_t>(MeasurementChromCount(state.NumChrom()));
+    const CalcSources sources = automatic ? AutomaticCalcSources(program.ChromPaths, state.NumChrom())
+                                          : manualSources(program, tools, CalcMode::Measurement);
+    if (!loadAndEvaluate(program, tools, context, CalcMode::Measurement, sources, sources.count() == n,
+                         EvaluateMeasurement))
+        return 0;
+
+    ReportStream& report = context.ReportRows;
+    INFORM_REPORT_CALC block;
+    report.readBlock(block);
+    forEachRow<INFORM_CALC_ROW>(report, block, [&](std::size_t i, INFORM_CALC_ROW& row) {
+        row.ExpandError = UncertaintyText(row.ExpandError);
+        report.writeRow(i, row);
+        if (lists) lists->AddCalcRow(i, row);
+    });
+
+    setHead(block, state.CommentCalc(), context);
+    block.ChromCount = static_cast<std::uint8_t>(n);
+    bool unpaired = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        block.ChromFileNames[i] = automatic ? program.CalcPaths[i] : sources.paths[i];
+        const std::optional<ChromRead> read = readChrom(automatic ? program.ChromPaths[i] : sources.paths[i]);
+        if (!read) continue;  // its date stays 0
+        if (i == 0 && read->pairedFileName.empty()) unpaired = true;
+        block.ChromDates[i] = read->analysisDate;
+    }
+    block.PrintSourceData = state.BeginDataCalc();
+    block.SampleLine = sampleLineOf(context);
+    report.writeBlock(block);
+
+    // The same judgement as the ResultNegative flag written beside the report.
+    int r = IsNegativeCalcReport(report).value_or(true) ? 1 : 2;
+    streamsOf(program).CalcReportStream.assign(report);
+    if (automatic) r = writeBack(program, tools, report, n, unpaired, r);
+    return r;
+}
+
+int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools) {
+    const StateImage& state = stateOf(program);
+    CalcContextScope scope;
+    CALC_CONTEXT& context = scope.context();
+    if (tools.resultLists) tools.resultLists->StartList(ResultListKind::Grad);
+
+    const CalcSources sources = manualSources(program, tools, CalcMode::Calibration);
+    constexpr auto perMixture = static_cast<std::int32_t>(kMixtureChroms);
+    const bool countTaken = sources.count() == kCalibrationChroms &&
+                            std::all_of(sources.mixtureCounts.begin(), sources.mixtureCounts.end(),
+                                        [](std::int32_t c) { return c == perMixture; });
+    if (!loadAndEvaluate(program, tools, context, CalcMode::Calibration, sources, countTaken, EvaluateCalibration))
+        return 0;
+
+    ReportStream& report = context.ReportRows;
+    INFORM_REPORT_GRAD block;
+    report.readBlock(block);
+    forEachRow<INFORM_GRAD_ROW>(report, block, [&](std::size_t i, const INFORM_GRAD_ROW& row) {
+        if (tools.resultLists) tools.resultLists->AddGradRow(i, row);
+    });
+
+    setHead(block, state.CommentGrad(), context);
+    for (std::size_t k = 0; k < 3; ++k) {
+        for (std::size_t i = 0; i < kMixtureChroms; ++i) {
+            const std::string& path = sources.paths[k * kMixtureChroms + i];
+            block.MixFileNames[k][i] = path;
+            block.MixDates[k][i] = analysisDateOf(path);
+        }
+    }
+    const int r = block.ResultText.find(tx::kCalibrationFails) != std::string::npos ? 1 : 2;
+    report.writeBlock(block);
+    streamsOf(program).GradReportStream.assign(report);
+    return r;
+}
+
+bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools) {
+    const StateImage& state = stateOf(program);
+    CalcContextScope scope;
+    CALC_CONTEXT& context = scope.context();
+    if (tools.resultLists) tools.resultLists->StartList(ResultListKind::Accuracy);
+
+    constexpr std::size_t n = 3;
+    const CalcSources sources = manualSources(program, tools, CalcMode::Accuracy);
+    if (!loadAndEvaluate(program, tools, context, CalcMode::Accuracy, sources, sources.count() == n, EvaluateAccuracy))
+        return false;
+
+    ReportStream& report = context.ReportRows;
+    INFORM_REPORT_ACCURACY block;
+    report.readBlock(block);
+    bool anyFlag = false;
+    forEachRow<INFORM_ACCURACY_ROW>(report, block, [&](std::size_t i, const INFORM_ACCURACY_ROW& row) {
+        anyFlag = anyFlag || row.ConcOutOfRange || row.DivergenceOverNorm;
+        if (tools.resultLists) tools.resultLists->AddAccuracyRow(i, row);
+    });
+    if (anyFlag) {
+        block.ResultText = std::string(evaluation_texts::kAccuracyBad);
+        block.ResultFailed = true;
+    }
+
+    setHead(block, state.CommentAccuracy(), context);
+    for (std::size_t i = 0; i < n; ++i) {
+        block.ChromFileNames[i] = sources.paths[i];
+        block.ChromDates[i] = analysisDateOf(sources.paths[i]);
+    }
+    block.PrintSourceData = state.BeginDataAccuracy();
+    block.SampleLine = sampleLineOf(context);
+    report.writeBlock(block);
+    streamsOf(program).AccuracyReportStream.assign(report);
+    return true;
+}
+
+}  // namespace measurement

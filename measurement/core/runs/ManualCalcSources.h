@@ -1,0 +1,20 @@
+#pragma once
+// The chromatograms of a calculation started from the main window: the remembered selections
+// of the mode's lists, each position a line of its list's last scan, read from the list's
+// folder under the line's file name.
+
+#include "measurement/core/runs/CalcLoader.h"
+#include "measurement/core/calc/CalcSources.h"
+#include "measurement/core/files/ChromFolderLists.h"
+#include "measurement/core/files/StateImage.h"
+
+namespace measurement {
+
+// Measurement: CalcSelected of the measurement list; calibration: Grad1Selected, then
+// Grad2Selected, then Grad3Selected (mixtureCounts the counts taken of each); accuracy:
+// AccuracySelected. A remembered position that is not a line of the last scan (beyond the
+// listed count, or negative) names no chromatogram and is left out, so the run finds fewer
+// chromatograms than it needs instead of reading another file.
+CalcSources ManualCalcSources(const StateImage& state, ChromFolderLists& lists, CalcMode mode);
+
+}  // namespace measurement

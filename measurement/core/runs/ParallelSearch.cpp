@@ -1,0 +1,190 @@
+#include "measurement/core/runs/ParallelSearch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/TextUtil.h"
+#include "measurement/core/program/CommandLine.h"
+#include "platform/DirectoryList.h"
+#include "platform/FileHandle.h"
+
+namespace measurement {
+namespace {
+
+constexpr std::size_t kFirstHeaderRead = 1000;
+constexpr std::uint8_t kFirstCheckedVersion = 14;
+constexpr std::string_view kChromExtension = ".chr";
+constexpr double kMsPerDay = 86400000.0;
+constexpr std::int64_t kMsPerMinute = 60000;
+constexpr std::int64_t kMsPerDayWhole = 86400000;
+// The dates the station's clock can hold: 01.01.0001 to 31.12.9999.
+constexpr double kFirstDayCount = -693593.0;
+constexpr double kLastDayCount = 2958466.0;
+
+bool isPlausibleDayCount(double d) { return std::isfinite(d) && d >= kFirstDayCount && d < kLastDayCount; }
+
+// The difference rounded to whole milliseconds: the day counts of two moments a whole
+// number of minutes apart rarely differ by exactly that many 1/1440 days.
+std::optional<std::int64_t> millisecondsBetween(double a, double b) {
+    if (!std::isfinite(a) || !std::isfinite(b)) return std::nullopt;
+    const double ms = std::fabs(a - b) * kMsPerDay;
+    if (!std::isfinite(ms) || ms >= 9.0e18) return std::nullopt;
+    return std::llround(ms);
+}
+
+std::string withoutTrailingSeparator(std::string folder) {
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return folder;
+}
+
+// A recorded partner name with the given chromatogram's extension in place of its own:
+// the file name from its first ".chr" on is replaced. Empty when the name has no ".chr".
+std::string recordedName(const std::string& recorded, const std::string& givenExtension) {
+    const std::string name = base::fileNameOf(recorded);
+    const std::size_t at = name.find(kChromExtension);
+    if (at == std::string::npos) return {};
+    return base::folderOf(recorded) + name.substr(0, at) + givenExtension;
+}
+
+void setCalcPartners(ProgramContext& ctx) {
+    ctx.CalcPaths[1] = CalcPathOf(ctx.ChromPaths[1]);
+    ctx.CalcPaths[2] = CalcPathOf(ctx.ChromPaths[2]);
+}
+
+}  // namespace
+
+int RequiredChromCount(std::uint8_t numChrom) {
+    switch (numChrom) {
+        case 1: return 2;
+        case 2: return 1;
+        default: return 3;
+    }
+}
+
+std::optional<std::int64_t> WholeMinutesBetween(double a, double b) {
+    const auto ms = millisecondsBetween(a, b);
+    if (!ms) return std::nullopt;
+    return *ms / kMsPerMinute;
+}
+
+std::optional<std::int64_t> WholeDaysBetween(double a, double b) {
+    const auto ms = millisecondsBetween(a, b);
+    if (!ms) return std::nullopt;
+    return *ms / kMsPerDayWhole;
+}
+
+bool CheckChromHeader(const std::string& path, bool requireGateA, ChromHeader& header) {
+    platform::FileHandle file;
+    if (!file.open(path, platform::FileHandle::Mode::ReadWrite)) return false;
+    header.clear();
+    const base::ByteView image = header.view();
+    if (!file.readAt(0, image.mutableData(), kFirstHeaderRead)) return false;
+    if (!header.hasVentrixSignature() || header.version() < kFirstCheckedVersion) return false;
+    const std::int32_t stored = header.headerSize();
+    if (stored <= 0) return false;
+    const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(stored), ChromHeader::kSize);
+    header.clear();
+    if (!file.readAt(0, image.mutableData(), size)) return false;
+    if (header.listGateB() == 0 || header.listGateC() != 0) return false;
+    return !requireGateA || header.listGateA() == 0;
+}
+
+void CheckCandidate(const ProgramContext& ctx, const std::string& path, CandidateStream& candidates) {
+    ChromHeader header;
+    if (!CheckChromHeader(path, true, header)) return;
+    if (header.resultStored() && !(header.resultNegative() && ctx.AdditionalAnalysis)) return;
+
+    std::int64_t window = kParallelWindowMinutes;
+    const int i = ctx.InstrumentIndex;
+    if (ctx.AfterAnalysis && ctx.Station.isOpen() && i >= 0 && i < platform::StationBlock::kInstruments &&
+        ctx.Station.EarliestTimeSet(i) != 0) {
+        // The station's value is foreign: one that is no date at all narrows nothing.
+        const double earliest = ctx.Station.EarliestTime(i);
+        if (isPlausibleDayCount(earliest)) {
+            const auto days = WholeDaysBetween(ctx.GivenAnalysisDate, earliest);
+            const auto minutes = WholeMinutesBetween(ctx.GivenAnalysisDate, earliest);
+            if (days && minutes && *days < kEarliestTimeDays && *minutes < window) window = *minutes;
+        }
+    }
+
+    const double date = header.analysisDate();
+    if (!(date < ctx.GivenAnalysisDate)) return;
+    const auto minutes = WholeMinutesBetween(ctx.GivenAnalysisDate, date);
+    if (minutes && *minutes <= window) candidates.push_back({path, date, 0});
+}
+
+void SelectLatestCandidates(ProgramContext& ctx, const CandidateStream& candidates) {
+    bool tagged = false;
+    double tagBound = 0;
+    for (const CANDIDATE_RECORD& r : candidates) {
+        if (r.Tag == 0) continue;
+        tagBound = tagged ? std::max(tagBound, r.AnalysisDate) : r.AnalysisDate;
+        tagged = true;
+    }
+    for (const CANDIDATE_RECORD& r : candidates) {
+        if (tagged && !(r.AnalysisDate > tagBound)) continue;
+        if (ctx.ChromPaths[1].empty()) {
+            ctx.PartnerDate1 = r.AnalysisDate;
+            ctx.ChromPaths[1] = r.Path;
+        } else if (r.AnalysisDate > ctx.PartnerDate1) {
+            ctx.PartnerDate2 = ctx.PartnerDate1;
+            ctx.ChromPaths[2] = ctx.ChromPaths[1];
+            ctx.PartnerDate1 = r.AnalysisDate;
+            ctx.ChromPaths[1] = r.Path;
+        } else if (ctx.ChromPaths[2].empty() || r.AnalysisDate > ctx.PartnerDate2) {
+            ctx.PartnerDate2 = r.AnalysisDate;
+            ctx.ChromPaths[2] = r.Path;
+        }
+    }
+    setCalcPartners(ctx);
+}
+
+bool TakeRecordedPartners(ProgramContext& ctx) {
+    ChromHeader header;
+    if (!CheckChromHeader(ctx.ChromPaths[0], false, header) || !header.resultStored()) return false;
+
+    const std::string extension = base::extensionOf(ctx.ChromPaths[0]);
+    const std::string first = recordedName(header.pairedFileName(), extension);
+    const std::string second = recordedName(header.pairedFileName2(), extension);
+
+    // The first name decides where both are looked for: where they were recorded, or
+    // (the folder was moved or copied) beside the given chromatogram.
+    const std::string folder = base::folderOf(ctx.ChromPaths[0]);
+    const bool asRecorded = withoutTrailingSeparator(base::folderOf(first)) == withoutTrailingSeparator(folder);
+    auto located = [&](const std::string& name) { return asRecorded ? name : folder + base::fileNameOf(name); };
+
+    if (!first.empty()) {
+        const std::string path = located(first);
+        if (!platform::fileExists(path)) return false;
+        ctx.ChromPaths[1] = path;
+    }
+    if (!second.empty()) {
+        const std::string path = located(second);
+        if (platform::fileExists(path)) ctx.ChromPaths[2] = path;
+    }
+    setCalcPartners(ctx);
+    return true;
+}
+
+bool FindParallels(ProgramContext& ctx, int required) {
+    ctx.ChromPaths[1].clear();
+    ctx.ChromPaths[2].clear();
+    setCalcPartners(ctx);
+    if (!TakeRecordedPartners(ctx)) {
+        // The folder is the given path up to its last separator; full paths spare a change
+        // of the current directory.
+        const std::string folder = base::folderOf(ctx.ChromPaths[0]);
+        const std::string given = base::fileNameOf(ctx.ChromPaths[0]);
+        CandidateStream candidates;
+        for (const std::string& name : platform::listFolderNames(folder)) {
+            // Lower-case ".chr" only: ".CHR" files are not the station's.
+            if (!base::startsWith(base::extensionOf(name), kChromExtension) || name == given) continue;
+            CheckCandidate(ctx, folder + name, candidates);
+        }
+        SelectLatestCandidates(ctx, candidates);
+    }
+    const int count = 1 + (ctx.ChromPaths[1].empty() ? 0 : 1) + (ctx.ChromPaths[2].empty() ? 0 : 1);
+    return count >= required;
+}
+
+}  // namespace measurement

@@ -1,0 +1,62 @@
+#pragma once
+// The search for the parallels of an automatic run: the chromatograms analysed shortly
+// before the given one, in its folder, or the partners an earlier evaluation recorded in
+// its header. Fills entries 1 and 2 of ChromPaths and CalcPaths.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "measurement/core/files/ChromHeader.h"
+#include "measurement/core/program/ProgramContext.h"
+
+namespace measurement {
+
+// A chromatogram that may be a parallel. The path is held whole: a path cut to a field
+// width would name another file.
+struct CANDIDATE_RECORD {
+    std::string Path;
+    double AnalysisDate = 0;
+    // Never set by the search; a tagged record bounds the selection (SelectLatestCandidates).
+    std::uint8_t Tag = 0;
+};
+using CandidateStream = std::vector<CANDIDATE_RECORD>;
+
+// The window (whole minutes) in which a parallel must have been analysed.
+inline constexpr std::int64_t kParallelWindowMinutes = 90;
+// A station time this many whole days or more from the given analysis does not narrow the window.
+inline constexpr std::int64_t kEarliestTimeDays = 3;
+
+// Chromatograms a measurement needs by the NumChrom setting: 0 gives 3, 1 gives 2, 2 gives
+// 1, any other value 3.
+int RequiredChromCount(std::uint8_t numChrom);
+
+// Whole minutes and whole days between two day counts (absolute difference, truncated).
+// None when either is not a finite number or the difference does not fit a 64-bit count.
+std::optional<std::int64_t> WholeMinutesBetween(double a, double b);
+std::optional<std::int64_t> WholeDaysBetween(double a, double b);
+
+// The header check of a possible parallel or of the given chromatogram: opened for reading
+// and writing, the first 1000 bytes, the signature and version 14 or later, then
+// min(HeaderSize, 12126) bytes into `header` (zero-filled first), ListGateB set and
+// ListGateC clear. requireGateA adds ListGateA clear.
+bool CheckChromHeader(const std::string& path, bool requireGateA, ChromHeader& header);
+
+// Appends a record to `candidates` when the file may be a parallel of the given chromatogram.
+void CheckCandidate(const ProgramContext& ctx, const std::string& path, CandidateStream& candidates);
+
+// Entry 1: the latest candidate, entry 2: the second latest (the first found keeps its
+// place among equal dates); sets PartnerDate1, PartnerDate2 and CalcPaths 1 and 2.
+void SelectLatestCandidates(ProgramContext& ctx, const CandidateStream& candidates);
+
+// The partners recorded in the given chromatogram's header by an earlier evaluation. False
+// when its header fails the check, it was never evaluated or the first recorded partner is
+// missing; true also when it records no usable name (the run then has no parallel).
+bool TakeRecordedPartners(ProgramContext& ctx);
+
+// Recorded partners, else the folder's latest candidates. True when the given chromatogram
+// and its parallels number at least `required`.
+bool FindParallels(ProgramContext& ctx, int required);
+
+}  // namespace measurement

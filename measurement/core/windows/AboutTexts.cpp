@@ -1,0 +1,15 @@
+#include "measurement/core/windows/AboutTexts.h"
+
+#include "measurement/core/common/ProgramTexts.h"
+
+namespace measurement::about {
+
+std::string VersionLabelText() { return std::string(texts::kVersionWord) + std::string(texts::kVersion); }
+
+std::string DateLabelText() { return std::string(texts::kBuildDate); }
+
+std::string LinkTarget(const AboutLink& link) {
+    return link.mail ? "mailto:" + std::string(link.address) : std::string(link.address);
+}
+
+}  // namespace measurement::about

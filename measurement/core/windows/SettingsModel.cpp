@@ -1,0 +1,108 @@
+#include "measurement/core/windows/SettingsModel.h"
+
+#include <algorithm>
+
+#include "base/TextUtil.h"
+#include "measurement/core/program/JournalEventTexts.h"
+#include "measurement/core/program/JournalEvents.h"
+#include "measurement/core/common/ProgramTexts.h"
+#include "measurement/core/windows/SettingsRules.h"
+#include "measurement/core/program/StateFile.h"
+
+namespace measurement {
+
+namespace {
+
+std::uint8_t digitsOf(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, kMinNumDigit, kMaxNumDigit));
+}
+
+}  // namespace
+
+SettingsValues LoadSettings(const StateImage& state) {
+    SettingsValues v;
+    v.journalKeepText = std::to_string(state.JournalKeep());
+    v.beginDataCalc = state.BeginDataCalc();
+    v.beginDataAccuracy = state.BeginDataAccuracy();
+    v.calcMvi = state.CalcMVI();
+    v.gradMvi = state.GradMVI();
+    v.numChrom = state.NumChrom();
+    if (v.numChrom != 0) {
+        v.calcMvi = false;
+        v.calcMviEnabled = false;
+    }
+    v.numDigitCalc = state.NumDigitCalc();
+    v.numDigitGrad = state.NumDigitGrad();
+    v.numDigitAccuracy = state.NumDigitAccuracy();
+    v.generalBook = state.GeneralBook();
+    v.simplePrint = state.SimplePrint();
+    v.sound = state.Sound();
+    v.begProt = state.PrintTitleRTF();
+    v.endProt = state.PrintEndRTF();
+    v.titleRtfPath = state.TitleRTFFileName();
+    v.endRtfPath = state.EndRTFFileName();
+    v.fileBegText = base::fileNameOf(v.titleRtfPath);
+    v.fileEndText = base::fileNameOf(v.endRtfPath);
+    v.method1Path = state.MethodFile1();
+    v.method2Path = state.MethodFile2();
+    v.met1Text = base::fileNameOf(v.method1Path);
+    v.met2Text = base::fileNameOf(v.method2Path);
+    v.commentCalc = state.CommentCalc();
+    v.commentGrad = state.CommentGrad();
+    v.commentAccuracy = state.CommentAccuracy();
+    return v;
+}
+
+void StoreSettings(const SettingsValues& values, StateImage& state) {
+    state.SetCalcMVI(values.calcMvi);
+    state.SetGradMVI(values.gradMvi);
+    state.SetNumChrom(static_cast<std::uint8_t>(std::clamp(values.numChrom, 0, 2)));
+    state.SetBeginDataCalc(values.beginDataCalc);
+    state.SetBeginDataAccuracy(values.beginDataAccuracy);
+    state.SetNumDigitCalc(digitsOf(values.numDigitCalc));
+    state.SetNumDigitGrad(digitsOf(values.numDigitGrad));
+    state.SetNumDigitAccuracy(digitsOf(values.numDigitAccuracy));
+    state.SetMethodFile1(values.method1Path);
+    state.SetMethodFile2(values.method2Path);
+    state.SetCommentCalc(values.commentCalc);
+    state.SetCommentGrad(values.commentGrad);
+    state.SetCommentAccuracy(values.commentAccuracy);
+}
+
+bool ApplySettings(ProgramContext& ctx, const SettingsValues& values, MessageBoxSink& messages,
+                   const MainWindowLink& link) {
+    StateImage& state = *ctx.StateImage;
+    StoreSettings(values, state);
+
+    // The checks ran before; a text that is still no number keeps the stored value.
+    const std::optional<int> days = JournalKeepValue(values.journalKeepText);
+    if (days && *days != state.JournalKeep()) {
+        state.SetJournalKeep(*days);
+        if (TDataModuleLog* module = DataModuleLog()) {
+            module->ChromLog.SetDayKeep(static_cast<std::uint16_t>(*days & 0xFFFF));
+            module->ChromLog.DeleteOldLogs();
+        }
+    }
+
+    state.SetSimplePrint(values.simplePrint);
+    state.SetSound(values.sound);
+    state.SetGeneralBook(values.generalBook);
+    state.SetPrintTitleRTF(values.begProt);
+    state.SetPrintEndRTF(values.endProt);
+    state.SetTitleRTFFileName(values.titleRtfPath);
+    state.SetEndRTFFileName(values.endRtfPath);
+
+    if (link.UpdateCalcCommands) link.UpdateCalcCommands();
+
+    const bool written = WriteStateFile(ctx);
+    if (!written) {
+        PostJournalEvent(ctx.InstrumentIndex, kEventSettingsChanged, std::string(kTextSettingsWriteError));
+        messages.show(std::string(kTextSettingsWriteError), std::string(texts::kCaptionError), MessageIcon::Error);
+    }
+    PostJournalEvent(ctx.InstrumentIndex, kEventSettingsChanged, std::string(kTextSettingsChanged));
+
+    if (link.RefreshCurrentResults) link.RefreshCurrentResults();
+    return written;
+}
+
+}  // namespace measurement

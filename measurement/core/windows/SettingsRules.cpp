@@ -1,0 +1,100 @@
+#include "measurement/core/windows/SettingsRules.h"
+
+#include "base/Cp1251.h"
+#include "base/TextUtil.h"
+#include "measurement/core/program/ErrorSound.h"
+
+namespace measurement {
+
+SettingsPage PageForMainWindowPage(MainWindowPage page) {
+    switch (page) {
+        case MainWindowPage::Calc: return SettingsPage::Calc;
+        case MainWindowPage::Grad: return SettingsPage::Grad;
+        case MainWindowPage::Accuracy: return SettingsPage::Accuracy;
+        case MainWindowPage::LibData: break;
+    }
+    return SettingsPage::General;
+}
+
+std::string NormalizeJournalKeepText(std::string_view text) {
+    std::string t = base::trim(text);
+    return t.empty() ? std::string("0") : t;
+}
+
+std::optional<int> JournalKeepValue(std::string_view text) {
+    const std::string t = base::trim(text);
+    if (t.empty()) return 0;
+    // Anything longer than the field is no value the field can hold; it also keeps the
+    // number far from overflowing.
+    if (t.size() > 9) return std::nullopt;
+    int value = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool AcceptJournalKeepKey(const ProgramContext& ctx, bool ctrlHeld, char32_t key) {
+    if (ctrlHeld) return true;
+    if (key < 128 && ctx.KeySetDigits.contains(static_cast<char>(key))) return true;
+    PlayErrorSound(ctx);
+    return false;
+}
+
+std::optional<std::string> CheckGeneralPage(SettingsValues& values) {
+    const std::optional<int> days = JournalKeepValue(values.journalKeepText);
+    if (!days) return std::string(settingstexts::kNotANumberOfDays);
+    if (*days > kMaxJournalKeep) {
+        values.journalKeepText = std::to_string(kMaxJournalKeep);
+        return std::string(settingstexts::kTooManyDays);
+    }
+    if (values.begProt && values.fileBegText.empty()) return std::string(settingstexts::kNoTitleFile);
+    if (values.endProt && values.fileEndText.empty()) return std::string(settingstexts::kNoEndFile);
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckGradPage(const SettingsValues& values) {
+    if (values.met1Text.empty() || values.met2Text.empty()) return std::string(settingstexts::kNoMethod);
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckSettingsPage(SettingsPage page, SettingsValues& values) {
+    switch (page) {
+        case SettingsPage::General: return CheckGeneralPage(values);
+        case SettingsPage::Grad: return CheckGradPage(values);
+        case SettingsPage::Calc:
+        case SettingsPage::Accuracy: break;
+    }
+    return std::nullopt;
+}
+
+void ApplyNumChromChoice(SettingsValues& values, int item) {
+    values.numChrom = item;
+    values.calcMvi = item == 0;
+    values.calcMviEnabled = item == 0;
+}
+
+bool IsValidFileName(std::string_view path) {
+    bool encodable = false;
+    const std::string bytes = base::toCp1251(path, &encodable);
+    if (!encodable || bytes.size() > kMaxDialogPathLength) return false;
+    // The root stands where the other platform's drive stood: a path must start at it.
+    if (path.empty() || path.front() != '/') return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view file = path.substr(slash + 1);
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view name = file.substr(0, dot);
+    if (name.empty()) return false;
+    for (char c : name) {
+        switch (c) {
+            case '/': case ':': case '*': case '.': case '?': case '<': case '>': case '|': case '"':
+                return false;
+            default: break;
+        }
+    }
+    return name.back() != ' ';
+}
+
+}  // namespace measurement

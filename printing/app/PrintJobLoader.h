@@ -1,0 +1,61 @@
+#pragma once
+// Taking one report job out of the exchange: the control record, the printer record and
+// the job, in that order, by the number the measurement program gave on the command line;
+// then the fill of the job's report, the output, and the control record written back with
+// both ready flags cleared, which tells the measurement program that the job was taken.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "exchange/MMFFileType.h"
+#include "printing/report/VizeroPrintDataModule.h"
+
+namespace printing {
+
+// The output stage: printer settings before the fill, the print, preview or export after
+// it. An error it raises (any std::exception) stops the job before the write-back.
+class ReportOutput {
+public:
+    virtual ~ReportOutput() = default;
+    virtual void ApplyPrinterSettings(TVizeroPrintDataModule& module) = 0;
+    virtual void PrintReports(TVizeroPrintDataModule& module) = 0;
+};
+
+// Where a job's errors are shown (an error box in the program).
+class LoadErrorSink {
+public:
+    virtual ~LoadErrorSink() = default;
+    virtual void ShowLoadError(const std::string& text) = 0;
+};
+
+// The first argument as a signed 32-bit decimal number (an optional sign, then digits);
+// 0 when it is empty or anything else.
+std::int32_t ParseMainHandle(std::string_view text);
+
+// What the program does with its first argument: the no-data window when there is none
+// (or it is empty), otherwise it takes the job.
+enum class StartupAction { ShowNoDataWindow, LoadJob };
+StartupAction StartupActionOf(int argc, const char* const* argv);
+
+enum class LoadStatus {
+    NotAJob,        // the argument is not a positive number: nothing opened
+    NoConfig,       // no control record under that number: nothing written back
+    NoPrinterData,  // no printer record: written back, the job stays pending
+    NoProtocol,     // no job: written back, the job stays pending
+    Refused,        // the job is not whole or not of a known kind: shown, written back
+    OutputFailed,   // the fill or the output raised an error: shown, not written back
+    Done,           // output and written back
+};
+
+struct LoadResult {
+    LoadStatus status = LoadStatus::NotAJob;
+    bool wroteBack = false;  // the result of the loading routine: the control record went back
+    std::string error;       // what was shown
+};
+
+// LoadPrintData. The module's job is replaced only by a job read whole.
+LoadResult LoadPrintData(TVizeroPrintDataModule& module, std::string_view firstArgument, ReportOutput& output,
+                         LoadErrorSink& errors, std::string_view lockName = exchange::ZorvPrintLockMutexName);
+
+}  // namespace printing

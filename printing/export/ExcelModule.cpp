@@ -1,0 +1,250 @@
+#include "printing/export/ExcelModule.h"
+
+#include "base/Clock.h"
+#include "base/DayDate.h"
+#include "base/Locale.h"
+#include "base/TextUtil.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace printing {
+namespace {
+
+const std::array<WorkbookHeadLayout, 4>& headLayouts() {
+    auto widths = [](std::initializer_list<double> first, int sixteens) {
+        std::vector<double> w(first);
+        w.insert(w.end(), static_cast<std::size_t>(sixteens), 16.0);
+        return w;
+    };
+    static const std::array<WorkbookHeadLayout, 4> layouts = {{
+        {"Лист1", 7, widths({5, 18}, 7), 7, 2, true, "Контроль измерений по МВИ № 1 - 08", true},
+        {"Лист1", 6, widths({5, 18, 7}, 12), 6, 1, false, "Контроль градуировки по МВИ № 1 - 08", true},
+        {"Лист1", 7, widths({5, 18, 20, 20}, 5), 7, 2, true, "Контроль точности измерений по МВИ № 1 - 08", true},
+        {"Компоненты", 6, widths({5, 27, 27}, 16), 4, 2, false, "Исходные данные", false},
+    }};
+    return layouts;
+}
+
+// A floating-point number as the user writes it: optional sign, digits with the locale's
+// decimal separator, optional exponent. Nothing else, no grouping; the value must be finite.
+bool parseLocaleNumber(std::string_view t, char separator, double& out) {
+    std::string c;
+    std::size_t i = 0, digits = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) c.push_back(t[i++]);
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') c.push_back(t[i++]), ++digits;
+    if (i < t.size() && t[i] == separator) {
+        c.push_back('.');
+        ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') c.push_back(t[i++]), ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        c.push_back('e');
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) c.push_back(t[i++]);
+        std::size_t expDigits = 0;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') c.push_back(t[i++]), ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    if (i != t.size()) return false;
+    const char* begin = c.data() + (c[0] == '+' ? 1 : 0);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(begin, c.data() + c.size(), v);
+    if (ec != std::errc() || end != c.data() + c.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+const WorkbookHeadLayout* WorkbookHeadLayoutOf(int reportKind) {
+    if (reportKind < 0 || reportKind >= 4) return nullptr;
+    return &headLayouts()[static_cast<std::size_t>(reportKind)];
+}
+
+TExcelModule::TExcelModule() { CreateFormats(); }
+
+void TExcelModule::SetReportBuilder(int reportKind, ReportBuilder builder) {
+    if (reportKind < 0 || reportKind >= static_cast<int>(builders_.size()))
+        throw std::out_of_range("no workbook for report kind " + std::to_string(reportKind));
+    builders_[static_cast<std::size_t>(reportKind)] = std::move(builder);
+}
+
+bool TExcelModule::SaveToExcelXLS(const std::string& AFileName, int AExportType) {
+    FileName = AFileName;
+    lastError_.clear();
+    if (AExportType >= 0 && AExportType < static_cast<int>(builders_.size()) &&
+        builders_[static_cast<std::size_t>(AExportType)])
+        builders_[static_cast<std::size_t>(AExportType)](*this);
+    return ExcelDoc.saveAs(FileName, &lastError_);
+}
+
+int TExcelModule::appendFont(int points, bool bold, bool italic, std::uint16_t colour) {
+    WorkbookStyles& st = ExcelDoc.styles();
+    const int index = st.appendFont();
+    WorkbookFont& f = st.font(index);
+    f.name = "Arial";
+    f.setSizePoints(points);
+    f.bold = bold;
+    f.italic = italic;
+    f.colour = colour;
+    return index;
+}
+
+int TExcelModule::appendFormat(int font, HorizontalAlignment horizontal, VerticalAlignment vertical, bool wrap) {
+    WorkbookStyles& st = ExcelDoc.styles();
+    const int index = st.appendFormat();
+    CellFormat& f = st.format(index);
+    f.font = font;
+    f.horizontal = horizontal;
+    f.vertical = vertical;
+    f.wrap = wrap;
+    return index;
+}
+
+void TExcelModule::CreateFormats() {
+    using H = HorizontalAlignment;
+    using V = VerticalAlignment;
+    TitleFont = appendFont(10, true, false, palette::Black);
+    ValueFont = appendFont(9, false, false, palette::Black);
+    BigFont = appendFont(12, true, false, palette::Black);
+    RedFont = appendFont(10, true, true, palette::Red);
+    ValueFormat = appendFormat(ValueFont, H::Right, V::Bottom, false);
+    TitleFormat = appendFormat(TitleFont, H::Left, V::Bottom, false);
+    TitleCenterFormat = appendFormat(TitleFont, H::Centre, V::Centre, true);
+    BigFormat = appendFormat(BigFont, H::Left, V::Bottom, false);
+    RedFormat = appendFormat(RedFont, H::Right, V::Bottom, false);
+}
+
+void TExcelModule::MergeRowCells() { MergeColumns(0, EndColumn); }
+
+void TExcelModule::MergeColumns(int firstColumn, int lastColumn) {
+    Sheet().merge(firstColumn, Row, lastColumn, Row);
+}
+
+void TExcelModule::SetColumnWidths(std::span<const double> widths) {
+    for (std::size_t c = 0; c < widths.size(); ++c) Sheet().setColumnWidth(static_cast<int>(c), widths[c]);
+}
+
+void TExcelModule::WriteTextCell(int column, std::string_view text, int format) {
+    Sheet().setText(column, Row, text);
+    Sheet().setFormat(column, Row, format);
+}
+
+std::vector<std::string> TExcelModule::SplitTextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t brk = text.find_first_of("\r\n", start);
+        if (brk == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, brk - start));
+        start = brk + (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+int TExcelModule::TextLineRowHeight(std::size_t characters) {
+    // A line of several thousand characters would ask for more than the tallest row.
+    const std::size_t standardHeights = characters / 100 + 1;
+    return static_cast<int>(std::min<std::size_t>(standardHeights * 255, Worksheet::kMaxRowHeight));
+}
+
+void TExcelModule::WriteTextLines(std::string_view text, bool red) {
+    for (const std::string& line : SplitTextLines(text)) {
+        ++Row;
+        MergeRowCells();
+        Worksheet& sheet = Sheet();
+        sheet.setText(0, Row, line);
+        if (red) sheet.setFontColour(0, Row, palette::Red);
+        sheet.setWrap(0, Row, true);
+        sheet.setRowHeight(Row, TextLineRowHeight(base::utf8Length(line)));
+    }
+}
+
+std::string TExcelModule::NormalizeNumberText(std::string_view text) {
+    std::string t = base::trim(base::replaceAll(std::string(text), "±", " "));
+    const char separator = base::currentLocale().decimalSeparator();
+    for (char& c : t)
+        if (c == ',' || c == '.') c = separator;
+    return t;
+}
+
+bool TExcelModule::IsCellNumber(std::string_view text) {
+    const std::string t = NormalizeNumberText(text);
+    if (t == "-") return false;
+    if (t.empty()) return true;
+    double v;
+    return parseLocaleNumber(t, base::currentLocale().decimalSeparator(), v);
+}
+
+double TExcelModule::ParseCellNumber(std::string_view text) {
+    const std::string t = NormalizeNumberText(text);
+    double v = 0;
+    if (t == "-" || t.empty() || !parseLocaleNumber(t, base::currentLocale().decimalSeparator(), v)) return 0;
+    return v;
+}
+
+void TExcelModule::WriteNumberCell(std::string_view text, int column, bool red) {
+    Worksheet& sheet = Sheet();
+    if (IsCellNumber(text)) {
+        sheet.setNumber(column, Row, ParseCellNumber(text));
+        sheet.setFormat(column, Row, red ? RedFormat : ValueFormat);
+    } else {
+        sheet.setText(column, Row, "");
+        sheet.setFormat(column, Row, 0);
+    }
+}
+
+void TExcelModule::WriteWorkbookHead(const WorkbookHeadLayout& head, std::string_view versionProgram,
+                                     std::string_view firstChromPath) {
+    ExcelDoc.clearSheets();
+    SheetNumber = 0;
+    Row = 0;
+    ExcelDoc.renameSheet(0, head.sheetName);
+    EndColumn = head.endColumn;
+    SetColumnWidths(head.columnWidths);
+
+    MergeColumns(0, 1);
+    WriteTextCell(0, "VentrixDravik " + std::string(versionProgram), TitleFormat);
+    MergeColumns(2, head.dateMergeLastColumn);
+    const double now = base::currentClock().now();
+    WriteTextCell(2, base::formatShortDate(now) + " " + base::formatTime(now), TitleFormat);
+
+    Row += head.titleAdvance;
+    if (head.titleMerged) MergeRowCells();
+    WriteTextCell(0, head.title, BigFormat);
+
+    if (head.pathRow) {
+        Row += 2;
+        MergeColumns(1, EndColumn);
+        Sheet().setText(0, Row, "Путь:");
+        Sheet().setText(1, Row, base::folderOf(firstChromPath));
+    }
+}
+
+void TExcelModule::WriteChromTable(int headerRow, std::span<const ChromTableEntry> entries) {
+    Row = headerRow;
+    MergeColumns(1, 3);
+    WriteTextCell(0, "№", TitleCenterFormat);
+    WriteTextCell(1, "Хроматограммы", TitleCenterFormat);
+    WriteTextCell(4, "Дата", TitleCenterFormat);
+    WriteTextCell(5, "Время", TitleCenterFormat);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ++Row;
+        MergeColumns(1, 3);
+        Worksheet& sheet = Sheet();
+        sheet.setInteger(0, Row, static_cast<std::int32_t>(i + 1));
+        sheet.setHorizontalAlignment(0, Row, HorizontalAlignment::Left);
+        sheet.setText(1, Row, base::fileNameOf(entries[i].path));
+        WriteTextCell(4, base::formatShortDate(entries[i].date), ValueFormat);
+        WriteTextCell(5, base::formatTime(entries[i].date), ValueFormat);
+    }
+}
+
+}  // namespace printing

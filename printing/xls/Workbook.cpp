@@ -1,0 +1,102 @@
+#include "printing/xls/Workbook.h"
+
+#include "base/Cp1251.h"
+#include "printing/xls/BiffStream.h"
+#include "printing/xls/CompoundFile.h"
+#include "printing/xls/WorkbookWriter.h"
+#include "platform/FileHandle.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace printing {
+
+Workbook::Workbook() { clearSheets(); }
+
+Worksheet& Workbook::sheet(int index) {
+    return const_cast<Worksheet&>(static_cast<const Workbook&>(*this).sheet(index));
+}
+
+const Worksheet& Workbook::sheet(int index) const {
+    if (index < 0 || index >= sheetCount()) throw std::out_of_range("sheet index outside the sheet list");
+    return *sheets_[static_cast<std::size_t>(index)];
+}
+
+void Workbook::clearSheets() {
+    sheets_.clear();
+    sheets_.push_back(std::make_unique<Worksheet>(styles_, "Sheet1"));
+}
+
+Worksheet& Workbook::appendSheet() {
+    // Excel 97 keeps sheet positions in 16 bits; far more than a report ever needs.
+    if (sheetCount() >= 4096) throw std::length_error("too many sheets in the workbook");
+    int n = sheetCount() + 1;
+    while (nameTaken("Sheet" + std::to_string(n), -1)) ++n;
+    sheets_.push_back(std::make_unique<Worksheet>(styles_, "Sheet" + std::to_string(n)));
+    return *sheets_.back();
+}
+
+bool Workbook::isValidSheetName(const std::string& name) {
+    const std::u16string u = toUtf16(name);
+    if (u.empty() || u.size() > 31) return false;
+    if (u.front() == u'\'' || u.back() == u'\'') return false;
+    for (char16_t c : u)
+        if (c == u':' || c == u'\\' || c == u'/' || c == u'?' || c == u'*' || c == u'[' || c == u']' || c < 0x20)
+            return false;
+    return true;
+}
+
+bool Workbook::nameTaken(const std::string& name, int except) const {
+    for (int i = 0; i < sheetCount(); ++i)
+        if (i != except && base::equalsIgnoreCase(sheets_[static_cast<std::size_t>(i)]->name(), name)) return true;
+    return false;
+}
+
+void Workbook::renameSheet(int index, const std::string& name) {
+    Worksheet& s = sheet(index);
+    if (!isValidSheetName(name)) throw std::invalid_argument("not a valid sheet name: \"" + name + "\"");
+    if (nameTaken(name, index)) throw std::invalid_argument("another sheet is named \"" + name + "\"");
+    s.name_ = name;
+}
+
+std::vector<std::uint8_t> Workbook::workbookStream() const { return writeWorkbookStream(*this); }
+
+std::vector<std::uint8_t> Workbook::fileBytes() const {
+    return buildCompoundFile(u"Workbook", workbookStream());
+}
+
+bool Workbook::saveAs(const std::string& path, std::string* error) const {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = fileBytes();
+    } catch (const std::exception& e) {
+        return fail(std::string("the workbook cannot be written: ") + e.what());
+    }
+    const std::string temp = path + ".part" + std::to_string(::getpid());
+    {
+        platform::FileHandle f;
+        if (!f.open(temp, platform::FileHandle::Mode::CreateTruncate))
+            return fail("cannot create " + temp + ": " + std::strerror(errno));
+        if (!f.writeAt(0, bytes.data(), bytes.size()) || !f.sync()) {
+            const int e = errno;
+            f.close();
+            std::remove(temp.c_str());
+            return fail("cannot write " + temp + ": " + std::strerror(e));
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        std::remove(temp.c_str());
+        return fail("cannot replace " + path + ": " + std::strerror(e));
+    }
+    return true;
+}
+
+}  // namespace printing

@@ -1,0 +1,89 @@
+#include "measurement/core/calc/ReportNumber.h"
+
+#include "base/Locale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using measurement::FormatGeneralNumber;
+using measurement::FormatReportNumber;
+
+namespace {
+
+class ReportNumber : public ::testing::Test {
+protected:
+    void SetUp() override { base::setCurrentLocale(std::make_shared<base::FixedLocale>(',')); }
+    void TearDown() override { base::setCurrentLocale(nullptr); }
+};
+
+struct Case {
+    int digits;
+    double value;
+    const char* text;
+};
+
+TEST_F(ReportNumber, FormatsByTheRoundingSettingWithTheUsersSeparator) {
+    const Case cases[] = {
+        {4, 0, "0,0"},
+        {4, 0.5, "0,5"},
+        {4, 0.05, "0,05"},
+        {4, 0.0123, "0,0123"},
+        {4, 1, "1,0"},
+        {4, 2.345678, "2,346"},
+        {4, 10, "10,"},  // the separator stays: three characters remain
+        {4, 12.5, "12,5"},
+        {4, 100, "100,"},
+        {4, 1234.56, "1234,6"},
+        {4, -0.5, "-0,5"},  // n + 10 decimals, cut to 14 characters, zeros removed
+        {4, -5, "-5,"},     // every negative value takes n + 10 decimals, whatever its size
+        {4, -1234.5, "-1234,5"},
+        // At most ten steps of the threshold: 14 decimals, so the 14th rounds up into the 12th
+        // that the cut to 14 characters keeps.
+        {4, 9.999999e-13, "0,000000000001"},
+        {2, 20, "20"},
+        {2, 5, "5,0"},
+        // Half away from zero on the value itself: 0.125 and 2.25 are exact halves.
+        {2, 0.125, "0,13"},
+        {2, 2.25, "2,3"},
+        // 0.00012345 is stored just below its decimal text, so its 8th decimal rounds down.
+        {4, 0.00012345, "0,0001234"},
+        // 0.01 takes two extra decimals: the threshold 0.1 x 0.1 lies just above 0.01.
+        {4, 0.01, "0,01"},
+        // Only 10 significant digits: the rest print as 0 before the cut to 14 characters.
+        {8, 123456789.012345, "123456789,"},
+        {4, 12345678901234.0, "12345678900000"},
+        {4, 999.96, "1000,"},
+        // Beyond the field an integer is never cut into another number.
+        {4, 123456789012345678.0, "1,23456789E17"},
+        {4, -123456789012345678.0, "-1,23456789E17"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatReportNumber(c.digits, c.value), c.text) << c.digits << " / " << c.value;
+}
+
+TEST_F(ReportNumber, UsesThePointWhereTheUserDoes) {
+    base::setCurrentLocale(std::make_shared<base::FixedLocale>('.'));
+    EXPECT_EQ(FormatReportNumber(4, 2.345678), "2.346");
+    EXPECT_EQ(FormatGeneralNumber(12.5), "12.5");
+}
+
+TEST_F(ReportNumber, ValuesNotComputedShowAsNotComputed) {
+    EXPECT_EQ(FormatReportNumber(4, NAN), " - ");
+    EXPECT_EQ(FormatReportNumber(4, INFINITY), " - ");
+}
+
+TEST_F(ReportNumber, GeneralFormatIsTheShortestText) {
+    EXPECT_EQ(FormatGeneralNumber(0), "0");
+    EXPECT_EQ(FormatGeneralNumber(20), "20");
+    EXPECT_EQ(FormatGeneralNumber(0.1), "0,1");
+    EXPECT_EQ(FormatGeneralNumber(12.345), "12,345");
+    EXPECT_EQ(FormatGeneralNumber(-3.25), "-3,25");
+    EXPECT_EQ(FormatGeneralNumber(1.0 / 3.0), "0,333333333333333");
+    EXPECT_EQ(FormatGeneralNumber(0.00001), "0,00001");
+    EXPECT_EQ(FormatGeneralNumber(0.000001), "1E-6");
+    EXPECT_EQ(FormatGeneralNumber(1.5e20), "1,5E20");
+}
+
+}  // namespace

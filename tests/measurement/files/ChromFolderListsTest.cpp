@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
+
+#include "measurement/core/files/ChromFolderLists.h"
+#include "tests/measurement/files/ChromTestFiles.h"
+#include "tests/support/ChromBuilder.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using measurement::ChromFolderLists;
+using measurement::ChromListKind;
+using measurement::SelectionList;
+using testsupport::ChromBuilder;
+using testsupport::ChromSpec;
+
+// A finished chromatogram of the current layout, told apart by its sample text.
+ChromSpec listable(const std::string& sample = "проба") {
+    ChromSpec s = ChromSpec::example();
+    s.sampleText = sample;
+    return s;
+}
+
+void writeChrom(const std::string& path, const ChromSpec& spec) { ChromBuilder(spec).write(path); }
+
+void writeCut(const std::string& path, const ChromSpec& spec, std::size_t size) {
+    std::vector<std::uint8_t> bytes = ChromBuilder(spec).bytes();
+    bytes.resize(size);
+    chromtest::writeFile(path, bytes);
+}
+
+std::vector<std::string> captions(measurement::ChromList& list) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < list.lineCount(); ++i) out.push_back(list.line(i).caption);
+    return out;
+}
+
+std::vector<std::size_t> selectedLines(measurement::ChromList& list) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < list.lineCount(); ++i)
+        if (list.isSelected(i)) out.push_back(i);
+    return out;
+}
+
+// Records every cursor change the scan asks for.
+class RecordingCursor : public measurement::AppCursor {
+public:
+    measurement::CursorShape shape = measurement::CursorShape::Default;
+    std::vector<measurement::CursorShape> sets;
+    measurement::CursorShape current() const override { return shape; }
+    void set(measurement::CursorShape s) override {
+        shape = s;
+        sets.push_back(s);
+    }
+};
+
+class ChromFolderListsTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    measurement::StateImage state;
+    ChromFolderLists lists{state};
+};
+
+// One file of the folder: how it is made and what the scan makes of it.
+struct FileCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    int added;  // AddChromListItem: 0 not listable, 1 older layout, 2 listed
+    bool considered;  // its name passes the extension test
+};
+
+TEST_F(ChromFolderListsTest, ListsOnlyFinishedChromatogramsOfTheCurrentLayout) {
+    auto with = [](std::function<void(ChromSpec&)> change) {
+        return [change](const std::string& path) {
+            ChromSpec s = listable();
+            change(s);
+            writeChrom(path, s);
+        };
+    };
+    auto plain = with([](ChromSpec&) {});
+    const std::vector<FileCase> cases = {
+        {"a.chr", plain, 2, true},
+        {"b.chr3", plain, 2, true},
+        {"c.txt", plain, 2, false},
+        {"d.CHR", plain, 2, false},  // the extension test is case-sensitive
+        {"e.chrx", plain, 2, true},  // any extension that begins with ".chr"
+        {"f.chr.bak", plain, 2, false},
+        {"g.chr", [](const std::string& p) { writeChrom(p, ChromSpec::olderExample()); }, 1, true},
+        {"h.chr", with([](ChromSpec& s) { s.version = 13; }), 1, true},
+        {"i.chr", with([](ChromSpec& s) { s.listGateB = 0; }), 0, true},
+        {"j.chr", with([](ChromSpec& s) { s.listGateA = 1; }), 0, true},
+        {"k.chr", with([](ChromSpec& s) { s.listGateC = 1; }), 0, true},
+        {"l.chr", with([](ChromSpec& s) { s.signature = "Vantrix V14"; }), 0, true},
+        {"m.chr", [](const std::string& p) { writeCut(p, listable(), 999); }, 0, true},
+        // Passes the first read, but its 12126-byte header is not all there.
+        {"n.chr", [](const std::string& p) { writeCut(p, listable(), 1000); }, 0, true},
+        // A stored header that ends before the gates: they read as 0.
+        {"o.chr", with([](ChromSpec& s) { s.headerSize = 5000; }), 0, true},
+        // A longer stored header is read up to the record's size.
+        {"p.chr", with([](ChromSpec& s) { s.headerSize = 20000; }), 2, true},
+        {"q.chr",
+         [](const std::string& p) {
+             writeChrom(p, listable());
+             ::chmod(p.c_str(), 0444);
+         },
+         0, true},
+        {"r.chr", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }, 0, true},
+        {"s.chr", [](const std::string& p) { chromtest::writeFile(p, std::vector<std::uint8_t>(20000, 0)); }, 0, true},
+        // Names the stations' records cannot carry.
+        {"t\xE4\xB8\xAD.chr", plain, 0, true},  // a character outside Windows-1251
+        {"u\xFF.chr", plain, 0, true},          // not UTF-8
+        {"проба №1.chr", plain, 2, true},
+    };
+    for (const FileCase& c : cases) c.make(dir.file(c.name));
+
+    std::vector<std::string> expected;
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        measurement::ChromListModel scratch;
+        lists.attachList(SelectionList::Accuracy, &scratch);
+        EXPECT_EQ(lists.AddChromListItem(dir.path(), c.name, ChromListKind::Accuracy, 0), c.added);
+        EXPECT_EQ(scratch.lineCount(), c.added == 2 ? 1u : 0u);
+        EXPECT_EQ(measurement::IsChromFileName(c.name), c.considered);
+        if (c.added == 2 && c.considered) expected.push_back(std::string(" ") + c.name);
+    }
+    lists.attachList(SelectionList::Accuracy, nullptr);
+
+    EXPECT_EQ(lists.ScanChromFolder(dir.path(), ChromListKind::Calc, 0), 5);
+    EXPECT_EQ(captions(lists.list(SelectionList::Calc)), expected);  // in byte order of the names
+    EXPECT_EQ(lists.CalcListedCount(), 5);
+    EXPECT_EQ(lists.list(SelectionList::Accuracy).lineCount(), 0u);
+}
+
+TEST_F(ChromFolderListsTest, LineCarriesTheHeaderTextsAndLeadsBackToItsFile) {
+    ChromSpec s = listable("Гелий 6.0\r\nбаллон\r№ 12\n");
+    s.dateText = "17.12.2025";
+    s.timeText = "10:30:00";
+    writeChrom(dir.file("проба.chr3"), s);
+
+    ASSERT_EQ(lists.ScanChromFolder(dir.path(), ChromListKind::Grad, 1), 1);
+    measurement::ChromList& list = lists.list(ChromListKind::Grad, 1);
+    const measurement::ChromListLine line = list.line(0);
+    EXPECT_EQ(line.caption, " проба.chr3");
+    EXPECT_EQ(line.subItems[0], "17.12.2025");
+    EXPECT_EQ(line.subItems[1], "10:30:00");
+    EXPECT_EQ(line.subItems[2], "Гелий 6.0  баллон № 12 ");
+    EXPECT_EQ(lists.Grad2ListedCount(), 1);
+    EXPECT_EQ(lists.Grad1ListedCount(), 0);
+
+    const std::string path = measurement::ChromLinePath(dir.path(), line.caption);
+    EXPECT_EQ(path, dir.file("проба.chr3"));
+    EXPECT_EQ(measurement::ChromLinePath(dir.path().substr(0, dir.path().size() - 1), line.caption), path);
+    EXPECT_TRUE(platform::fileExists(path));
+}
+
+TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere) {
+    for (const char* name : {"1.chr", "2.chr", "3.chr", "4.chr"}) writeChrom(dir.file(name), listable(name));
+    state.SetSelCount(SelectionList::Accuracy, 2);
+    state.SetSelected(SelectionList::Accuracy, 0, 0);
+    state.SetSelected(SelectionList::Accuracy, 1, 2);
+    measurement::ChromList& list = lists.list(SelectionList::Accuracy);
+
+    lists.ScanChromFolder(dir.path(), ChromListKind::Accuracy, 0);
+    EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(list.line(2).caption, " 3.chr");
+
+    // Positions, not names: once 2.chr is gone, the third line is another file.
+    ASSERT_EQ(std::remove(dir.file("2.chr").c_str()), 0);
+    lists.ScanChromFolder(dir.path(), ChromListKind::Accuracy, 0);
+    EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(list.line(2).caption, " 4.chr");
+    EXPECT_EQ(lists.AccuracyListedCount(), 3);
+
+    // Positions count listed lines only; a position beyond the list selects nothing.
+    writeChrom(dir.file("0.chr"), [] { ChromSpec s = listable(); s.listGateB = 0; return s; }());
+    state.SetSelected(SelectionList::Accuracy, 1, 7);
+    lists.ScanChromFolder(dir.path(), ChromListKind::Accuracy, 0);
+    EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(list.line(0).caption, " 1.chr");
+}
+
+TEST_F(ChromFolderListsTest, RememberedValuesOutsideTheirRangesSelectNothing) {
+    for (const char* name : {"1.chr", "2.chr"}) writeChrom(dir.file(name), listable());
+    // As an unrepaired image could hold them: a negative position, and a count beyond 10.
+    state.view().writeI32(measurement::statelayout::kCalcSelCount, 2);
+    state.view().writeI32(measurement::statelayout::kCalcSelected, -1);
+    state.view().writeI32(measurement::statelayout::kCalcSelected + 4, 1);
+    lists.ScanChromFolder(dir.path(), ChromListKind::Calc, 0);
+    EXPECT_EQ(selectedLines(lists.list(SelectionList::Calc)), (std::vector<std::size_t>{1}));
+
+    state.view().writeI32(measurement::statelayout::kCalcSelCount, 1000);
+    lists.ScanChromFolder(dir.path(), ChromListKind::Calc, 0);
+    EXPECT_TRUE(selectedLines(lists.list(SelectionList::Calc)).empty());
+}
+
+TEST_F(ChromFolderListsTest, StartUpScansTheStoredFoldersUnderTheWaitCursor) {
+    RecordingCursor cursor;
+    lists.cursor().setCursor(&cursor);
+    writeChrom(dir.file("a.chr"), listable());
+    ASSERT_TRUE(platform::createFolder(dir.file("grad")));
+    writeChrom(dir.file("grad/b.chr"), listable());
+    writeChrom(dir.file("grad/c.chr"), listable());
+    state.SetCalcFolder(dir.file("gone"));  // removed since the last run
+    state.SetGradFolder1(dir.path());
+    state.SetGradFolder3(dir.file("grad"));
+    state.SetAccuracyFolder(dir.file("grad"));
+    state.SetSelCount(SelectionList::Grad3, 1);
+    state.SetSelected(SelectionList::Grad3, 0, 1);
+
+    lists.ScanStoredFolders();
+    EXPECT_EQ(lists.CalcListedCount(), 0);
+    EXPECT_EQ(lists.list(SelectionList::Calc).lineCount(), 0u);
+    EXPECT_EQ(captions(lists.list(SelectionList::Grad1)), std::vector<std::string>{" a.chr"});
+    EXPECT_EQ(lists.Grad2ListedCount(), 0);  // no folder stored
+    EXPECT_EQ(captions(lists.list(SelectionList::Grad3)), (std::vector<std::string>{" b.chr", " c.chr"}));
+    EXPECT_EQ(selectedLines(lists.list(SelectionList::Grad3)), std::vector<std::size_t>{1});
+    EXPECT_EQ(lists.AccuracyListedCount(), 2);
+    // Only the three existing folders showed the wait cursor, each restoring the cursor it found.
+    using measurement::CursorShape;
+    EXPECT_EQ(cursor.sets, (std::vector<CursorShape>{CursorShape::AppStarting, CursorShape::Default,
+                                                     CursorShape::AppStarting, CursorShape::Default,
+                                                     CursorShape::AppStarting, CursorShape::Default}));
+
+    // The refresh forgets the remembered selections and lists again.
+    lists.RefreshLists();
+    EXPECT_EQ(state.Grad3SelCount(), 0);
+    EXPECT_EQ(lists.Grad3ListedCount(), 2);
+    EXPECT_TRUE(selectedLines(lists.list(SelectionList::Grad3)).empty());
+}
+
+TEST_F(ChromFolderListsTest, AFolderThatVanishedLeavesItsListEmpty) {
+    ASSERT_TRUE(platform::createFolder(dir.file("chroms")));
+    writeChrom(dir.file("chroms/a.chr"), listable());
+    ASSERT_EQ(lists.ScanChromFolder(dir.file("chroms"), ChromListKind::Calc, 0), 1);
+
+    ASSERT_EQ(std::remove(dir.file("chroms/a.chr").c_str()), 0);
+    ASSERT_EQ(std::remove(dir.file("chroms").c_str()), 0);
+    // The folder's parent holds a chromatogram too: neither it nor any other folder is listed.
+    writeChrom(dir.file("b.chr"), listable());
+    EXPECT_EQ(lists.ScanChromFolder(dir.file("chroms"), ChromListKind::Calc, 0), 0);
+    EXPECT_EQ(lists.list(SelectionList::Calc).lineCount(), 0u);
+    EXPECT_EQ(lists.CalcListedCount(), 0);
+    EXPECT_EQ(lists.ScanChromFolder("", ChromListKind::Calc, 0), 0);
+    EXPECT_EQ(lists.list(SelectionList::Calc).lineCount(), 0u);
+}
+
+TEST(ChromListKindTest, KindAndMixtureChooseTheList) {
+    using measurement::ChromSelectionList;
+    EXPECT_EQ(ChromSelectionList(ChromListKind::Calc, 0), SelectionList::Calc);
+    EXPECT_EQ(ChromSelectionList(ChromListKind::Grad, 0), SelectionList::Grad1);
+    EXPECT_EQ(ChromSelectionList(ChromListKind::Grad, 2), SelectionList::Grad3);
+    EXPECT_EQ(ChromSelectionList(ChromListKind::Accuracy, 0), SelectionList::Accuracy);
+    EXPECT_THROW(ChromSelectionList(ChromListKind::Grad, 3), std::out_of_range);
+    EXPECT_THROW(ChromSelectionList(ChromListKind::Grad, -1), std::out_of_range);
+}
+
+}  // namespace

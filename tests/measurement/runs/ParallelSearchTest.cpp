@@ -1,0 +1,304 @@
+#include "measurement/core/runs/ParallelSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "base/TextUtil.h"
+#include "measurement/core/program/CommandLine.h"
+#include "platform/FileHandle.h"
+#include "tests/support/JournalFiles.h"
+#include "tests/support/ParallelChroms.h"
+#include "tests/support/StationBlockFixture.h"
+#include "tests/support/TempDir.h"
+
+using measurement::ProgramContext;
+using testsupport::ParallelChrom;
+using testsupport::TempDir;
+
+namespace {
+
+double at(int hour, int minute) { return testsupport::dayCountOf(2025, 12, 17, hour, minute, 0); }
+
+// A run's context for the given chromatogram, as the command line and ReadGivenChromatogram leave it.
+ProgramContext givenContext(const std::string& givenPath, double givenDate) {
+    ProgramContext ctx;
+    ctx.AutoMode = true;
+    ctx.ChromPaths = {givenPath, "", ""};
+    ctx.CalcPaths = {measurement::CalcPathOf(givenPath), "", ""};
+    ctx.GivenAnalysisDate = givenDate;
+    return ctx;
+}
+
+struct FolderCase {
+    const char* what;
+    std::vector<ParallelChrom> others;  // beside the given chromatogram "given.chr" at 11:20
+    int required;
+    bool afterAnalysis, additional;
+    const char* parallel1;  // expected file names; "" for none
+    const char* parallel2;
+    bool enough;
+};
+
+}  // namespace
+
+TEST(FindParallels, TakesTheLatestCandidatesOfTheFolderWithinNinetyMinutes) {
+    const FolderCase cases[] = {
+        {"three within the hour", {{"a.chr", at(10, 0)}, {"b.chr", at(10, 40)}}, 3, false, false, "b.chr", "a.chr", true},
+        {"91 minutes is too early", {{"a.chr", at(9, 49)}, {"b.chr", at(10, 40)}}, 3, false, false, "b.chr", "", false},
+        {"exactly 90 minutes is taken", {{"a.chr", at(9, 50)}, {"b.chr", at(10, 40)}}, 3, false, false, "b.chr", "a.chr", true},
+        {"the same moment and later are not", {{"a.chr", at(11, 20)}, {"b.chr", at(11, 30)}}, 1, false, false, "", "", true},
+        {"the latest two of four", {{"a.chr", at(10, 0)}, {"b.chr", at(11, 0)}, {"c.chr", at(10, 30)}, {"d.chr", at(10, 50)}},
+         3, false, false, "b.chr", "d.chr", true},
+        {"evaluated before: skipped", {ParallelChrom("a.chr", at(10, 0)).evaluated(false), {"b.chr", at(10, 40)}}, 3, false, false, "b.chr", "", false},
+        {"negative, without /A: skipped", {ParallelChrom("a.chr", at(10, 0)).evaluated(true), {"b.chr", at(10, 40)}}, 3, true, false, "b.chr", "", false},
+        {"negative, with /A: taken", {ParallelChrom("a.chr", at(10, 0)).evaluated(true), {"b.chr", at(10, 40)}}, 3, true, true, "b.chr", "a.chr", true},
+        {"positive, with /A: skipped", {ParallelChrom("a.chr", at(10, 0)).evaluated(false), {"b.chr", at(10, 40)}}, 3, true, true, "b.chr", "", false},
+        {"capitals are not the station's", {{"a.CHR", at(10, 0)}, {"b.Chr3", at(10, 40)}}, 3, false, false, "", "", false},
+        {".chr3 and .chrx are examined", {{"b.chr3", at(10, 40)}, {"c.chrx", at(10, 0)}}, 3, false, false, "b.chr3", "c.chrx", true},
+        {"gates: A set, B clear, C set", {ParallelChrom("a.chr", at(10, 0)).gates(1, 1, 0), ParallelChrom("b.chr", at(10, 40)).gates(0, 0, 0),
+                                          ParallelChrom("c.chr", at(10, 50)).gates(0, 1, 1)}, 3, false, false, "", "", false},
+        {"one chromatogram needs no parallel", {}, 1, false, false, "", "", true},
+        {"two need one", {{"a.chr", at(10, 0)}, {"b.chr", at(10, 40)}}, 2, false, false, "b.chr", "a.chr", true},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string given = testsupport::writeParallelChrom(dir.path(), {"given.chr", at(11, 20)});
+        for (const ParallelChrom& other : c.others) testsupport::writeParallelChrom(dir.path(), other);
+        ProgramContext ctx = givenContext(given, at(11, 20));
+        ctx.AfterAnalysis = c.afterAnalysis;
+        ctx.AdditionalAnalysis = c.additional;
+
+        EXPECT_EQ(measurement::FindParallels(ctx, c.required), c.enough);
+        EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[1]), c.parallel1);
+        EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[2]), c.parallel2);
+        if (!ctx.ChromPaths[1].empty()) {
+            EXPECT_EQ(ctx.ChromPaths[1], dir.file(c.parallel1)) << "with its folder";
+        }
+        EXPECT_EQ(ctx.CalcPaths[1], measurement::CalcPathOf(ctx.ChromPaths[1]));
+        EXPECT_EQ(ctx.CalcPaths[2], measurement::CalcPathOf(ctx.ChromPaths[2]));
+    }
+}
+
+TEST(FindParallels, TheDatesOfTheParallelsAreKept) {
+    TempDir dir;
+    const std::string given = testsupport::writeParallelChrom(dir.path(), {"given.chr3", at(11, 20)});
+    testsupport::writeParallelChrom(dir.path(), {"a.chr3", at(10, 0)});
+    testsupport::writeParallelChrom(dir.path(), {"b.chr3", at(10, 40)});
+    ProgramContext ctx = givenContext(given, at(11, 20));
+    ASSERT_TRUE(measurement::FindParallels(ctx, 3));
+    EXPECT_EQ(ctx.PartnerDate1, at(10, 40));
+    EXPECT_EQ(ctx.PartnerDate2, at(10, 0));
+    EXPECT_EQ(ctx.CalcPaths[1], dir.file("b.chr"));
+    EXPECT_EQ(ctx.CalcPaths[2], dir.file("a.chr"));
+}
+
+TEST(FindParallels, FilesThatAreNoChromatogramsArePassedOver) {
+    TempDir dir;
+    const std::string given = testsupport::writeParallelChrom(dir.path(), {"given.chr", at(11, 20)});
+    // Too short, a foreign signature, an older version, a folder with the extension.
+    std::vector<std::uint8_t> shortFile(999, 1);
+    ASSERT_TRUE(platform::writeWholeFile(dir.file("short.chr"), shortFile.data(), shortFile.size()));
+    testsupport::ChromSpec foreign = testsupport::parallelChromSpec({"", at(11, 0)});
+    foreign.signature = "Other V14";
+    testsupport::ChromBuilder(foreign).write(dir.file("foreign.chr"));
+    testsupport::ChromSpec older = testsupport::parallelChromSpec({"", at(11, 0)});
+    older.version = 13;
+    testsupport::ChromBuilder(older).write(dir.file("older.chr"));
+    std::filesystem::create_directory(dir.file("folder.chr"));
+    ProgramContext ctx = givenContext(given, at(11, 20));
+    EXPECT_FALSE(measurement::FindParallels(ctx, 2));
+    EXPECT_EQ(ctx.ChromPaths[1], "");
+}
+
+TEST(FindParallels, TheFolderIsThePathUpToItsLastSeparator) {
+    // A folder whose name holds ".chr" must not be cut there.
+    TempDir dir;
+    const std::string folder = dir.file("run.chroms/");
+    std::filesystem::create_directory(folder);
+    const std::string given = testsupport::writeParallelChrom(folder, {"given.chr", at(11, 20)});
+    testsupport::writeParallelChrom(folder, {"a.chr", at(11, 0)});
+    ProgramContext ctx = givenContext(given, at(11, 20));
+    EXPECT_TRUE(measurement::FindParallels(ctx, 2));
+    EXPECT_EQ(ctx.ChromPaths[1], folder + "a.chr");
+}
+
+namespace {
+
+struct EarliestCase {
+    const char* what;
+    bool afterAnalysis;
+    std::uint8_t set;
+    double earliest;
+    const char* parallel1;
+};
+
+}  // namespace
+
+TEST(FindParallels, TheStationsEarliestTimeNarrowsTheWindowAfterAnAnalysis) {
+    const double given = at(11, 20);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const EarliestCase cases[] = {
+        {"30 minutes before", true, 1, at(10, 50), "b.chr"},
+        {"without /R", false, 1, at(10, 50), "a.chr"},
+        {"flag not set", true, 0, at(10, 50), "a.chr"},
+        {"3 days away", true, 1, given - 3.0, "a.chr"},
+        {"more than 3 days away", true, 1, given - 30.0, "a.chr"},
+        {"not a number", true, 1, nan, "a.chr"},
+        {"infinite", true, 1, inf, "a.chr"},
+        {"far outside any date", true, 1, 1e300, "a.chr"},
+        {"below any date", true, 1, -1e300, "a.chr"},
+    };
+    for (const EarliestCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        testsupport::StationBlockFixture station(platform::StationBlock::kMinimumSize);
+        const int instrument = 5;
+        station.bytes().writeU8(platform::StationBlock::kEarliestTimeSet + instrument, c.set);
+        station.bytes().writeF64(platform::StationBlock::kEarliestTime + 8 * instrument, c.earliest);
+        const std::string path = testsupport::writeParallelChrom(dir.path(), {"given.chr", given});
+        testsupport::writeParallelChrom(dir.path(), {"a.chr", at(10, 40)});  // 40 minutes before
+        testsupport::writeParallelChrom(dir.path(), {"b.chr", at(10, 55)});  // 25 minutes before
+        ProgramContext ctx = givenContext(path, given);
+        ctx.InstrumentIndex = instrument;
+        ctx.AfterAnalysis = c.afterAnalysis;
+        ASSERT_TRUE(ctx.Station.open(station.name()));
+
+        measurement::FindParallels(ctx, 3);
+        EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[1]), "b.chr");
+        EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[2]), std::string(c.parallel1) == "b.chr" ? "" : "a.chr");
+    }
+}
+
+TEST(FindParallels, AnUnusableAnalysisDateIsNoParallel) {
+    TempDir dir;
+    const std::string given = testsupport::writeParallelChrom(dir.path(), {"given.chr", at(11, 20)});
+    testsupport::writeParallelChrom(dir.path(), {"a.chr", std::numeric_limits<double>::quiet_NaN()});
+    testsupport::writeParallelChrom(dir.path(), {"b.chr", -1e300});
+    ProgramContext ctx = givenContext(given, at(11, 20));
+    EXPECT_FALSE(measurement::FindParallels(ctx, 2));
+    ProgramContext nanGiven = givenContext(given, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_FALSE(measurement::FindParallels(nanGiven, 2));
+}
+
+TEST(WholeMinutesBetween, CountsMinutesOfTheClockNotOfTheirDayFractions) {
+    for (int minutes : {0, 1, 30, 89, 90, 91, 1439, 4320}) {
+        const double later = at(11, 20);
+        const double earlier = later - minutes / 1440.0;
+        EXPECT_EQ(measurement::WholeMinutesBetween(later, earlier), minutes);
+        EXPECT_EQ(measurement::WholeMinutesBetween(earlier, later), minutes) << "the absolute difference";
+    }
+    EXPECT_EQ(measurement::WholeMinutesBetween(at(11, 20), at(9, 49)), 91);
+    EXPECT_EQ(measurement::WholeMinutesBetween(at(11, 20), at(11, 20) - 59.9 / 86400), 0) << "truncated";
+    EXPECT_EQ(measurement::WholeDaysBetween(at(11, 20), at(11, 20) - 3), 3);
+    EXPECT_EQ(measurement::WholeDaysBetween(at(11, 20), at(11, 21) - 3), 2);
+    EXPECT_FALSE(measurement::WholeMinutesBetween(1e300, 0));
+    EXPECT_FALSE(measurement::WholeMinutesBetween(std::numeric_limits<double>::quiet_NaN(), 0));
+}
+
+TEST(SelectLatestCandidates, TheFirstFoundKeepsItsPlaceAmongEqualDates) {
+    struct Case {
+        const char* what;
+        measurement::CandidateStream candidates;
+        const char* parallel1;
+        const char* parallel2;
+    } cases[] = {
+        {"none", {}, "", ""},
+        {"one", {{"a", 1.0, 0}}, "a", ""},
+        {"rising", {{"a", 1.0, 0}, {"b", 2.0, 0}, {"c", 3.0, 0}}, "c", "b"},
+        {"falling", {{"a", 3.0, 0}, {"b", 2.0, 0}, {"c", 1.0, 0}}, "a", "b"},
+        {"equal dates", {{"a", 2.0, 0}, {"b", 2.0, 0}, {"c", 2.0, 0}}, "a", "b"},
+        {"second latest found last", {{"a", 3.0, 0}, {"b", 1.0, 0}, {"c", 2.0, 0}}, "a", "c"},
+        {"a tag bounds the selection", {{"a", 3.0, 0}, {"b", 2.0, 1}, {"c", 1.0, 0}, {"d", 4.0, 0}}, "d", "a"},
+        {"nothing after the tag", {{"a", 3.0, 1}, {"b", 2.0, 0}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramContext ctx;
+        measurement::SelectLatestCandidates(ctx, c.candidates);
+        EXPECT_EQ(ctx.ChromPaths[1], c.parallel1);
+        EXPECT_EQ(ctx.ChromPaths[2], c.parallel2);
+    }
+}
+
+TEST(TakeRecordedPartners, RecordedPartnersAreTakenWithoutSearchingTheFolder) {
+    TempDir dir;
+    // Y.chr3 was evaluated with X.chr and Z.chr; they now lie here as ".chr3" files.
+    const std::string given = testsupport::writeParallelChrom(
+        dir.path(), ParallelChrom("Y.chr3", at(11, 20)).evaluated(true).partners(dir.file("X.chr"), dir.file("Z.chr")));
+    testsupport::writeParallelChrom(dir.path(), ParallelChrom("X.chr3", at(10, 0)).evaluated(true));
+    testsupport::writeParallelChrom(dir.path(), ParallelChrom("Z.chr3", at(9, 0)).evaluated(true));
+    testsupport::writeParallelChrom(dir.path(), {"later.chr", at(11, 10)});  // a better candidate
+    ProgramContext ctx = givenContext(given, at(11, 20));
+    EXPECT_TRUE(measurement::FindParallels(ctx, 3));
+    EXPECT_EQ(ctx.ChromPaths[1], dir.file("X.chr3"));
+    EXPECT_EQ(ctx.ChromPaths[2], dir.file("Z.chr3"));
+    EXPECT_EQ(ctx.CalcPaths[1], dir.file("X.chr"));
+    EXPECT_EQ(ctx.CalcPaths[2], dir.file("Z.chr"));
+}
+
+TEST(TakeRecordedPartners, CasesOfTheRecordedNames) {
+    struct Case {
+        const char* what;
+        std::string paired1, paired2;
+        std::vector<const char*> present;  // files beside the given Y.chr
+        bool taken;
+        const char* partner1;
+        const char* partner2;
+    } cases[] = {
+        {"recorded elsewhere: looked for beside the given", "C:\\Chroms\\Chrom1\\X.chr", "/old/place/Z.chr", {"X.chr", "Z.chr"},
+         true, "X.chr", "Z.chr"},
+        {"the first is missing", "X.chr", "Z.chr", {"Z.chr"}, false, "", ""},
+        {"a missing second is left out", "X.chr", "Z.chr", {"X.chr"}, true, "X.chr", ""},
+        {"no usable name", "", "notes.txt", {"X.chr"}, true, "", ""},
+        {"only from the file name's first .chr on", "/old/a.chroms/X.chr.bak", "", {"X.chr"}, true, "X.chr", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string given =
+            testsupport::writeParallelChrom(dir.path(), ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(c.paired1, c.paired2));
+        for (const char* name : c.present) testsupport::writeParallelChrom(dir.path(), ParallelChrom(name, at(10, 0)).evaluated(false));
+        ProgramContext ctx = givenContext(given, at(11, 20));
+        EXPECT_EQ(measurement::TakeRecordedPartners(ctx), c.taken);
+        EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[1]), c.partner1);
+        EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[2]), c.partner2);
+        if (*c.partner1) {
+            EXPECT_EQ(ctx.ChromPaths[1], dir.file(c.partner1));
+        }
+    }
+}
+
+TEST(TakeRecordedPartners, NamesRecordedInTheGivenFolderAreUsedAsTheyStand) {
+    TempDir dir;
+    const std::string given = testsupport::writeParallelChrom(
+        dir.path(), ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(dir.file("X.chr"), dir.file("sub/Z.chr")));
+    testsupport::writeParallelChrom(dir.path(), ParallelChrom("X.chr", at(10, 0)).evaluated(false));
+    std::filesystem::create_directory(dir.file("sub"));
+    testsupport::writeParallelChrom(dir.file("sub/"), ParallelChrom("Z.chr", at(10, 0)).evaluated(false));
+    ProgramContext ctx = givenContext(given, at(11, 20));
+    EXPECT_TRUE(measurement::TakeRecordedPartners(ctx));
+    EXPECT_EQ(ctx.ChromPaths[2], dir.file("sub/Z.chr")) << "the first name's folder decides for both";
+}
+
+TEST(TakeRecordedPartners, AChromatogramNeverEvaluatedHasNone) {
+    TempDir dir;
+    const std::string given = testsupport::writeParallelChrom(
+        dir.path(), ParallelChrom("Y.chr", at(11, 20)).partners(dir.file("X.chr"), ""));
+    testsupport::writeParallelChrom(dir.path(), {"X.chr", at(10, 0)});
+    ProgramContext ctx = givenContext(given, at(11, 20));
+    EXPECT_FALSE(measurement::TakeRecordedPartners(ctx));
+    EXPECT_TRUE(measurement::FindParallels(ctx, 2)) << "found by the folder search instead";
+}
+
+TEST(RequiredChromCount, FollowsTheSetting) {
+    EXPECT_EQ(measurement::RequiredChromCount(0), 3);
+    EXPECT_EQ(measurement::RequiredChromCount(1), 2);
+    EXPECT_EQ(measurement::RequiredChromCount(2), 1);
+    EXPECT_EQ(measurement::RequiredChromCount(3), 3);
+    EXPECT_EQ(measurement::RequiredChromCount(255), 3);
+}

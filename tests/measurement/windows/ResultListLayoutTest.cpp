@@ -1,0 +1,114 @@
+// The look of the result lists without a display: header captions and widths, the columns of
+// a line, and which values are drawn in red italics.
+
+#include <gtest/gtest.h>
+
+#include "measurement/core/windows/ResultListLayout.h"
+
+using namespace measurement;
+
+namespace {
+
+std::vector<std::string> captions(ResultListKind kind) {
+    std::vector<std::string> out;
+    for (const ResultHeaderSection& s : ResultHeaderSections(kind)) out.push_back(std::string(s.line1) + "|" + std::string(s.line2));
+    return out;
+}
+
+std::vector<int> widths(ResultListKind kind, int letter) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < ResultHeaderSections(kind).size(); ++i) out.push_back(ResultSectionWidth(kind, i, letter));
+    return out;
+}
+
+}  // namespace
+
+TEST(ResultListLayout, HeaderCaptionsAndWidthsPerList) {
+    EXPECT_EQ(captions(ResultListKind::Comp),
+              (std::vector<std::string>{"Компонент|", "Концентрация,|обьем. ppm", "Отн. расширенная|неопределенность, %",
+                                        "Относительное|расхождение, %", "Норматив относитель-|ного расхождения, %"}));
+    EXPECT_EQ(captions(ResultListKind::Grad),
+              (std::vector<std::string>{"Компонент|", "Сред.площадь 1,|мв*мин", "Сред.площадь 2,|мв*мин",
+                                        "Сред.площадь 3,|мв*мин", "Относительное|СКО 1, %", "Относительное|СКО 2, %",
+                                        "Относительное|СКО 3, %", "Норматив относитель-|ного СКО, %"}));
+    EXPECT_EQ(captions(ResultListKind::Accuracy),
+              (std::vector<std::string>{"Компонент|", "Концентрация,|обьем. ppm", "Относительное|расхождение, %",
+                                        "Норматив относитель-|ного расхождения, %",
+                                        "Концентрация в контроль-|ной смеси, обьем. ppm"}));
+
+    EXPECT_EQ(widths(ResultListKind::Comp, 7), (std::vector<int>{154, 105, 175, 140, 175}));
+    EXPECT_EQ(widths(ResultListKind::Grad, 1), (std::vector<int>{22, 16, 16, 16, 15, 15, 15, 21}));
+    EXPECT_EQ(widths(ResultListKind::Accuracy, 1), (std::vector<int>{22, 15, 20, 25, 25}));
+    EXPECT_EQ(ResultSectionWidth(ResultListKind::Comp, 5, 7), 0);
+
+    for (ResultListKind k : {ResultListKind::Comp, ResultListKind::Grad, ResultListKind::Accuracy})
+        EXPECT_EQ(ResultHeaderSections(k).size(), ResultLists::ColumnCount(k));
+    EXPECT_EQ(ResultSectionMinWidth(0), 50);
+    EXPECT_EQ(ResultSectionMinWidth(1), 40);
+    EXPECT_EQ(ResultSectionMinWidth(7), 50);
+    EXPECT_EQ(ResultHeaderFontFamily(ResultListKind::Comp), "Arial");
+    EXPECT_EQ(ResultHeaderFontFamily(ResultListKind::Grad), "MS Sans Serif");
+    EXPECT_TRUE(ResultListStartsWithEmptyRow(ResultListKind::Comp));
+    EXPECT_FALSE(ResultListStartsWithEmptyRow(ResultListKind::Accuracy));
+}
+
+TEST(ResultListLayout, CaptionBands) {
+    const auto sections = ResultHeaderSections(ResultListKind::Comp);
+    EXPECT_EQ(ResultCaptionBands(sections[0], 10, 42), (std::vector<ResultCaptionBand>{{18, 35}}));
+    EXPECT_EQ(ResultCaptionBands(sections[1], 10, 42), (std::vector<ResultCaptionBand>{{12, 29}, {26, 40}}));
+}
+
+TEST(ResultListLayout, SplitsALineIntoColumns) {
+    const struct {
+        const char* line;
+        std::size_t columns;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {" Водород; 12,5; ±0,05; 3,1; 10", 5, {" Водород", " 12,5", " ±0,05", " 3,1", " 10"}},
+        {"", 5, {"", "", "", "", ""}},                                      // the empty first row
+        {" Азот; 1; 2", 5, {" Азот", " 1", " 2", " 2", " 2"}},              // the last field repeats
+        {" a; 1; 2; 3; 4; 5", 5, {" a", " 1", " 2", " 3", " 4"}},          // extra fields not drawn
+        {" a;b; c; d; e", 5, {" a", "b", " c", " d", " e"}},              // a ";" in a value shifts the rest
+        {" a; ; ", 3, {" a", " ", " "}},
+        {" a;", 3, {" a", "", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitResultLine(c.line, c.columns), c.fields) << c.line;
+}
+
+TEST(ResultListLayout, FailedValuesAreRedItalicOnSelectedRowsToo) {
+    ResultLists lists;
+    INFORM_GRAD_ROW grad;
+    grad.CompName = "Азот";
+    grad.AreaFlag = {false, true, false};
+    grad.SKOFlag = {false, false, true};
+    lists.StartList(ResultListKind::Grad);
+    lists.AddGradRow(0, grad);
+
+    INFORM_ACCURACY_ROW acc;
+    acc.DivergenceOverNorm = true;
+    lists.AddAccuracyRow(0, acc);
+
+    INFORM_CALC_ROW calc;
+    calc.ConcOutOfRange = true;
+    lists.AddCalcRow(0, calc);
+
+    const ResultCellLook red{ResultTextColour::Red, true};
+    const ResultCellLook plain{ResultTextColour::WindowText, false};
+    const ResultCellLook plainSelected{ResultTextColour::Window, false};
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        const ResultCellLook normal = selected ? plainSelected : plain;
+        for (std::size_t c = 0; c < 8; ++c)
+            EXPECT_EQ(ResultCellLookOf(lists, ResultListKind::Grad, 0, c, selected), (c == 2 || c == 6) ? red : normal)
+                << "grad column " << c;
+        for (std::size_t c = 0; c < 5; ++c) {
+            EXPECT_EQ(ResultCellLookOf(lists, ResultListKind::Accuracy, 0, c, selected), c == 2 ? red : normal)
+                << "accuracy column " << c;
+            EXPECT_EQ(ResultCellLookOf(lists, ResultListKind::Comp, 0, c, selected), c == 1 ? red : normal)
+                << "comp column " << c;
+        }
+        // Rows past the flag arrays and rows of another run are drawn without flags.
+        EXPECT_EQ(ResultCellLookOf(lists, ResultListKind::Grad, 1, 2, selected), normal);
+        EXPECT_EQ(ResultCellLookOf(lists, ResultListKind::Grad, kResultFlagRows + 3, 2, selected), normal);
+    }
+}

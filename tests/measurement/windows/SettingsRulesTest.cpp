@@ -1,0 +1,173 @@
+#include "measurement/core/windows/SettingsRules.h"
+
+#include <gtest/gtest.h>
+
+#include "measurement/core/program/WorkObjects.h"
+
+using namespace measurement;
+
+TEST(SettingsRules, OpeningPageFollowsTheMainWindowPage) {
+    EXPECT_EQ(PageForMainWindowPage(MainWindowPage::Calc), SettingsPage::Calc);
+    EXPECT_EQ(PageForMainWindowPage(MainWindowPage::Grad), SettingsPage::Grad);
+    EXPECT_EQ(PageForMainWindowPage(MainWindowPage::Accuracy), SettingsPage::Accuracy);
+    EXPECT_EQ(PageForMainWindowPage(MainWindowPage::LibData), SettingsPage::General);
+}
+
+TEST(SettingsRules, JournalKeepText) {
+    const struct {
+        const char* text;
+        std::optional<int> value;
+        const char* normalized;
+    } cases[] = {
+        {"", 0, "0"},        {"   ", 0, "0"},       {"60", 60, "60"},     {" 7 ", 7, "7"},
+        {"1000", 1000, "1000"}, {"99999", 99999, "99999"}, {"00012", 12, "00012"},
+        {"12a", std::nullopt, "12a"}, {"-5", std::nullopt, "-5"}, {"1 0", std::nullopt, "1 0"},
+        {"9999999999999", std::nullopt, "9999999999999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(JournalKeepValue(c.text), c.value);
+        EXPECT_EQ(NormalizeJournalKeepText(c.text), c.normalized);
+    }
+}
+
+TEST(SettingsRules, GeneralPageChecksInOrder) {
+    const std::string tooMany = "Превышение максимально допустимого количества дней";
+    const std::string noTitle = "Не задан файл для заголовка протокола";
+    const std::string noEnd = "Не задан файл для окончания протокола";
+    const struct {
+        const char* days;
+        bool begProt;
+        const char* beg;
+        bool endProt;
+        const char* end;
+        std::optional<std::string> message;
+        const char* daysAfter;
+    } cases[] = {
+        {"1000", true, "t", true, "e", std::nullopt, "1000"},
+        {"0", false, "", false, "", std::nullopt, "0"},
+        {"1001", true, "", true, "", tooMany, "1000"},
+        {"99999", false, "", false, "", tooMany, "1000"},
+        {"5", true, "", true, "", noTitle, "5"},
+        {"5", false, "", true, "", noEnd, "5"},
+        {"5", true, "t", true, "", noEnd, "5"},
+        {"5", false, "", false, "", std::nullopt, "5"},
+        {"x", false, "", false, "", std::string(settingstexts::kNotANumberOfDays), "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.days) + (c.begProt ? " beg" : "") + (c.endProt ? " end" : ""));
+        SettingsValues v;
+        v.journalKeepText = c.days;
+        v.begProt = c.begProt;
+        v.fileBegText = c.beg;
+        v.endProt = c.endProt;
+        v.fileEndText = c.end;
+        EXPECT_EQ(CheckSettingsPage(SettingsPage::General, v), c.message);
+        EXPECT_EQ(v.journalKeepText, c.daysAfter);
+    }
+}
+
+TEST(SettingsRules, CalibrationPageNeedsBothMethods) {
+    SettingsValues v;
+    v.journalKeepText = "5000";  // another page's field is not looked at
+    for (const auto& [m1, m2, ok] : {std::tuple{"a", "b", true}, {"", "b", false}, {"a", "", false}, {"", "", false}}) {
+        v.met1Text = m1;
+        v.met2Text = m2;
+        const auto message = CheckSettingsPage(SettingsPage::Grad, v);
+        EXPECT_EQ(message.has_value(), !ok) << m1 << "|" << m2;
+        if (message) {
+            EXPECT_EQ(*message, "Не задано имя метода");
+        }
+        EXPECT_EQ(CheckSettingsPage(SettingsPage::Calc, v), std::nullopt);
+        EXPECT_EQ(CheckSettingsPage(SettingsPage::Accuracy, v), std::nullopt);
+    }
+}
+
+TEST(SettingsRules, NumberOfChromatogramsDrivesTheProcedureCheck) {
+    SettingsValues v;
+    ApplyNumChromChoice(v, 1);
+    EXPECT_FALSE(v.calcMvi);
+    EXPECT_FALSE(v.calcMviEnabled);
+    ApplyNumChromChoice(v, 0);
+    EXPECT_TRUE(v.calcMvi);
+    EXPECT_TRUE(v.calcMviEnabled);
+    ApplyNumChromChoice(v, 2);
+    EXPECT_EQ(v.numChrom, 2);
+    EXPECT_FALSE(v.calcMvi);
+    EXPECT_FALSE(v.calcMviEnabled);
+}
+
+namespace {
+
+class CountingSound : public ErrorSoundOutput {
+public:
+    int count = 0;
+    void playFile(const std::string&) override { ++count; }
+    void defaultBeep() override { ++count; }
+    void tone(int, int) override { ++count; }
+};
+
+}  // namespace
+
+TEST(SettingsRules, JournalKeepKeysAreFilteredUnlessCtrlIsHeld) {
+    for (bool soundOn : {false, true}) {
+        SCOPED_TRACE(soundOn);
+        ProgramContext ctx;
+        CreateWorkObjects(ctx);
+        BuildKeySets(ctx);
+        ctx.StateImage->SetSound(soundOn);
+        CountingSound sound;
+        ctx.SoundOutput = &sound;
+        ctx.WaveDevicePresent = true;
+        ctx.ErrorSoundPath = "/nowhere/error.wav";
+        EXPECT_TRUE(AcceptJournalKeepKey(ctx, false, U'7'));
+        EXPECT_TRUE(AcceptJournalKeepKey(ctx, false, U'\b'));
+        EXPECT_EQ(sound.count, 0);
+        EXPECT_FALSE(AcceptJournalKeepKey(ctx, false, U'a'));
+        EXPECT_FALSE(AcceptJournalKeepKey(ctx, false, U'ж'));
+        EXPECT_FALSE(AcceptJournalKeepKey(ctx, false, U'-'));
+        EXPECT_EQ(sound.count, soundOn ? 3 : 0);
+        EXPECT_TRUE(AcceptJournalKeepKey(ctx, true, U'v'));
+        EXPECT_EQ(sound.count, soundOn ? 3 : 0);
+    }
+}
+
+TEST(SettingsRules, ValidFileNames) {
+    const struct {
+        std::string path;
+        bool valid;
+    } cases[] = {
+        {"/home/lab/Print/title.rtf", true},
+        {"/title.rtf", true},
+        {"/home/lab/Мои отчёты/шапка.rtf", true},
+        {"/home/lab/dir.with.points/name.met", true},
+        {"/home/lab/name ", false},                // no extension
+        {"/home/lab/name .rtf", false},            // name ends in a blank
+        {"/home/lab/a.b.rtf", false},              // point inside the name
+        {"/home/lab/.rtf", false},                 // no name
+        {"home/lab/title.rtf", false},             // not from the root
+        {"//server/share/title.rtf", true},        // a network mount is just a folder here
+        {"\\\\server\\share\\title.rtf", false},   // the other platform's network path
+        {"C:\\Print\\title.rtf", false},
+        {"/lab/ti:tle.rtf", false},
+        {"/lab/ti*tle.rtf", false},
+        {"/lab/ti?tle.rtf", false},
+        {"/lab/ti<tle.rtf", false},
+        {"/lab/ti>tle.rtf", false},
+        {"/lab/ti|tle.rtf", false},
+        {"/lab/ti\"tle.rtf", false},
+        {"/lab/title\xe2\x82\xac.rtf", true},      // the euro sign has a Windows-1251 code
+        {"/lab/title\xe4\xb8\xad.rtf", false},     // no Windows-1251 code
+        {"/" + std::string(250, 'a') + ".rtf", true},    // 255 characters
+        {"/" + std::string(251, 'a') + ".rtf", false},   // 256
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsValidFileName(c.path), c.valid);
+    }
+    // Cyrillic letters count as one character each, as the record field counts them.
+    std::string cyr = "/";
+    for (int i = 0; i < 250; ++i) cyr += "я";
+    EXPECT_TRUE(IsValidFileName(cyr + ".rtf"));
+    EXPECT_FALSE(IsValidFileName(cyr + "я.rtf"));
+}

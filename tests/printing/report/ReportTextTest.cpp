@@ -1,0 +1,71 @@
+#include "printing/report/ReportText.h"
+
+#include <gtest/gtest.h>
+
+using namespace printing;
+
+TEST(ReportText, QuoteReportStringMakesALiteralOfOneLine) {
+    struct Case {
+        const char* text;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"", "''"},
+        {"Азот", "'Азот'"},
+        {"О'Нил", "'О''Нил'"},
+        {"''", "''''''"},
+        {"a\tb\r\nc", "'a b  c'"},
+        {"\t'\n", "' '' '"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QuoteReportString(c.text), c.quoted) << c.text;
+}
+
+TEST(ReportText, TextBeforeAndAfterTheFirstOccurrence) {
+    struct Case {
+        const char* text;
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"Проба: гелий", "Проба", " гелий"},
+        {"a:b:c", "a", "b:c"},
+        {"без двоеточия", "без двоеточия", ""},
+        {":начало", "", "начало"},
+        {"конец:", "конец", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TextBefore(c.text, ":"), c.before) << c.text;
+        EXPECT_EQ(TextAfter(c.text, ":"), c.after) << c.text;
+    }
+}
+
+TEST(ReportText, BlankMeansOnlyBlanksAndControlCharacters) {
+    EXPECT_FALSE(IsNonBlank(""));
+    EXPECT_FALSE(IsNonBlank("  \t\r\n\x01 "));
+    EXPECT_TRUE(IsNonBlank(" x "));
+    EXPECT_TRUE(IsNonBlank("ё"));
+}
+
+TEST(ReportText, TheSpreadsheetAddOnOnlyForLongOrManyLinedTextsInFormat4) {
+    const std::string addOn = "\r\n" + std::string(64, ' ');
+    ASSERT_EQ(addOn.size(), 66u);
+    struct Case {
+        std::string text;
+        bool xml;
+        bool added;
+    };
+    const Case cases[] = {
+        {std::string(100, 'a'), true, false},
+        {std::string(101, 'a'), true, true},
+        {std::string(101, 'a'), false, false},
+        // Characters, not bytes: 100 Cyrillic letters are 200 bytes of UTF-8.
+        {[] { std::string s; for (int i = 0; i < 100; ++i) s += "ж"; return s; }(), true, false},
+        {"две\r\nстроки", true, true},
+        {"две\nстроки", true, true},
+        {"одна строка\r\n", true, false},
+        {"", true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetXMLAddOn(c.text, c.xml), c.added ? addOn : "") << c.text.substr(0, 20) << " " << c.xml;
+}
