@@ -8,7 +8,8 @@ std::string ConstByteView::readRawText(std::size_t off, std::size_t width) const
     check(off, width);
     const char* p = reinterpret_cast<const char*>(data_ + off);
     std::size_t n = 0;
-    while (n < width && p[n] != '\0') ++n;
+    while (n < width && p[n] != '\0')
+        ++n;
     return std::string(p, n);
 }
 

@@ -19,9 +19,21 @@ constexpr std::array<char16_t, 64> kHighTable = {
 
 // Upper/lower pairs among 0x80..0xBF.
 constexpr std::array<std::array<std::uint8_t, 2>, 15> kCasePairs = {{
-    {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
-    {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4},
-    {0xA8, 0xB8}, {0xAA, 0xBA}, {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
+    {0x80, 0x90},
+    {0x81, 0x83},
+    {0x8A, 0x9A},
+    {0x8C, 0x9C},
+    {0x8D, 0x9D},
+    {0x8E, 0x9E},
+    {0x8F, 0x9F},
+    {0xA1, 0xA2},
+    {0xA3, 0xBC},
+    {0xA5, 0xB4},
+    {0xA8, 0xB8},
+    {0xAA, 0xBA},
+    {0xAF, 0xBF},
+    {0xB2, 0xB3},
+    {0xBD, 0xBE},
 }};
 
 int encodeCodePoint(char32_t cp) {
@@ -64,10 +76,20 @@ char32_t nextUtf8(std::string_view s, std::size_t& pos) {
     int extra = 0;
     char32_t cp = 0;
     char32_t minimum = 0;
-    if ((b0 & 0xE0) == 0xC0) { extra = 1; cp = b0 & 0x1F; minimum = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { extra = 2; cp = b0 & 0x0F; minimum = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { extra = 3; cp = b0 & 0x07; minimum = 0x10000; }
-    else return 0xFFFD;
+    if ((b0 & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b0 & 0x1F;
+        minimum = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b0 & 0x0F;
+        minimum = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b0 & 0x07;
+        minimum = 0x10000;
+    } else
+        return 0xFFFD;
     for (int i = 0; i < extra; ++i) {
         if (pos >= s.size()) return 0xFFFD;
         const auto b = static_cast<unsigned char>(s[pos]);
@@ -82,7 +104,8 @@ char32_t nextUtf8(std::string_view s, std::size_t& pos) {
 std::string fromCp1251(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
-    for (char c : bytes) appendUtf8(out, cp1251ToUnicode(static_cast<std::uint8_t>(c)));
+    for (char c : bytes)
+        appendUtf8(out, cp1251ToUnicode(static_cast<std::uint8_t>(c)));
     return out;
 }
 
@@ -152,8 +175,6 @@ std::string mapCase(std::string_view utf8, Map map) {
 std::string upperText(std::string_view utf8) { return mapCase(utf8, upperCp1251); }
 std::string lowerText(std::string_view utf8) { return mapCase(utf8, lowerCp1251); }
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return upperText(a) == upperText(b);
-}
+bool equalsIgnoreCase(std::string_view a, std::string_view b) { return upperText(a) == upperText(b); }
 
 }  // namespace base

@@ -1,9 +1,9 @@
 #include "base/DayDate.h"
 
+#include <sys/time.h>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <sys/time.h>
 
 namespace base {
 namespace {
@@ -33,8 +33,7 @@ int daysInMonth(int y, int m) {
 }
 
 bool encodeDate(int year, int month, int day, double& out) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
-        return false;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return false;
     out = static_cast<double>(daysFromCivilBase(year, month, day)) + kMinDay;
     return true;
 }

@@ -2,10 +2,10 @@
 
 #include "base/DayDate.h"
 
-#include <clocale>
-#include <cstdio>
 #include <langinfo.h>
 #include <locale.h>
+#include <clocale>
+#include <cstdio>
 #include <mutex>
 
 namespace base {
@@ -72,7 +72,8 @@ std::string formatShortDate(double dayCount, const std::string& format) {
     for (std::size_t i = 0; i < format.size();) {
         const char c = format[i];
         std::size_t run = 1;
-        while (i + run < format.size() && format[i + run] == c) ++run;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
         if (c == 'd' || c == 'D') {
             out += run >= 2 ? pad(p.day, 2) : std::to_string(p.day);
         } else if (c == 'm' || c == 'M') {
@@ -87,8 +88,6 @@ std::string formatShortDate(double dayCount, const std::string& format) {
     return out;
 }
 
-std::string formatShortDate(double dayCount) {
-    return formatShortDate(dayCount, currentLocale().shortDateFormat());
-}
+std::string formatShortDate(double dayCount) { return formatShortDate(dayCount, currentLocale().shortDateFormat()); }
 
 }  // namespace base

@@ -6,8 +6,10 @@ namespace base {
 
 std::string trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
     return std::string(s.substr(b, e - b));
 }
 
@@ -51,7 +53,8 @@ std::size_t utf8Length(std::string_view s) {
 
 std::string utf8Left(std::string_view s, std::size_t n) {
     std::size_t pos = 0;
-    for (std::size_t i = 0; i < n && pos < s.size(); ++i) nextUtf8(s, pos);
+    for (std::size_t i = 0; i < n && pos < s.size(); ++i)
+        nextUtf8(s, pos);
     return std::string(s.substr(0, pos));
 }
 

@@ -19,8 +19,8 @@ std::string utf8Left(std::string_view s, std::size_t n);
 
 // Path helpers on '/' and '\\' alike: paths read from chromatogram headers may hold either.
 std::string fileNameOf(std::string_view path);
-std::string folderOf(std::string_view path);           // up to and including the last separator
-std::string extensionOf(std::string_view path);        // from the last '.' after the last separator, dot included
+std::string folderOf(std::string_view path);     // up to and including the last separator
+std::string extensionOf(std::string_view path);  // from the last '.' after the last separator, dot included
 std::string withoutExtension(std::string_view path);
 std::string withTrailingSlash(std::string_view folder);
 

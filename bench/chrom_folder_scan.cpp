@@ -5,17 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "journal/BuildFileList.h"
 #include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/core/files/ChromHeader.h"
 #include "platform/FileHandle.h"
-#include "journal/BuildFileList.h"
 #include "tests/support/ChromBuilder.h"
 #include "tests/support/TempDir.h"
 

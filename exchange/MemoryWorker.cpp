@@ -10,7 +10,8 @@ TMemoryWorker::TMemoryWorker(Build build) : build_(build) { std::memset(&Config,
 
 TMemoryWorker::~TMemoryWorker() {
     MemStream.clear();
-    for (int k = 0; k < kMMFFileTypeCount; ++k) CloseFile(static_cast<TMMFFileType>(k));
+    for (int k = 0; k < kMMFFileTypeCount; ++k)
+        CloseFile(static_cast<TMMFFileType>(k));
 }
 
 std::size_t TMemoryWorker::configSize() const {

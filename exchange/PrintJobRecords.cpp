@@ -20,7 +20,8 @@ base::FixedRecord<INFORM_PRINTER_DATA::kSize> INFORM_PRINTER_DATA::toRecord() co
     v.writeU8(oLandscape, Landscape);
     v.writeU8(oSimplePrint, SimplePrint);
     v.writeU32(odmFields, dmFields);
-    for (int i = 0; i < kDevModeValues; ++i) v.writeI16(odmOrientation + 2 * static_cast<std::size_t>(i), dm[i]);
+    for (int i = 0; i < kDevModeValues; ++i)
+        v.writeI16(odmOrientation + 2 * static_cast<std::size_t>(i), dm[i]);
     return r;
 }
 
@@ -31,7 +32,8 @@ INFORM_PRINTER_DATA INFORM_PRINTER_DATA::fromRecord(base::ConstByteView record) 
     d.Landscape = v.readU8(oLandscape);
     d.SimplePrint = v.readU8(oSimplePrint);
     d.dmFields = v.readU32(odmFields);
-    for (int i = 0; i < kDevModeValues; ++i) d.dm[i] = v.readI16(odmOrientation + 2 * static_cast<std::size_t>(i));
+    for (int i = 0; i < kDevModeValues; ++i)
+        d.dm[i] = v.readI16(odmOrientation + 2 * static_cast<std::size_t>(i));
     return d;
 }
 
@@ -112,7 +114,8 @@ base::FixedRecord<INFORM_REPORT_COMPONENTS::kSize> INFORM_REPORT_COMPONENTS::toR
         v.writeText(oSynonyms + i * kSynonymWidth, kSynonymWidth, Synonyms[i]);
     }
     for (std::size_t m = 0; m < kMixtures; ++m)
-        for (std::size_t i = 0; i < kComponents; ++i) v.writeF64(oMixConc + (m * kComponents + i) * 8, MixConc[m][i]);
+        for (std::size_t i = 0; i < kComponents; ++i)
+            v.writeF64(oMixConc + (m * kComponents + i) * 8, MixConc[m][i]);
     return r;
 }
 
@@ -122,12 +125,13 @@ INFORM_REPORT_COMPONENTS INFORM_REPORT_COMPONENTS::fromRecord(base::ConstByteVie
     c.VersionProgram = v.readText(oVersionProgram, kVersionWidth);
     c.CompCount = v.readI32(oCompCount);
     for (std::size_t i = 0; i < kComponents; ++i) {
-        c.Components[i] = INFORM_COMPONENT_REF::read(v.sub(oComponents + i * INFORM_COMPONENT_REF::kSize,
-                                                           INFORM_COMPONENT_REF::kSize));
+        c.Components[i] = INFORM_COMPONENT_REF::read(
+            v.sub(oComponents + i * INFORM_COMPONENT_REF::kSize, INFORM_COMPONENT_REF::kSize));
         c.Synonyms[i] = v.readText(oSynonyms + i * kSynonymWidth, kSynonymWidth);
     }
     for (std::size_t m = 0; m < kMixtures; ++m)
-        for (std::size_t i = 0; i < kComponents; ++i) c.MixConc[m][i] = v.readF64(oMixConc + (m * kComponents + i) * 8);
+        for (std::size_t i = 0; i < kComponents; ++i)
+            c.MixConc[m][i] = v.readF64(oMixConc + (m * kComponents + i) * 8);
     return c;
 }
 

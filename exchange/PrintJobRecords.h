@@ -63,8 +63,19 @@ struct INFORM_PRINTER_DATA {
     // The thirteen 16-bit DEVMODE members in the structure's own order.
     static constexpr int kDevModeValues = 13;
     enum DevModeValue {
-        dmOrientation, dmPaperSize, dmPaperLength, dmPaperWidth, dmScale, dmCopies, dmDefaultSource,
-        dmPrintQuality, dmColor, dmDuplex, dmYResolution, dmTTOption, dmCollate
+        dmOrientation,
+        dmPaperSize,
+        dmPaperLength,
+        dmPaperWidth,
+        dmScale,
+        dmCopies,
+        dmDefaultSource,
+        dmPrintQuality,
+        dmColor,
+        dmDuplex,
+        dmYResolution,
+        dmTTOption,
+        dmCollate
     };
 
     std::int32_t PrinterIndex = 0;

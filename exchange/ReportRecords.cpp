@@ -81,32 +81,38 @@ void checkSize(base::ConstByteView in, std::size_t size) {
 
 template <std::size_t N>
 void writeTexts(base::ByteView v, std::size_t off, std::size_t width, const std::array<std::string, N>& texts) {
-    for (std::size_t i = 0; i < N; ++i) v.writeText(off + i * width, width, texts[i]);
+    for (std::size_t i = 0; i < N; ++i)
+        v.writeText(off + i * width, width, texts[i]);
 }
 
 template <std::size_t N>
 void readTexts(base::ConstByteView v, std::size_t off, std::size_t width, std::array<std::string, N>& texts) {
-    for (std::size_t i = 0; i < N; ++i) texts[i] = v.readText(off + i * width, width);
+    for (std::size_t i = 0; i < N; ++i)
+        texts[i] = v.readText(off + i * width, width);
 }
 
 template <std::size_t N>
 void writeDates(base::ByteView v, std::size_t off, const std::array<double, N>& dates) {
-    for (std::size_t i = 0; i < N; ++i) v.writeF64(off + i * 8, dates[i]);
+    for (std::size_t i = 0; i < N; ++i)
+        v.writeF64(off + i * 8, dates[i]);
 }
 
 template <std::size_t N>
 void readDates(base::ConstByteView v, std::size_t off, std::array<double, N>& dates) {
-    for (std::size_t i = 0; i < N; ++i) dates[i] = v.readF64(off + i * 8);
+    for (std::size_t i = 0; i < N; ++i)
+        dates[i] = v.readF64(off + i * 8);
 }
 
 template <std::size_t N>
 void writeFlags(base::ByteView v, std::size_t off, const std::array<bool, N>& flags) {
-    for (std::size_t i = 0; i < N; ++i) v.writeFlag(off + i, flags[i]);
+    for (std::size_t i = 0; i < N; ++i)
+        v.writeFlag(off + i, flags[i]);
 }
 
 template <std::size_t N>
 void readFlags(base::ConstByteView v, std::size_t off, std::array<bool, N>& flags) {
-    for (std::size_t i = 0; i < N; ++i) flags[i] = v.readFlag(off + i);
+    for (std::size_t i = 0; i < N; ++i)
+        flags[i] = v.readFlag(off + i);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace exchange {
 
 inline constexpr std::size_t kPathWidth = 260;
-inline constexpr std::size_t kValueWidth = 15;     // formatted numbers of the rows
+inline constexpr std::size_t kValueWidth = 15;  // formatted numbers of the rows
 inline constexpr std::size_t kRowNameWidth = 25;
 
 // ---- measurement control --------------------------------------------------------------
@@ -81,7 +81,7 @@ namespace report_grad {
 inline constexpr std::size_t kSize = 3903;
 inline constexpr std::size_t VersionProgram = 0, VersionWidth = 20;
 inline constexpr std::size_t MixGroup = 20, MixGroupSize = 1072;  // per mixture: 4 names, then 4 dates
-inline constexpr std::size_t MixDatesInGroup = 4 * kPathWidth;      // 1040
+inline constexpr std::size_t MixDatesInGroup = 4 * kPathWidth;    // 1040
 inline constexpr std::size_t Comment = 3236, CommentWidth = 501;
 inline constexpr std::size_t RowCount = 3737;
 inline constexpr std::size_t ResultText = 3741, ResultTextWidth = 100;
@@ -113,10 +113,10 @@ struct INFORM_REPORT_GRAD {
 
 struct INFORM_GRAD_ROW {
     std::string CompName;
-    std::array<std::string, 3> Area;     // Area1..Area3
-    std::array<bool, 3> AreaFlag{};      // AreaFlag1..AreaFlag3
-    std::array<std::string, 3> RelSKO;   // RelSKO1..RelSKO3
-    std::array<bool, 3> SKOFlag{};       // SKOFlag1..SKOFlag3
+    std::array<std::string, 3> Area;    // Area1..Area3
+    std::array<bool, 3> AreaFlag{};     // AreaFlag1..AreaFlag3
+    std::array<std::string, 3> RelSKO;  // RelSKO1..RelSKO3
+    std::array<bool, 3> SKOFlag{};      // SKOFlag1..SKOFlag3
     std::string NormSKO;
 };
 
@@ -191,13 +191,20 @@ void readRecord(base::ConstByteView in, INFORM_REPORT_ACCURACY& r);
 void readRecord(base::ConstByteView in, INFORM_ACCURACY_ROW& r);
 
 // Size of each record, for code that is generic over the report kind.
-template <typename R> inline constexpr std::size_t kRecordSize = 0;
-template <> inline constexpr std::size_t kRecordSize<INFORM_REPORT_CALC> = report_calc::kSize;
-template <> inline constexpr std::size_t kRecordSize<INFORM_CALC_ROW> = calc_row::kSize;
-template <> inline constexpr std::size_t kRecordSize<INFORM_REPORT_GRAD> = report_grad::kSize;
-template <> inline constexpr std::size_t kRecordSize<INFORM_GRAD_ROW> = grad_row::kSize;
-template <> inline constexpr std::size_t kRecordSize<INFORM_REPORT_ACCURACY> = report_accuracy::kSize;
-template <> inline constexpr std::size_t kRecordSize<INFORM_ACCURACY_ROW> = accuracy_row::kSize;
+template <typename R>
+inline constexpr std::size_t kRecordSize = 0;
+template <>
+inline constexpr std::size_t kRecordSize<INFORM_REPORT_CALC> = report_calc::kSize;
+template <>
+inline constexpr std::size_t kRecordSize<INFORM_CALC_ROW> = calc_row::kSize;
+template <>
+inline constexpr std::size_t kRecordSize<INFORM_REPORT_GRAD> = report_grad::kSize;
+template <>
+inline constexpr std::size_t kRecordSize<INFORM_GRAD_ROW> = grad_row::kSize;
+template <>
+inline constexpr std::size_t kRecordSize<INFORM_REPORT_ACCURACY> = report_accuracy::kSize;
+template <>
+inline constexpr std::size_t kRecordSize<INFORM_ACCURACY_ROW> = accuracy_row::kSize;
 
 // The record's bytes, in a buffer of its own size.
 template <typename R>

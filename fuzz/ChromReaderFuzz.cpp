@@ -1,11 +1,11 @@
 // Any bytes as a chromatogram file: the reader must refuse or load them without reading
 // or writing past a buffer, and a loaded image must survive every accessor and a write-back.
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "measurement/core/files/ChromImage.h"
 

@@ -5,10 +5,10 @@
 #include "measurement/core/files/MethodEngine.h"
 #include "platform/FileHandle.h"
 
+#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using measurement::MethodEngine;

@@ -20,7 +20,8 @@ MethodSpec twoComponents(MethodLayoutSpec layout) {
     a.name = "Метан";
     a.channel = 1;
     a.points.resize(3);
-    for (auto& p : a.points) p.values = {0, 120.5};
+    for (auto& p : a.points)
+        p.values = {0, 120.5};
     a.calibrations.push_back({1, {2.0, 1.0}, {0.5, 0.0}});
     MethodComponentSpec b;
     b.name = "Азот";

@@ -1,10 +1,10 @@
 #include "journal/BuildFileList.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace journal {
 namespace {
@@ -25,7 +25,8 @@ bool matchesMask(std::string_view name, std::string_view mask) {
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == '*') ++m;
+    while (m < mask.size() && mask[m] == '*')
+        ++m;
     return m == mask.size();
 }
 
@@ -52,7 +53,7 @@ bool BuildFileList(const std::string& mask, int attributes, std::vector<std::str
         // A regular file is never a folder: only other entries need their stat (a folder
         // scan meets thousands of files).
         if (entry->d_type != DT_REG) {
-            struct stat st{};
+            struct stat st {};
             if (::stat((folder + (slash == std::string::npos ? "/" : "") + name).c_str(), &st) != 0) continue;
             if (S_ISDIR(st.st_mode) && !(attributes & kFileAttrDirectory)) continue;
         }

@@ -12,8 +12,8 @@
 #include "platform/FileHandle.h"
 #include "platform/ProgramFolder.h"
 
-#include <cmath>
 #include <unistd.h>
+#include <cmath>
 #include <vector>
 
 namespace journal {
@@ -21,7 +21,7 @@ namespace {
 
 // Root folders by edition mode; index 0 is this program's.
 constexpr std::array<const char*, TChromLogMaker::kEditionModeCount> kEditionRoots = {
-    "Journals_Dravik", "Journals_Edition2", "Journals_Edition3", "Journals_Edition4",
+    "Journals_Dravik",   "Journals_Edition2", "Journals_Edition3", "Journals_Edition4",
     "Journals_Edition5", "Journals_Edition6", "Journals_Edition7"};
 constexpr const char* kPlainRoot = "Journals";
 constexpr const char* kEditionExtension = ".g_log";

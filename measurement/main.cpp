@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "measurement/core/runs/AutomaticRun.h"
 #include "measurement/core/program/ErrorSound.h"
 #include "measurement/core/program/ProgramEntry.h"
+#include "measurement/core/runs/AutomaticRun.h"
 #include "platform/ProgramFolder.h"
 
 int main(int argc, char** argv) {

@@ -1,9 +1,9 @@
 #include "platform/FileHandle.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace platform {
 
@@ -32,7 +32,7 @@ bool FileHandle::open(const std::string& path, Mode mode) {
         fd_ = ::open(path.c_str(), flags, 0644);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ >= 0) {
-        struct stat st{};
+        struct stat st {};
         if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
             close();
             return false;
@@ -49,13 +49,13 @@ void FileHandle::close() {
 }
 
 std::int64_t FileHandle::length() const {
-    struct stat st{};
+    struct stat st {};
     if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size);
 }
 
 bool FileHandle::readOnlyAttribute() const {
-    struct stat st{};
+    struct stat st {};
     return fd_ >= 0 && fstat(fd_, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
@@ -93,12 +93,12 @@ bool FileHandle::truncate(std::int64_t length) const {
 bool FileHandle::sync() const { return fd_ >= 0 && ::fsync(fd_) == 0; }
 
 bool fileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool folderExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -111,7 +111,7 @@ bool isReadOnlyFile(const std::string& path) { return fileExists(path) && ::acce
 
 bool clearReadOnlyAttribute(const std::string& path) {
     constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
     if ((st.st_mode & kWriteBits) != 0) return true;
     return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;

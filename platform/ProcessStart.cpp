@@ -1,12 +1,12 @@
 #include "platform/ProcessStart.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 
@@ -41,7 +41,8 @@ ProcessStart startProcess(const std::string& program, const std::vector<std::str
     owned.push_back(program);
     owned.insert(owned.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& a : owned) argv.push_back(a.data());
+    for (auto& a : owned)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
 
     // The child starts with default signal handling and an empty mask, whatever ours are.

@@ -2,8 +2,8 @@
 // Starting another program: posix_spawn of an executable with an argument vector, never
 // through a shell, so no argument is ever interpreted. The start's result is checked.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 namespace platform {

@@ -31,9 +31,12 @@ std::string registryKeyFolder(std::string_view key) {
     if (root.empty()) return {};
     std::string rel;
     rel.reserve(key.size());
-    for (char c : key) rel += (c == '\\') ? '/' : c;
-    while (!rel.empty() && rel.front() == '/') rel.erase(0, 1);
-    while (!rel.empty() && rel.back() == '/') rel.pop_back();
+    for (char c : key)
+        rel += (c == '\\') ? '/' : c;
+    while (!rel.empty() && rel.front() == '/')
+        rel.erase(0, 1);
+    while (!rel.empty() && rel.back() == '/')
+        rel.pop_back();
     return root + rel;
 }
 

@@ -64,7 +64,7 @@ bool SharedMemory::open(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos) return false;
     const int fd = ::shm_open(objectName(name).c_str(), O_RDWR | O_CLOEXEC, 0);
     if (fd < 0) return false;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
         ::close(fd);
         return false;

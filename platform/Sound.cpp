@@ -25,9 +25,9 @@ std::vector<pid_t>& runningPlayers() {
 
 void reapFinishedPlayers() {
     auto& pids = runningPlayers();
-    pids.erase(std::remove_if(pids.begin(), pids.end(),
-                              [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
-               pids.end());
+    pids.erase(
+        std::remove_if(pids.begin(), pids.end(), [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; }),
+        pids.end());
 }
 
 }  // namespace

@@ -43,10 +43,11 @@ struct Options {
 
 int usage(const char* why) {
     std::fprintf(stderr, "station_sim: %s\n", why);
-    std::fprintf(stderr,
-                 "использование: station_sim [--instrument N] [--after] [--additional] [--earliest \"ГГГГ-ММ-ДД чч:мм\"]\n"
-                 "                           [--program ПУТЬ] [--block ИМЯ] ХРОМАТОГРАММА\n"
-                 "               station_sim --demo ПАПКА\n");
+    std::fprintf(
+        stderr,
+        "использование: station_sim [--instrument N] [--after] [--additional] [--earliest \"ГГГГ-ММ-ДД чч:мм\"]\n"
+        "                           [--program ПУТЬ] [--block ИМЯ] ХРОМАТОГРАММА\n"
+        "               station_sim --demo ПАПКА\n");
     return 2;
 }
 
@@ -113,7 +114,8 @@ int runStation(const Options& o) {
     if (o.additional) args.push_back("/A");
     args.push_back("/F=" + o.chrom);
     std::printf("Запуск: %s", o.program.c_str());
-    for (std::size_t k = 1; k < args.size(); ++k) std::printf(" %s", args[k].c_str());
+    for (std::size_t k = 1; k < args.size(); ++k)
+        std::printf(" %s", args[k].c_str());
     std::printf("\n");
 
     const platform::ProcessStart start = platform::startProcess(o.program, args);

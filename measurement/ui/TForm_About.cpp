@@ -28,8 +28,10 @@ QPixmap programPicture() {
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(205, 215, 230), 1));
-    for (int x = 10; x < 201; x += 20) p.drawLine(x, 10, x, 160);
-    for (int y = 10; y <= 160; y += 15) p.drawLine(10, y, 195, y);
+    for (int x = 10; x < 201; x += 20)
+        p.drawLine(x, 10, x, 160);
+    for (int y = 10; y <= 160; y += 15)
+        p.drawLine(10, y, 195, y);
     p.setPen(QPen(kNavy, 1.5));
     p.drawLine(10, 160, 195, 160);
     p.drawLine(10, 10, 10, 160);
@@ -44,8 +46,10 @@ QPixmap programPicture() {
             const double d = (x - pk.at) / pk.width;
             y -= pk.height * std::exp(-0.5 * d * d);
         }
-        if (x == 10) trace.moveTo(x, y);
-        else trace.lineTo(x, y);
+        if (x == 10)
+            trace.moveTo(x, y);
+        else
+            trace.lineTo(x, y);
     }
     p.setPen(QPen(QColor(180, 20, 20), 2));
     p.drawPath(trace);
@@ -90,8 +94,8 @@ QFrame* bevelLine(QWidget* parent, const char* name, const QRect& place) {
 }  // namespace
 
 TForm_About::TForm_About(ProgramContext& ctx, QWidget* parent, LinkOpener opener)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
       ctx_(ctx),
       opener_(opener ? std::move(opener) : LinkOpener([](const std::string& url) {
           QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));

@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include "base/TextUtil.h"
-#include "measurement/core/windows/FormPlacement.h"
 #include "measurement/core/common/ProgramTexts.h"
+#include "measurement/core/windows/FormPlacement.h"
 #include "measurement/core/windows/SettingsRules.h"
 #include "measurement/ui/FormPlacementQt.h"
 
@@ -38,9 +38,7 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption) {
     return box;
 }
 
-QGroupBox* groupBox(QWidget* parent, const char* caption) {
-    return new QGroupBox(QString::fromUtf8(caption), parent);
-}
+QGroupBox* groupBox(QWidget* parent, const char* caption) { return new QGroupBox(QString::fromUtf8(caption), parent); }
 
 QLineEdit* fileEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
@@ -58,7 +56,8 @@ QToolButton* fileButton(QWidget* parent, const char* name) {
 
 QHBoxLayout* row(std::initializer_list<QWidget*> widgets) {
     auto* layout = new QHBoxLayout;
-    for (QWidget* w : widgets) layout->addWidget(w);
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
     return layout;
 }
 
@@ -106,8 +105,8 @@ QGroupBox* reportGroup(QWidget* page, QCheckBox** beginData, const char* beginDa
 
 TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, MessageBoxSink& messages,
                                FileOpenDialog& files, MainWindowLink link, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       ctx_(ctx),
       messages_(messages),
       files_(files),
@@ -127,11 +126,13 @@ TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, Mes
     QPalette treePalette = TreeView_Property->palette();
     treePalette.setColor(QPalette::Text, QColor(0, 0, 128));
     // The selection stays visible while the tree has no focus.
-    treePalette.setColor(QPalette::Inactive, QPalette::Highlight, treePalette.color(QPalette::Active, QPalette::Highlight));
+    treePalette.setColor(QPalette::Inactive, QPalette::Highlight,
+                         treePalette.color(QPalette::Active, QPalette::Highlight));
     treePalette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          treePalette.color(QPalette::Active, QPalette::HighlightedText));
     TreeView_Property->setPalette(treePalette);
-    for (const char* caption : kPageCaptions) new QTreeWidgetItem(TreeView_Property, {QString::fromUtf8(caption)});
+    for (const char* caption : kPageCaptions)
+        new QTreeWidgetItem(TreeView_Property, {QString::fromUtf8(caption)});
 
     PageControl_Property = new QTabWidget(this);
     PageControl_Property->setObjectName("PageControl_Property");
@@ -226,8 +227,8 @@ TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, Mes
     {
         QWidget* page = pages[3];
         auto* layout = new QVBoxLayout(page);
-        layout->addWidget(reportGroup(page, &CheckBox_BeginDataAccuracy, "CheckBox_BeginDataAccuracy",
-                                      &UpDown_Accuracy, "UpDown_Accuracy", "Edit_NumDigitAccuracy"));
+        layout->addWidget(reportGroup(page, &CheckBox_BeginDataAccuracy, "CheckBox_BeginDataAccuracy", &UpDown_Accuracy,
+                                      "UpDown_Accuracy", "Edit_NumDigitAccuracy"));
         layout->addWidget(label("Комментарий", page));
         Memo_Accuracy = memo(page, "Memo_Accuracy");
         layout->addWidget(Memo_Accuracy);
@@ -260,7 +261,8 @@ TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, Mes
 
 void TForm_Property::FormCreate(MainWindowPage mainPage) {
     LoadSettings();
-    for (int i = 0; i < 4; ++i) showPage(static_cast<SettingsPage>(i), false);
+    for (int i = 0; i < 4; ++i)
+        showPage(static_cast<SettingsPage>(i), false);
     const SettingsPage page = PageForMainWindowPage(mainPage);
     showPage(page, true);
     {

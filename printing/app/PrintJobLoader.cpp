@@ -89,8 +89,8 @@ LoadResult LoadPrintData(TVizeroPrintDataModule& module, std::string_view firstA
 
     try {
         module.Job = std::move(job);
-        module.XMLIsYes = module.Job.PrintProtocol.DoExport != 0 &&
-                          module.Job.PrintProtocol.ExportFormat == kExportSpreadsheetOle;
+        module.XMLIsYes =
+            module.Job.PrintProtocol.DoExport != 0 && module.Job.PrintProtocol.ExportFormat == kExportSpreadsheetOle;
         output.ApplyPrinterSettings(module);
         module.WorkReport = module.ReportOfKind(module.Job.ReportKind());
         module.FillReportOfJob();

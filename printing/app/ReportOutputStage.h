@@ -1,8 +1,8 @@
 #pragma once
 // The output stage of a job: the printer settings, then printing, the preview or an export.
 
-#include "printing/export/ExcelModule.h"
 #include "printing/app/PrintJobLoader.h"
+#include "printing/export/ExcelModule.h"
 
 namespace printing {
 

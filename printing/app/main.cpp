@@ -10,13 +10,13 @@
 #include <QApplication>
 #include <string>
 
-#include "printing/export/ExcelModule.h"
-#include "printing/app/PrintJobLoader.h"
-#include "printing/job/PrintingTexts.h"
-#include "printing/report/VizeroPrintDataModule.h"
 #include "printing/app/ErrorBox.h"
 #include "printing/app/MainForm.h"
+#include "printing/app/PrintJobLoader.h"
 #include "printing/app/ReportOutputStage.h"
+#include "printing/export/ExcelModule.h"
+#include "printing/job/PrintingTexts.h"
+#include "printing/report/VizeroPrintDataModule.h"
 
 int main(int argc, char** argv) {
     // Taken before Qt removes its own options from the command line.

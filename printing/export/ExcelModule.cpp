@@ -34,11 +34,13 @@ bool parseLocaleNumber(std::string_view t, char separator, double& out) {
     std::string c;
     std::size_t i = 0, digits = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) c.push_back(t[i++]);
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9') c.push_back(t[i++]), ++digits;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        c.push_back(t[i++]), ++digits;
     if (i < t.size() && t[i] == separator) {
         c.push_back('.');
         ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') c.push_back(t[i++]), ++digits;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            c.push_back(t[i++]), ++digits;
     }
     if (digits == 0) return false;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
@@ -46,7 +48,8 @@ bool parseLocaleNumber(std::string_view t, char separator, double& out) {
         ++i;
         if (i < t.size() && (t[i] == '+' || t[i] == '-')) c.push_back(t[i++]);
         std::size_t expDigits = 0;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9') c.push_back(t[i++]), ++expDigits;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            c.push_back(t[i++]), ++expDigits;
         if (expDigits == 0) return false;
     }
     if (i != t.size()) return false;
@@ -121,12 +124,11 @@ void TExcelModule::CreateFormats() {
 
 void TExcelModule::MergeRowCells() { MergeColumns(0, EndColumn); }
 
-void TExcelModule::MergeColumns(int firstColumn, int lastColumn) {
-    Sheet().merge(firstColumn, Row, lastColumn, Row);
-}
+void TExcelModule::MergeColumns(int firstColumn, int lastColumn) { Sheet().merge(firstColumn, Row, lastColumn, Row); }
 
 void TExcelModule::SetColumnWidths(std::span<const double> widths) {
-    for (std::size_t c = 0; c < widths.size(); ++c) Sheet().setColumnWidth(static_cast<int>(c), widths[c]);
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        Sheet().setColumnWidth(static_cast<int>(c), widths[c]);
 }
 
 void TExcelModule::WriteTextCell(int column, std::string_view text, int format) {

@@ -26,7 +26,8 @@ std::vector<ChromTableEntry> chromEntries(std::span<const std::string> paths, st
                                           std::size_t count) {
     std::vector<ChromTableEntry> entries;
     count = std::min({count, paths.size(), dates.size()});
-    for (std::size_t i = 0; i < count; ++i) entries.push_back({paths[i], dates[i]});
+    for (std::size_t i = 0; i < count; ++i)
+        entries.push_back({paths[i], dates[i]});
     return entries;
 }
 
@@ -37,7 +38,8 @@ void writeHead(TExcelModule& m, ReportKind kind, const std::string& version, con
 using HeaderCells = std::initializer_list<std::pair<int, const char*>>;
 
 void writeHeaderCells(TExcelModule& m, HeaderCells cells) {
-    for (const auto& [column, text] : cells) m.WriteTextCell(column, text, m.TitleCenterFormat);
+    for (const auto& [column, text] : cells)
+        m.WriteTextCell(column, text, m.TitleCenterFormat);
 }
 
 // The header of a component table; "Компонент" or "Название" spans the first columns.
@@ -106,7 +108,8 @@ void ExportCalcReportToExcel(TExcelModule& m, const CalcReportData& report) {
         writeTableHeader(m, 1, {{0, "Название"}, {2, "Концентрация 1"}, {3, "Концентрация 2"}, {4, "Концентрация 3"}});
         for (const exchange::INFORM_CALC_ROW& r : rows) {
             beginComponentRow(m, 1, r.CompName);
-            for (int i = 0; i < 3; ++i) m.WriteNumberCell(r.ConcBegin[static_cast<std::size_t>(i)], 2 + i, false);
+            for (int i = 0; i < 3; ++i)
+                m.WriteNumberCell(r.ConcBegin[static_cast<std::size_t>(i)], 2 + i, false);
         }
     }
 
@@ -165,23 +168,27 @@ void ExportGradReportToExcel(TExcelModule& m, const GradReportData& report) {
     m.WriteTextLines("Результаты контроля", false);
 
     ++m.Row;
-    writeTableHeader(m, 2, {{0, "Компонент"},
-                            {3, "Сред.площадь 1, мв*мин"},
-                            {4, "Сред.площадь 2, мв*мин"},
-                            {5, "Сред.площадь 3, мв*мин"}});
+    writeTableHeader(m, 2,
+                     {{0, "Компонент"},
+                      {3, "Сред.площадь 1, мв*мин"},
+                      {4, "Сред.площадь 2, мв*мин"},
+                      {5, "Сред.площадь 3, мв*мин"}});
     for (const exchange::INFORM_GRAD_ROW& r : rows) {
         beginComponentRow(m, 2, r.CompName);
-        for (std::size_t i = 0; i < 3; ++i) m.WriteNumberCell(r.Area[i], 3 + static_cast<int>(i), r.AreaFlag[i]);
+        for (std::size_t i = 0; i < 3; ++i)
+            m.WriteNumberCell(r.Area[i], 3 + static_cast<int>(i), r.AreaFlag[i]);
     }
     ++m.Row;
-    writeTableHeader(m, 2, {{0, "Компонент"},
-                            {3, "Относительное СКО 1, %"},
-                            {4, "Относительное СКО 2, %"},
-                            {5, "Относительное СКО 3, %"},
-                            {6, "Норматив относительного СКО, %"}});
+    writeTableHeader(m, 2,
+                     {{0, "Компонент"},
+                      {3, "Относительное СКО 1, %"},
+                      {4, "Относительное СКО 2, %"},
+                      {5, "Относительное СКО 3, %"},
+                      {6, "Норматив относительного СКО, %"}});
     for (const exchange::INFORM_GRAD_ROW& r : rows) {
         beginComponentRow(m, 2, r.CompName);
-        for (std::size_t i = 0; i < 3; ++i) m.WriteNumberCell(r.RelSKO[i], 3 + static_cast<int>(i), r.SKOFlag[i]);
+        for (std::size_t i = 0; i < 3; ++i)
+            m.WriteNumberCell(r.RelSKO[i], 3 + static_cast<int>(i), r.SKOFlag[i]);
         m.WriteNumberCell(r.NormSKO, 6, false);
     }
 
@@ -238,10 +245,10 @@ void ExportComponentsToExcel(TExcelModule& m, const exchange::INFORM_REPORT_COMP
     ++m.Row;
     writeHeaderCells(m, {{0, "№"},
                          {1, "Наименование"},
-                      {2, "Синоним"},
-                      {3, "Формула"},
-                      {4, "Градуир.смесь 1"},
-                      {5, "Градуир.смесь 2"},
+                         {2, "Синоним"},
+                         {3, "Формула"},
+                         {4, "Градуир.смесь 1"},
+                         {5, "Градуир.смесь 2"},
                          {6, "Градуир.смесь 3"},
                          {7, "Контрольная смесь"}});
     ++m.Row;

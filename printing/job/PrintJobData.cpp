@@ -60,7 +60,8 @@ std::size_t MaxProtocolSize() {
     std::size_t largest = INFORM_REPORT_COMPONENTS::kSize;
     for (std::uint8_t kind = 0; kind < kReportComponents; ++kind) {
         const auto layout = *exchange::reportBlockLayout(kind);
-        largest = std::max(largest, layout.blockSize + static_cast<std::size_t>(exchange::kMaxReportRows) * layout.rowSize);
+        largest =
+            std::max(largest, layout.blockSize + static_cast<std::size_t>(exchange::kMaxReportRows) * layout.rowSize);
     }
     return kHeader + largest;
 }
@@ -122,8 +123,10 @@ DecodeResult DecodePrintJob(base::ConstByteView printer, std::int32_t printerSiz
         case kReportComponents: {
             base::ConstByteView block;
             read = cursor.take(INFORM_REPORT_COMPONENTS::kSize, block);
-            if (read) job.ReportComponents = INFORM_REPORT_COMPONENTS::fromRecord(block);
-            else result.error = std::string(texts::kJobCutShort);
+            if (read)
+                job.ReportComponents = INFORM_REPORT_COMPONENTS::fromRecord(block);
+            else
+                result.error = std::string(texts::kJobCutShort);
             break;
         }
         default:

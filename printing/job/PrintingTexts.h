@@ -14,8 +14,7 @@ inline constexpr std::string_view kNoDataText = "Отсутствуют данн
 inline constexpr std::string_view kCloseButton = "Закрыть";
 
 // A job that cannot be read whole is refused with one of these.
-inline constexpr std::string_view kJobCutShort =
-    "Задание печати повреждено: в нем меньше данных, чем объявлено";
+inline constexpr std::string_view kJobCutShort = "Задание печати повреждено: в нем меньше данных, чем объявлено";
 inline constexpr std::string_view kJobUnknownKind = "Задание печати повреждено: неизвестный вид отчета ";
 inline constexpr std::string_view kJobBadRowCount = "Задание печати повреждено: неверное число строк отчета ";
 // An error raised while the report was filled or output; the reason follows.

@@ -8,8 +8,10 @@ void ReportVariables::AddCategory(std::string name) { items_.push_back({std::mov
 
 void ReportVariables::Set(std::string_view name, ReportValue value) {
     const auto it = std::find_if(items_.begin(), items_.end(), [&](const ReportVariable& v) { return v.name == name; });
-    if (it != items_.end()) it->value = std::move(value);
-    else items_.push_back({std::string(name), std::move(value)});
+    if (it != items_.end())
+        it->value = std::move(value);
+    else
+        items_.push_back({std::string(name), std::move(value)});
 }
 
 const ReportValue* ReportVariables::Find(std::string_view name) const {

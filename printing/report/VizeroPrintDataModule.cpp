@@ -18,7 +18,8 @@ const ReportValue kZero = 0.0;
 const ReportValue kFalse = false;
 
 void addAll(ReportVariables& v, std::initializer_list<const char*> names, const ReportValue& value) {
-    for (const char* name : names) v.Set(name, value);
+    for (const char* name : names)
+        v.Set(name, value);
 }
 
 UserDataSet dataSet(const char* name, const char* userName, int count) { return {name, userName, count}; }
@@ -39,10 +40,11 @@ TVizeroPrintDataModule::TVizeroPrintDataModule()
       CalcGost_AllGostResults2(dataSet("CalcGost_AllGostResults2", "AllGostResults2", 1)),
       CalcGost_AllGostResults(dataSet("CalcGost_AllGostResults", "AllGostResultsTitle", 1)),
       CalcGost_AllGradFileRemark(dataSet("CalcGost_AllGradFileRemark", "Расчет_AllGradFileRemark", 1)) {
-    const std::vector<std::string> controlSets = {
-        "CalcGost_AllGostResults1", "CalcGost_AllGostResults2", "CalcGost_AllGostResults", "CalcGost_szComment",
-        "CalcGost0SourceData", "CompDataSet", "EndPrintDataSet", "TitlePrintDataSet", "StringDataSet1",
-        "ChromListDataSet"};
+    const std::vector<std::string> controlSets = {"CalcGost_AllGostResults1", "CalcGost_AllGostResults2",
+                                                  "CalcGost_AllGostResults",  "CalcGost_szComment",
+                                                  "CalcGost0SourceData",      "CompDataSet",
+                                                  "EndPrintDataSet",          "TitlePrintDataSet",
+                                                  "StringDataSet1",           "ChromListDataSet"};
 
     CalcGost.Name = "CalcGost";
     CalcGost.DataSets = controlSets;
@@ -57,8 +59,9 @@ TVizeroPrintDataModule::TVizeroPrintDataModule()
         v.Set("szNameMan", kDash);
         v.Set("bFlag_Correct", kZero);
         v.AddCategory(" Компоненты");
-        addAll(v, {"szNameComp", "szConcBegin1", "szConcBegin2", "szConcBegin3", "szConc", "szExpandError",
-                   "szDivergence", "szNormDivergence", "bFlag_NormConc", "bFlag_NormDivergence"},
+        addAll(v,
+               {"szNameComp", "szConcBegin1", "szConcBegin2", "szConcBegin3", "szConc", "szExpandError", "szDivergence",
+                "szNormDivergence", "bFlag_NormConc", "bFlag_NormDivergence"},
                kZero);
     }
 
@@ -74,28 +77,31 @@ TVizeroPrintDataModule::TVizeroPrintDataModule()
         v.Set("szNameMan", kDash);
         v.Set("bFlag_Correct", kFalse);
         v.AddCategory(" Компоненты");
-        addAll(v, {"szNameComp", "szConcBegin1", "szConcBegin2", "szConcBegin3", "szConc", "bFlag_NormConc",
-                   "szConcControl", "szDivergence", "szNormDivergence", "bFlag_NormDivergence"},
+        addAll(v,
+               {"szNameComp", "szConcBegin1", "szConcBegin2", "szConcBegin3", "szConc", "bFlag_NormConc",
+                "szConcControl", "szDivergence", "szNormDivergence", "bFlag_NormDivergence"},
                kZero);
     }
 
     GradReport.Name = "GradReport";
-    GradReport.DataSets = {"CalcGost_szComment", "CompDataSet", "EndPrintDataSet", "TitlePrintDataSet",
+    GradReport.DataSets = {"CalcGost_szComment",         "CompDataSet",     "EndPrintDataSet", "TitlePrintDataSet",
                            "CalcGost_AllGradFileRemark", "ChromListDataSet"};
     {
         ReportVariables& v = GradReport.Variables;
         v.AddCategory(" Общие");
         v.Set("szVersionProgram", kVersion);
         v.Set("ChromPath", kDash);
-        addAll(v, {"szNameFileChrom1", "szNameFileChrom2", "szNameFileChrom3", "szNameFileChromDate1",
-                   "szNameFileChromDate2", "szNameFileChromDate3", "szNameFileChromTime1", "szNameFileChromTime2",
-                   "szNameFileChromTime3"},
-               kZero);
+        addAll(
+            v,
+            {"szNameFileChrom1", "szNameFileChrom2", "szNameFileChrom3", "szNameFileChromDate1", "szNameFileChromDate2",
+             "szNameFileChromDate3", "szNameFileChromTime1", "szNameFileChromTime2", "szNameFileChromTime3"},
+            kZero);
         addAll(v, {"szComment", "szResult"}, kDash);
         v.Set("bFlag_Correct", kFalse);
         addAll(v, {"szNameMan", "szNameComp"}, kDash);
-        addAll(v, {"szArea1", "szArea2", "szArea3", "bFlag_SKO1", "bFlag_SKO2", "bFlag_SKO3", "szRelSKO1",
-                   "szRelSKO2", "szRelSKO3", "szNorm", "bFlag_Area1", "bFlag_Area2", "bFlag_Area3"},
+        addAll(v,
+               {"szArea1", "szArea2", "szArea3", "bFlag_SKO1", "bFlag_SKO2", "bFlag_SKO3", "szRelSKO1", "szRelSKO2",
+                "szRelSKO3", "szNorm", "bFlag_Area1", "bFlag_Area2", "bFlag_Area3"},
                kZero);
     }
 
@@ -106,10 +112,11 @@ TVizeroPrintDataModule::TVizeroPrintDataModule()
         v.AddCategory(" Все");
         v.Set("szVersionProgram", kVersion);
         // The design has no dSKO: the first component's fill adds it at the end.
-        addAll(v, {"szName", "szFormula", "szSinonim", "bRange2", "dRange1_start", "dRange1_end", "dRange2_start",
-                   "dRange2_end", "dCR_start", "dCR_end", "dU", "dConcGrad1", "dConcGrad2", "dConcGrad3",
-                   "dConcGradControl"},
-               kZero);
+        addAll(
+            v,
+            {"szName", "szFormula", "szSinonim", "bRange2", "dRange1_start", "dRange1_end", "dRange2_start",
+             "dRange2_end", "dCR_start", "dCR_end", "dU", "dConcGrad1", "dConcGrad2", "dConcGrad3", "dConcGradControl"},
+            kZero);
     }
 }
 
@@ -202,8 +209,10 @@ void TVizeroPrintDataModule::FillCompPropertyReportVariables() {
 
 void TVizeroPrintDataModule::FillConditionList() {
     std::string text;
-    if (Job.ReportKind() == kReportCalc) text = Job.ReportCalc.SampleLine;
-    else if (Job.ReportKind() == kReportAccuracy) text = Job.ReportAccuracy.SampleLine;
+    if (Job.ReportKind() == kReportCalc)
+        text = Job.ReportCalc.SampleLine;
+    else if (Job.ReportKind() == kReportAccuracy)
+        text = Job.ReportAccuracy.SampleLine;
     CommonConditionList[0].clear();
     if (IsNonBlank(text)) {
         CommonConditionList[0] = text + GetXMLAddOn(text);
@@ -271,7 +280,8 @@ void TVizeroPrintDataModule::FillComponentVariables(int record) {
             const INFORM_CALC_ROW& row = Job.CalcRows[r];
             ReportVariables& v = CalcGost.Variables;
             v.Set("szNameComp", quoted(row.CompName));
-            for (std::size_t i = 0; i < 3; ++i) v.Set("szConcBegin" + std::to_string(i + 1), quoted(row.ConcBegin[i]));
+            for (std::size_t i = 0; i < 3; ++i)
+                v.Set("szConcBegin" + std::to_string(i + 1), quoted(row.ConcBegin[i]));
             v.Set("szConc", quoted(row.Conc));
             v.Set("szExpandError", quoted(row.ExpandError));
             v.Set("szDivergence", quoted(row.Divergence));
@@ -298,7 +308,8 @@ void TVizeroPrintDataModule::FillComponentVariables(int record) {
             const INFORM_ACCURACY_ROW& row = Job.AccuracyRows[r];
             ReportVariables& v = ACCReport.Variables;
             v.Set("szNameComp", quoted(row.CompName));
-            for (std::size_t i = 0; i < 3; ++i) v.Set("szConcBegin" + std::to_string(i + 1), quoted(row.ConcBegin[i]));
+            for (std::size_t i = 0; i < 3; ++i)
+                v.Set("szConcBegin" + std::to_string(i + 1), quoted(row.ConcBegin[i]));
             v.Set("szConc", quoted(row.Conc));
             v.Set("bFlag_NormConc", row.ConcOutOfRange);
             v.Set("szConcControl", quoted(row.ConcControl));
@@ -347,8 +358,8 @@ void TVizeroPrintDataModule::StringDataSet1First(int record) {
 }
 
 std::optional<std::string> TVizeroPrintDataModule::BeforePrintMemoText(const PrintReport& report,
-                                                                        std::string_view objectName,
-                                                                        int conditionRecord) const {
+                                                                       std::string_view objectName,
+                                                                       int conditionRecord) const {
     const auto withAddOn = [this](const std::string& text) { return text + GetXMLAddOn(text); };
     if (&report == &CalcGost || &report == &ACCReport) {
         if (objectName == "Memo257") {

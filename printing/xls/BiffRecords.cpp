@@ -28,7 +28,7 @@ void writeCODEPAGE(BiffStream& s) {
 
 void writeWINDOW1(BiffStream& s) {
     s.beginRecord(kWINDOW1);
-    s.u16(0);       // window position and size, in twips
+    s.u16(0);  // window position and size, in twips
     s.u16(0);
     s.u16(0x4000);
     s.u16(0x2000);
@@ -61,8 +61,8 @@ void writeFONT(BiffStream& s, const WorkbookFont& font) {
 
 namespace {
 // The attribute groups of an XF, in its "used attributes" bits.
-constexpr std::uint8_t kAtrNumber = 0x04, kAtrFont = 0x08, kAtrAlignment = 0x10, kAtrBorder = 0x20,
-                       kAtrPattern = 0x40, kAtrProtection = 0x80;
+constexpr std::uint8_t kAtrNumber = 0x04, kAtrFont = 0x08, kAtrAlignment = 0x10, kAtrBorder = 0x20, kAtrPattern = 0x40,
+                       kAtrProtection = 0x80;
 
 void xfBody(BiffStream& s, std::uint16_t fontIndex, std::uint16_t typeAndParent, std::uint8_t alignment,
             std::uint8_t usedAttributes) {
@@ -84,14 +84,15 @@ void xfBody(BiffStream& s, std::uint16_t fontIndex, std::uint16_t typeAndParent,
 void writeStyleXF(BiffStream& s, std::uint16_t fontIndex, bool fontOnly) {
     // Locked, style XF, parent field 0xFFF. The style XFs after "Normal" carry only a font
     // and mark every other group as not set, as Excel writes them.
-    const std::uint8_t ignored = fontOnly ? (kAtrNumber | kAtrAlignment | kAtrBorder | kAtrPattern | kAtrProtection) : 0;
+    const std::uint8_t ignored =
+        fontOnly ? (kAtrNumber | kAtrAlignment | kAtrBorder | kAtrPattern | kAtrProtection) : 0;
     xfBody(s, fontIndex, 0xFFF5, 0x20, ignored);
 }
 
 void writeXF(BiffStream& s, std::uint16_t fontIndex, const CellFormat& format) {
-    const std::uint8_t alignment = static_cast<std::uint8_t>(static_cast<unsigned>(format.horizontal) |
-                                                             (format.wrap ? 0x08u : 0u) |
-                                                             (static_cast<unsigned>(format.vertical) << 4));
+    const std::uint8_t alignment =
+        static_cast<std::uint8_t>(static_cast<unsigned>(format.horizontal) | (format.wrap ? 0x08u : 0u) |
+                                  (static_cast<unsigned>(format.vertical) << 4));
     // A cell XF that sets a group must say so, or readers take that group from "Normal".
     const std::uint8_t used = kAtrNumber | kAtrFont | kAtrAlignment | kAtrBorder | kAtrPattern | kAtrProtection;
     xfBody(s, fontIndex, 0x0001, alignment, used);
@@ -195,8 +196,8 @@ void writeWINDOW2(BiffStream& s, bool selected) {
     // Grid lines, headers, zero values, automatic grid colour, outline symbols; the
     // selected sheet is also the one shown.
     s.u16(selected ? 0x06B6 : 0x00B6);
-    s.u16(0);  // top row
-    s.u16(0);  // left column
+    s.u16(0);   // top row
+    s.u16(0);   // left column
     s.u32(64);  // grid colour: system window text
     s.u16(0);
     s.u16(0);

@@ -36,14 +36,16 @@ void BiffStream::u16(std::uint16_t v) {
 }
 
 void BiffStream::u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 void BiffStream::f64(double v) {
     std::uint64_t bits;
     static_assert(sizeof bits == sizeof v);
     std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
 }
 
 void BiffStream::beginRecord(std::uint16_t id) {
@@ -54,9 +56,7 @@ void BiffStream::beginRecord(std::uint16_t id) {
     u16(0);
 }
 
-std::size_t BiffStream::recordDataSize() const {
-    return open_ ? bytes_.size() - recordStart_ - 4 : 0;
-}
+std::size_t BiffStream::recordDataSize() const { return open_ ? bytes_.size() - recordStart_ - 4 : 0; }
 
 void BiffStream::endRecord() {
     if (!open_) throw std::logic_error("BIFF record ended twice");
@@ -87,7 +87,8 @@ void BiffStream::unicodeString8(const std::u16string& s) {
 
 void BiffStream::patchU32(std::size_t offset, std::uint32_t v) {
     if (offset > bytes_.size() || bytes_.size() - offset < 4) throw std::out_of_range("patch outside the stream");
-    for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes_[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 }  // namespace printing

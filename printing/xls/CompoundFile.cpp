@@ -23,17 +23,19 @@ void put16(std::vector<std::uint8_t>& b, std::size_t off, std::uint16_t v) {
 }
 
 void put32(std::vector<std::uint8_t>& b, std::size_t off, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[off + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[off + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // One 128-byte directory entry.
 void writeDirectoryEntry(std::vector<std::uint8_t>& b, std::size_t off, const std::u16string& name, std::uint8_t type,
                          std::uint32_t child, std::uint32_t start, std::uint64_t size) {
     if (name.size() > 31) throw std::invalid_argument("compound file entry name longer than 31 characters");
-    for (std::size_t i = 0; i < name.size(); ++i) put16(b, off + 2 * i, static_cast<std::uint16_t>(name[i]));
+    for (std::size_t i = 0; i < name.size(); ++i)
+        put16(b, off + 2 * i, static_cast<std::uint16_t>(name[i]));
     put16(b, off + 64, static_cast<std::uint16_t>((name.size() + 1) * 2));  // bytes, terminator included
     b[off + 66] = type;
-    b[off + 67] = 1;  // black
+    b[off + 67] = 1;                // black
     put32(b, off + 68, kNoStream);  // left sibling
     put32(b, off + 72, kNoStream);  // right sibling
     put32(b, off + 76, child);
@@ -56,8 +58,9 @@ std::vector<std::uint8_t> buildCompoundFile(const std::u16string& streamName, st
     for (;;) {
         const std::uint64_t total = std::uint64_t{streamSectors} + dirSectors + fatSectors + difatSectors;
         const auto needFat = static_cast<std::uint32_t>((total + kIdsPerSector - 1) / kIdsPerSector);
-        const std::uint32_t needDifat =
-            needFat > kHeaderDifatEntries ? (needFat - kHeaderDifatEntries + kIdsPerSector - 2) / (kIdsPerSector - 1) : 0;
+        const std::uint32_t needDifat = needFat > kHeaderDifatEntries
+                                            ? (needFat - kHeaderDifatEntries + kIdsPerSector - 2) / (kIdsPerSector - 1)
+                                            : 0;
         if (needFat == fatSectors && needDifat == difatSectors) break;
         fatSectors = needFat;
         difatSectors = needDifat;
@@ -70,16 +73,20 @@ std::vector<std::uint8_t> buildCompoundFile(const std::u16string& streamName, st
     const std::uint32_t totalSectors = difatStart + difatSectors;
 
     std::vector<std::uint32_t> fat(std::size_t{fatSectors} * kIdsPerSector, kFreeSector);
-    for (std::uint32_t i = 0; i < streamSectors; ++i) fat[i] = i + 1 < streamSectors ? i + 1 : kEndOfChain;
+    for (std::uint32_t i = 0; i < streamSectors; ++i)
+        fat[i] = i + 1 < streamSectors ? i + 1 : kEndOfChain;
     fat[dirStart] = kEndOfChain;
-    for (std::uint32_t i = 0; i < fatSectors; ++i) fat[fatStart + i] = kFatSector;
-    for (std::uint32_t i = 0; i < difatSectors; ++i) fat[difatStart + i] = kDifatSector;
+    for (std::uint32_t i = 0; i < fatSectors; ++i)
+        fat[fatStart + i] = kFatSector;
+    for (std::uint32_t i = 0; i < difatSectors; ++i)
+        fat[difatStart + i] = kDifatSector;
 
     std::vector<std::uint8_t> out((std::size_t{totalSectors} + 1) * kSectorSize, 0);
 
     // Header.
     static const std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    for (int i = 0; i < 8; ++i) out[static_cast<std::size_t>(i)] = kSignature[i];
+    for (int i = 0; i < 8; ++i)
+        out[static_cast<std::size_t>(i)] = kSignature[i];
     put16(out, 24, 0x003E);  // minor version
     put16(out, 26, 0x0003);  // major version 3: 512-byte sectors
     put16(out, 28, 0xFFFE);  // little-endian
@@ -110,7 +117,8 @@ std::vector<std::uint8_t> buildCompoundFile(const std::u16string& streamName, st
         put32(out, dir + 128 * e + 76, kNoStream);
     }
 
-    for (std::size_t i = 0; i < fat.size(); ++i) put32(out, sectorOffset(fatStart) + 4 * i, fat[i]);
+    for (std::size_t i = 0; i < fat.size(); ++i)
+        put32(out, sectorOffset(fatStart) + 4 * i, fat[i]);
 
     // DIFAT sectors: 127 FAT sector ids each, then the next DIFAT sector.
     for (std::uint32_t d = 0; d < difatSectors; ++d) {

@@ -43,7 +43,8 @@ void SharedStringTable::writeSST(BiffStream& s, std::vector<BucketStart>& bucket
         const std::size_t head = 3 + (str.empty() ? 0 : unit);
         if (s.recordSpaceLeft() < head) writeCONTINUE(s);
         if (i % perBucket == 0)
-            buckets.push_back({static_cast<std::uint32_t>(s.size()), static_cast<std::uint16_t>(4 + s.recordDataSize())});
+            buckets.push_back(
+                {static_cast<std::uint32_t>(s.size()), static_cast<std::uint16_t>(4 + s.recordDataSize())});
         s.u16(static_cast<std::uint16_t>(str.size()));
         s.u8(wide ? 1 : 0);
         std::size_t pos = 0;

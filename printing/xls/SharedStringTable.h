@@ -28,7 +28,7 @@ public:
 
 private:
     struct BucketStart {
-        std::uint32_t streamOffset;   // of the string's first byte
+        std::uint32_t streamOffset;  // of the string's first byte
         std::uint16_t recordOffset;  // from the start of its record, header included
     };
     void writeSST(BiffStream& s, std::vector<BucketStart>& buckets) const;

@@ -1,16 +1,16 @@
 #include "printing/xls/Workbook.h"
 
 #include "base/Cp1251.h"
+#include "platform/FileHandle.h"
 #include "printing/xls/BiffStream.h"
 #include "printing/xls/CompoundFile.h"
 #include "printing/xls/WorkbookWriter.h"
-#include "platform/FileHandle.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace printing {
 
@@ -34,7 +34,8 @@ Worksheet& Workbook::appendSheet() {
     // Excel 97 keeps sheet positions in 16 bits; far more than a report ever needs.
     if (sheetCount() >= 4096) throw std::length_error("too many sheets in the workbook");
     int n = sheetCount() + 1;
-    while (nameTaken("Sheet" + std::to_string(n), -1)) ++n;
+    while (nameTaken("Sheet" + std::to_string(n), -1))
+        ++n;
     sheets_.push_back(std::make_unique<Worksheet>(styles_, "Sheet" + std::to_string(n)));
     return *sheets_.back();
 }
@@ -64,9 +65,7 @@ void Workbook::renameSheet(int index, const std::string& name) {
 
 std::vector<std::uint8_t> Workbook::workbookStream() const { return writeWorkbookStream(*this); }
 
-std::vector<std::uint8_t> Workbook::fileBytes() const {
-    return buildCompoundFile(u"Workbook", workbookStream());
-}
+std::vector<std::uint8_t> Workbook::fileBytes() const { return buildCompoundFile(u"Workbook", workbookStream()); }
 
 bool Workbook::saveAs(const std::string& path, std::string* error) const {
     auto fail = [&](const std::string& why) {

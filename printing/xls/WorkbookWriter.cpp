@@ -22,9 +22,11 @@ std::uint16_t biffXfIndex(int formatListIndex) {
 namespace {
 
 void writeStyles(BiffStream& s, const WorkbookStyles& styles) {
-    for (int i = 0; i < styles.fontCount(); ++i) biff::writeFONT(s, styles.font(i));
+    for (int i = 0; i < styles.fontCount(); ++i)
+        biff::writeFONT(s, styles.font(i));
     biff::writeStyleXF(s, 0, false);
-    for (int i = 1; i < biff::kFirstCellXf; ++i) biff::writeStyleXF(s, 0, true);
+    for (int i = 1; i < biff::kFirstCellXf; ++i)
+        biff::writeStyleXF(s, 0, true);
     for (int i = 0; i < styles.formatCount(); ++i) {
         const CellFormat& f = styles.format(i);
         biff::writeXF(s, biffFontIndex(f.font), f);
@@ -87,7 +89,8 @@ void writeSheet(BiffStream& s, const Worksheet& sheet, bool selected,
     // Rows go in blocks of 32: the block's ROW records, then its cells.
     int lastRow = cells.empty() ? -1 : cells.rbegin()->first.first;
     if (!sheet.rowHeights().empty()) lastRow = std::max(lastRow, sheet.rowHeights().rbegin()->first);
-    for (int block = 0; block <= lastRow; block += 32) writeRowBlock(s, sheet, block, block + 32, sstIndex);
+    for (int block = 0; block <= lastRow; block += 32)
+        writeRowBlock(s, sheet, block, block + 32, sstIndex);
 
     biff::writeWINDOW2(s, selected);
     const auto& merges = sheet.mergedAreas();

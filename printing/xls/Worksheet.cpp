@@ -67,12 +67,14 @@ void Worksheet::deriveFormat(int column, int row, void (*change)(CellFormat&, Wo
 }
 
 void Worksheet::setFontColour(int column, int row, std::uint16_t colour) {
-    deriveFormat(column, row, [](CellFormat&, WorkbookFont& font, int v) { font.colour = static_cast<std::uint16_t>(v); },
-                 colour);
+    deriveFormat(
+        column, row, [](CellFormat&, WorkbookFont& font, int v) { font.colour = static_cast<std::uint16_t>(v); },
+        colour);
 }
 
 void Worksheet::setWrap(int column, int row, bool wrap) {
-    deriveFormat(column, row, [](CellFormat& f, WorkbookFont&, int v) { f.wrap = v != 0; }, wrap ? 1 : 0);
+    deriveFormat(
+        column, row, [](CellFormat& f, WorkbookFont&, int v) { f.wrap = v != 0; }, wrap ? 1 : 0);
 }
 
 void Worksheet::setHorizontalAlignment(int column, int row, HorizontalAlignment alignment) {
@@ -84,7 +86,8 @@ void Worksheet::setHorizontalAlignment(int column, int row, HorizontalAlignment 
 void Worksheet::merge(int firstColumn, int firstRow, int lastColumn, int lastRow) {
     checkCell(firstColumn, firstRow);
     checkCell(lastColumn, lastRow);
-    if (lastColumn < firstColumn || lastRow < firstRow) throw std::invalid_argument("merged area ends before it starts");
+    if (lastColumn < firstColumn || lastRow < firstRow)
+        throw std::invalid_argument("merged area ends before it starts");
     const MergedArea area{firstColumn, firstRow, lastColumn, lastRow};
     if (firstColumn == lastColumn && firstRow == lastRow) return;
     for (const MergedArea& m : merges_) {

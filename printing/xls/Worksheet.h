@@ -16,7 +16,7 @@ namespace printing {
 struct WorkbookCell {
     enum class Kind : std::uint8_t { Blank, Text, Number };
     Kind kind = Kind::Blank;
-    std::string text;  // UTF-8, Kind::Text only
+    std::string text;   // UTF-8, Kind::Text only
     double number = 0;  // Kind::Number only
     int format = 0;     // index into the workbook's format list
 };
@@ -30,8 +30,8 @@ class Worksheet {
 public:
     static constexpr int kMaxRows = 65536;
     static constexpr int kMaxColumns = 256;
-    static constexpr int kMaxRowHeight = 8190;     // 409.5 pt
-    static constexpr double kMaxColumnWidth = 255;  // characters
+    static constexpr int kMaxRowHeight = 8190;            // 409.5 pt
+    static constexpr double kMaxColumnWidth = 255;        // characters
     static constexpr std::size_t kMaxTextLength = 32767;  // UTF-16 units in one cell
 
     Worksheet(WorkbookStyles& styles, std::string name) : styles_(&styles), name_(std::move(name)) {}

@@ -44,6 +44,7 @@ TEST(ByteRecord, TextFields) {
     EXPECT_EQ(r.bytes[6], 0);
 
     // an unterminated field is read only to its width
-    for (int i = 0; i < 12; ++i) r.bytes[i] = 'x';
+    for (int i = 0; i < 12; ++i)
+        r.bytes[i] = 'x';
     EXPECT_EQ(r.view().readText(2, 4), "xxxx");
 }

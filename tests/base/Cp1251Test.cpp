@@ -10,12 +10,16 @@ using namespace base;
 namespace {
 // Python's cp1251 codec is an independent reference for every assigned byte.
 std::string pythonDecodeAll() {
-    FILE* p = ::popen("/usr/bin/python3 -c \"import sys; sys.stdout.buffer.write(bytes(b for b in range(256) if b != 0x98).decode('cp1251').encode('utf-8'))\"", "r");
+    FILE* p = ::popen(
+        "/usr/bin/python3 -c \"import sys; sys.stdout.buffer.write(bytes(b for b in range(256) if b != "
+        "0x98).decode('cp1251').encode('utf-8'))\"",
+        "r");
     if (!p) return {};
     std::string out;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     ::pclose(p);
     return out;
 }

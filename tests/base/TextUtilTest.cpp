@@ -5,7 +5,12 @@
 using namespace base;
 
 TEST(TextUtil, PathsSplitOnBothSeparators) {
-    struct Case { const char* path; const char* folder; const char* name; const char* ext; };
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+        const char* ext;
+    };
     const Case cases[] = {
         {"/data/Chroms/Chrom1/a.chr3", "/data/Chroms/Chrom1/", "a.chr3", ".chr3"},
         {"C:\\Chroms\\b.chr", "C:\\Chroms\\", "b.chr", ".chr"},

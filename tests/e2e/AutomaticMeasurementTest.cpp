@@ -49,7 +49,8 @@ bool hasLineStarting(const ChromReadBack& r, const std::string& start) {
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
-    for (const std::string& l : lines) all += l + "\n";
+    for (const std::string& l : lines)
+        all += l + "\n";
     return all;
 }
 
@@ -100,15 +101,21 @@ TEST(AutomaticMeasurement, OutcomesOfThreeParallels) {
         const char* what;
         std::function<void(CalcSetSpec&)> change;
         int code;
-        const char* verdictLine;   // a line of the report block
+        const char* verdictLine;  // a line of the report block
         const char* journalTail;
     } cases[] = {
         {"every impurity within its range and norm", [](CalcSetSpec&) {}, 2,
          "Результат измерения удовлетворяет требованиям нормативов", "положительный."},
-        {"hydrogen diverging beyond its norm", [](CalcSetSpec& s) { s.components[kH2].concs = {0.30, 0.42, 0.50}; },
+        {"hydrogen diverging beyond its norm",
+         [](CalcSetSpec& s) {
+             s.components[kH2].concs = {0.30, 0.42, 0.50};
+         },
          1, "Результат измерения не удовлетворяет требованиям нормативов", "отрицательный."},
-        {"neon below its range", [](CalcSetSpec& s) { s.components[kNe].concs = {2.0, 2.1, 2.0}; }, 1,
-         "Не соответствуют диапазону обьемной доли компоненты: Неон", "отрицательный."},
+        {"neon below its range",
+         [](CalcSetSpec& s) {
+             s.components[kNe].concs = {2.0, 2.1, 2.0};
+         },
+         1, "Не соответствуют диапазону обьемной доли компоненты: Неон", "отрицательный."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,7 +300,7 @@ TEST(AutomaticMeasurement, AFailedMeasurementRunLeavesTheErrorReportInItsChromat
         EXPECT_EQ(r.lines.back(), message);
     }
 
-    e2e::expectOneEvent(station, kInstrument, "2",
-                        "Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, chrom02.chr. " +
-                            message);
+    e2e::expectOneEvent(
+        station, kInstrument, "2",
+        "Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, chrom02.chr. " + message);
 }

@@ -1,7 +1,7 @@
 #include "exchange/MemConfig.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <vector>
 
 #include "base/ByteRecord.h"
@@ -16,16 +16,18 @@ TEST(MemConfig, FieldsLieAtTheRecordsOffsets) {
         std::int32_t value;
     };
     const std::vector<SizeAt> sizes = {
-        {0, 1001},   {4, 1002},   {8, 1003},   {12, 1004},  {16, 1005},  {20, 1006},  {24, 1007},
-        {28, 1008},  {40, 1009},  {48, 1010},  {56, 1011},  {60, 1012},  {68, 1013},  {76, 1014},
-        {84, 1015},  {92, 1016},  {100, 1017}, {104, 1018}, {368, 1019}, {376, 1020},
+        {0, 1001},  {4, 1002},  {8, 1003},   {12, 1004},  {16, 1005},  {20, 1006},  {24, 1007},
+        {28, 1008}, {40, 1009}, {48, 1010},  {56, 1011},  {60, 1012},  {68, 1013},  {76, 1014},
+        {84, 1015}, {92, 1016}, {100, 1017}, {104, 1018}, {368, 1019}, {376, 1020},
     };
     const std::vector<std::size_t> flags = {32, 33, 34, 35, 36, 37, 38, 44, 52, 64, 65, 72, 80, 88, 96, 108, 372, 373};
 
     std::vector<std::uint8_t> expected(380, 0);
     base::ByteView v(expected);
-    for (const auto& s : sizes) v.writeI32(s.off, s.value);
-    for (std::size_t i = 0; i < flags.size(); ++i) v.writeU8(flags[i], static_cast<std::uint8_t>(0x40 + i));
+    for (const auto& s : sizes)
+        v.writeI32(s.off, s.value);
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        v.writeU8(flags[i], static_cast<std::uint8_t>(0x40 + i));
     v.writeRawText(109, 259, "C:\\chrom.chr");
 
     TMemConfig c;
@@ -50,12 +52,13 @@ TEST(MemConfig, FieldsLieAtTheRecordsOffsets) {
     c.ChromSingleFileSize = 1018;
     c.PrinterDataFileSize = 1019;
     c.PasportProbeFileSize = 1020;
-    std::uint8_t* const flagFields[] = {&c.NoiseReady,       &c.StatistReady,     &c.MethodReady,   &c.ChromReady,
-                                        &c.BitmapReady,      &c.RTLReady,         &c.GradReady,     &c.GradBitmapsReady,
-                                        &c.ProtocolReady,    &c.GradBitmapsReady2, &c.RTLBitmapsReady, &c.PacketReady,
-                                        &c.ShodReady,        &c.PeakReady,        &c.GroupPrintReady, &c.ChromSingleReady,
-                                        &c.PrinterDataReady, &c.PasportProbeReady};
-    for (std::size_t i = 0; i < flags.size(); ++i) *flagFields[i] = static_cast<std::uint8_t>(0x40 + i);
+    std::uint8_t* const flagFields[] = {
+        &c.NoiseReady,       &c.StatistReady,     &c.MethodReady,      &c.ChromReady,    &c.BitmapReady,
+        &c.RTLReady,         &c.GradReady,        &c.GradBitmapsReady, &c.ProtocolReady, &c.GradBitmapsReady2,
+        &c.RTLBitmapsReady,  &c.PacketReady,      &c.ShodReady,        &c.PeakReady,     &c.GroupPrintReady,
+        &c.ChromSingleReady, &c.PrinterDataReady, &c.PasportProbeReady};
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        *flagFields[i] = static_cast<std::uint8_t>(0x40 + i);
     std::memcpy(c.ChromSingleDiskFileName, "C:\\chrom.chr", 12);
 
     std::vector<std::uint8_t> actual(sizeof c);
@@ -71,13 +74,27 @@ TEST(MemConfig, EachKindHasItsOwnSizeAndFlag) {
         int readyOffset;  // -1: none
     };
     const Row rows[] = {
-        {mmf_NONE, -1, -1},           {mmf_CHROM, 4, 35},           {mmf_METHOD, 0, 34},
-        {mmf_STATIST, 16, 33},        {mmf_NOISE, 12, 32},          {mmf_RTL, 24, 37},
-        {mmf_GRAD, 28, 38},           {mmf_PROTOCOL, 48, 52},       {mmf_CONFIG, -1, -1},
-        {mmf_BITMAP, 8, 36},          {mmf_PRINTINFO, 20, -1},      {mmf_BITMAPGRAD_COMPS, 40, 44},
-        {mmf_BITMAPGRAD_GROUPS, 60, 64}, {mmf_BITMAP_RTL, 68, 65},  {mmf_PACKET, 76, 72},
-        {mmf_SHOD, 84, 80},           {mmf_PEAK, 92, 88},           {mmf_GROUPPRINT, 100, 96},
-        {mmf_CHROM_SINGLE, 104, 108}, {mmf_PRINTER_DATA, 368, 372}, {mmf_PASPORT_PROBE, 376, 373},
+        {mmf_NONE, -1, -1},
+        {mmf_CHROM, 4, 35},
+        {mmf_METHOD, 0, 34},
+        {mmf_STATIST, 16, 33},
+        {mmf_NOISE, 12, 32},
+        {mmf_RTL, 24, 37},
+        {mmf_GRAD, 28, 38},
+        {mmf_PROTOCOL, 48, 52},
+        {mmf_CONFIG, -1, -1},
+        {mmf_BITMAP, 8, 36},
+        {mmf_PRINTINFO, 20, -1},
+        {mmf_BITMAPGRAD_COMPS, 40, 44},
+        {mmf_BITMAPGRAD_GROUPS, 60, 64},
+        {mmf_BITMAP_RTL, 68, 65},
+        {mmf_PACKET, 76, 72},
+        {mmf_SHOD, 84, 80},
+        {mmf_PEAK, 92, 88},
+        {mmf_GROUPPRINT, 100, 96},
+        {mmf_CHROM_SINGLE, 104, 108},
+        {mmf_PRINTER_DATA, 368, 372},
+        {mmf_PASPORT_PROBE, 376, 373},
     };
     ASSERT_EQ(std::size(rows), static_cast<std::size_t>(kMMFFileTypeCount));
     TMemConfig c{};

@@ -1,10 +1,10 @@
 #include "exchange/MemoryWorker.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <cstring>
 #include <vector>
 
 #include "platform/SharedMemory.h"
@@ -18,7 +18,8 @@ namespace {
 
 std::vector<std::uint8_t> pattern(std::size_t n, std::uint8_t seed) {
     std::vector<std::uint8_t> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(seed + i * 7);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<std::uint8_t>(seed + i * 7);
     return v;
 }
 
@@ -109,7 +110,7 @@ TEST(MemoryWorker, ReaderTakesTheJobAndItsWriteBackClearsTheFlagsOnly) {
     Publisher p(handle);
     p.worker.ReadConfig();
     p.worker.Config.PasportProbeFileSize = 0x1A2B3C4D;  // beyond what the printing program knows
-    p.worker.Config.PasportProbeReady = 1;               // within it: carried back as it was
+    p.worker.Config.PasportProbeReady = 1;              // within it: carried back as it was
     const auto job = pattern(1911, 1);
     ASSERT_TRUE(p.publish(mmf_PRINTER_DATA, pattern(36, 2)));
     ASSERT_TRUE(p.publish(mmf_PROTOCOL, job));

@@ -1,7 +1,7 @@
 #include "exchange/PrintJobRecords.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,7 +12,8 @@ namespace {
 std::vector<std::uint8_t> bytesOf(base::ConstByteView v) { return {v.data(), v.data() + v.size()}; }
 
 void putLE(std::vector<std::uint8_t>& b, std::size_t off, std::uint64_t v, int width) {
-    for (int i = 0; i < width; ++i) b[off + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (int i = 0; i < width; ++i)
+        b[off + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 void putDouble(std::vector<std::uint8_t>& b, std::size_t off, double d) {
@@ -33,22 +34,23 @@ TEST(PrintJobRecords, PrinterRecordBytes) {
     d.Landscape = 1;
     d.SimplePrint = 1;
     d.dmFields = devmode::DM_ORIENTATION | devmode::DM_PAPERSIZE | devmode::DM_COPIES | devmode::DM_COLLATE;
-    for (int i = 0; i < INFORM_PRINTER_DATA::kDevModeValues; ++i) d.dm[i] = static_cast<std::int16_t>(0x0101 * (i + 1));
+    for (int i = 0; i < INFORM_PRINTER_DATA::kDevModeValues; ++i)
+        d.dm[i] = static_cast<std::int16_t>(0x0101 * (i + 1));
     d.dm[INFORM_PRINTER_DATA::dmOrientation] = devmode::DMORIENT_LANDSCAPE;
     d.dm[INFORM_PRINTER_DATA::dmPaperSize] = devmode::DMPAPER_A4;
     d.dm[INFORM_PRINTER_DATA::dmCollate] = -2;
 
     const std::vector<std::uint8_t> expected = {
-        0x03, 0x00, 0x00, 0x00,  // PrinterIndex
-        0x01,                    // Landscape
-        0x01,                    // SimplePrint
-        0x03, 0x81, 0x00, 0x00,  // dmFields
-        0x02, 0x00,              // dmOrientation
-        0x09, 0x00,              // dmPaperSize
+        0x03, 0x00, 0x00, 0x00,                          // PrinterIndex
+        0x01,                                            // Landscape
+        0x01,                                            // SimplePrint
+        0x03, 0x81, 0x00, 0x00,                          // dmFields
+        0x02, 0x00,                                      // dmOrientation
+        0x09, 0x00,                                      // dmPaperSize
         0x03, 0x03, 0x04, 0x04, 0x05, 0x05, 0x06, 0x06,  // dmPaperLength, dmPaperWidth, dmScale, dmCopies
         0x07, 0x07, 0x08, 0x08, 0x09, 0x09, 0x0A, 0x0A,  // dmDefaultSource, dmPrintQuality, dmColor, dmDuplex
-        0x0B, 0x0B, 0x0C, 0x0C,  // dmYResolution, dmTTOption
-        0xFE, 0xFF,              // dmCollate
+        0x0B, 0x0B, 0x0C, 0x0C,                          // dmYResolution, dmTTOption
+        0xFE, 0xFF,                                      // dmCollate
     };
     ASSERT_EQ(expected.size(), 36u);
     EXPECT_EQ(bytesOf(d.toRecord().view()), expected);
@@ -113,9 +115,10 @@ TEST(PrintJobRecords, ReferenceDataReportBytes) {
         putText(expected, at, "\xC0\xE7\xEE\xF2" + std::to_string(i));
         putText(expected, at + 25, "N" + std::to_string(i));
         expected[at + 35] = static_cast<std::uint8_t>(i % 2);
-        const double values[] = {c.Range1Low, c.Range1High, c.Range2Low, c.Range2High,
-                                 c.NormSKO, c.NormDivergence1, c.NormDivergence2, c.Uncertainty};
-        for (std::size_t k = 0; k < 8; ++k) putDouble(expected, at + 36 + 8 * k, values[k]);
+        const double values[] = {c.Range1Low, c.Range1High,      c.Range2Low,       c.Range2High,
+                                 c.NormSKO,   c.NormDivergence1, c.NormDivergence2, c.Uncertainty};
+        for (std::size_t k = 0; k < 8; ++k)
+            putDouble(expected, at + 36 + 8 * k, values[k]);
         putText(expected, 724 + 25 * i, "Syn" + std::to_string(i));
         for (std::size_t m = 0; m < 4; ++m) {
             r.MixConc[m][i] = 100.0 * static_cast<double>(m) + static_cast<double>(i) + 0.5;

@@ -31,9 +31,9 @@ void expectSameBytes(const std::vector<std::uint8_t>& got, const std::vector<std
         ASSERT_EQ(got[i], want[i]) << "first difference at offset " << i;
 }
 
-const std::string kLongPath = "/data/" + std::string(294, 'p');           // 300 characters
-const std::string kLongName = "Диоксид углерода техничес";                 // 25 characters
-const std::string kName30 = "Оксид углерода в гелии марки А";             // 30 characters
+const std::string kLongPath = "/data/" + std::string(294, 'p');  // 300 characters
+const std::string kLongName = "Диоксид углерода техничес";       // 25 characters
+const std::string kName30 = "Оксид углерода в гелии марки А";    // 30 characters
 
 TEST(ReportRecords, MeasurementBlockAndRow) {
     INFORM_REPORT_CALC r;

@@ -70,7 +70,8 @@ TEST(ConcurrentAppend, TwoProcessesLoseNoLine) {
     }
 
     bool wellFormed = false;
-    const auto lines = testsupport::readJournalLines(dir.path() + "Journals_Dravik/Journal1/5-3-2021.g_log", &wellFormed);
+    const auto lines =
+        testsupport::readJournalLines(dir.path() + "Journals_Dravik/Journal1/5-3-2021.g_log", &wellFormed);
     EXPECT_TRUE(wellFormed);
     ASSERT_EQ(lines.size(), std::size_t{kWriters * kLinesEach});
     int next[kWriters] = {};
@@ -84,5 +85,6 @@ TEST(ConcurrentAppend, TwoProcessesLoseNoLine) {
         EXPECT_EQ(fields[4], "Процесс " + std::to_string(writer) + " строка " + std::to_string(next[writer]));
         ++next[writer];
     }
-    for (int count : next) EXPECT_EQ(count, kLinesEach);
+    for (int count : next)
+        EXPECT_EQ(count, kLinesEach);
 }

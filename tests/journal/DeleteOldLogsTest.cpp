@@ -70,19 +70,19 @@ TEST_F(Retention, DayKeepZeroKeepsOnlyToday) {
 }
 
 TEST_F(Retention, OnlyJournalFilesOfDeviceFoldersAreLookedAt) {
-    for (const char* f : {"Journal1/1-1-2000.g_log", "Journal1/a-b-c.g_log", "Journal1/notes.g_log",
-                          "Journal1/1-1-2000.d_log", "Journal1/1-1-2000.txt", "Journal1/1-1-2000.g_log.bak",
-                          "Journal9/1-1-2000.g_log", "Journal0/1-1-2000.g_log", "Other/1-1-2000.g_log",
-                          "1-1-2000.g_log"})
+    for (const char* f :
+         {"Journal1/1-1-2000.g_log", "Journal1/a-b-c.g_log", "Journal1/notes.g_log", "Journal1/1-1-2000.d_log",
+          "Journal1/1-1-2000.txt", "Journal1/1-1-2000.g_log.bak", "Journal9/1-1-2000.g_log", "Journal0/1-1-2000.g_log",
+          "Other/1-1-2000.g_log", "1-1-2000.g_log"})
         put(f);
     ASSERT_TRUE(platform::createFolder(root() + "Journal1/2-2-2000.g_log"));
     log.DeleteOldLogs();
     EXPECT_FALSE(has("Journal1/1-1-2000.g_log"));
     EXPECT_FALSE(has("Journal1/a-b-c.g_log"));  // no valid date: day 0, long gone
     EXPECT_TRUE(has("Journal1/notes.g_log"));   // no date at all: counts as today's
-    for (const char* f : {"Journal1/1-1-2000.d_log", "Journal1/1-1-2000.txt", "Journal1/1-1-2000.g_log.bak",
-                          "Journal9/1-1-2000.g_log", "Journal0/1-1-2000.g_log", "Other/1-1-2000.g_log",
-                          "1-1-2000.g_log"})
+    for (const char* f :
+         {"Journal1/1-1-2000.d_log", "Journal1/1-1-2000.txt", "Journal1/1-1-2000.g_log.bak", "Journal9/1-1-2000.g_log",
+          "Journal0/1-1-2000.g_log", "Other/1-1-2000.g_log", "1-1-2000.g_log"})
         EXPECT_TRUE(has(f)) << f;
     EXPECT_TRUE(platform::folderExists(root() + "Journal1/2-2-2000.g_log"));
 }

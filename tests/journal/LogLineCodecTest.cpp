@@ -31,7 +31,8 @@ TEST(LogLineCodec, TabCrLfPassAndAreNeverProduced) {
 TEST(LogLineCodec, EveryPrintableByteWithTabsRoundTrips) {
     // Printable Windows-1251: the blank up to the end of the code page, and TAB.
     std::string all = "\t";
-    for (unsigned b = 0x20; b < 256; ++b) all += static_cast<char>(b), all += '\t';
+    for (unsigned b = 0x20; b < 256; ++b)
+        all += static_cast<char>(b), all += '\t';
     std::string text = all;
     EncodeLogStr(text);
     EXPECT_EQ(text.size(), all.size());

@@ -20,26 +20,26 @@ const FormatCase kFormatCases[] = {
     {0.0, "0"},
     {-0.0, "0"},
     {0.5, "0.5"},
-    {5.0 / 86400.0, "5.787037E-5"},           // five seconds after midnight
-    {1.0 / 86400.0, "1.157407E-5"},           // one second after midnight
-    {1e-10, "1E-10"},                         // very small
+    {5.0 / 86400.0, "5.787037E-5"},              // five seconds after midnight
+    {1.0 / 86400.0, "1.157407E-5"},              // one second after midnight
+    {1e-10, "1E-10"},                            // very small
     {4.9406564584124654e-324, "4.940656E-324"},  // smallest subnormal
     {-1.5e-7, "-1.5E-7"},
-    {0.0001, "0.0001"},                       // the smallest fixed-form value
+    {0.0001, "0.0001"},  // the smallest fixed-form value
     {0.00009999999, "9.999999E-5"},
-    {0.000099999999, "0.0001"},               // rounds up into the fixed form
+    {0.000099999999, "0.0001"},  // rounds up into the fixed form
     {0.00012345678, "0.0001234568"},
-    {1.0 / 3.0, "0.3333333"},                 // seven significant digits
+    {1.0 / 3.0, "0.3333333"},  // seven significant digits
     {2.0 / 3.0, "0.6666667"},
-    {0.99999999, "1"},                        // a moment before midnight rounds to 1
+    {0.99999999, "1"},  // a moment before midnight rounds to 1
     {123.456789, "123.4568"},
     {100.0, "100"},
     {-0.25, "-0.25"},
-    {1234567.0, "1234567"},                   // seven integer digits stay fixed
+    {1234567.0, "1234567"},  // seven integer digits stay fixed
     {1234567.4, "1234567"},
-    {9999999.6, "1E7"},                       // rounds to eight integer digits
+    {9999999.6, "1E7"},  // rounds to eight integer digits
     {12345678.0, "1.234568E7"},
-    {1e20, "1E20"},                           // very large
+    {1e20, "1E20"},  // very large
     {1.7976931348623157e308, "1.797693E308"},
 };
 
@@ -88,11 +88,26 @@ TEST(LogNumbers, SafeStrToInt) {
         const char* text;
         std::int32_t value;
     } cases[] = {
-        {"0", 0}, {"1", 1}, {"16777215", 16777215}, {"-12", -12}, {"+7", 7}, {" 42 ", 42},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"2147483648", 0},
-        {"", 0}, {"abc", 0}, {"12a", 0}, {"1.5", 0}, {"--1", 0}, {"+-1", 0}, {"++1", 0}, {"-", 0},
+        {"0", 0},
+        {"1", 1},
+        {"16777215", 16777215},
+        {"-12", -12},
+        {"+7", 7},
+        {" 42 ", 42},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", 0},
+        {"", 0},
+        {"abc", 0},
+        {"12a", 0},
+        {"1.5", 0},
+        {"--1", 0},
+        {"+-1", 0},
+        {"++1", 0},
+        {"-", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(SafeStrToInt(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeStrToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(LogNumbers, SafeStrToFloatTakesBothSeparators) {
@@ -101,10 +116,14 @@ TEST(LogNumbers, SafeStrToFloatTakesBothSeparators) {
         const char* text;
         double value;
     } cases[] = {
-        {"0,5", 0.5}, {"0.5", 0.5}, {"5,787037E-5", 5.787037e-5}, {"1E7", 1e7}, {"-2.25", -2.25},
-        {"+3", 3}, {"7.", 7}, {".5", 0.5}, {"1e+3", 1000},
-        {"", 0}, {"abc", 0}, {"1.2.3", 0}, {"1,2.3", 0}, {"inf", 0}, {"nan", 0}, {"1e", 0}, {"1e400", 0},
-        {".", 0}, {"E5", 0}, {"0x10", 0},
+        {"0,5", 0.5}, {"0.5", 0.5},     {"5,787037E-5", 5.787037e-5},
+        {"1E7", 1e7}, {"-2.25", -2.25}, {"+3", 3},
+        {"7.", 7},    {".5", 0.5},      {"1e+3", 1000},
+        {"", 0},      {"abc", 0},       {"1.2.3", 0},
+        {"1,2.3", 0}, {"inf", 0},       {"nan", 0},
+        {"1e", 0},    {"1e400", 0},     {".", 0},
+        {"E5", 0},    {"0x10", 0},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(SafeStrToFloat(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(SafeStrToFloat(c.text), c.value) << '"' << c.text << '"';
 }

@@ -41,16 +41,17 @@ TEST(LogReading, DecodeEventDate) {
         {"31-12-1999", dayCountOf(1999, 12, 31)},
         {"05-03-2021", dayCountOf(2021, 3, 5)},
         {"29-2-2020", dayCountOf(2020, 2, 29)},
-        {"29-2-2021", 0},          // no such day
-        {"a-b-c", 0},              // three parts, no date: day 0
+        {"29-2-2021", 0},  // no such day
+        {"a-b-c", 0},      // three parts, no date: day 0
         {"--", 0},
         {"1-1-2021-x", dayCountOf(2021, 1, 1)},
-        {"notes", now},            // fewer than three parts: now
+        {"notes", now},  // fewer than three parts: now
         {"5-3", now},
         {"", now},
         {"65541-3-2021", dayCountOf(2021, 3, 5)},  // parts are 16-bit numbers
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeEventDate(c.name), c.date) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeEventDate(c.name), c.date) << c.name;
 }
 
 TEST(LogReading, DecodeEventTime) {

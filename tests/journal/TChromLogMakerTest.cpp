@@ -130,8 +130,7 @@ TEST_F(JournalWriter, DayOfWritingNamesTheFileAndDeviceTheFolder) {
     env.setNow(dayCountOf(2021, 3, 6, 0, 0, 1));
     log.SetNewEvent(event(2, "late", dayCountOf(2021, 3, 5, 23, 59, 59), 2));
     EXPECT_FALSE(platform::fileExists(dayFile(2, "5-3-2021.g_log")));
-    EXPECT_EQ(readJournalLines(dayFile(2, "6-3-2021.g_log")),
-              (std::vector<std::string>{"0.9999884\t0\t1\t2\tlate\t"}));
+    EXPECT_EQ(readJournalLines(dayFile(2, "6-3-2021.g_log")), (std::vector<std::string>{"0.9999884\t0\t1\t2\tlate\t"}));
     EXPECT_FALSE(platform::folderExists(dir.path() + "Journals_Dravik/Journal1"));
 }
 

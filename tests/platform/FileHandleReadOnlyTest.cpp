@@ -26,7 +26,7 @@ TEST(FileHandleReadOnly, ClearingGivesTheOwnerWriteAndKeepsTheOtherBits) {
     ASSERT_TRUE(platform::writeWholeFile(path, "x", 1));
     ASSERT_EQ(::chmod(path.c_str(), 0440), 0);
     ASSERT_TRUE(platform::clearReadOnlyAttribute(path));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 

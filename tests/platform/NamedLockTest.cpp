@@ -15,7 +15,7 @@ TEST(NamedLock, TakesAFreeLockAndCreatesItsFileForTheOwnerOnly) {
     NamedLock lock;
     ASSERT_EQ(lock.acquire(file.name(), 1000ms), NamedLock::Wait::Taken);
     EXPECT_TRUE(lock.owned());
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(NamedLock::pathFor(file.name()).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(NamedLock::pathFor(file.name()), "/dev/shm/" + file.name());

@@ -1,7 +1,7 @@
 #include "platform/ProcessStart.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
+#include <cerrno>
 
 #include "platform/FileHandle.h"
 #include "tests/support/TempDir.h"

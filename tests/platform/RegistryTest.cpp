@@ -49,7 +49,8 @@ TEST(Registry, KeysAreFoldersAndDefaultValuesAreFiles) {
     EXPECT_FALSE(platform::registryKeyExists(key));
     EXPECT_FALSE(platform::readRegistryDefaultValue(sub, value));
 
-    std::filesystem::create_directories(dir.path() + "registry/AppEvents/Schemes/Apps/VentrixWin/VentrixError/.current");
+    std::filesystem::create_directories(dir.path() +
+                                        "registry/AppEvents/Schemes/Apps/VentrixWin/VentrixError/.current");
     EXPECT_TRUE(platform::registryKeyExists(key));
     EXPECT_TRUE(platform::registryKeyExists(sub));
     EXPECT_FALSE(platform::readRegistryDefaultValue(sub, value)) << "a key without a default value";

@@ -49,7 +49,8 @@ std::string readAll(const std::string& fifo) {
     const int fd = ::open(fifo.c_str(), O_RDONLY);
     std::string text;
     char buf[512];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
     ::close(fd);
     return text;
 }

@@ -17,7 +17,7 @@ constexpr std::array<double, 3> kMixtureAreaScale = {1.5, 1.0, 0.5};
 
 double valueFor(const std::vector<double>& perChrom, double all, int chrom) {
     return chrom >= 0 && static_cast<std::size_t>(chrom) < perChrom.size() ? perChrom[static_cast<std::size_t>(chrom)]
-                                                                         : all;
+                                                                           : all;
 }
 
 CalcSetSpec withTableComponents(CalcSetKind kind, int count) {
@@ -71,7 +71,8 @@ CalcSetSpec CalcSetSpec::helium(int count) {
         CalcComponentSpec& c = s.components[t];
         c.concs.assign(kPpm[t].begin(), kPpm[t].end());
         c.areas.clear();
-        for (double ppm : kPpm[t]) c.areas.push_back(ppm * kAreaPerPpm);
+        for (double ppm : kPpm[t])
+            c.areas.push_back(ppm * kAreaPerPpm);
     }
     s.sampleText = "Гелий газообразный марки А, баллон № 4417";
     return s;
@@ -86,7 +87,8 @@ CalcSetSpec CalcSetSpec::calibration() {
         c.pointValues.clear();
         for (double scale : kMixtureAreaScale) {
             c.pointValues.push_back(c.area * scale);
-            for (int k = 0; k < 4; ++k) c.areas.push_back(c.area * scale);
+            for (int k = 0; k < 4; ++k)
+                c.areas.push_back(c.area * scale);
         }
     }
     return s;
@@ -182,7 +184,8 @@ ChromSpec CalcSetBuilder::chromSpec(int chrom) const {
         order.push_back(i);
     }
     if (spec_.shufflePeaks && !order.empty())
-        std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(chrom) % order.size()),
+        std::rotate(order.begin(),
+                    order.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(chrom) % order.size()),
                     order.end());
     std::vector<std::size_t> repeatable;
     for (std::size_t i : order)

@@ -31,8 +31,8 @@ namespace testsupport {
 
 // One component of the sets' method, and its peak in each chromatogram.
 struct CalcComponentSpec {
-    std::string name;   // method component name: a table name or a synonym, UTF-8
-    int channel = 0;    // detector channel of the component and of its peak, 0..9
+    std::string name;  // method component name: a table name or a synonym, UTF-8
+    int channel = 0;   // detector channel of the component and of its peak, 0..9
     // Peak area (of its component record) and the station's concentration; the per-
     // chromatogram lists win where they have an entry for the chromatogram's index.
     double area = 1000.0;
@@ -41,8 +41,8 @@ struct CalcComponentSpec {
     std::vector<double> concs;
     // Calibration of the method component on its channel.
     bool calibrated = false;
-    int curveType = 0;   // CurveType of the sub-header
-    int coefSet = 0;     // CoefSet: which Slope/Intercept pair of the channel
+    int curveType = 0;  // CurveType of the sub-header
+    int coefSet = 0;    // CoefSet: which Slope/Intercept pair of the channel
     double slope = 1.0, intercept = 0.0;
     double factor = 0.0;
     // Stored calibration points: Value[channel] of each (CalPointCount = the count).

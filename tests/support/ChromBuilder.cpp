@@ -14,8 +14,8 @@ namespace testsupport {
 namespace {
 
 // Salts that keep the filler of each block distinct.
-constexpr std::size_t kSignalSalt = 1000, kCompSalt = 2000, kPeakSalt = 3000, kGroupSalt = 4000,
-                      kPeakExtraSalt = 5000, kExtraSalt = 6000, kHeaderTailSalt = 7000;
+constexpr std::size_t kSignalSalt = 1000, kCompSalt = 2000, kPeakSalt = 3000, kGroupSalt = 4000, kPeakExtraSalt = 5000,
+                      kExtraSalt = 6000, kHeaderTailSalt = 7000;
 
 std::size_t compRecordTotal(const ChromSpec& s) {
     std::size_t n = 0;
@@ -31,7 +31,8 @@ std::size_t nonNegative(std::int64_t v, const char* what) {
 }
 
 void appendFilled(std::vector<std::uint8_t>& out, std::size_t n, std::size_t salt) {
-    for (std::size_t i = 0; i < n; ++i) out.push_back(chromFill(salt + i));
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(chromFill(salt + i));
 }
 
 // count records of size bytes, each filled, with the record's fields set by `fields`.
@@ -92,7 +93,8 @@ ChromBuilder::ChromBuilder(ChromSpec spec) : spec_(std::move(spec)) {}
 std::array<std::uint8_t, kChromHeaderSize> ChromBuilder::headerImage() const {
     const ChromSpec& s = spec_;
     std::array<std::uint8_t, kChromHeaderSize> image{};
-    for (std::size_t i = 0; i < image.size(); ++i) image[i] = chromFill(i);
+    for (std::size_t i = 0; i < image.size(); ++i)
+        image[i] = chromFill(i);
     const base::ByteView h(image);
     using namespace chromoff;
 
@@ -131,7 +133,8 @@ std::array<std::uint8_t, kChromHeaderSize> ChromBuilder::headerImage() const {
     h.writeU8(ResultStored, s.resultStored ? 1 : 0);
 
     auto text = [&](std::size_t off, std::size_t width, const std::string& utf8, const char* what) {
-        if (!h.writeText(off, width, utf8)) throw std::invalid_argument(std::string("ChromSpec: ") + what + " does not fit");
+        if (!h.writeText(off, width, utf8))
+            throw std::invalid_argument(std::string("ChromSpec: ") + what + " does not fit");
     };
     text(TimeText, 9, s.timeText, "timeText");
     text(DateText, 176, s.dateText, "dateText");
@@ -154,7 +157,8 @@ ChromLayout ChromBuilder::layout() const {
     const std::size_t peaks = s.peaks.size();
     l.peakOffset = l.compOffset + l.compRecords * nonNegative(s.compRecordSize, "compRecordSize");
     l.groupOffset = l.peakOffset + peaks * nonNegative(s.peakRecordSize, "peakRecordSize");
-    l.peakExtraOffset = l.groupOffset + nonNegative(s.groupCount, "groupCount") * nonNegative(s.groupRecordSize, "groupRecordSize");
+    l.peakExtraOffset =
+        l.groupOffset + nonNegative(s.groupCount, "groupCount") * nonNegative(s.groupRecordSize, "groupRecordSize");
     const std::size_t peakExtraSize = s.peakExtraSize == 0 ? 128 : nonNegative(s.peakExtraSize, "peakExtraSize");
     l.extraOffset = l.peakExtraOffset + (s.peakExtraPresent ? peaks * peakExtraSize : 0);
     const std::size_t extraSize = s.extraRecordSize == 0 ? 66 : nonNegative(s.extraRecordSize, "extraRecordSize");
@@ -173,7 +177,8 @@ std::vector<std::uint8_t> ChromBuilder::bytes() const {
     out.reserve(l.end + s.trailer.size());
     const auto header = headerImage();
     const std::size_t stored = l.headerEnd;
-    out.insert(out.end(), header.begin(), header.begin() + static_cast<std::ptrdiff_t>(std::min(stored, header.size())));
+    out.insert(out.end(), header.begin(),
+               header.begin() + static_cast<std::ptrdiff_t>(std::min(stored, header.size())));
     if (stored > header.size()) appendFilled(out, stored - header.size(), kHeaderTailSalt);
 
     appendFilled(out, l.methodOffset - l.headerEnd, kSignalSalt);
@@ -193,11 +198,12 @@ std::vector<std::uint8_t> ChromBuilder::bytes() const {
                       r.writeI32(chromoff::PeakMethodComp, p.methodComp);
                   });
     auto opaque = [](base::ByteView, std::size_t) {};
-    appendRecords(out, static_cast<std::size_t>(s.groupCount), static_cast<std::size_t>(s.groupRecordSize),
-                  kGroupSalt, opaque);
+    appendRecords(out, static_cast<std::size_t>(s.groupCount), static_cast<std::size_t>(s.groupRecordSize), kGroupSalt,
+                  opaque);
     if (s.peakExtraPresent) {
-        appendRecords(out, s.peaks.size(), (l.extraOffset - l.peakExtraOffset) / std::max<std::size_t>(s.peaks.size(), 1),
-                      kPeakExtraSalt, opaque);
+        appendRecords(out, s.peaks.size(),
+                      (l.extraOffset - l.peakExtraOffset) / std::max<std::size_t>(s.peaks.size(), 1), kPeakExtraSalt,
+                      opaque);
     }
     if (s.extraRecordCount > 0) {
         appendRecords(out, static_cast<std::size_t>(s.extraRecordCount),

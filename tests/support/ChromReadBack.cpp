@@ -34,7 +34,8 @@ ChromReadBack readChromBack(const std::string& path, const std::string& workDir)
     if (!r.rtf.empty()) {
         const std::string rtfPath = workDir + "/readback.rtf";
         writeBytes(rtfPath, std::vector<std::uint8_t>(r.rtf.begin(), r.rtf.end()));
-        for (const SeenLine& line : unrtfLines(rtfPath)) r.lines.push_back(line.text);
+        for (const SeenLine& line : unrtfLines(rtfPath))
+            r.lines.push_back(line.text);
     }
     return r;
 }

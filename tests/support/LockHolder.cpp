@@ -1,10 +1,10 @@
 #include "tests/support/LockHolder.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/NamedLock.h"
 

@@ -2,8 +2,8 @@
 // Another process holding a named lock: a forked child takes it and keeps it until it is
 // let go or killed, so tests see the lock as the printing program would.
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace testsupport {
 

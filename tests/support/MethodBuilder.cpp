@@ -35,9 +35,7 @@ private:
     std::vector<std::uint8_t> buf_;
 };
 
-std::int32_t componentPoints(const MethodComponentSpec& c) {
-    return static_cast<std::int32_t>(c.points.size());
-}
+std::int32_t componentPoints(const MethodComponentSpec& c) { return static_cast<std::int32_t>(c.points.size()); }
 
 double valueAt(const std::vector<double>& v, int ch) {
     return static_cast<std::size_t>(ch) < v.size() ? v[static_cast<std::size_t>(ch)] : 0.0;
@@ -139,7 +137,8 @@ std::vector<std::uint8_t> MethodBuilder::bytes() const {
 
 void MethodBuilder::write(const std::string& path) const {
     const std::vector<std::uint8_t> b = bytes();
-    if (!platform::writeWholeFile(path, b.data(), b.size())) throw std::runtime_error("cannot write method file " + path);
+    if (!platform::writeWholeFile(path, b.data(), b.size()))
+        throw std::runtime_error("cannot write method file " + path);
 }
 
 std::int64_t MethodBuilder::componentOffset(int c) const {

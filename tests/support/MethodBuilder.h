@@ -43,30 +43,30 @@ struct MethodLayoutSpec {
 };
 
 struct MethodPointSpec {
-    double conc = 1.0;                // PointConc
-    double coef = 1.0;                // PointCoef
-    std::vector<double> values;       // Value per channel from 0 (at most 10)
-    std::vector<double> values2;      // Value2 per channel from 0 (at most 10)
-    bool manual = false;              // Manual
-    std::string name;                 // PointName, UTF-8
-    std::string date;                 // PointDate, e.g. "05.03.21"
-    std::string time;                 // PointTime, e.g. "09:15:00"
+    double conc = 1.0;            // PointConc
+    double coef = 1.0;            // PointCoef
+    std::vector<double> values;   // Value per channel from 0 (at most 10)
+    std::vector<double> values2;  // Value2 per channel from 0 (at most 10)
+    bool manual = false;          // Manual
+    std::string name;             // PointName, UTF-8
+    std::string date;             // PointDate, e.g. "05.03.21"
+    std::string time;             // PointTime, e.g. "09:15:00"
 };
 
 struct MethodCalibrationSpec {
-    int channel = 0;                  // ChannelCalibrated[channel] is set
-    double slope[2] = {1.0, 1.0};     // Slope[channel][0..1]
-    double intercept[2] = {0.0, 0.0}; // Intercept[channel][0..1]
+    int channel = 0;                   // ChannelCalibrated[channel] is set
+    double slope[2] = {1.0, 1.0};      // Slope[channel][0..1]
+    double intercept[2] = {0.0, 0.0};  // Intercept[channel][0..1]
 };
 
 struct MethodComponentSpec {
-    std::string name;                 // Name, UTF-8
-    int channel = 0;                  // Channel
-    int coefSet = 0;                  // CoefSet
-    int curveType = 0;                // CurveType
-    std::uint8_t pointConcUnit = 8;   // PointConcUnit
-    std::uint8_t calibrationMark = 0; // CalibrationMark
-    double factor = 0.0;              // Factor
+    std::string name;                  // Name, UTF-8
+    int channel = 0;                   // Channel
+    int coefSet = 0;                   // CoefSet
+    int curveType = 0;                 // CurveType
+    std::uint8_t pointConcUnit = 8;    // PointConcUnit
+    std::uint8_t calibrationMark = 0;  // CalibrationMark
+    double factor = 0.0;               // Factor
     std::vector<MethodCalibrationSpec> calibrations;
     std::vector<MethodPointSpec> points;
     std::optional<std::int32_t> pointCountOverride;  // CalPointCount stored instead of points.size()
@@ -82,9 +82,9 @@ struct MethodGroupSpec {
 
 struct MethodSpec {
     MethodLayoutSpec layout;
-    std::uint8_t concUnit = 8;        // ConcUnit: volume ppm
-    std::uint8_t calcType = 2;        // CalcType: external standard
-    std::uint8_t calcSubType = 0;     // CalcSubType
+    std::uint8_t concUnit = 8;     // ConcUnit: volume ppm
+    std::uint8_t calcType = 2;     // CalcType: external standard
+    std::uint8_t calcSubType = 0;  // CalcSubType
     std::vector<MethodComponentSpec> components;
     std::vector<MethodGroupSpec> groups;
     // Opaque bytes get a pattern that differs per record and per offset instead of zeros,

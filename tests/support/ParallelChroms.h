@@ -33,8 +33,8 @@ struct ParallelChrom {
         return *this;
     }
 
-    std::string name;        // file name inside the folder
-    double analysisDate = 0; // day count
+    std::string name;         // file name inside the folder
+    double analysisDate = 0;  // day count
     bool resultStored = false;
     bool resultNegative = false;
     std::uint8_t listGateA = 0, listGateB = 1, listGateC = 0;

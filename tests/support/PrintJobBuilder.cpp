@@ -46,7 +46,8 @@ CalcJobReport MakeCalcJobReport(int rows) {
     for (int i = 0; i < rows; ++i) {
         INFORM_CALC_ROW row;
         row.CompName = i == 1 ? "Водо\tрод" : "Компонент " + std::to_string(i);
-        for (int k = 0; k < 3; ++k) row.ConcBegin[static_cast<std::size_t>(k)] = value(i, k);
+        for (int k = 0; k < 3; ++k)
+            row.ConcBegin[static_cast<std::size_t>(k)] = value(i, k);
         row.Conc = value(i, 3);
         row.ExpandError = value(i, 4);
         row.Divergence = value(i, 5);
@@ -107,7 +108,8 @@ AccuracyJobReport MakeAccuracyJobReport(int rows) {
     for (int i = 0; i < rows; ++i) {
         INFORM_ACCURACY_ROW row;
         row.CompName = "Азот " + std::to_string(i);
-        for (std::size_t k = 0; k < 3; ++k) row.ConcBegin[k] = value(i, static_cast<int>(k));
+        for (std::size_t k = 0; k < 3; ++k)
+            row.ConcBegin[k] = value(i, static_cast<int>(k));
         row.Conc = value(i, 3);
         row.Divergence = value(i, 4);
         row.NormDivergence = value(i, 5);
@@ -140,7 +142,8 @@ INFORM_REPORT_COMPONENTS MakeComponentsJobReport() {
         ref.NormDivergence2 = 9 + x;
         ref.Uncertainty = 20 + x;
         c.Synonyms[i] = i == 4 ? "Мет'ан" : std::string(formulas[i]) + " син";
-        for (std::size_t m = 0; m < 4; ++m) c.MixConc[m][i] = 1.25 * static_cast<double>(m * 7 + i);
+        for (std::size_t m = 0; m < 4; ++m)
+            c.MixConc[m][i] = 1.25 * static_cast<double>(m * 7 + i);
     }
     return c;
 }

@@ -12,10 +12,10 @@ namespace testsupport {
 
 class RecordingChromatogram : public measurement::ReportChromatogram {
 public:
-    std::vector<std::string> calls;                  // "load <path>", "rtf", "stored 1", "negative 0", ...
+    std::vector<std::string> calls;                 // "load <path>", "rtf", "stored 1", "negative 0", ...
     std::vector<std::vector<std::uint8_t>> blocks;  // every block handed over
-    std::vector<std::string> unreadable;             // paths that do not load
-    std::vector<int> failingSaves;                   // 1-based numbers of the saves that fail
+    std::vector<std::string> unreadable;            // paths that do not load
+    std::vector<int> failingSaves;                  // 1-based numbers of the saves that fail
 
     bool LoadChromFile(const std::string& path) override;
     bool ReplaceRtfBlock(std::vector<std::uint8_t> block) override;

@@ -67,7 +67,8 @@ std::string runProgram(const std::vector<std::string>& argv, int* status) {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -77,7 +78,8 @@ std::string runProgram(const std::vector<std::string>& argv, int* status) {
     if (rc == 0) {
         char buf[4096];
         ssize_t n;
-        while ((n = ::read(out[0], buf, sizeof buf)) > 0) result.append(buf, static_cast<std::size_t>(n));
+        while ((n = ::read(out[0], buf, sizeof buf)) > 0)
+            result.append(buf, static_cast<std::size_t>(n));
     }
     ::close(out[0]);
     int ws = -1;
@@ -146,9 +148,10 @@ std::vector<std::vector<std::string>> libreOfficeLines(const std::vector<std::st
                                                        const std::string& workDir) {
     const std::string profile = workDir + "lo-profile";
     const std::string outDir = workDir + "lo-out";
-    std::vector<std::string> argv = {"soffice", "--headless", "--norestore",
-                                     "-env:UserInstallation=file://" + profile,
-                                     "--convert-to", "txt:Text (encoded):UTF8", "--outdir", outDir};
+    std::vector<std::string> argv = {"soffice",      "--headless",
+                                     "--norestore",  "-env:UserInstallation=file://" + profile,
+                                     "--convert-to", "txt:Text (encoded):UTF8",
+                                     "--outdir",     outDir};
     argv.insert(argv.end(), rtfPaths.begin(), rtfPaths.end());
     runProgram(argv);
     std::vector<std::vector<std::string>> result;

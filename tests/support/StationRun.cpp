@@ -30,7 +30,8 @@ void StationRun::setEarliestTime(int instrument, double dayCount) {
 }
 
 void StationRun::setCurrentFile(int instrument, const std::string& path) {
-    block().writeText(platform::StationBlock::kCurrentFileNames + platform::StationBlock::kPathWidth * static_cast<std::size_t>(instrument),
+    block().writeText(platform::StationBlock::kCurrentFileNames +
+                          platform::StationBlock::kPathWidth * static_cast<std::size_t>(instrument),
                       platform::StationBlock::kPathWidth, path);
 }
 
@@ -58,11 +59,13 @@ std::vector<std::string> StationRun::journal(int instrument) const {
     const fs::path folder = program_.file("Journals_Dravik/Journal" + std::to_string(instrument + 1));
     std::vector<std::string> days, lines;
     if (fs::is_directory(folder)) {
-        for (const fs::directory_entry& e : fs::directory_iterator(folder)) days.push_back(e.path().string());
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            days.push_back(e.path().string());
     }
     std::sort(days.begin(), days.end());
     for (const std::string& day : days) {
-        for (std::string& line : readJournalLines(day)) lines.push_back(std::move(line));
+        for (std::string& line : readJournalLines(day))
+            lines.push_back(std::move(line));
     }
     return lines;
 }

@@ -1,7 +1,7 @@
 #include "tests/support/UniqueNames.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include "platform/NamedLock.h"
 

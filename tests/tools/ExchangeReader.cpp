@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     if (worker.OpenMappedFile(mmf_PRINTER_DATA)) {
         std::vector<std::uint8_t> printer(INFORM_PRINTER_DATA::kSize, 0);
         const std::int32_t announced = worker.Config.PrinterDataFileSize;
-        const std::size_t n = std::min<std::size_t>(announced > 0 ? static_cast<std::size_t>(announced) : 0,
-                                                    INFORM_PRINTER_DATA::kSize);
+        const std::size_t n =
+            std::min<std::size_t>(announced > 0 ? static_cast<std::size_t>(announced) : 0, INFORM_PRINTER_DATA::kSize);
         if (!worker.MemStream.read(printer.data(), n)) return 13;
         save(out, "printer.bin", printer.data(), printer.size());
 

@@ -64,8 +64,7 @@ std::int32_t FindTableRow(const CALC_CONTEXT& context, std::string_view name) {
     const auto& table = *context.CompTable;
     for (std::size_t t = 0; t < kComponentCount; ++t) {
         const std::string& synonym = context.Synonyms[t];
-        if (base::equalsIgnoreCase(name, table[t].Name) ||
-            (!synonym.empty() && base::equalsIgnoreCase(name, synonym)))
+        if (base::equalsIgnoreCase(name, table[t].Name) || (!synonym.empty() && base::equalsIgnoreCase(name, synonym)))
             return static_cast<std::int32_t>(t);
     }
     return -1;
@@ -94,7 +93,8 @@ bool CheckComposition(CALC_CONTEXT& context, std::string& lastErrorText) {
     if (!misses.empty()) return fail(lastErrorText, kNotInReference, misses);
 
     for (CALC_COMP_RECORD& r : records)
-        for (std::int32_t e = 0; e < r.PeakCount; ++e) r.TableIndex[at(e)] = FindTableRow(context, r.CompNames[at(e)]);
+        for (std::int32_t e = 0; e < r.PeakCount; ++e)
+            r.TableIndex[at(e)] = FindTableRow(context, r.CompNames[at(e)]);
     return true;
 }
 
@@ -112,7 +112,8 @@ bool AlignEntries(CALC_CONTEXT& context, std::string& lastErrorText) {
             const std::int32_t wanted = context.TableIndex[at(j)];
             if (record.TableIndex[at(j)] == wanted) continue;
             std::int32_t k = j + 1;
-            while (k < record.PeakCount && record.TableIndex[at(k)] != wanted) ++k;
+            while (k < record.PeakCount && record.TableIndex[at(k)] != wanted)
+                ++k;
             if (k == record.PeakCount) {
                 appendMiss(misses, first.CompNames[at(j)]);
                 ordered = false;

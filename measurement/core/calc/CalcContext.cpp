@@ -21,8 +21,7 @@ void FreeCalcContext() { currentContext().reset(); }
 CALC_CONTEXT* CurrentCalcContext() { return currentContext().get(); }
 
 std::string TooManyEntriesText(const std::string& fileName) {
-    return "В хроматограмме " + fileName + " идентифицировано больше " + std::to_string(kMaxEntries) +
-           " компонентов";
+    return "В хроматограмме " + fileName + " идентифицировано больше " + std::to_string(kMaxEntries) + " компонентов";
 }
 
 std::string CheckCompRecords(const CALC_CONTEXT& context) {

@@ -16,14 +16,14 @@ namespace measurement {
 
 // A record holds at most this many entries (identified peaks).
 inline constexpr std::int32_t kMaxEntries = 20;
-inline constexpr std::size_t kCompNameMax = 50;   // characters kept of a method component name
+inline constexpr std::size_t kCompNameMax = 50;  // characters kept of a method component name
 inline constexpr std::size_t kSampleTextMax = 243;
 inline constexpr std::size_t kOperatorNameMax = 60;
 inline constexpr std::size_t kSynonymMax = 24;
 
 // One chromatogram turned into entries, in the order of the first chromatogram's peaks.
 struct CALC_COMP_RECORD {
-    std::int32_t PeakCount = 0;     // entries used, 0..kMaxEntries
+    std::int32_t PeakCount = 0;  // entries used, 0..kMaxEntries
     std::int32_t MethanePeak = 0;
     std::int32_t MethanePeak2 = -1;  // -1 = methane on one channel only
     std::array<std::int32_t, kMaxEntries> TableIndex{};

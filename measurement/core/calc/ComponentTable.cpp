@@ -26,7 +26,8 @@ std::array<std::uint8_t, kComponentCount * component_ref::kSize> componentTableB
     std::array<std::uint8_t, kComponentCount * component_ref::kSize> out{};
     for (std::size_t i = 0; i < kComponentCount; ++i) {
         const INFORM_COMPONENT_REF rec = componentRefRecord(ComponentTable[i]);
-        std::copy(rec.bytes.begin(), rec.bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(i * component_ref::kSize));
+        std::copy(rec.bytes.begin(), rec.bytes.end(),
+                  out.begin() + static_cast<std::ptrdiff_t>(i * component_ref::kSize));
     }
     return out;
 }

@@ -11,7 +11,7 @@
 namespace measurement {
 
 struct ComponentRef {
-    std::string_view Name;     // UTF-8; stored as Windows-1251 in the record
+    std::string_view Name;  // UTF-8; stored as Windows-1251 in the record
     std::string_view Formula;
     bool HasRange2;
     double Range1Low, Range1High;

@@ -38,7 +38,8 @@ double divergenceNorm(const ComponentRef& c, double m) {
 
 double mean(const std::vector<double>& v, std::size_t from, std::size_t count) {
     double sum = 0;
-    for (std::size_t i = from; i < from + count; ++i) sum += v[i];
+    for (std::size_t i = from; i < from + count; ++i)
+        sum += v[i];
     return sum / static_cast<double>(count);
 }
 
@@ -61,7 +62,8 @@ std::string nameList(std::string_view lead, const std::vector<std::string>& name
 
 template <std::size_t N>
 void fillConcentrations(std::array<std::string, N>& fields, const std::vector<double>& values, std::int32_t digits) {
-    for (std::size_t j = 0; j < N && j < values.size(); ++j) fields[j] = FormatReportNumber(digits, values[j]);
+    for (std::size_t j = 0; j < N && j < values.size(); ++j)
+        fields[j] = FormatReportNumber(digits, values[j]);
 }
 
 }  // namespace
@@ -126,7 +128,8 @@ CalibrationReport evaluateCalibration(const EvaluationInput& in) {
         for (std::size_t k = 0; k < 3; ++k) {
             const std::size_t first = k * kMixtureChroms;
             double sum = 0;
-            for (std::size_t i = first; i < first + kMixtureChroms; ++i) sum += e.values[i];
+            for (std::size_t i = first; i < first + kMixtureChroms; ++i)
+                sum += e.values[i];
             const double a = sum * 0.25;
             row.Area[k] = FormatReportNumber(in.digits, a);
             // A mean area of 0 (or below, or not a number) cannot be related to anything:
@@ -143,7 +146,8 @@ CalibrationReport evaluateCalibration(const EvaluationInput& in) {
                 continue;
             }
             double squares = 0;
-            for (std::size_t i = first; i < first + kMixtureChroms; ++i) squares += (e.values[i] - a) * (e.values[i] - a);
+            for (std::size_t i = first; i < first + kMixtureChroms; ++i)
+                squares += (e.values[i] - a) * (e.values[i] - a);
             const double sko = 100 * std::sqrt(squares / 12) / a;  // 12 = 4 chromatograms x 3
             row.RelSKO[k] = FormatReportNumber(in.digits, sko);
             if (in.gradMVI && sko > c.NormSKO) {
@@ -250,7 +254,8 @@ bool admit(CALC_CONTEXT& ctx, ReportKind kind, std::size_t minChroms, std::size_
 template <typename Report>
 void store(CALC_CONTEXT& ctx, const Report& report) {
     ctx.ReportRows.writeBlock(report.block);
-    for (const auto& row : report.rows) ctx.ReportRows.appendRow(row);
+    for (const auto& row : report.rows)
+        ctx.ReportRows.appendRow(row);
 }
 
 }  // namespace

@@ -14,12 +14,12 @@
 namespace measurement {
 
 struct EvaluationEntry {
-    std::string name;               // as the chromatograms' method spells it
-    std::int32_t tableIndex = 0;    // row of ComponentTable, 0..6
-    std::vector<double> values;     // per chromatogram: concentration (measurement, accuracy)
-                                    // or peak area (calibration: 4 of mixture 1, 2, 3 in turn)
-    double pointValue = 0;          // calibration: stored calibration value, 0 = none
-    double controlConc = 0;         // accuracy: concentration in the control mixture
+    std::string name;             // as the chromatograms' method spells it
+    std::int32_t tableIndex = 0;  // row of ComponentTable, 0..6
+    std::vector<double> values;   // per chromatogram: concentration (measurement, accuracy)
+                                  // or peak area (calibration: 4 of mixture 1, 2, 3 in turn)
+    double pointValue = 0;        // calibration: stored calibration value, 0 = none
+    double controlConc = 0;       // accuracy: concentration in the control mixture
 };
 
 struct EvaluationInput {
@@ -59,7 +59,8 @@ inline constexpr std::string_view kOutOfRangeLead = "Не соответству
 inline constexpr std::string_view kNoControlLead = "В контрольной смеси не задана концентрация компонентов: ";
 inline constexpr std::string_view kMeasurementGood = "Результат измерения удовлетворяет требованиям нормативов";
 inline constexpr std::string_view kMeasurementBad = "Результат измерения не удовлетворяет требованиям нормативов";
-inline constexpr std::string_view kCalibrationGood = "Результат контроля градуировки удовлетворяет требованиям нормативов";
+inline constexpr std::string_view kCalibrationGood =
+    "Результат контроля градуировки удовлетворяет требованиям нормативов";
 inline constexpr std::string_view kCalibrationBad =
     "Результат контроля градуировки не удовлетворяет требованиям нормативов";
 inline constexpr std::string_view kAccuracyGood =

@@ -42,7 +42,8 @@ ReferenceGridTexts MakeReferenceGridTexts(const ReferenceData& data) {
         g.names[i] = ComponentTable[i].Name;
         g.formulas[i] = ComponentTable[i].Formula;
         g.synonyms[i] = i < data.SynonymList.size() ? data.SynonymList[i] : std::string();
-        for (std::size_t m = 0; m < kMixtureCount; ++m) g.concentrations[m][i] = FormatGeneralNumber(data.mixConc(m, i));
+        for (std::size_t m = 0; m < kMixtureCount; ++m)
+            g.concentrations[m][i] = FormatGeneralNumber(data.mixConc(m, i));
     }
     return g;
 }
@@ -105,10 +106,12 @@ bool ParseConcentrationCell(std::string_view text, double& value) {
     const std::string t = base::trim(text);
     std::string number;
     std::size_t i = 0, digits = 0;
-    for (; i < t.size() && isDigit(t[i]); ++i, ++digits) number.push_back(t[i]);
+    for (; i < t.size() && isDigit(t[i]); ++i, ++digits)
+        number.push_back(t[i]);
     if (i < t.size() && (t[i] == ',' || t[i] == '.')) {
         number.push_back('.');
-        for (++i; i < t.size() && isDigit(t[i]); ++i, ++digits) number.push_back(t[i]);
+        for (++i; i < t.size() && isDigit(t[i]); ++i, ++digits)
+            number.push_back(t[i]);
     }
     if (digits == 0) {
         // Nothing typed, or only the separator left: not given.
@@ -123,7 +126,8 @@ bool ParseConcentrationCell(std::string_view text, double& value) {
         ++i;
         if (i < t.size() && (t[i] == '-' || t[i] == '+')) number.push_back(t[i++]);
         std::size_t expDigits = 0;
-        for (; i < t.size() && isDigit(t[i]); ++i, ++expDigits) number.push_back(t[i]);
+        for (; i < t.size() && isDigit(t[i]); ++i, ++expDigits)
+            number.push_back(t[i]);
         if (expDigits == 0) return false;
     }
     if (i != t.size()) return false;
@@ -142,7 +146,8 @@ std::string TakeOverReferenceGrids(const ReferenceGridTexts& g, ReferenceData& d
         if (!message.empty()) return message;
     }
     if (data.SynonymList.size() < kComponentCount) data.SynonymList.resize(kComponentCount);
-    for (std::size_t i = 0; i < kComponentCount; ++i) data.SynonymList[i] = base::utf8Left(g.synonyms[i], kSynonymWidth);
+    for (std::size_t i = 0; i < kComponentCount; ++i)
+        data.SynonymList[i] = base::utf8Left(g.synonyms[i], kSynonymWidth);
     if (post && data.synonymsChanged()) postEvent(kReferenceDataEvent, std::string(tx::kSynonymsChanged));
 
     std::string message = CheckMissingConcentrations(g);

@@ -30,10 +30,12 @@ std::vector<std::string> loadSynonyms(const std::string& folder, std::string* pr
         else
             note(problem, "Не удалось прочитать файл синонимов " + path);
     }
-    for (std::string& line : lines) line = base::utf8Left(line, kSynonymWidth);
+    for (std::string& line : lines)
+        line = base::utf8Left(line, kSynonymWidth);
     // A short file leaves components without a line; they keep their own names, so that
     // every component has its synonym.
-    for (std::size_t i = lines.size(); i < kComponentCount; ++i) lines.emplace_back(ComponentTable[i].Name);
+    for (std::size_t i = lines.size(); i < kComponentCount; ++i)
+        lines.emplace_back(ComponentTable[i].Name);
     return lines;
 }
 
@@ -60,12 +62,14 @@ void loadConcentrations(const std::string& folder, std::array<double, kMixConcCo
         return;
     }
     const base::ConstByteView v(bytes);
-    for (std::size_t i = 0; i < kMixConcCount; ++i) values[i] = v.readF64(i * sizeof(double));
+    for (std::size_t i = 0; i < kMixConcCount; ++i)
+        values[i] = v.readF64(i * sizeof(double));
 }
 
 bool saveSynonyms(const std::string& folder, const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string& line : lines) text += base::toCp1251(line) + "\r\n";
+    for (const std::string& line : lines)
+        text += base::toCp1251(line) + "\r\n";
     // Written beside and renamed over, so a failed write never leaves half a file.
     const std::string path = synonymPath(folder);
     const std::string temp = path + ".tmp";
@@ -83,7 +87,8 @@ bool saveSynonyms(const std::string& folder, const std::vector<std::string>& lin
 bool saveConcentrations(const std::string& folder, const std::array<double, kMixConcCount>& values) {
     std::array<std::uint8_t, kGradFileSize> bytes{};
     const base::ByteView v(bytes);
-    for (std::size_t i = 0; i < kMixConcCount; ++i) v.writeF64(i * sizeof(double), values[i]);
+    for (std::size_t i = 0; i < kMixConcCount; ++i)
+        v.writeF64(i * sizeof(double), values[i]);
     // The file made at start is written in place; it is not created again here.
     platform::FileHandle f;
     return f.open(gradPath(folder), platform::FileHandle::Mode::ReadWrite) && f.writeAt(0, bytes.data(), bytes.size());
@@ -121,7 +126,8 @@ std::vector<std::string> splitTextLines(const std::string& text) {
 ReferenceData LoadReferenceData(const std::string& folder, std::string* problem) {
     ReferenceData data;
     data.SynonymList = loadSynonyms(folder, problem);
-    for (std::size_t i = 0; i < kComponentCount; ++i) data.StoredSynonymList[i] = data.SynonymList[i];
+    for (std::size_t i = 0; i < kComponentCount; ++i)
+        data.StoredSynonymList[i] = data.SynonymList[i];
     loadConcentrations(folder, data.MixConcArray, problem);
     data.StoredMixConcArray = data.MixConcArray;
     return data;

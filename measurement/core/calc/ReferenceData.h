@@ -14,9 +14,9 @@ namespace measurement {
 
 inline constexpr std::size_t kMixtureCount = 4;  // calibration mixtures 1..3, then the control mixture
 inline constexpr std::size_t kMixConcCount = kMixtureCount * kComponentCount;  // 28
-inline constexpr std::size_t kGradFileSize = kMixConcCount * sizeof(double);    // 224
-inline constexpr std::size_t kSynonymFileMax = 64 * 1024;  // a synonym file is seven short lines
-inline constexpr std::size_t kSynonymWidth = 24;          // characters of a synonym
+inline constexpr std::size_t kGradFileSize = kMixConcCount * sizeof(double);   // 224
+inline constexpr std::size_t kSynonymFileMax = 64 * 1024;                      // a synonym file is seven short lines
+inline constexpr std::size_t kSynonymWidth = 24;                               // characters of a synonym
 
 struct ReferenceData {
     // Working synonyms, UTF-8; line i belongs to component i (more lines when the file held more).

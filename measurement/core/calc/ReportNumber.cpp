@@ -21,7 +21,8 @@ void exactDigits(double x, std::string& digits, int& exp10) {
     for (std::size_t i = 0; i < e; ++i)
         if (s[i] != '.') digits.push_back(s[i]);
     exp10 = std::stoi(s.substr(e + 1));
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
 }
 
 // Keeps `keep` significant digits, rounding half away from zero. keep may be 0 (the value
@@ -47,7 +48,8 @@ bool roundDigits(std::string& digits, int& exp10, int keep) {
             ++exp10;
         }
     }
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
     return !digits.empty();
 }
 
@@ -73,10 +75,12 @@ std::string fixedText(double x, int precision, int decimals, char sep) {
     }
     std::string out;
     if (nonZero && x < 0) out.push_back('-');
-    for (int p = std::max(exp10, 0); p >= 0; --p) out.push_back(digitAt(digits, exp10, p));
+    for (int p = std::max(exp10, 0); p >= 0; --p)
+        out.push_back(digitAt(digits, exp10, p));
     if (decimals > 0) {
         out.push_back(sep);
-        for (int p = -1; p >= -decimals; --p) out.push_back(digitAt(digits, exp10, p));
+        for (int p = -1; p >= -decimals; --p)
+            out.push_back(digitAt(digits, exp10, p));
     }
     return out;
 }
@@ -130,7 +134,8 @@ std::string FormatReportNumber(std::int32_t n, double x) {
     // Only zeros after the separator are trailing decimals; those of an integer are digits.
     if (text.find(sep) == std::string::npos) return text;
     std::string trimmed = text;
-    while (!trimmed.empty() && trimmed.back() == '0') trimmed.pop_back();
+    while (!trimmed.empty() && trimmed.back() == '0')
+        trimmed.pop_back();
     if (trimmed.size() <= 2) return text.substr(0, 3);
     return trimmed;
 }
@@ -145,11 +150,13 @@ std::string FormatGeneralNumber(double x) {
     roundDigits(digits, exp10, 15);
     std::string out = x < 0 ? "-" : "";
     if (exp10 >= -5 && exp10 < 15) {
-        for (int p = std::max(exp10, 0); p >= 0; --p) out.push_back(digitAt(digits, exp10, p));
+        for (int p = std::max(exp10, 0); p >= 0; --p)
+            out.push_back(digitAt(digits, exp10, p));
         const int last = exp10 - static_cast<int>(digits.size()) + 1;  // place of the last digit
         if (last < 0) {
             out.push_back(sep);
-            for (int p = -1; p >= last; --p) out.push_back(digitAt(digits, exp10, p));
+            for (int p = -1; p >= last; --p)
+                out.push_back(digitAt(digits, exp10, p));
         }
         return out;
     }

@@ -9,8 +9,7 @@ ReportLayout reportLayout(ReportKind kind) {
     switch (kind) {
         case ReportKind::Calc: return {report_calc::kSize, calc_row::kSize, report_calc::RowCount};
         case ReportKind::Grad: return {report_grad::kSize, grad_row::kSize, report_grad::RowCount};
-        case ReportKind::Accuracy:
-            return {report_accuracy::kSize, accuracy_row::kSize, report_accuracy::RowCount};
+        case ReportKind::Accuracy: return {report_accuracy::kSize, accuracy_row::kSize, report_accuracy::RowCount};
     }
     throw std::logic_error("unknown report kind");
 }

@@ -23,7 +23,7 @@ class SilentMessageBox : public MessageBoxSink {
 public:
     MessageAnswer show(const std::string&, const std::string&, MessageIcon, MessageButtons buttons) override {
         return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                     : MessageAnswer::Yes;
+                                                                                    : MessageAnswer::Yes;
     }
 };
 
@@ -47,7 +47,7 @@ public:
             return a;
         }
         return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
-                                                                                     : MessageAnswer::Yes;
+                                                                                    : MessageAnswer::Yes;
     }
 };
 

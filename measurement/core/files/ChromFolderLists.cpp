@@ -29,7 +29,8 @@ SelectionList ChromSelectionList(ChromListKind kind, int mixture) {
 }
 
 ChromFolderLists::ChromFolderLists(StateImage& state) : state_(state) {
-    for (std::size_t i = 0; i < lists_.size(); ++i) lists_[i] = &models_[i];
+    for (std::size_t i = 0; i < lists_.size(); ++i)
+        lists_[i] = &models_[i];
 }
 
 void ChromFolderLists::attachList(SelectionList which, ChromList* list) {
@@ -133,7 +134,8 @@ constexpr std::array<ListScan, 5> kScanOrder = {{
 }  // namespace
 
 void ChromFolderLists::ScanStoredFolders() {
-    for (const ListScan& s : kScanOrder) ScanChromFolder(storedFolder(s.which), s.kind, s.mixture);
+    for (const ListScan& s : kScanOrder)
+        ScanChromFolder(storedFolder(s.which), s.kind, s.mixture);
 }
 
 void ChromFolderLists::RefreshLists() {

@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "measurement/core/common/WaitCursor.h"
 #include "measurement/core/files/ChromList.h"
 #include "measurement/core/files/StateImage.h"
-#include "measurement/core/common/WaitCursor.h"
 
 namespace measurement {
 

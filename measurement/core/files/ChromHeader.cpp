@@ -2,9 +2,7 @@
 
 namespace measurement {
 
-bool ChromHeader::hasVentrixSignature() const {
-    return signature().find(kSignatureMark) != std::string::npos;
-}
+bool ChromHeader::hasVentrixSignature() const { return signature().find(kSignatureMark) != std::string::npos; }
 
 bool ChromHeader::channelUsed(int channel) const {
     if (channel < 0 || channel >= kChannelCount) return false;

@@ -11,8 +11,7 @@ namespace {
 
 // Takes count records of size bytes from pos on, within limit. The quotient keeps the
 // product from overflowing whatever the file claims.
-bool takeRecords(std::int64_t count, std::int64_t size, std::int64_t& pos, std::int64_t limit,
-                 std::int64_t& bytes) {
+bool takeRecords(std::int64_t count, std::int64_t size, std::int64_t& pos, std::int64_t limit, std::int64_t& bytes) {
     if (count < 0 || size < 0 || pos > limit) return false;
     if (size != 0 && count > (limit - pos) / size) return false;
     bytes = count * size;
@@ -82,8 +81,7 @@ bool ChromImage::planLayout(std::int64_t fileLength, Layout& out) {
         if (h.peakRecordSize() < kPeakFieldsEnd) return fail(ChromError::BadSize);
         if (!take(l.peakCount, h.peakRecordSize(), l.peakBytes)) return false;
     }
-    if (h.groupLast() >= 0 && !take(std::int64_t{h.groupLast()} + 1, h.groupRecordSize(), l.groupBytes))
-        return false;
+    if (h.groupLast() >= 0 && !take(std::int64_t{h.groupLast()} + 1, h.groupRecordSize(), l.groupBytes)) return false;
     if (h.peakExtraPresent() && l.peakCount > 0 && !take(l.peakCount, h.peakExtraSize(), l.peakExtraBytes))
         return false;
     if (h.extraRecordCount() != 0 && !take(h.extraRecordCount(), h.extraRecordSize(), l.extraBytes)) return false;
@@ -269,9 +267,7 @@ namespace {
 
 // The method engine keeps one image; after a load it is the chromatogram's method block.
 // A block the engine cannot walk makes the chromatogram unreadable.
-bool HandMethodBlockToEngine(ChromImage& image) {
-    return AdoptChromMethodBlock(image.methodBlock());
-}
+bool HandMethodBlockToEngine(ChromImage& image) { return AdoptChromMethodBlock(image.methodBlock()); }
 
 }  // namespace
 

@@ -25,27 +25,27 @@ namespace measurement {
 
 enum class ChromError {
     None,
-    AlreadyLoaded,   // a chromatogram is loaded already: release it first
+    AlreadyLoaded,  // a chromatogram is loaded already: release it first
     NotLoaded,
-    Open,            // cannot be opened for reading and writing
+    Open,  // cannot be opened for reading and writing
     Read,
-    TooShort,        // shorter than the fixed part of the header
-    Version,         // a layout newer than this program knows
-    HeaderSize,      // stored header size below the fixed part or beyond the file
-    BadSize,         // a negative size or count, or a record too small for its fields
-    BeyondFile,      // a block reaches past the end of the file
-    TooLarge,        // the blocks to load exceed what a chromatogram can hold
-    LayoutChanged,   // the header no longer describes the blocks held (write-back refused)
-    NotInHeader,     // a field was set that the file's shorter header does not store
+    TooShort,       // shorter than the fixed part of the header
+    Version,        // a layout newer than this program knows
+    HeaderSize,     // stored header size below the fixed part or beyond the file
+    BadSize,        // a negative size or count, or a record too small for its fields
+    BeyondFile,     // a block reaches past the end of the file
+    TooLarge,       // the blocks to load exceed what a chromatogram can hold
+    LayoutChanged,  // the header no longer describes the blocks held (write-back refused)
+    NotInHeader,    // a field was set that the file's shorter header does not store
     Write,
 };
 
 // The fields of a peak record this program uses.
 struct ChromPeak {
-    double concentration = 0;    // computed by the acquisition station
-    int channel = 0;             // detector channel of the peak (0..9 in a sound file)
-    std::int32_t compIndex = 0;  // its component record within its channel's run
-    std::int32_t methodComp = 0; // the identified component of the method block
+    double concentration = 0;     // computed by the acquisition station
+    int channel = 0;              // detector channel of the peak (0..9 in a sound file)
+    std::int32_t compIndex = 0;   // its component record within its channel's run
+    std::int32_t methodComp = 0;  // the identified component of the method block
 };
 
 class ChromImage {

@@ -6,7 +6,8 @@ namespace measurement {
 
 std::size_t ChromList::selectedCount() const {
     std::size_t n = 0;
-    for (std::size_t i = 0; i < lineCount(); ++i) n += isSelected(i) ? 1 : 0;
+    for (std::size_t i = 0; i < lineCount(); ++i)
+        n += isSelected(i) ? 1 : 0;
     return n;
 }
 

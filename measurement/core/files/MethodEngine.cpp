@@ -4,10 +4,10 @@
 #include "base/DayDate.h"
 #include "base/Locale.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace measurement {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // A path with nothing behind it is a missing method; anything else that is there must open.
 bool pathMissing(const std::string& path) {
     if (path.empty()) return true;
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
@@ -146,7 +146,8 @@ std::int32_t MethodEngine::LocatePoint(std::int32_t c, std::int32_t p) {
     MethodMap map;
     const MethodBlockPos* b = find(map, c, false);
     if (!b) return 0;
-    if (p < 0 || p >= b->pointCount) return refuse("Нет точки " + std::to_string(p) + " компонента " + std::to_string(c));
+    if (p < 0 || p >= b->pointCount)
+        return refuse("Нет точки " + std::to_string(p) + " компонента " + std::to_string(c));
     located_ = {b->record, b->sub, b->points + p * kPoint};
     return 1;
 }
@@ -164,7 +165,8 @@ std::int32_t MethodEngine::InsertPoint(std::int32_t c, std::int32_t p) {
     MethodMap map;
     const MethodBlockPos* b = find(map, c, true);
     if (!b) return 0;
-    if (p < 0 || p > b->pointCount) return refuse("Нельзя вставить точку " + std::to_string(p) + " в компонент " + std::to_string(c));
+    if (p < 0 || p > b->pointCount)
+        return refuse("Нельзя вставить точку " + std::to_string(p) + " в компонент " + std::to_string(c));
     if (map.contentSize + kPoint > kMaxMethodBytes) return refuse("Метод слишком велик");
     const std::int64_t off = b->points + p * kPoint;
     located_ = {b->record, b->sub, off};
@@ -187,7 +189,8 @@ std::int32_t MethodEngine::DeletePoint(std::int32_t c, std::int32_t p) {
     MethodMap map;
     const MethodBlockPos* b = find(map, c, true);
     if (!b) return 0;
-    if (p < 0 || p >= b->pointCount) return refuse("Нет точки " + std::to_string(p) + " компонента " + std::to_string(c));
+    if (p < 0 || p >= b->pointCount)
+        return refuse("Нет точки " + std::to_string(p) + " компонента " + std::to_string(c));
     located_ = {b->record, b->sub, -1};
     splice(map, b->points + p * kPoint, kPoint, 0);
     if (auto* t = pointTails(c)) eraseAt(*t, static_cast<std::size_t>(p));
@@ -282,7 +285,8 @@ std::optional<MethodHeader> MethodEngine::header() {
 
 namespace {
 // A located part as a view, when it still lies wholly in the image.
-std::optional<base::ByteView> partView(std::vector<std::uint8_t>& image, bool current, std::int64_t off, std::int64_t size) {
+std::optional<base::ByteView> partView(std::vector<std::uint8_t>& image, bool current, std::int64_t off,
+                                       std::int64_t size) {
     if (!current || off < 0 || off > static_cast<std::int64_t>(image.size()) ||
         size > static_cast<std::int64_t>(image.size()) - off)
         return std::nullopt;

@@ -25,12 +25,12 @@ struct RecordKind {
 };
 
 RecordKind componentKind(const MethodLayout& l) {
-    return {l.compRecordSize, l.compSubSize, l.compPointSize,
+    return {l.compRecordSize,      l.compSubSize,      l.compPointSize,
             kMethodCompRecordSize, kMethodCompSubSize, kMethodCompPointSize};
 }
 
 RecordKind groupKind(const MethodLayout& l) {
-    return {l.groupRecordSize, l.groupSubSize, l.groupPointSize,
+    return {l.groupRecordSize,      l.groupSubSize,      l.groupPointSize,
             kMethodGroupRecordSize, kMethodGroupSubSize, kMethodGroupPointSize};
 }
 
@@ -139,7 +139,8 @@ void encodeRecords(base::ConstByteView image, const std::vector<MethodBlockPos>&
 
 std::int64_t storedSize(const std::vector<MethodBlockPos>& blocks, const RecordKind& k) {
     std::int64_t n = 0;
-    for (const MethodBlockPos& b : blocks) n += k.record + k.sub + static_cast<std::int64_t>(b.pointCount) * k.point;
+    for (const MethodBlockPos& b : blocks)
+        n += k.record + k.sub + static_cast<std::int64_t>(b.pointCount) * k.point;
     return n;
 }
 
@@ -187,7 +188,8 @@ bool MethodLayout::plausible(std::string& error) const {
 }
 
 bool MethodMemorySource::readAt(std::int64_t offset, void* buf, std::size_t n) const {
-    if (offset < 0 || static_cast<std::uint64_t>(offset) > bytes_.size() || n > bytes_.size() - static_cast<std::size_t>(offset))
+    if (offset < 0 || static_cast<std::uint64_t>(offset) > bytes_.size() ||
+        n > bytes_.size() - static_cast<std::size_t>(offset))
         return false;
     if (n) std::memcpy(buf, bytes_.data() + offset, n);
     return true;
@@ -262,9 +264,11 @@ bool loadMethod(const MethodSource& src, LoadedMethod& out, std::string& error) 
                         layout.groupRecordSize > cur.groupRecordSize || layout.groupSubSize > cur.groupSubSize ||
                         layout.groupPointSize > cur.groupPointSize;
     out.image.assign(static_cast<std::size_t>(map.convertedSize), 0);
-    bool ok = readPart(src, 0, layout.headerSize, out.image.data(), cur.headerSize, longer ? &out.tails.header : nullptr);
+    bool ok =
+        readPart(src, 0, layout.headerSize, out.image.data(), cur.headerSize, longer ? &out.tails.header : nullptr);
     std::int64_t at = cur.headerSize;
-    ok = ok && convertRecords(src, map.components, componentKind(layout), out.image, at, longer ? &out.tails.components : nullptr);
+    ok = ok && convertRecords(src, map.components, componentKind(layout), out.image, at,
+                              longer ? &out.tails.components : nullptr);
     ok = ok && convertRecords(src, map.groups, groupKind(layout), out.image, at, longer ? &out.tails.groups : nullptr);
     if (!ok) {
         error = "Ошибка чтения метода";

@@ -119,9 +119,9 @@ struct MethodTails {
 // A method read into the current layout.
 struct LoadedMethod {
     std::vector<std::uint8_t> image;
-    bool converted = false;   // the stored layout was not the current one
-    MethodLayout original;    // the stored layout (the current one when not converted)
-    MethodTails tails;        // only for a converted method whose records were longer
+    bool converted = false;  // the stored layout was not the current one
+    MethodLayout original;   // the stored layout (the current one when not converted)
+    MethodTails tails;       // only for a converted method whose records were longer
 };
 
 // Reads a method of any layout. A method in the current layout is taken whole, bytes

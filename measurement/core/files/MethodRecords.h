@@ -77,8 +77,8 @@ inline constexpr std::size_t kPointDate = 199;
 inline constexpr std::size_t kPointDateWidth = 9;
 inline constexpr std::size_t kPointTime = 208;
 inline constexpr std::size_t kPointTimeWidth = 10;
-inline constexpr std::size_t kNewMark = 218;     // int32, -1 in a new point
-inline constexpr std::size_t kNewValues = 222;   // double[10], -1.0 in a new point
+inline constexpr std::size_t kNewMark = 218;    // int32, -1 in a new point
+inline constexpr std::size_t kNewValues = 222;  // double[10], -1.0 in a new point
 }  // namespace methodpoint
 
 static_assert(methodheader::kCalcSubType < static_cast<std::size_t>(kMethodHeaderSize));
@@ -168,8 +168,12 @@ public:
     bool ChannelCalibrated(int channel) const {
         return v_.readFlag(detail::channelOffset(methodsub::kChannelCalibrated, channel, 1));
     }
-    double Intercept(int channel, int pair) const { return v_.readF64(detail::pairOffset(methodsub::kIntercept, channel, pair)); }
-    double Slope(int channel, int pair) const { return v_.readF64(detail::pairOffset(methodsub::kSlope, channel, pair)); }
+    double Intercept(int channel, int pair) const {
+        return v_.readF64(detail::pairOffset(methodsub::kIntercept, channel, pair));
+    }
+    double Slope(int channel, int pair) const {
+        return v_.readF64(detail::pairOffset(methodsub::kSlope, channel, pair));
+    }
 
     void setCalPointCount(std::int32_t x) const { v_.writeI32(methodsub::kCalPointCount, x); }
     void setCurveType(std::uint8_t x) const { v_.writeU8(methodsub::kCurveType, x); }
@@ -179,8 +183,12 @@ public:
     void setChannelCalibrated(int channel, bool x) const {
         v_.writeFlag(detail::channelOffset(methodsub::kChannelCalibrated, channel, 1), x);
     }
-    void setIntercept(int channel, int pair, double x) const { v_.writeF64(detail::pairOffset(methodsub::kIntercept, channel, pair), x); }
-    void setSlope(int channel, int pair, double x) const { v_.writeF64(detail::pairOffset(methodsub::kSlope, channel, pair), x); }
+    void setIntercept(int channel, int pair, double x) const {
+        v_.writeF64(detail::pairOffset(methodsub::kIntercept, channel, pair), x);
+    }
+    void setSlope(int channel, int pair, double x) const {
+        v_.writeF64(detail::pairOffset(methodsub::kSlope, channel, pair), x);
+    }
 
 private:
     base::ByteView v_;
@@ -201,19 +209,33 @@ public:
     std::string PointDate() const { return v_.readText(methodpoint::kPointDate, methodpoint::kPointDateWidth); }
     std::string PointTime() const { return v_.readText(methodpoint::kPointTime, methodpoint::kPointTimeWidth); }
     std::int32_t NewMark() const { return v_.readI32(methodpoint::kNewMark); }
-    double NewValue(int channel) const { return v_.readF64(detail::channelOffset(methodpoint::kNewValues, channel, 8)); }
+    double NewValue(int channel) const {
+        return v_.readF64(detail::channelOffset(methodpoint::kNewValues, channel, 8));
+    }
 
-    void setValue(int channel, double x) const { v_.writeF64(detail::channelOffset(methodpoint::kValue, channel, 8), x); }
-    void setValue2(int channel, double x) const { v_.writeF64(detail::channelOffset(methodpoint::kValue2, channel, 8), x); }
+    void setValue(int channel, double x) const {
+        v_.writeF64(detail::channelOffset(methodpoint::kValue, channel, 8), x);
+    }
+    void setValue2(int channel, double x) const {
+        v_.writeF64(detail::channelOffset(methodpoint::kValue2, channel, 8), x);
+    }
     void setPointConc(double x) const { v_.writeF64(methodpoint::kPointConc, x); }
     void setPointCoef(double x) const { v_.writeF64(methodpoint::kPointCoef, x); }
     void setManual(std::uint8_t x) const { v_.writeU8(methodpoint::kManual, x); }
     // Texts longer than the field are cut (false returned), as the field holds width-1 bytes.
-    bool setPointName(std::string_view utf8) const { return v_.writeText(methodpoint::kPointName, methodpoint::kPointNameWidth, utf8); }
-    bool setPointDate(std::string_view utf8) const { return v_.writeText(methodpoint::kPointDate, methodpoint::kPointDateWidth, utf8); }
-    bool setPointTime(std::string_view utf8) const { return v_.writeText(methodpoint::kPointTime, methodpoint::kPointTimeWidth, utf8); }
+    bool setPointName(std::string_view utf8) const {
+        return v_.writeText(methodpoint::kPointName, methodpoint::kPointNameWidth, utf8);
+    }
+    bool setPointDate(std::string_view utf8) const {
+        return v_.writeText(methodpoint::kPointDate, methodpoint::kPointDateWidth, utf8);
+    }
+    bool setPointTime(std::string_view utf8) const {
+        return v_.writeText(methodpoint::kPointTime, methodpoint::kPointTimeWidth, utf8);
+    }
     void setNewMark(std::int32_t x) const { v_.writeI32(methodpoint::kNewMark, x); }
-    void setNewValue(int channel, double x) const { v_.writeF64(detail::channelOffset(methodpoint::kNewValues, channel, 8), x); }
+    void setNewValue(int channel, double x) const {
+        v_.writeF64(detail::channelOffset(methodpoint::kNewValues, channel, 8), x);
+    }
 
 private:
     base::ByteView v_;

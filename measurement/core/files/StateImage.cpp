@@ -9,10 +9,10 @@ using namespace statelayout;
 
 namespace {
 
-constexpr std::array<std::size_t, 5> kSelCountOffsets = {kCalcSelCount, kGrad1SelCount, kGrad2SelCount,
-                                                         kGrad3SelCount, kAccuracySelCount};
-constexpr std::array<std::size_t, 5> kSelectedOffsets = {kCalcSelected, kGrad1Selected, kGrad2Selected,
-                                                         kGrad3Selected, kAccuracySelected};
+constexpr std::array<std::size_t, 5> kSelCountOffsets = {kCalcSelCount, kGrad1SelCount, kGrad2SelCount, kGrad3SelCount,
+                                                         kAccuracySelCount};
+constexpr std::array<std::size_t, 5> kSelectedOffsets = {kCalcSelected, kGrad1Selected, kGrad2Selected, kGrad3Selected,
+                                                         kAccuracySelected};
 constexpr std::array<std::size_t, 3> kGradFolderOffsets = {kGradFolder1, kGradFolder2, kGradFolder3};
 
 struct TextField {
@@ -115,7 +115,9 @@ bool StateImage::SetGradFolder(int mixture, std::string_view v) {
     return setText(kGradFolderOffsets[static_cast<std::size_t>(mixture)], kPathWidth, v);
 }
 
-std::int32_t StateImage::SelCount(SelectionList list) const { return view().readI32(kSelCountOffsets[listIndex(list)]); }
+std::int32_t StateImage::SelCount(SelectionList list) const {
+    return view().readI32(kSelCountOffsets[listIndex(list)]);
+}
 
 void StateImage::SetSelCount(SelectionList list, std::int32_t count) {
     if (count < 0 || count > kMaxSelected) throw std::out_of_range("selection count outside 0..10");

@@ -133,13 +133,19 @@ public:
     // PROGRAM_STATE: window placement slots 0..4.
     std::int32_t WindowTop(int slot) const { return view().readI32(slotOffset(statelayout::kWindowTop, slot, 4)); }
     std::int32_t WindowLeft(int slot) const { return view().readI32(slotOffset(statelayout::kWindowLeft, slot, 4)); }
-    std::int32_t WindowHeight(int slot) const { return view().readI32(slotOffset(statelayout::kWindowHeight, slot, 4)); }
+    std::int32_t WindowHeight(int slot) const {
+        return view().readI32(slotOffset(statelayout::kWindowHeight, slot, 4));
+    }
     std::int32_t WindowWidth(int slot) const { return view().readI32(slotOffset(statelayout::kWindowWidth, slot, 4)); }
     std::uint8_t WindowMode(int slot) const { return view().readU8(slotOffset(statelayout::kWindowMode, slot, 1)); }
     void SetWindowTop(int slot, std::int32_t v) { view().writeI32(slotOffset(statelayout::kWindowTop, slot, 4), v); }
     void SetWindowLeft(int slot, std::int32_t v) { view().writeI32(slotOffset(statelayout::kWindowLeft, slot, 4), v); }
-    void SetWindowHeight(int slot, std::int32_t v) { view().writeI32(slotOffset(statelayout::kWindowHeight, slot, 4), v); }
-    void SetWindowWidth(int slot, std::int32_t v) { view().writeI32(slotOffset(statelayout::kWindowWidth, slot, 4), v); }
+    void SetWindowHeight(int slot, std::int32_t v) {
+        view().writeI32(slotOffset(statelayout::kWindowHeight, slot, 4), v);
+    }
+    void SetWindowWidth(int slot, std::int32_t v) {
+        view().writeI32(slotOffset(statelayout::kWindowWidth, slot, 4), v);
+    }
     void SetWindowMode(int slot, std::uint8_t v) { view().writeU8(slotOffset(statelayout::kWindowMode, slot, 1), v); }
 
     // Chromatogram folders (UTF-8 inside, at most 259 Windows-1251 characters stored).
@@ -153,7 +159,9 @@ public:
     bool SetGradFolder1(std::string_view v) { return setText(statelayout::kGradFolder1, statelayout::kPathWidth, v); }
     bool SetGradFolder2(std::string_view v) { return setText(statelayout::kGradFolder2, statelayout::kPathWidth, v); }
     bool SetGradFolder3(std::string_view v) { return setText(statelayout::kGradFolder3, statelayout::kPathWidth, v); }
-    bool SetAccuracyFolder(std::string_view v) { return setText(statelayout::kAccuracyFolder, statelayout::kPathWidth, v); }
+    bool SetAccuracyFolder(std::string_view v) {
+        return setText(statelayout::kAccuracyFolder, statelayout::kPathWidth, v);
+    }
     // Folder of calibration mixture 0..2.
     std::string GradFolder(int mixture) const;
     bool SetGradFolder(int mixture, std::string_view v);
@@ -206,9 +214,15 @@ public:
     std::string CommentCalc() const { return text(statelayout::kCommentCalc, statelayout::kCommentWidth); }
     std::string CommentGrad() const { return text(statelayout::kCommentGrad, statelayout::kCommentWidth); }
     std::string CommentAccuracy() const { return text(statelayout::kCommentAccuracy, statelayout::kCommentWidth); }
-    bool SetCommentCalc(std::string_view v) { return setText(statelayout::kCommentCalc, statelayout::kCommentWidth, v); }
-    bool SetCommentGrad(std::string_view v) { return setText(statelayout::kCommentGrad, statelayout::kCommentWidth, v); }
-    bool SetCommentAccuracy(std::string_view v) { return setText(statelayout::kCommentAccuracy, statelayout::kCommentWidth, v); }
+    bool SetCommentCalc(std::string_view v) {
+        return setText(statelayout::kCommentCalc, statelayout::kCommentWidth, v);
+    }
+    bool SetCommentGrad(std::string_view v) {
+        return setText(statelayout::kCommentGrad, statelayout::kCommentWidth, v);
+    }
+    bool SetCommentAccuracy(std::string_view v) {
+        return setText(statelayout::kCommentAccuracy, statelayout::kCommentWidth, v);
+    }
 
     bool CalcMVI() const { return view().readFlag(statelayout::kCalcMVI); }
     bool GradMVI() const { return view().readFlag(statelayout::kGradMVI); }
@@ -242,15 +256,21 @@ public:
     void SetPrintEndRTF(bool v) { view().writeFlag(statelayout::kPrintEndRTF, v); }
     std::string TitleRTFFileName() const { return text(statelayout::kTitleRTFFileName, statelayout::kPathWidth); }
     std::string EndRTFFileName() const { return text(statelayout::kEndRTFFileName, statelayout::kPathWidth); }
-    bool SetTitleRTFFileName(std::string_view v) { return setText(statelayout::kTitleRTFFileName, statelayout::kPathWidth, v); }
-    bool SetEndRTFFileName(std::string_view v) { return setText(statelayout::kEndRTFFileName, statelayout::kPathWidth, v); }
+    bool SetTitleRTFFileName(std::string_view v) {
+        return setText(statelayout::kTitleRTFFileName, statelayout::kPathWidth, v);
+    }
+    bool SetEndRTFFileName(std::string_view v) {
+        return setText(statelayout::kEndRTFFileName, statelayout::kPathWidth, v);
+    }
     bool GeneralBook() const { return view().readFlag(statelayout::kGeneralBook); }
     void SetGeneralBook(bool v) { view().writeFlag(statelayout::kGeneralBook, v); }
 
 private:
     static std::size_t slotOffset(std::size_t base, int slot, std::size_t width);
     std::string text(std::size_t off, std::size_t width) const { return view().readText(off, width); }
-    bool setText(std::size_t off, std::size_t width, std::string_view utf8) { return view().writeText(off, width, utf8); }
+    bool setText(std::size_t off, std::size_t width, std::string_view utf8) {
+        return view().writeText(off, width, utf8);
+    }
     void setDigits(std::size_t off, std::uint8_t v);
 
     base::FixedRecord<kSize> record_;

@@ -15,7 +15,8 @@ std::string JoinCommandLine(const std::vector<std::string>& args) {
 
 std::string JoinCommandLine(int argc, const char* const* argv) {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i] ? argv[i] : "");
     return JoinCommandLine(args);
 }
 

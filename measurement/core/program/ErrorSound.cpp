@@ -10,7 +10,8 @@ namespace measurement {
 void SetErrorSoundPath(ProgramContext& ctx) {
     ctx.ErrorSoundPath = std::string(texts::kErrorSoundFile);
     const std::string soundFolder = ctx.ExeFolder + std::string(texts::kSoundFolder);
-    if (platform::folderExists(soundFolder)) ctx.ErrorSoundPath = soundFolder + "/" + std::string(texts::kErrorSoundFile);
+    if (platform::folderExists(soundFolder))
+        ctx.ErrorSoundPath = soundFolder + "/" + std::string(texts::kErrorSoundFile);
 
     const std::string schemeKey(texts::kSoundSchemeKey);
     std::string value;
@@ -25,7 +26,8 @@ void PlayErrorSound(const ProgramContext& ctx) {
     if (!ctx.SoundOutput || !ctx.StateImage || !ctx.StateImage->Sound()) return;
     ErrorSoundOutput& out = *ctx.SoundOutput;
     if (!ctx.WaveDevicePresent) {
-        for (int hz : {2300, 1150, 575}) out.tone(hz, 60);
+        for (int hz : {2300, 1150, 575})
+            out.tone(hz, 60);
         return;
     }
     // A sound of our own folder that is missing gets the default beep; any other path is

@@ -29,8 +29,8 @@ void appendCaptions(std::string& text, const std::vector<std::string>& names, bo
 }  // namespace
 
 std::string manualStartEventText() {
-    return "Ручной запуск программы, " + std::string(texts::kVersionWord) + std::string(texts::kVersion) +
-           ", сборка " + std::string(texts::kBuildDate);
+    return "Ручной запуск программы, " + std::string(texts::kVersionWord) + std::string(texts::kVersion) + ", сборка " +
+           std::string(texts::kBuildDate);
 }
 
 std::string automaticPrefix(bool afterAnalysis, bool additionalAnalysis) {
@@ -41,17 +41,16 @@ std::string automaticPrefix(bool afterAnalysis, bool additionalAnalysis) {
 }
 
 std::string automaticRunEventText(bool afterAnalysis, bool additionalAnalysis, std::string_view givenChromPath,
-                                  std::string_view partnerChromPath, AutoOutcome outcome,
-                                  std::string_view errorText) {
+                                  std::string_view partnerChromPath, AutoOutcome outcome, std::string_view errorText) {
     // "МВИ №1-08" here, without the blank; the too-few text has "МВИ № 1-08".
-    return automaticPrefix(afterAnalysis, additionalAnalysis) + "Выполнен расчет по МВИ №1-08, файлы: " +
-           base::fileNameOf(givenChromPath) + ", " + base::fileNameOf(partnerChromPath) +
-           outcomeText(outcome, errorText);
+    return automaticPrefix(afterAnalysis, additionalAnalysis) +
+           "Выполнен расчет по МВИ №1-08, файлы: " + base::fileNameOf(givenChromPath) + ", " +
+           base::fileNameOf(partnerChromPath) + outcomeText(outcome, errorText);
 }
 
 std::string automaticTooFewEventText(bool afterAnalysis, bool additionalAnalysis, std::string_view givenChromPath) {
-    return automaticPrefix(afterAnalysis, additionalAnalysis) + "Расчет по МВИ № 1-08, файл: " +
-           base::fileNameOf(givenChromPath) + "." + std::string(kTextTooFewChroms);
+    return automaticPrefix(afterAnalysis, additionalAnalysis) +
+           "Расчет по МВИ № 1-08, файл: " + base::fileNameOf(givenChromPath) + "." + std::string(kTextTooFewChroms);
 }
 
 std::string folderChosenEventText(bool commonFolder, CalcPage page, std::string_view folder) {

@@ -52,8 +52,7 @@ std::string automaticPrefix(bool afterAnalysis, bool additionalAnalysis);
 // their file names are written; the partner may be empty) and the outcome. errorText is the
 // failed calculation's message and is used only for AutoOutcome::Failed.
 std::string automaticRunEventText(bool afterAnalysis, bool additionalAnalysis, std::string_view givenChromPath,
-                                  std::string_view partnerChromPath, AutoOutcome outcome,
-                                  std::string_view errorText);
+                                  std::string_view partnerChromPath, AutoOutcome outcome, std::string_view errorText);
 
 // Event 2, too few chromatograms for the evaluation of the given one.
 std::string automaticTooFewEventText(bool afterAnalysis, bool additionalAnalysis, std::string_view givenChromPath);
@@ -69,7 +68,6 @@ std::string chromReadErrorEventText(bool afterAnalysis, bool additionalAnalysis,
 // Calibration has three mixture lists; the other pages use only the first. At most ten
 // names are taken from each list.
 std::string calculateEventText(CalcPage page, const std::vector<std::string>& list1,
-                               const std::vector<std::string>& list2 = {},
-                               const std::vector<std::string>& list3 = {});
+                               const std::vector<std::string>& list2 = {}, const std::vector<std::string>& list3 = {});
 
 }  // namespace measurement

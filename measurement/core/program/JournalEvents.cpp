@@ -24,8 +24,8 @@ private:
 
 }  // namespace
 
-void PostJournalEvent(journal::TChromLogMaker& log, TEventPool& pool, std::int32_t instrumentIndex,
-                      std::int32_t code, const std::string& text) {
+void PostJournalEvent(journal::TChromLogMaker& log, TEventPool& pool, std::int32_t instrumentIndex, std::int32_t code,
+                      const std::string& text) {
     journal::TChromEvent* slot = nullptr;
     for (journal::TChromEvent& candidate : pool) {
         if (candidate.InUse == 0) {

@@ -24,8 +24,8 @@ using TEventPool = std::array<journal::TChromEvent, kEventPoolSize>;
 
 // Records one event of the instrument (0-based index) in its journal folder. When all
 // slots are taken the event is dropped. The slot is given back whatever the write did.
-void PostJournalEvent(journal::TChromLogMaker& log, TEventPool& pool, std::int32_t instrumentIndex,
-                      std::int32_t code, const std::string& text);
+void PostJournalEvent(journal::TChromLogMaker& log, TEventPool& pool, std::int32_t instrumentIndex, std::int32_t code,
+                      const std::string& text);
 
 // The process's journal: the start-up installs the data module and the pool it created;
 // PostJournalEvent below writes through them (and does nothing before they are installed).
@@ -35,10 +35,10 @@ void PostJournalEvent(std::int32_t instrumentIndex, std::int32_t code, const std
 
 // What the start-up hands the journal.
 struct JournalStartValues {
-    std::string exeFolder;            // the program folder
+    std::string exeFolder;  // the program folder
     std::int32_t instrumentIndex = 0;
     bool autoMode = false;
-    std::int32_t journalKeep = 60;    // the setting; the component keeps its low 16 bits
+    std::int32_t journalKeep = 60;  // the setting; the component keeps its low 16 bits
 };
 
 // Edition mode, keep time, old day files deleted; in manual mode the start event.

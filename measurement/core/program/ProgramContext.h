@@ -9,14 +9,14 @@
 #include <string>
 
 #include "exchange/MemoryWorker.h"
-#include "measurement/core/common/ErrorSoundOutput.h"
-#include "measurement/core/program/JournalEvents.h"
-#include "measurement/core/common/KeySet.h"
-#include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/calc/ReferenceData.h"
 #include "measurement/core/calc/ReportStream.h"
-#include "measurement/core/reports/RtfComposer.h"
+#include "measurement/core/common/ErrorSoundOutput.h"
+#include "measurement/core/common/KeySet.h"
+#include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/files/StateImage.h"
+#include "measurement/core/program/JournalEvents.h"
+#include "measurement/core/reports/RtfComposer.h"
 #include "platform/StationBlock.h"
 
 namespace measurement {

@@ -35,8 +35,7 @@ void StartProgramJournal(ProgramContext& ctx) {
     if (!ctx.DataModuleLog || !ctx.EventPool || !ctx.StateImage) return;
     StartJournal(*ctx.DataModuleLog, *ctx.EventPool,
                  JournalStartValues{ctx.ExeFolder, ctx.InstrumentIndex, ctx.AutoMode, ctx.StateImage->JournalKeep()});
-    if (ctx.OldLayoutFound)
-        PostJournalEvent(ctx.InstrumentIndex, kEventOldSettings, std::string(kTextOldSettings));
+    if (ctx.OldLayoutFound) PostJournalEvent(ctx.InstrumentIndex, kEventOldSettings, std::string(kTextOldSettings));
 }
 
 int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, const ProgramModes& modes) {

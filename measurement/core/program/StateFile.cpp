@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "measurement/core/program/ErrorSound.h"
 #include "measurement/core/common/ProgramTexts.h"
+#include "measurement/core/program/ErrorSound.h"
 #include "platform/FileHandle.h"
 
 namespace measurement {

@@ -11,8 +11,8 @@ void OpenStationBlock(ProgramContext& ctx) {
     // The station's values index arrays of eight instruments: never trust them unbounded.
     const std::int32_t index = ctx.Station.StationInstrument();
     if (index >= 0 && index < platform::StationBlock::kInstruments) ctx.InstrumentIndex = index;
-    ctx.InstrumentCount = std::clamp<std::int32_t>(ctx.Station.StationInstrumentCount(), 1,
-                                                   platform::StationBlock::kInstruments);
+    ctx.InstrumentCount =
+        std::clamp<std::int32_t>(ctx.Station.StationInstrumentCount(), 1, platform::StationBlock::kInstruments);
 }
 
 }  // namespace measurement

@@ -13,7 +13,8 @@ exchange::INFORM_REPORT_COMPONENTS BuildComponentsReport(const ComponentsReportI
     for (std::size_t i = 0; i < R::kComponents; ++i) {
         // The record keeps at most 24 characters; toRecord() cuts a longer synonym.
         if (i < input.synonyms.size()) report.Synonyms[i] = input.synonyms[i];
-        for (std::size_t m = 0; m < R::kMixtures; ++m) report.MixConc[m][i] = input.mixConc[m * R::kComponents + i];
+        for (std::size_t m = 0; m < R::kMixtures; ++m)
+            report.MixConc[m][i] = input.mixConc[m * R::kComponents + i];
     }
     return report;
 }

@@ -24,7 +24,8 @@ void setStyle(RtfComposer& rtf, bool bold, bool italic = false, bool underline =
 
 void setTabs(RtfComposer& rtf, std::initializer_list<int> points) {
     std::size_t i = 0;
-    for (const int p : points) rtf.setTab(i++, p);
+    for (const int p : points)
+        rtf.setTab(i++, p);
 }
 
 bool wholeCalcReport(const ReportStream& s) { return s.kind() == ReportKind::Calc && s.validate().empty(); }
@@ -64,7 +65,8 @@ void FillRTF0(RtfComposer& rtf, const CalcReportCopy& report) {
     rtf.setDefaultCharFormat();
     rtf.setAlignment(RtfAlignment::Left);
     rtf.setFirstIndent(0);
-    for (std::size_t k = 0; k <= 5; ++k) rtf.setTab(k, 0);
+    for (std::size_t k = 0; k <= 5; ++k)
+        rtf.setTab(k, 0);
     setStyle(rtf, true);
     setTabs(rtf, {150, 250});
 

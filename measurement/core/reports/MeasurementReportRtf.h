@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "measurement/core/calc/ReportStream.h"
-#include "measurement/core/calc/ReportStream.h"
 #include "measurement/core/reports/RtfBlockStore.h"
 #include "measurement/core/reports/RtfComposer.h"
 

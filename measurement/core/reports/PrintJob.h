@@ -4,14 +4,14 @@
 // started with the number that ends every mapping name. Nothing waits for it: it clears
 // the ready flags when it has taken the job.
 
+#include <sys/types.h>
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 #include "exchange/MemoryWorker.h"
-#include "measurement/core/reports/ComponentsReport.h"
 #include "measurement/core/common/MessageBox.h"
+#include "measurement/core/reports/ComponentsReport.h"
 #include "measurement/core/reports/PrinterDescription.h"
 
 namespace measurement {

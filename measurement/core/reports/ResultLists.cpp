@@ -8,7 +8,8 @@ namespace {
 
 std::string joinFields(const std::string& name, std::initializer_list<const std::string*> fields) {
     std::string line = " " + name;
-    for (const std::string* f : fields) line += "; " + *f;
+    for (const std::string* f : fields)
+        line += "; " + *f;
     return line;
 }
 
@@ -90,14 +91,12 @@ std::size_t ResultLists::ColumnCount(ResultListKind kind) { return kind == Resul
 bool ResultLists::ColumnFailed(ResultListKind kind, std::size_t row, std::size_t column) const {
     if (row >= kResultFlagRows) return false;
     switch (kind) {
-        case ResultListKind::Comp:
-            return (column == 1 && CalcConcFlags[row]) || (column == 3 && CalcDivFlags[row]);
+        case ResultListKind::Comp: return (column == 1 && CalcConcFlags[row]) || (column == 3 && CalcDivFlags[row]);
         case ResultListKind::Grad:
             if (column >= 1 && column <= 3) return GradAreaFlags[row][column - 1] != 0;
             if (column >= 4 && column <= 6) return GradSkoFlags[row][column - 4] != 0;
             return false;
-        case ResultListKind::Accuracy:
-            return (column == 1 && AccConcFlags[row]) || (column == 2 && AccDivFlags[row]);
+        case ResultListKind::Accuracy: return (column == 1 && AccConcFlags[row]) || (column == 2 && AccDivFlags[row]);
     }
     return false;
 }

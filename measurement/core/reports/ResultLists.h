@@ -20,8 +20,8 @@ enum class ResultListKind { Comp = 0, Grad = 1, Accuracy = 2 };
 inline constexpr std::size_t kResultFlagRows = 20;
 
 // The line of a report row: " " + name, then the fields, each after "; ".
-std::string CalcResultLine(const INFORM_CALC_ROW& row);  // Conc; ExpandError; Divergence; NormDivergence
-std::string GradResultLine(const INFORM_GRAD_ROW& row);  // Area1..3; RelSKO1..3; NormSKO
+std::string CalcResultLine(const INFORM_CALC_ROW& row);          // Conc; ExpandError; Divergence; NormDivergence
+std::string GradResultLine(const INFORM_GRAD_ROW& row);          // Area1..3; RelSKO1..3; NormSKO
 std::string AccuracyResultLine(const INFORM_ACCURACY_ROW& row);  // Conc; Divergence; NormDivergence; ConcControl
 
 class ResultLists {

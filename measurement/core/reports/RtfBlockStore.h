@@ -42,8 +42,8 @@ std::optional<std::size_t> StoreRtfBlock(const RtfComposer& rtfEdit, ReportChrom
 // The header fields written together with a report block. They must say what the block says:
 // a chromatogram marked as evaluated carries the verdict its report shows.
 struct ReportFlags {
-    bool resultStored = false;    // ResultStored: the block holds an evaluation's report
-    bool resultNegative = false;  // ResultNegative: the verdict of that report
+    bool resultStored = false;                  // ResultStored: the block holds an evaluation's report
+    bool resultNegative = false;                // ResultNegative: the verdict of that report
     std::optional<std::string> pairedFileName;  // PairedFileName; none: kept as the file has it
 };
 

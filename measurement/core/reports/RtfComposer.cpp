@@ -23,10 +23,10 @@ struct WrittenState {
 
 class RtfWriter {
 public:
-    RtfWriter(const std::string& fontName, int fontSize, const std::vector<RtfColor>& colors)
-        : colors_(colors) {
+    RtfWriter(const std::string& fontName, int fontSize, const std::vector<RtfColor>& colors) : colors_(colors) {
         header_ = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fswiss\\fcharset204 ";
-        for (const char32_t c : decode(fontName)) appendChar(header_, c);
+        for (const char32_t c : decode(fontName))
+            appendChar(header_, c);
         header_ += ";}}\r\n{\\colortbl ;";
         for (const RtfColor& c : colors_)
             header_ += "\\red" + std::to_string(c.red) + "\\green" + std::to_string(c.green) + "\\blue" +
@@ -40,7 +40,8 @@ public:
     static std::u32string decode(std::string_view utf8) {
         std::u32string out;
         std::size_t pos = 0;
-        while (pos < utf8.size()) out.push_back(base::nextUtf8(utf8, pos));
+        while (pos < utf8.size())
+            out.push_back(base::nextUtf8(utf8, pos));
         return out;
     }
 
@@ -63,7 +64,8 @@ public:
             if (t > 0) stops.push_back(t);
         std::sort(stops.begin(), stops.end());
         stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
-        for (const int t : stops) s += "\\tx" + twips(t);
+        for (const int t : stops)
+            s += "\\tx" + twips(t);
         return s + plain_ + " ";
     }
 
@@ -178,7 +180,8 @@ void RtfComposer::addLine(std::string_view utf8) {
 std::string RtfComposer::lineText(std::size_t i) const {
     std::string out;
     if (i < lines_.size())
-        for (const char32_t c : lines_[i].text) base::appendUtf8(out, c);
+        for (const char32_t c : lines_[i].text)
+            base::appendUtf8(out, c);
     return out;
 }
 
@@ -243,7 +246,8 @@ std::vector<std::uint8_t> RtfComposer::saveRtf(std::size_t maxBytes) const {
         if (n == 0 && fits(startSize + RtfWriter::kParagraphEnd.size())) {
             WrittenState cut;
             out += writer.paragraphStart(line.para, cut);
-            for (std::size_t i = 0; i < whole; ++i) out += writer.charAtom(line.text[i], line.formats[i], cut);
+            for (std::size_t i = 0; i < whole; ++i)
+                out += writer.charAtom(line.text[i], line.formats[i], cut);
             out += RtfWriter::kParagraphEnd;
         }
         break;

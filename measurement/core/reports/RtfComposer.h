@@ -47,7 +47,7 @@ struct RtfParaFormat {
     static constexpr std::size_t kMaxTabStops = 32;
 
     RtfAlignment alignment = RtfAlignment::Left;
-    int firstIndent = 0;                    // points
+    int firstIndent = 0;                   // points
     std::array<int, kMaxTabStops> tabs{};  // points; 0 = no stop in that slot
     bool operator==(const RtfParaFormat&) const = default;
 };

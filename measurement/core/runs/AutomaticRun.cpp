@@ -7,13 +7,13 @@
 #include "base/Cp1251.h"
 #include "base/TextUtil.h"
 #include "measurement/core/files/ChromImage.h"
-#include "measurement/core/runs/ControlRuns.h"
 #include "measurement/core/program/JournalEventTexts.h"
-#include "measurement/core/runs/ParallelSearch.h"
 #include "measurement/core/program/ProgramEntry.h"
 #include "measurement/core/program/StateFile.h"
 #include "measurement/core/program/StationSetup.h"
 #include "measurement/core/program/WorkObjects.h"
+#include "measurement/core/runs/ControlRuns.h"
+#include "measurement/core/runs/ParallelSearch.h"
 
 namespace measurement {
 
@@ -77,7 +77,8 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
     if (!FindParallels(ctx, required)) {
         ctx.LastErrorText = std::string(kTextTooFewChroms);
         writeErrorReport(ctx, parts, required);
-        PostJournalEvent(ctx.InstrumentIndex, kEventAutomaticRun, automaticTooFewEventText(after, additional, ctx.CalcPaths[0]));
+        PostJournalEvent(ctx.InstrumentIndex, kEventAutomaticRun,
+                         automaticTooFewEventText(after, additional, ctx.CalcPaths[0]));
         return kAutoTooFew;
     }
 
@@ -85,8 +86,8 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
     SilentMessageBox silent;
     // The station waits for an outcome whatever happens inside the run.
     try {
-        code = parts.RunMeasurementControl ? parts.RunMeasurementControl(ctx, silent)
-                                           : runMeasurementControl(ctx, silent);
+        code =
+            parts.RunMeasurementControl ? parts.RunMeasurementControl(ctx, silent) : runMeasurementControl(ctx, silent);
     } catch (const std::exception& e) {
         code = 0;
         ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + e.what();

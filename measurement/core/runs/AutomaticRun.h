@@ -7,19 +7,19 @@
 #include <functional>
 #include <string_view>
 
-#include "measurement/core/runs/ErrorReport.h"
 #include "measurement/core/common/MessageBox.h"
 #include "measurement/core/program/ProgramContext.h"
+#include "measurement/core/runs/ErrorReport.h"
 
 namespace measurement {
 
 // Outcome codes written into the station block.
 enum AutomaticCode : int {
-    kAutoTooFew = 0,       // too few chromatograms for the measurement
-    kAutoNegative = 1,     // the result does not satisfy the norms
-    kAutoPositive = 2,     // the result satisfies the norms
-    kAutoUnreadable = 3,   // the given chromatogram cannot be read
-    kAutoRunFailed = 4,    // the measurement run failed
+    kAutoTooFew = 0,      // too few chromatograms for the measurement
+    kAutoNegative = 1,    // the result does not satisfy the norms
+    kAutoPositive = 2,    // the result satisfies the norms
+    kAutoUnreadable = 3,  // the given chromatogram cannot be read
+    kAutoRunFailed = 4,   // the measurement run failed
 };
 
 // The start of the message of a measurement run ended by an exception; its reason follows.

@@ -193,7 +193,8 @@ std::string mergeMethane(CALC_CONTEXT& context, CalcMode mode, const std::vector
         RemoveEntry(record, second);
         if (!contextMerged) {
             // Every record has its second methane entry at this place (see AlignEntries).
-            for (std::int32_t e = second; e + 1 < kMaxEntries; ++e) context.TableIndex[at(e)] = context.TableIndex[at(e + 1)];
+            for (std::int32_t e = second; e + 1 < kMaxEntries; ++e)
+                context.TableIndex[at(e)] = context.TableIndex[at(e + 1)];
             context.TableIndex[at(kMaxEntries - 1)] = -1;
             contextMerged = true;
         }
@@ -252,12 +253,11 @@ std::string loadAndCheck(ProgramContext& program, CALC_CONTEXT& context, CalcMod
 
 }  // namespace
 
-bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode,
-                           const CalcSources& sources, MessageBoxSink& messages) {
+bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode, const CalcSources& sources,
+                           MessageBoxSink& messages) {
     program.LastErrorText = loadAndCheck(program, context, mode, sources);
     if (program.LastErrorText.empty()) return true;
-    if (!program.AutoMode)
-        messages.show(program.LastErrorText, std::string(texts::kCaptionError), MessageIcon::Error);
+    if (!program.AutoMode) messages.show(program.LastErrorText, std::string(texts::kCaptionError), MessageIcon::Error);
     return false;
 }
 

@@ -27,7 +27,8 @@ inline constexpr std::string_view kNoMethaneLead = "В методе хромат
 inline constexpr std::string_view kNoMethaneTail = " не найден метан";
 inline constexpr std::string_view kMethaneNotIdentifiedLead = "В хроматограмме ";
 inline constexpr std::string_view kMethaneNotIdentifiedTail = " не идентифицирован метан";
-inline constexpr std::string_view kPeakCountDiffers = "В хроматограммах разное количество идентифицированных компонентов";
+inline constexpr std::string_view kPeakCountDiffers =
+    "В хроматограммах разное количество идентифицированных компонентов";
 inline constexpr std::string_view kNoChromatograms = "Не выбраны хроматограммы для расчета";
 inline constexpr std::string_view kMethaneCurveLead = "Тип градуировочной кривой метана в хроматограмме ";
 inline constexpr std::string_view kMethaneCurveTail = " не поддерживается при сложении площадей метана";
@@ -41,7 +42,7 @@ inline constexpr std::int32_t kPointValuePoint = 2;
 // the rounding digits and switches come from `program`. On false, program.LastErrorText
 // holds the reason, and outside automatic mode it has been shown as an error box; on true
 // LastErrorText is empty. The chromatogram slot is free again on every return.
-bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode,
-                           const CalcSources& sources, MessageBoxSink& messages);
+bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode, const CalcSources& sources,
+                           MessageBoxSink& messages);
 
 }  // namespace measurement

@@ -5,14 +5,14 @@
 
 #include "base/TextUtil.h"
 #include "measurement/core/calc/CalcContext.h"
-#include "measurement/core/runs/CalcLoader.h"
 #include "measurement/core/calc/CalcSources.h"
+#include "measurement/core/calc/Evaluation.h"
+#include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/reports/ChromImageReport.h"
-#include "measurement/core/calc/Evaluation.h"
-#include "measurement/core/runs/ManualCalcSources.h"
 #include "measurement/core/reports/MeasurementReportRtf.h"
-#include "measurement/core/common/ProgramTexts.h"
+#include "measurement/core/runs/CalcLoader.h"
+#include "measurement/core/runs/ManualCalcSources.h"
 
 namespace measurement {
 
@@ -192,9 +192,9 @@ int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools)
 
     const CalcSources sources = manualSources(program, tools, CalcMode::Calibration);
     constexpr auto perMixture = static_cast<std::int32_t>(kMixtureChroms);
-    const bool countTaken = sources.count() == kCalibrationChroms &&
-                            std::all_of(sources.mixtureCounts.begin(), sources.mixtureCounts.end(),
-                                        [](std::int32_t c) { return c == perMixture; });
+    const bool countTaken =
+        sources.count() == kCalibrationChroms && std::all_of(sources.mixtureCounts.begin(), sources.mixtureCounts.end(),
+                                                             [](std::int32_t c) { return c == perMixture; });
     if (!loadAndEvaluate(program, tools, context, CalcMode::Calibration, sources, countTaken, EvaluateCalibration))
         return 0;
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/core/common/MessageBox.h"
+#include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/core/program/ProgramContext.h"
 #include "measurement/core/reports/ResultLists.h"
 #include "measurement/core/reports/RtfBlockStore.h"

@@ -7,8 +7,8 @@
 #include "base/DayDate.h"
 #include "base/Locale.h"
 #include "base/TextUtil.h"
-#include "measurement/core/program/CommandLine.h"
 #include "measurement/core/common/ProgramTexts.h"
+#include "measurement/core/program/CommandLine.h"
 #include "measurement/core/reports/RtfReportLines.h"
 
 namespace measurement {
@@ -19,7 +19,8 @@ bool isBreakAfter(char32_t c) { return c == U'\t' || c == U' ' || c == U'-' || c
 
 std::string toUtf8(std::u32string_view s) {
     std::string out;
-    for (const char32_t c : s) base::appendUtf8(out, c);
+    for (const char32_t c : s)
+        base::appendUtf8(out, c);
     return out;
 }
 
@@ -31,7 +32,8 @@ std::string fieldText(std::string_view text, std::size_t width) { return base::u
 std::string WrapReportText(std::string_view text, std::size_t width) {
     width = std::max<std::size_t>(width, 1);
     std::u32string all;
-    for (std::size_t pos = 0; pos < text.size();) all.push_back(base::nextUtf8(text, pos));
+    for (std::size_t pos = 0; pos < text.size();)
+        all.push_back(base::nextUtf8(text, pos));
 
     std::string out;
     std::size_t begin = 0;
@@ -53,7 +55,8 @@ std::string WrapReportText(std::string_view text, std::size_t width) {
             firstLine = false;
             wrapped = true;
             rest.remove_prefix(cut);
-            while (!rest.empty() && (rest.front() == U' ' || rest.front() == U'\t')) rest.remove_prefix(1);
+            while (!rest.empty() && (rest.front() == U' ' || rest.front() == U'\t'))
+                rest.remove_prefix(1);
         }
         if (!rest.empty() || !wrapped) {
             if (!firstLine) out += "\r\n";
@@ -85,7 +88,8 @@ void FillErrorRTF(RtfComposer& rtf, const INFORM_REPORT_ERROR& report) {
     rtf.setDefaultCharFormat();
     rtf.setAlignment(RtfAlignment::Left);
     rtf.setFirstIndent(0);
-    for (std::size_t k = 0; k <= 3; ++k) rtf.setTab(k, 0);
+    for (std::size_t k = 0; k <= 3; ++k)
+        rtf.setTab(k, 0);
     rtf.setBold(true);
     rtf.setTab(0, 150);
     rtf.setTab(1, 250);

@@ -36,9 +36,9 @@ inline constexpr std::size_t kErrorReportWidth = 80;
 // What the automatic run holds when the error report is written.
 struct ErrorReportRun {
     bool autoMode = false;
-    std::string lastErrorText;                // LastErrorText
-    std::array<std::string, 3> chromPaths;    // ChromPaths
-    std::array<double, 3> analysisDates{};    // GivenAnalysisDate, PartnerDate1, PartnerDate2
+    std::string lastErrorText;              // LastErrorText
+    std::array<std::string, 3> chromPaths;  // ChromPaths
+    std::array<double, 3> analysisDates{};  // GivenAnalysisDate, PartnerDate1, PartnerDate2
 };
 
 // Wraps text to lines of at most `width` characters, breaking after the last tab, blank, '-'

@@ -3,10 +3,10 @@
 // of the mode's lists, each position a line of its list's last scan, read from the list's
 // folder under the line's file name.
 
-#include "measurement/core/runs/CalcLoader.h"
 #include "measurement/core/calc/CalcSources.h"
 #include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/core/files/StateImage.h"
+#include "measurement/core/runs/CalcLoader.h"
 
 namespace measurement {
 

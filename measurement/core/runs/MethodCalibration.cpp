@@ -3,9 +3,9 @@
 #include "base/TextUtil.h"
 #include "measurement/core/calc/CalcChecks.h"
 #include "measurement/core/calc/CalcContext.h"
-#include "measurement/core/runs/CalcLoader.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/MethodEngine.h"
+#include "measurement/core/runs/CalcLoader.h"
 #include "platform/FileHandle.h"
 
 #include <algorithm>
@@ -255,7 +255,8 @@ CalibrationResult CalibrateMethods(ProgramContext& program, const CalibrationSou
 
     Plan plan;
     plan.context = &context;
-    for (std::size_t m = 0; m < kMixtures; ++m) plan.pointNames[m] = CalibrationPointName(sources.firstFileNames[m]);
+    for (std::size_t m = 0; m < kMixtures; ++m)
+        plan.pointNames[m] = CalibrationPointName(sources.firstFileNames[m]);
 
     const std::array<std::string, 2> methodPaths = {
         program.StateImage ? program.StateImage->MethodFile1() : std::string(),
@@ -292,7 +293,8 @@ CalibrationMessage CalibrationResultMessage(const CalibrationResult& result) {
     const std::string error(texts::kCaptionError);
     switch (result.code) {
         case kCalibrationDone: return {std::string(kDone), std::string(texts::kCaptionInfo), MessageIcon::Information};
-        case kCalibrationMethodMissing: return {std::string(kMethodMissing) + result.methodPath, error, MessageIcon::Error};
+        case kCalibrationMethodMissing:
+            return {std::string(kMethodMissing) + result.methodPath, error, MessageIcon::Error};
         case kCalibrationMethodFailed: {
             std::string_view lead = kMethodNotWritten;
             switch (result.failure) {
@@ -303,7 +305,8 @@ CalibrationMessage CalibrationResultMessage(const CalibrationResult& result) {
                 case MethodFileFailure::Write: break;
             }
             std::string text = std::string(lead) + result.methodPath + "\n";
-            text += result.writtenPath.empty() ? std::string(kNothingWritten) : std::string(kOnlyWritten) + result.writtenPath;
+            text += result.writtenPath.empty() ? std::string(kNothingWritten)
+                                               : std::string(kOnlyWritten) + result.writtenPath;
             return {text, error, MessageIcon::Error};
         }
         default: return {std::string(kChromUnreadable), error, MessageIcon::Error};

@@ -33,7 +33,8 @@ std::optional<std::int64_t> millisecondsBetween(double a, double b) {
 }
 
 std::string withoutTrailingSeparator(std::string folder) {
-    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
     return folder;
 }
 

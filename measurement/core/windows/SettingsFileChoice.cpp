@@ -2,8 +2,8 @@
 
 #include "base/TextUtil.h"
 #include "measurement/core/common/ProgramTexts.h"
-#include "measurement/core/windows/SettingsRules.h"
 #include "measurement/core/files/StateImage.h"
+#include "measurement/core/windows/SettingsRules.h"
 #include "platform/FileHandle.h"
 
 namespace measurement {
@@ -64,10 +64,22 @@ std::optional<std::string> TakeSettingsFileChoice(SettingsFile file, std::string
     platform::clearReadOnlyAttribute(path);
     const std::string shown = base::withoutExtension(base::fileNameOf(path));
     switch (file) {
-        case SettingsFile::TitleRtf: values.titleRtfPath = path; values.fileBegText = shown; break;
-        case SettingsFile::EndRtf: values.endRtfPath = path; values.fileEndText = shown; break;
-        case SettingsFile::Method1: values.method1Path = path; values.met1Text = shown; break;
-        case SettingsFile::Method2: values.method2Path = path; values.met2Text = shown; break;
+        case SettingsFile::TitleRtf:
+            values.titleRtfPath = path;
+            values.fileBegText = shown;
+            break;
+        case SettingsFile::EndRtf:
+            values.endRtfPath = path;
+            values.fileEndText = shown;
+            break;
+        case SettingsFile::Method1:
+            values.method1Path = path;
+            values.met1Text = shown;
+            break;
+        case SettingsFile::Method2:
+            values.method2Path = path;
+            values.met2Text = shown;
+            break;
     }
     return std::nullopt;
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "measurement/core/common/FileOpenDialog.h"
-#include "measurement/core/windows/SettingsValues.h"
 #include "measurement/core/files/StateImage.h"
+#include "measurement/core/windows/SettingsValues.h"
 
 namespace measurement {
 

@@ -3,19 +3,17 @@
 #include <algorithm>
 
 #include "base/TextUtil.h"
+#include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/program/JournalEventTexts.h"
 #include "measurement/core/program/JournalEvents.h"
-#include "measurement/core/common/ProgramTexts.h"
-#include "measurement/core/windows/SettingsRules.h"
 #include "measurement/core/program/StateFile.h"
+#include "measurement/core/windows/SettingsRules.h"
 
 namespace measurement {
 
 namespace {
 
-std::uint8_t digitsOf(int value) {
-    return static_cast<std::uint8_t>(std::clamp(value, kMinNumDigit, kMaxNumDigit));
-}
+std::uint8_t digitsOf(int value) { return static_cast<std::uint8_t>(std::clamp(value, kMinNumDigit, kMaxNumDigit)); }
 
 }  // namespace
 

@@ -89,8 +89,15 @@ bool IsValidFileName(std::string_view path) {
     if (name.empty()) return false;
     for (char c : name) {
         switch (c) {
-            case '/': case ':': case '*': case '.': case '?': case '<': case '>': case '|': case '"':
-                return false;
+            case '/':
+            case ':':
+            case '*':
+            case '.':
+            case '?':
+            case '<':
+            case '>':
+            case '|':
+            case '"': return false;
             default: break;
         }
     }

@@ -15,7 +15,8 @@ std::array<std::uint8_t, 100> handRecord(const std::vector<std::uint8_t>& name12
     std::memcpy(b.data() + 0, name1251.data(), name1251.size());
     std::memcpy(b.data() + 25, formula, std::strlen(formula));
     b[35] = range2 ? 1 : 0;
-    for (std::size_t i = 0; i < values.size(); ++i) std::memcpy(b.data() + 36 + 8 * i, &values[i], 8);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        std::memcpy(b.data() + 36 + 8 * i, &values[i], 8);
     return b;
 }
 
@@ -23,9 +24,9 @@ TEST(ComponentTable, RecordsMatchTheProcedure) {
     const auto bytes = componentTableBytes();
     // "Неон" and "Диоксид углерода" in Windows-1251.
     const auto neon = handRecord({0xCD, 0xE5, 0xEE, 0xED}, "Ne", false, {5, 110, 5, 110, 1, 5, 5, 20});
-    const auto co2 = handRecord({0xC4, 0xE8, 0xEE, 0xEA, 0xF1, 0xE8, 0xE4, 0x20, 0xF3, 0xE3, 0xEB, 0xE5, 0xF0, 0xEE,
-                                 0xE4, 0xE0},
-                                "CO2", true, {0.1, 1, 1, 50, 1, 10, 4, 20});
+    const auto co2 =
+        handRecord({0xC4, 0xE8, 0xEE, 0xEA, 0xF1, 0xE8, 0xE4, 0x20, 0xF3, 0xE3, 0xEB, 0xE5, 0xF0, 0xEE, 0xE4, 0xE0},
+                   "CO2", true, {0.1, 1, 1, 50, 1, 10, 4, 20});
     EXPECT_TRUE(std::equal(neon.begin(), neon.end(), bytes.begin()));
     EXPECT_TRUE(std::equal(co2.begin(), co2.end(), bytes.begin() + 600));
 }

@@ -27,8 +27,8 @@ struct Case {
     Kind kind;
     int component;
     std::vector<double> values;
-    bool mvi;           // CalcMVI for measurement, GradMVI for calibration (accuracy ignores it)
-    double extra;       // calibration: stored calibration value; accuracy: control concentration
+    bool mvi;              // CalcMVI for measurement, GradMVI for calibration (accuracy ignores it)
+    double extra;          // calibration: stored calibration value; accuracy: control concentration
     std::string expected;  // the row and the verdict in the summary notation below
 };
 
@@ -89,15 +89,40 @@ std::vector<Case> boundaryCases() {
         {"neon just over 110", M, 0, times(110.0078125, 3), true, 0,
          "110,|110,|110, m=110, u= - d= - n= - out=1 over=0 => FAIL"},
         // Divergence: (max - min) x 100 / mean against the norm, strictly over fails.
-        {"neon divergence equal to 5 %", M, 0, {97.5, 100, 102.5}, true, 0,
+        {"neon divergence equal to 5 %",
+         M,
+         0,
+         {97.5, 100, 102.5},
+         true,
+         0,
          "97,5|100,|102,5 m=100, u=20 d=5,0 n=5,0 out=0 over=0 => ok"},
-        {"neon divergence just over 5 %", M, 0, {97.5, 100, 102.515625}, true, 0,
+        {"neon divergence just over 5 %",
+         M,
+         0,
+         {97.5, 100, 102.515625},
+         true,
+         0,
          "97,5|100,|102,5 m=100, u=20 d=5,015 n=5,0 out=0 over=1 => FAIL"},
-        {"hydrogen range 1 divergence equal to 10 %", M, 1, {0.59375, 0.625, 0.65625}, true, 0,
+        {"hydrogen range 1 divergence equal to 10 %",
+         M,
+         1,
+         {0.59375, 0.625, 0.65625},
+         true,
+         0,
          "0,5938|0,625|0,6563 m=0,625 u=20 d=10, n=10, out=0 over=0 => ok"},
-        {"hydrogen range 2 divergence equal to 4 %", M, 1, {24.5, 25, 25.5}, true, 0,
+        {"hydrogen range 2 divergence equal to 4 %",
+         M,
+         1,
+         {24.5, 25, 25.5},
+         true,
+         0,
          "24,5|25,|25,5 m=25, u=20 d=4,0 n=4,0 out=0 over=0 => ok"},
-        {"hydrogen range 2 divergence just over 4 %", M, 1, {24.5, 25, 25.515625}, true, 0,
+        {"hydrogen range 2 divergence just over 4 %",
+         M,
+         1,
+         {24.5, 25, 25.515625},
+         true,
+         0,
          "24,5|25,|25,52 m=25,01 u=20 d=4,062 n=4,0 out=0 over=1 => FAIL"},
         // The border of the ranges belongs to range 1 and its norm.
         {"hydrogen mean 1 takes the range 1 norm", M, 1, times(1, 3), true, 0,
@@ -105,7 +130,12 @@ std::vector<Case> boundaryCases() {
         {"hydrogen just over 1 takes the range 2 norm", M, 1, times(1.0009765625, 3), true, 0,
          "1,001|1,001|1,001 m=1,001 u=20 d=0,0 n=4,0 out=0 over=0 => ok"},
         // Switch off: the divergence is still shown, never judged; the range still is.
-        {"CalcMVI off: divergence over the norm passes", M, 1, {24.5, 25, 25.515625}, false, 0,
+        {"CalcMVI off: divergence over the norm passes",
+         M,
+         1,
+         {24.5, 25, 25.515625},
+         false,
+         0,
          "24,5|25,|25,52 m=25,01 u=20 d=4,062 n= - out=0 over=0 => -"},
         {"CalcMVI off: out of range still fails", M, 1, times(50.0078125, 3), false, 0,
          "50,01|50,01|50,01 m=50,01 u= - d= - n= - out=1 over=0 => FAIL"},
@@ -141,7 +171,12 @@ std::vector<Case> boundaryCases() {
          "m=79, d=0,0 n=5,0 over=0 out=0 c=100 => ok"},
         {"control deviation just over 21 %", A, 0, times(78.9921875, 3), false, 100,
          "m=78,99 d=0,0 n=5,0 over=0 out=1 c=100 => FAIL"},
-        {"accuracy divergence over the norm", A, 0, {97.5, 100, 102.515625}, false, 100,
+        {"accuracy divergence over the norm",
+         A,
+         0,
+         {97.5, 100, 102.515625},
+         false,
+         100,
          "m=100, d=5,015 n=5,0 over=1 out=0 c=100 => FAIL"},
         {"accuracy out of range still compares the control", A, 2, times(60, 3), false, 62.5,
          "m=60, d= - n= - over=0 out=1 c=62,5 => FAIL"},
@@ -152,10 +187,10 @@ std::vector<Case> boundaryCases() {
         const std::string name(ComponentTable[static_cast<std::size_t>(t)].Name);
         cases.push_back({name + " just below 0.1", M, t, times(0.099, 3), true, 0,
                          "0,099|0,099|0,099 m=0,099 u= - d= - n= - out=1 over=0 => FAIL"});
-        cases.push_back({name + " at 0.1", M, t, times(0.1, 3), true, 0,
-                         "0,1|0,1|0,1 m=0,1 u=20 d=0,0 n=10, out=0 over=0 => ok"});
-        cases.push_back({name + " at 50", M, t, times(50, 3), true, 0,
-                         "50,|50,|50, m=50, u=20 d=0,0 n=4,0 out=0 over=0 => ok"});
+        cases.push_back(
+            {name + " at 0.1", M, t, times(0.1, 3), true, 0, "0,1|0,1|0,1 m=0,1 u=20 d=0,0 n=10, out=0 over=0 => ok"});
+        cases.push_back(
+            {name + " at 50", M, t, times(50, 3), true, 0, "50,|50,|50, m=50, u=20 d=0,0 n=4,0 out=0 over=0 => ok"});
         cases.push_back({name + " just over 50", M, t, times(50.0078125, 3), true, 0,
                          "50,01|50,01|50,01 m=50,01 u= - d= - n= - out=1 over=0 => FAIL"});
     }
@@ -230,7 +265,8 @@ TEST_F(Evaluation, OutOfRangeListIsCutAt299Characters) {
     }
     const MeasurementReport r = evaluateMeasurement(in);
     std::string full = "Не соответствуют диапазону обьемной доли компоненты: ";
-    for (std::size_t i = 0; i < names.size(); ++i) full += (i ? ", " : "") + names[i];
+    for (std::size_t i = 0; i < names.size(); ++i)
+        full += (i ? ", " : "") + names[i];
     ASSERT_GT(base::utf8Length(full), 299u);
     EXPECT_EQ(base::utf8Length(r.block.ResultDetails), 299u);
     EXPECT_EQ(r.block.ResultDetails, base::utf8Left(full, 299));
@@ -262,7 +298,8 @@ CALC_CONTEXT contextWith(std::size_t chroms, std::int32_t peaks, double conc) {
     ctx.CalcMVI = true;
     ctx.GradMVI = true;
     const std::size_t filled = static_cast<std::size_t>(std::clamp(peaks, 0, kMaxEntries));
-    for (std::size_t e = 0; e < filled; ++e) ctx.TableIndex[e] = 1;
+    for (std::size_t e = 0; e < filled; ++e)
+        ctx.TableIndex[e] = 1;
     for (std::size_t i = 0; i < chroms; ++i) {
         CALC_COMP_RECORD r;
         r.PeakCount = peaks;
@@ -342,7 +379,8 @@ TEST_F(Evaluation, ContextThatCannotBeEvaluatedIsRefused) {
 
 TEST(CalcContext, StartsWithUnsetIndicesAndTheLoadersMessage) {
     const CALC_CONTEXT ctx;
-    for (std::int32_t t : ctx.TableIndex) EXPECT_EQ(t, -1);
+    for (std::int32_t t : ctx.TableIndex)
+        EXPECT_EQ(t, -1);
     EXPECT_EQ(ctx.CompCount, 7);
     EXPECT_EQ(TooManyEntriesText("a.chr"), "В хроматограмме a.chr идентифицировано больше 20 компонентов");
 }

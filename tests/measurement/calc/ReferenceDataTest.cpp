@@ -8,17 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace measurement;
 
 namespace {
 
-const std::array<std::string, 7> kNames = {"Неон", "Водород", "Кислород", "Азот",
+const std::array<std::string, 7> kNames = {"Неон",  "Водород",        "Кислород",        "Азот",
                                            "Метан", "Оксид углерода", "Диоксид углерода"};
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
@@ -33,7 +33,8 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 std::string doubles(std::initializer_list<double> values) {
     std::string s;
-    for (double v : values) s.append(reinterpret_cast<const char*>(&v), 8);
+    for (double v : values)
+        s.append(reinterpret_cast<const char*>(&v), 8);
     return s;
 }
 
@@ -43,8 +44,10 @@ TEST(ReferenceData, FirstStartWithoutFiles) {
     const ReferenceData d = LoadReferenceData(dir.path(), &problem);
     EXPECT_EQ(problem, "");
     ASSERT_EQ(d.SynonymList.size(), 7u);
-    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(d.SynonymList[i], kNames[i]);
-    for (double v : d.MixConcArray) EXPECT_EQ(v, 0);
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(d.SynonymList[i], kNames[i]);
+    for (double v : d.MixConcArray)
+        EXPECT_EQ(v, 0);
     EXPECT_EQ(fileBytes(dir.file("graddravik.dat")), std::vector<std::uint8_t>(224, 0));
     EXPECT_FALSE(platform::fileExists(dir.file("synonymdravik.dat")));
 
@@ -63,24 +66,30 @@ TEST(ReferenceData, SynonymFileLines) {
     };
     const std::string h2 = base::toCp1251("Водород-1");
     const Case cases[] = {
-        {"CR LF, LF and CR all end a line", "Ne\r\n" + h2 + "\nO2\rN2\r\nCH4\r\nCO\r\nCO2\r\n",
+        {"CR LF, LF and CR all end a line",
+         "Ne\r\n" + h2 + "\nO2\rN2\r\nCH4\r\nCO\r\nCO2\r\n",
          {"Ne", "Водород-1", "O2", "N2", "CH4", "CO", "CO2"}},
         {"a last line without an end counts", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7", {"1", "2", "3", "4", "5", "6", "7"}},
         {"a long line keeps its first 24 characters",
          base::toCp1251("Диоксид углерода чистый 99,9") + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n",
          {"Диоксид углерода чистый ", "2", "3", "4", "5", "6", "7"}},
-        {"an empty file gives the component names", "",
+        {"an empty file gives the component names",
+         "",
          {kNames[0], kNames[1], kNames[2], kNames[3], kNames[4], kNames[5], kNames[6]}},
-        {"a short file is completed with the component names", "A\r\nB\r\n",
+        {"a short file is completed with the component names",
+         "A\r\nB\r\n",
          {"A", "B", kNames[2], kNames[3], kNames[4], kNames[5], kNames[6]}},
-        {"further lines are kept", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+        {"further lines are kept",
+         "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n",
+         {"1", "2", "3", "4", "5", "6", "7", "8"}},
     };
     for (const Case& c : cases) {
         testsupport::TempDir dir;
         writeFile(dir.file("synonymdravik.dat"), c.bytes);
         const ReferenceData d = LoadReferenceData(dir.path());
         EXPECT_EQ(d.SynonymList, c.lines) << c.what;
-        for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(d.StoredSynonymList[i], c.lines[i]) << c.what;
+        for (std::size_t i = 0; i < 7; ++i)
+            EXPECT_EQ(d.StoredSynonymList[i], c.lines[i]) << c.what;
         EXPECT_FALSE(d.synonymsChanged()) << c.what;
     }
 }
@@ -96,7 +105,8 @@ TEST(ReferenceData, ConcentrationFileShortLongAndUnreadable) {
     EXPECT_EQ(fileBytes(dir.file("graddravik.dat")).size(), 24u);  // loading writes nothing
 
     std::string tooLong = doubles({});
-    for (int i = 0; i < 30; ++i) tooLong += doubles({static_cast<double>(i)});
+    for (int i = 0; i < 30; ++i)
+        tooLong += doubles({static_cast<double>(i)});
     writeFile(dir.file("graddravik.dat"), tooLong);
     d = LoadReferenceData(dir.path());
     EXPECT_EQ(d.MixConcArray[27], 27.0);
@@ -171,7 +181,8 @@ protected:
     // The grids of a fresh start: names as synonyms, all concentrations 0.
     static ReferenceGridTexts freshGrids() {
         ReferenceData d;
-        for (const auto& n : kNames) d.SynonymList.push_back(n);
+        for (const auto& n : kNames)
+            d.SynonymList.push_back(n);
         return MakeReferenceGridTexts(d);
     }
 };
@@ -195,10 +206,9 @@ TEST_F(ReferenceChecks, Cases) {
     const Case cases[] = {
         {"fresh start passes", [](ReferenceGridTexts&) {}, "", "", ""},
         {"two components with one synonym: listed once, from the earlier",
-         [](ReferenceGridTexts& g) { g.synonyms[1] = g.synonyms[4] = "H"; }, "В справочных данных обнаружены одинаковые имена компонентов: H", "",
-         ""},
-        {"a synonym equal to a later component's name",
-         [](ReferenceGridTexts& g) { g.synonyms[1] = "Азот"; },
+         [](ReferenceGridTexts& g) { g.synonyms[1] = g.synonyms[4] = "H"; },
+         "В справочных данных обнаружены одинаковые имена компонентов: H", "", ""},
+        {"a synonym equal to a later component's name", [](ReferenceGridTexts& g) { g.synonyms[1] = "Азот"; },
          "В справочных данных обнаружены одинаковые имена компонентов: Азот", "", ""},
         {"a synonym equal to an earlier component's name passes",
          [](ReferenceGridTexts& g) {
@@ -212,8 +222,7 @@ TEST_F(ReferenceChecks, Cases) {
              g.synonyms[2] = g.synonyms[3] = "Y";
          },
          "В справочных данных обнаружены одинаковые имена компонентов: X, Y", "", ""},
-        {"second and seventh synonym empty",
-         [](ReferenceGridTexts& g) { g.synonyms[1] = g.synonyms[6] = ""; }, "",
+        {"second and seventh synonym empty", [](ReferenceGridTexts& g) { g.synonyms[1] = g.synonyms[6] = ""; }, "",
          "Не заданы синонимы компонентов: Водород, Диоксид углерода", ""},
         {"oxygen without mixture 1 passes", conc(2, "0", "5", "20"), "", "", ""},
         {"oxygen with mixture 3 missing", conc(2, "0", "5", "0"), "", "",
@@ -229,16 +238,15 @@ TEST_F(ReferenceChecks, Cases) {
              conc(4, "0", "0,5", "0")(g);
          },
          "", "", "Не задана концентрация для компонентов: Неон, Метан"},
-        {"the control mixture is not examined",
-         [](ReferenceGridTexts& g) { g.concentrations[3][1] = "5"; }, "", "", ""},
+        {"the control mixture is not examined", [](ReferenceGridTexts& g) { g.concentrations[3][1] = "5"; }, "", "",
+         ""},
         {"empty cells and a lone comma count as 0", conc(5, "", ",", " "), "", "", ""},
         {"a point, a comma and an exponent are numbers", conc(6, "1.5", "2,25", "1E-6"), "", "", ""},
         {"a cell that holds no number", conc(6, "1,5", "abc", "2"), "", "",
          "Неверно задана концентрация для компонентов: Диоксид углерода"},
         {"a second comma is no number", conc(6, "1,5,", "1", "2"), "", "",
          "Неверно задана концентрация для компонентов: Диоксид углерода"},
-        {"a negative concentration is no number",
-         [](ReferenceGridTexts& g) { g.concentrations[3][0] = "-5"; }, "", "",
+        {"a negative concentration is no number", [](ReferenceGridTexts& g) { g.concentrations[3][0] = "-5"; }, "", "",
          "Неверно задана концентрация для компонентов: Неон"},
     };
     for (const Case& c : cases) {
@@ -252,7 +260,8 @@ TEST_F(ReferenceChecks, Cases) {
 
 TEST_F(ReferenceChecks, GridsShowTheWorkingData) {
     ReferenceData d;
-    for (const auto& n : kNames) d.SynonymList.push_back(n);
+    for (const auto& n : kNames)
+        d.SynonymList.push_back(n);
     d.MixConcArray[1] = 12.5;
     d.MixConcArray[27] = 0.000001;
     const ReferenceGridTexts g = MakeReferenceGridTexts(d);
@@ -297,7 +306,8 @@ TEST_F(ReferenceChecks, TakeOverPostsEventNineOnLeavingThePage) {
 
 TEST_F(ReferenceChecks, AFailedCheckStopsTheTakeOverWhereItStands) {
     ReferenceData d;
-    for (const auto& n : kNames) d.SynonymList.push_back(n);
+    for (const auto& n : kNames)
+        d.SynonymList.push_back(n);
     d.StoredSynonymList = kNames;
     std::vector<int> codes;
     const JournalEventPoster post = [&](int code, const std::string&) { codes.push_back(code); };

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cstdio>
 #include <functional>
-#include <sys/stat.h>
 
 #include "measurement/core/files/ChromFolderLists.h"
 #include "tests/measurement/files/ChromTestFiles.h"
@@ -34,7 +34,8 @@ void writeCut(const std::string& path, const ChromSpec& spec, std::size_t size) 
 
 std::vector<std::string> captions(measurement::ChromList& list) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < list.lineCount(); ++i) out.push_back(list.line(i).caption);
+    for (std::size_t i = 0; i < list.lineCount(); ++i)
+        out.push_back(list.line(i).caption);
     return out;
 }
 
@@ -68,7 +69,7 @@ protected:
 struct FileCase {
     const char* name;
     std::function<void(const std::string& path)> make;
-    int added;  // AddChromListItem: 0 not listable, 1 older layout, 2 listed
+    int added;        // AddChromListItem: 0 not listable, 1 older layout, 2 listed
     bool considered;  // its name passes the extension test
 };
 
@@ -114,7 +115,8 @@ TEST_F(ChromFolderListsTest, ListsOnlyFinishedChromatogramsOfTheCurrentLayout) {
         {"u\xFF.chr", plain, 0, true},          // not UTF-8
         {"проба №1.chr", plain, 2, true},
     };
-    for (const FileCase& c : cases) c.make(dir.file(c.name));
+    for (const FileCase& c : cases)
+        c.make(dir.file(c.name));
 
     std::vector<std::string> expected;
     for (const FileCase& c : cases) {
@@ -157,7 +159,8 @@ TEST_F(ChromFolderListsTest, LineCarriesTheHeaderTextsAndLeadsBackToItsFile) {
 }
 
 TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere) {
-    for (const char* name : {"1.chr", "2.chr", "3.chr", "4.chr"}) writeChrom(dir.file(name), listable(name));
+    for (const char* name : {"1.chr", "2.chr", "3.chr", "4.chr"})
+        writeChrom(dir.file(name), listable(name));
     state.SetSelCount(SelectionList::Accuracy, 2);
     state.SetSelected(SelectionList::Accuracy, 0, 0);
     state.SetSelected(SelectionList::Accuracy, 1, 2);
@@ -175,7 +178,11 @@ TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere
     EXPECT_EQ(lists.AccuracyListedCount(), 3);
 
     // Positions count listed lines only; a position beyond the list selects nothing.
-    writeChrom(dir.file("0.chr"), [] { ChromSpec s = listable(); s.listGateB = 0; return s; }());
+    writeChrom(dir.file("0.chr"), [] {
+        ChromSpec s = listable();
+        s.listGateB = 0;
+        return s;
+    }());
     state.SetSelected(SelectionList::Accuracy, 1, 7);
     lists.ScanChromFolder(dir.path(), ChromListKind::Accuracy, 0);
     EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0}));
@@ -183,7 +190,8 @@ TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere
 }
 
 TEST_F(ChromFolderListsTest, RememberedValuesOutsideTheirRangesSelectNothing) {
-    for (const char* name : {"1.chr", "2.chr"}) writeChrom(dir.file(name), listable());
+    for (const char* name : {"1.chr", "2.chr"})
+        writeChrom(dir.file(name), listable());
     // As an unrepaired image could hold them: a negative position, and a count beyond 10.
     state.view().writeI32(measurement::statelayout::kCalcSelCount, 2);
     state.view().writeI32(measurement::statelayout::kCalcSelected, -1);
@@ -220,9 +228,9 @@ TEST_F(ChromFolderListsTest, StartUpScansTheStoredFoldersUnderTheWaitCursor) {
     EXPECT_EQ(lists.AccuracyListedCount(), 2);
     // Only the three existing folders showed the wait cursor, each restoring the cursor it found.
     using measurement::CursorShape;
-    EXPECT_EQ(cursor.sets, (std::vector<CursorShape>{CursorShape::AppStarting, CursorShape::Default,
-                                                     CursorShape::AppStarting, CursorShape::Default,
-                                                     CursorShape::AppStarting, CursorShape::Default}));
+    EXPECT_EQ(cursor.sets,
+              (std::vector<CursorShape>{CursorShape::AppStarting, CursorShape::Default, CursorShape::AppStarting,
+                                        CursorShape::Default, CursorShape::AppStarting, CursorShape::Default}));
 
     // The refresh forgets the remembered selections and lists again.
     lists.RefreshLists();

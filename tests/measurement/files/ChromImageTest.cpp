@@ -86,7 +86,8 @@ TEST_P(ChromReadBack, EveryFieldAndBlockReadsBackAsBuilt) {
     const std::size_t stored = std::min<std::size_t>(static_cast<std::size_t>(spec.headerSize), 12126);
     const base::ConstByteView hv = h.view();
     EXPECT_EQ(std::vector<std::uint8_t>(hv.data(), hv.data() + stored), slice(file, 0, stored));
-    for (std::size_t i = stored; i < hv.size(); ++i) ASSERT_EQ(hv.readU8(i), 0) << i;
+    for (std::size_t i = stored; i < hv.size(); ++i)
+        ASSERT_EQ(hv.readU8(i), 0) << i;
 
     EXPECT_EQ(image.methodBlock(), spec.methodBlock);
     EXPECT_TRUE(image.rtfBlock().empty());
@@ -156,7 +157,8 @@ TEST(ChromImage, PeakIndexesOutsideTheirChannelFindNoRecord) {
     ChromImage image;
     ASSERT_TRUE(image.load(dir.file("a.chr"))) << image.errorString();
     EXPECT_EQ(image.compRecordCount(), 5u);
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_FALSE(image.compRecordOfPeak(i)) << i;
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(image.compRecordOfPeak(i)) << i;
     EXPECT_EQ(image.compRecordOfPeak(5), 4u);
     EXPECT_EQ(image.peakArea(5), 202.75);
 }

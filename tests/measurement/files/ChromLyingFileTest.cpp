@@ -1,8 +1,8 @@
 // Truncated, oversized and lying chromatograms are refused whole: a clear error,
 // nothing loaded, the file untouched, and the slot free for the next file.
 
-#include <functional>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 #include "base/ByteRecord.h"
@@ -85,37 +85,36 @@ TEST_P(ChromLyingFile, IsRefusedCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChromLyingFile,
-    ::testing::Values(
-        LyingCase{"Empty", cutTo(0), ChromError::TooShort},
-        LyingCase{"Only99Bytes", cutTo(99), ChromError::TooShort},
-        LyingCase{"Version15", setU8(off::Version, 15), ChromError::Version},
-        LyingCase{"Version255", setU8(off::Version, 255), ChromError::Version},
-        LyingCase{"CutInsideHeader", cutTo(5000), ChromError::HeaderSize},
-        LyingCase{"HeaderSizeBelowFixedPart", setI32(off::HeaderSize, 50), ChromError::HeaderSize},
-        LyingCase{"HeaderSizeNegative", setI32(off::HeaderSize, -1), ChromError::HeaderSize},
-        LyingCase{"HeaderSizeBeyondFile", setI32(off::HeaderSize, kMax), ChromError::HeaderSize},
-        LyingCase{"CutInsideLastBlock", cutBy(1), ChromError::BeyondFile},
-        LyingCase{"CutInsideMethodBlock", cutTo(12126 + 400 + 100), ChromError::BeyondFile},
-        LyingCase{"PointCountNegative", setI32(off::PointCount, -1), ChromError::BadSize},
-        LyingCase{"PointCountHuge", setI32(off::PointCount, kMax), ChromError::BeyondFile},
-        LyingCase{"MethodBlockNegative", setI32(off::MethodBlockSize, -300), ChromError::BadSize},
-        LyingCase{"MethodBlockHuge", setI32(off::MethodBlockSize, kMax), ChromError::BeyondFile},
-        LyingCase{"RtfSizeNegative", setI32(off::RtfSize, -5), ChromError::BadSize},
-        LyingCase{"RtfSizeHuge", setI32(off::RtfSize, kMax), ChromError::BeyondFile},
-        LyingCase{"ComponentCountOverflows", overflowingComponents, ChromError::BeyondFile},
-        LyingCase{"ComponentCountHuge", setI32(off::ChannelCompLast, 100000), ChromError::BeyondFile},
-        LyingCase{"CompRecordSizeNegative", setI32(off::CompRecordSize, -191), ChromError::BadSize},
-        LyingCase{"CompRecordTooSmallForArea", setI32(off::CompRecordSize, 61), ChromError::BadSize},
-        LyingCase{"PeakLastHuge", setI32(off::PeakLast, kMax - 1), ChromError::BeyondFile},
-        LyingCase{"PeakRecordSizeZero", setI32(off::PeakRecordSize, 0), ChromError::BadSize},
-        LyingCase{"PeakRecordTooSmallForFields", setI32(off::PeakRecordSize, 48), ChromError::BadSize},
-        LyingCase{"GroupLastHuge", setI32(off::GroupLast, kMax - 1), ChromError::BeyondFile},
-        LyingCase{"GroupRecordSizeNegative", setI32(off::GroupRecordSize, -64), ChromError::BadSize},
-        LyingCase{"PeakExtraSizeNegative", setI32(off::PeakExtraSize, -128), ChromError::BadSize},
-        LyingCase{"PeakExtraSizeHuge", setI32(off::PeakExtraSize, kMax), ChromError::BeyondFile},
-        LyingCase{"ExtraCountNegative", setI32(off::ExtraRecordCount, -3), ChromError::BadSize},
-        LyingCase{"ExtraCountHuge", setI32(off::ExtraRecordCount, kMax), ChromError::BeyondFile},
-        LyingCase{"ExtraRecordSizeNegative", setI32(off::ExtraRecordSize, -66), ChromError::BadSize}),
+    ::testing::Values(LyingCase{"Empty", cutTo(0), ChromError::TooShort},
+                      LyingCase{"Only99Bytes", cutTo(99), ChromError::TooShort},
+                      LyingCase{"Version15", setU8(off::Version, 15), ChromError::Version},
+                      LyingCase{"Version255", setU8(off::Version, 255), ChromError::Version},
+                      LyingCase{"CutInsideHeader", cutTo(5000), ChromError::HeaderSize},
+                      LyingCase{"HeaderSizeBelowFixedPart", setI32(off::HeaderSize, 50), ChromError::HeaderSize},
+                      LyingCase{"HeaderSizeNegative", setI32(off::HeaderSize, -1), ChromError::HeaderSize},
+                      LyingCase{"HeaderSizeBeyondFile", setI32(off::HeaderSize, kMax), ChromError::HeaderSize},
+                      LyingCase{"CutInsideLastBlock", cutBy(1), ChromError::BeyondFile},
+                      LyingCase{"CutInsideMethodBlock", cutTo(12126 + 400 + 100), ChromError::BeyondFile},
+                      LyingCase{"PointCountNegative", setI32(off::PointCount, -1), ChromError::BadSize},
+                      LyingCase{"PointCountHuge", setI32(off::PointCount, kMax), ChromError::BeyondFile},
+                      LyingCase{"MethodBlockNegative", setI32(off::MethodBlockSize, -300), ChromError::BadSize},
+                      LyingCase{"MethodBlockHuge", setI32(off::MethodBlockSize, kMax), ChromError::BeyondFile},
+                      LyingCase{"RtfSizeNegative", setI32(off::RtfSize, -5), ChromError::BadSize},
+                      LyingCase{"RtfSizeHuge", setI32(off::RtfSize, kMax), ChromError::BeyondFile},
+                      LyingCase{"ComponentCountOverflows", overflowingComponents, ChromError::BeyondFile},
+                      LyingCase{"ComponentCountHuge", setI32(off::ChannelCompLast, 100000), ChromError::BeyondFile},
+                      LyingCase{"CompRecordSizeNegative", setI32(off::CompRecordSize, -191), ChromError::BadSize},
+                      LyingCase{"CompRecordTooSmallForArea", setI32(off::CompRecordSize, 61), ChromError::BadSize},
+                      LyingCase{"PeakLastHuge", setI32(off::PeakLast, kMax - 1), ChromError::BeyondFile},
+                      LyingCase{"PeakRecordSizeZero", setI32(off::PeakRecordSize, 0), ChromError::BadSize},
+                      LyingCase{"PeakRecordTooSmallForFields", setI32(off::PeakRecordSize, 48), ChromError::BadSize},
+                      LyingCase{"GroupLastHuge", setI32(off::GroupLast, kMax - 1), ChromError::BeyondFile},
+                      LyingCase{"GroupRecordSizeNegative", setI32(off::GroupRecordSize, -64), ChromError::BadSize},
+                      LyingCase{"PeakExtraSizeNegative", setI32(off::PeakExtraSize, -128), ChromError::BadSize},
+                      LyingCase{"PeakExtraSizeHuge", setI32(off::PeakExtraSize, kMax), ChromError::BeyondFile},
+                      LyingCase{"ExtraCountNegative", setI32(off::ExtraRecordCount, -3), ChromError::BadSize},
+                      LyingCase{"ExtraCountHuge", setI32(off::ExtraRecordCount, kMax), ChromError::BeyondFile},
+                      LyingCase{"ExtraRecordSizeNegative", setI32(off::ExtraRecordSize, -66), ChromError::BadSize}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The acquisition station never writes blocks this large: a sparse file that claims a
@@ -144,7 +143,8 @@ TEST(ChromLyingFile, OversizedBlocksAreRefusedBeforeAllocation) {
 TEST(ChromLyingFile, PeaksPointingAnywhereNeverReadPastTheRecords) {
     ChromSpec spec = ChromSpec::example();
     for (const std::int32_t index : {kMax, std::numeric_limits<std::int32_t>::min(), 5, 3, -1}) {
-        for (const std::uint8_t channel : {0, 1, 2, 9, 200, 255}) spec.peaks.push_back({1.0, channel, index, index});
+        for (const std::uint8_t channel : {0, 1, 2, 9, 200, 255})
+            spec.peaks.push_back({1.0, channel, index, index});
     }
     testsupport::TempDir dir;
     ChromBuilder(spec).write(dir.file("a.chr"));
@@ -156,7 +156,8 @@ TEST(ChromLyingFile, PeaksPointingAnywhereNeverReadPastTheRecords) {
     }
     // Counts changed in memory after the load do not widen what may be read.
     image.header().view().writeI32(measurement::ChromHeader::kChannelCompLast + 8, kMax - 1);
-    for (std::size_t i = 4; i < image.peakCount(); ++i) EXPECT_FALSE(image.peakArea(i)) << i;
+    for (std::size_t i = 4; i < image.peakCount(); ++i)
+        EXPECT_FALSE(image.peakArea(i)) << i;
     EXPECT_FALSE(image.compArea(5));
     EXPECT_FALSE(image.peakArea(image.peakCount()));
 }

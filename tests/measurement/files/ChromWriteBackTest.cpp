@@ -111,20 +111,19 @@ TEST_P(ChromReportWriteBack, ChangesOnlyHeaderReportAndTheBlocksAfterIt) {
     EXPECT_EQ(image.peakArea(0), c.spec.peaks.empty() ? std::nullopt : std::optional<double>(101.5));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChromReportWriteBack,
-    ::testing::Values(ReportCase{"Longer", ChromSpec::example(), 900},
-                      ReportCase{"SameSize", withOldReport(900), 900},
-                      // 3000 stale bytes remain at the end of the file.
-                      ReportCase{"ShorterLeavesStaleTail", withOldReport(5000), 2000},
-                      ReportCase{"EmptyBlockRemovesTheOldOne", withOldReport(5000), 0},
-                      ReportCase{"IntoFileWithoutReport", withOldReport(0), 1500},
-                      ReportCase{"DefaultsWrittenBack", withDefaultsStoredAsZero(), 700},
-                      ReportCase{"NoPeaksExtraFlagged", withoutPeaksButExtraFlag(), 700},
-                      ReportCase{"OtherStrides", withStrides(), 700},
-                      ReportCase{"Header20000", withHeader(20000), 700},
-                      ReportCase{"Version13", ChromSpec::olderExample(), 700}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ChromReportWriteBack,
+                         ::testing::Values(ReportCase{"Longer", ChromSpec::example(), 900},
+                                           ReportCase{"SameSize", withOldReport(900), 900},
+                                           // 3000 stale bytes remain at the end of the file.
+                                           ReportCase{"ShorterLeavesStaleTail", withOldReport(5000), 2000},
+                                           ReportCase{"EmptyBlockRemovesTheOldOne", withOldReport(5000), 0},
+                                           ReportCase{"IntoFileWithoutReport", withOldReport(0), 1500},
+                                           ReportCase{"DefaultsWrittenBack", withDefaultsStoredAsZero(), 700},
+                                           ReportCase{"NoPeaksExtraFlagged", withoutPeaksButExtraFlag(), 700},
+                                           ReportCase{"OtherStrides", withStrides(), 700},
+                                           ReportCase{"Header20000", withHeader(20000), 700},
+                                           ReportCase{"Version13", ChromSpec::olderExample(), 700}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChromWriteBack, ShorterReportMovesTheBlocksForwardAndLeavesTheOldTail) {
     testsupport::TempDir dir;
@@ -143,7 +142,8 @@ TEST(ChromWriteBack, ShorterReportMovesTheBlocksForwardAndLeavesTheOldTail) {
     const std::vector<std::uint8_t> after = chromtest::readFile(path);
     EXPECT_EQ(after.size(), oldSize);
     const std::size_t newEnd = builder.layout().end - 3000;
-    EXPECT_TRUE(std::equal(extra.begin(), extra.end(), after.begin() + static_cast<std::ptrdiff_t>(newEnd - extra.size())));
+    EXPECT_TRUE(
+        std::equal(extra.begin(), extra.end(), after.begin() + static_cast<std::ptrdiff_t>(newEnd - extra.size())));
     const std::vector<std::uint8_t> before = builder.bytes();
     EXPECT_TRUE(std::equal(after.begin() + static_cast<std::ptrdiff_t>(newEnd), after.end(),
                            before.begin() + static_cast<std::ptrdiff_t>(newEnd)));

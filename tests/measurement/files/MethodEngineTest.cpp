@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <csignal>
 
 using namespace measurement;
 using testsupport::MethodBuilder;
@@ -249,7 +249,8 @@ TEST_F(MethodEngineTest, OlderLayoutIsConvertedRecordByRecord) {
     EXPECT_EQ(e.locatedSubHeader()->Slope(0, 0), 2.0);
     // Header bytes beyond the stored header are zero, the stored ones are kept.
     EXPECT_TRUE(std::equal(e.image().begin() + 95, e.image().begin() + 12000, file.begin() + 95));
-    EXPECT_TRUE(std::all_of(e.image().begin() + 12000, e.image().begin() + 14841, [](std::uint8_t x) { return x == 0; }));
+    EXPECT_TRUE(
+        std::all_of(e.image().begin() + 12000, e.image().begin() + 14841, [](std::uint8_t x) { return x == 0; }));
 }
 
 TEST_F(MethodEngineTest, ConvertedMethodWrittenBackUnchangedIsTheSameFile) {
@@ -324,7 +325,7 @@ TEST_F(MethodEngineTest, NewerLayoutKeepsTheExcessBytesOfEveryRecordThroughEdits
     open(path);
     ASSERT_EQ(e.DeleteComponent(1), 1);  // hydrogen
     e.header()->setCompCount(2);
-    ASSERT_EQ(e.InsertPoint(0, 0), 1);   // a new first point of neon
+    ASSERT_EQ(e.InsertPoint(0, 0), 1);  // a new first point of neon
     e.locatedSubHeader()->setCalPointCount(4);
     ASSERT_EQ(e.WriteBackMethodFile(), 1);
     e.CloseMethodFile();
@@ -340,8 +341,8 @@ TEST_F(MethodEngineTest, NewerLayoutKeepsTheExcessBytesOfEveryRecordThroughEdits
                            neonNew + L.compRecordSize + 4));
     const auto newPoint = neonNew + L.compRecordSize + L.compSubSize;
     EXPECT_TRUE(std::all_of(newPoint, newPoint + L.compPointSize, [](std::uint8_t x) { return x == 0; }));
-    EXPECT_TRUE(std::equal(neonOld + L.compRecordSize + L.compSubSize, neonOld + b.componentOffset(1) - b.componentOffset(0),
-                           newPoint + L.compPointSize));
+    EXPECT_TRUE(std::equal(neonOld + L.compRecordSize + L.compSubSize,
+                           neonOld + b.componentOffset(1) - b.componentOffset(0), newPoint + L.compPointSize));
     // Nitrogen and the group follow, byte for byte as before.
     const std::int64_t restOld = b.componentOffset(2);
     const std::int64_t restNew = b.componentOffset(1) + L.compPointSize;
@@ -437,13 +438,15 @@ TEST_F(MethodEngineTest, IndexesOutsideTheImageAreRefused) {
         std::int32_t c, p;
     };
     const Case cases[] = {
-        {MethodOp::LocateComponent, -1, 0}, {MethodOp::LocateComponent, 3, 0},
-        {MethodOp::LocatePoint, 0, 3},      {MethodOp::LocatePoint, 0, -1},     {MethodOp::LocatePoint, 1, 0},
-        {MethodOp::InsertPoint, 0, 4},      {MethodOp::InsertPoint, 0, -1},     {MethodOp::InsertPoint, 3, 0},
-        {MethodOp::DeletePoint, 0, 3},      {MethodOp::DeletePoint, 1, 0},      {MethodOp::DeletePoint, -5, 0},
-        {MethodOp::DeleteComponent, 3, 0},  {MethodOp::DeleteComponent, -1, 0},
-        {MethodOp::DeleteComponentPoints, 7, 0}, {MethodOp::ComponentBlockSize, 3, 0},
-        {MethodOp::LocateComponent, 1 << 30, 0}, {MethodOp::InsertPoint, 0, 1 << 30},
+        {MethodOp::LocateComponent, -1, 0},   {MethodOp::LocateComponent, 3, 0},
+        {MethodOp::LocatePoint, 0, 3},        {MethodOp::LocatePoint, 0, -1},
+        {MethodOp::LocatePoint, 1, 0},        {MethodOp::InsertPoint, 0, 4},
+        {MethodOp::InsertPoint, 0, -1},       {MethodOp::InsertPoint, 3, 0},
+        {MethodOp::DeletePoint, 0, 3},        {MethodOp::DeletePoint, 1, 0},
+        {MethodOp::DeletePoint, -5, 0},       {MethodOp::DeleteComponent, 3, 0},
+        {MethodOp::DeleteComponent, -1, 0},   {MethodOp::DeleteComponentPoints, 7, 0},
+        {MethodOp::ComponentBlockSize, 3, 0}, {MethodOp::LocateComponent, 1 << 30, 0},
+        {MethodOp::InsertPoint, 0, 1 << 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.op) << " " << c.c << " " << c.p);
@@ -451,7 +454,8 @@ TEST_F(MethodEngineTest, IndexesOutsideTheImageAreRefused) {
         EXPECT_EQ(e.image(), before);
     }
     // Codes without an operation do nothing.
-    for (std::int32_t code : {5, 10, 17, 20, -1}) EXPECT_EQ(e.MethodImageOp(code, 0, 0), 1);
+    for (std::int32_t code : {5, 10, 17, 20, -1})
+        EXPECT_EQ(e.MethodImageOp(code, 0, 0), 1);
     EXPECT_EQ(e.image(), before);
 }
 

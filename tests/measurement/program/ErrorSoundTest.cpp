@@ -35,7 +35,7 @@ TEST(ErrorSound, PathFromTheFileNameTheSoundFolderOrTheUsersScheme) {
         bool soundFolder;
         bool schemeKey;
         bool valueKey;
-        const char* value;  // nullptr: no value file
+        const char* value;     // nullptr: no value file
         std::string expected;  // "<exe>" stands for the program folder
     } cases[] = {
         {"nothing", false, false, false, nullptr, "Error.wav"},
@@ -97,7 +97,8 @@ TEST(ErrorSound, PlayingFollowsTheSettingTheDeviceAndTheFile) {
         ctx.SoundOutput = &sound;
         measurement::PlayErrorSound(ctx);
         std::vector<std::string> expected;
-        for (const auto& call : c.calls) expected.push_back(expand(call));
+        for (const auto& call : c.calls)
+            expected.push_back(expand(call));
         EXPECT_EQ(sound.calls, expected);
     }
 }

@@ -55,8 +55,7 @@ TEST_F(JournalEvents, GoldenLineOfEveryCode) {
          "положительный.\t"},
         {kEventFolderChosen, folderChosenEventText(true, CalcPage::Accuracy, "/data/Chroms"),
          "0.5\t0\t1\t3\tВыбрана папка c хроматограммами для всех расчетов - /data/Chroms\t"},
-        {kEventSettingsChanged, std::string(kTextSettingsWriteError),
-         "0.5\t0\t1\t4\tОшибка записи файла настроек\t"},
+        {kEventSettingsChanged, std::string(kTextSettingsWriteError), "0.5\t0\t1\t4\tОшибка записи файла настроек\t"},
         {kEventSettingsChanged, std::string(kTextSettingsChanged), "0.5\t0\t1\t4\tИзменены настройки программы\t"},
         {kEventPrint, std::string(kTextPrint), "0.5\t0\t1\t5\tПечать отчета\t"},
         {kEventReportSaved, "/home/lab/Reports_Dravik/Report1/отчет 1.pdf",
@@ -98,11 +97,13 @@ TEST(JournalEventTexts, AutomaticPrefixes) {
                   prefix + "Ошибка чтения файла хроматограммы 12.chr3");
         EXPECT_EQ(automaticRunEventText(p.afterAnalysis, p.additional, "/d/3.chr", "/d/2.chr", AutoOutcome::Negative,
                                         "unused"),
-                  prefix + "Выполнен расчет по МВИ №1-08, файлы: 3.chr, 2.chr. Результат контроля результатов "
-                           "измерений - отрицательный.");
+                  prefix +
+                      "Выполнен расчет по МВИ №1-08, файлы: 3.chr, 2.chr. Результат контроля результатов "
+                      "измерений - отрицательный.");
         EXPECT_EQ(automaticTooFewEventText(p.afterAnalysis, p.additional, "/d/3.chr"),
-                  prefix + "Расчет по МВИ № 1-08, файл: 3.chr. Для расчета нет требуемого количества файлов "
-                           "хроматограмм");
+                  prefix +
+                      "Расчет по МВИ № 1-08, файл: 3.chr. Для расчета нет требуемого количества файлов "
+                      "хроматограмм");
     }
     EXPECT_EQ(automaticRunEventText(false, false, "/d/3.chr", "", AutoOutcome::Failed, "Не найден метод"),
               "Выполнен расчет по МВИ №1-08, файлы: 3.chr, . Не найден метод");
@@ -119,12 +120,14 @@ TEST(JournalEventTexts, FolderPurposes) {
         {false, CalcPage::Accuracy, "Выбрана папка c хроматограммами для контроля точности измерений - D"},
         {true, CalcPage::Calibration, "Выбрана папка c хроматограммами для всех расчетов - D"},
     };
-    for (const auto& c : cases) EXPECT_EQ(folderChosenEventText(c.common, c.page, "D"), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(folderChosenEventText(c.common, c.page, "D"), c.text);
 }
 
 TEST(JournalEventTexts, CalculateLists) {
     std::vector<std::string> eleven;
-    for (int i = 1; i <= 11; ++i) eleven.push_back(std::to_string(i) + ".chr");
+    for (int i = 1; i <= 11; ++i)
+        eleven.push_back(std::to_string(i) + ".chr");
     const std::vector<std::string> none;
     EXPECT_EQ(calculateEventText(CalcPage::Measurement, none), "Выполнено измерение, файлы:");
     EXPECT_EQ(calculateEventText(CalcPage::Measurement, eleven),
@@ -146,9 +149,9 @@ TEST_F(JournalEvents, ManualStartAndExitWriteTwoLines) {
     EXPECT_EQ(module.ChromLog.DayKeep(), 60);  // low 16 bits of the setting
     EXPECT_TRUE(module.ChromLog.EditionMode());
     PostJournalEvent(0, kEventExit, std::string(kTextExit));
-    EXPECT_EQ(lines(), (std::vector<std::string>{
-                           "0.5\t0\t1\t1\tРучной запуск программы, версия 1.2.0.3, сборка 01.07.2021г\t",
-                           "0.5\t0\t1\t7\tВыход из программы.\t"}));
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"0.5\t0\t1\t1\tРучной запуск программы, версия 1.2.0.3, сборка 01.07.2021г\t",
+                                        "0.5\t0\t1\t7\tВыход из программы.\t"}));
 }
 
 TEST_F(JournalEvents, AutomaticStartPostsNothingButCleansUp) {
@@ -167,7 +170,8 @@ TEST_F(JournalEvents, FailedWritesReleaseTheirSlots) {
     // With no journal root every write fails; far more failures than slots must not
     // silence the journal once it can write again.
     module.ChromLog.SetProgramFolder(dir.path() + "missing");
-    for (int i = 0; i < 3 * static_cast<int>(kEventPoolSize); ++i) PostJournalEvent(0, kEventPrint, "lost");
+    for (int i = 0; i < 3 * static_cast<int>(kEventPoolSize); ++i)
+        PostJournalEvent(0, kEventPrint, "lost");
     EXPECT_TRUE(poolIsFree());
     module.ChromLog.SetProgramFolder(dir.path());
     PostJournalEvent(0, kEventPrint, std::string(kTextPrint));
@@ -176,7 +180,8 @@ TEST_F(JournalEvents, FailedWritesReleaseTheirSlots) {
 
 TEST_F(JournalEvents, ThrowingWriteReleasesItsSlot) {
     module.ChromLog.BeforeWriteFile = [](journal::TChromLogMaker&) { throw std::runtime_error("disk gone"); };
-    for (int i = 0; i < 60; ++i) EXPECT_THROW(PostJournalEvent(0, kEventPrint, "x"), std::runtime_error);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_THROW(PostJournalEvent(0, kEventPrint, "x"), std::runtime_error);
     EXPECT_TRUE(poolIsFree());
     module.ChromLog.BeforeWriteFile = nullptr;
     PostJournalEvent(0, kEventPrint, std::string(kTextPrint));

@@ -91,7 +91,8 @@ TEST(ProgramEntry, ManualStartJournalsTheStartAndAnOlderStateLayout) {
     const auto lines = testsupport::readJournalLines(dir.file("Journals_Dravik/Journal3/5-3-2021.g_log"), &wellFormed);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(wellFormed);
-    EXPECT_NE(lines[0].find("Ручной запуск программы, версия 1.2.0.3, сборка 01.07.2021г"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Ручной запуск программы, версия 1.2.0.3, сборка 01.07.2021г"), std::string::npos)
+        << lines[0];
     EXPECT_NE(lines[1].find("Изменилась структура настроек программы, настройки программы заданы по умолчанию"),
               std::string::npos)
         << lines[1];
@@ -103,7 +104,8 @@ namespace {
 int runProgram(const std::string& exe, std::vector<std::string> args) {
     args.insert(args.begin(), exe);
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
@@ -144,5 +146,6 @@ TEST(ProgramEntry, AnAutomaticStartCreatesNoProgramFolders) {
     TempDir dir;
     const std::string exe = installedProgram(dir);
     ASSERT_EQ(runProgram(exe, {"/N=1", "/R", "/F=" + dir.file("a.chr3")}), 0);
-    for (const char* f : {"Reports_Dravik", "Journals_Dravik", "Print"}) EXPECT_FALSE(platform::folderExists(dir.file(f))) << f;
+    for (const char* f : {"Reports_Dravik", "Journals_Dravik", "Print"})
+        EXPECT_FALSE(platform::folderExists(dir.file(f))) << f;
 }

@@ -22,9 +22,9 @@ TEST(ProgramFolders, CreatedPerInstrumentAndExistingOnesStayUntouched) {
 
     measurement::CreateProgramFolders(ctx);
 
-    for (const char* f : {"Reports_Dravik", "Journals_Dravik", "Print", "Reports_Dravik/Report1", "Reports_Dravik/Report2",
-                          "Reports_Dravik/Report3", "Journals_Dravik/Journal1", "Journals_Dravik/Journal2",
-                          "Journals_Dravik/Journal3"})
+    for (const char* f :
+         {"Reports_Dravik", "Journals_Dravik", "Print", "Reports_Dravik/Report1", "Reports_Dravik/Report2",
+          "Reports_Dravik/Report3", "Journals_Dravik/Journal1", "Journals_Dravik/Journal2", "Journals_Dravik/Journal3"})
         EXPECT_TRUE(platform::folderExists(dir.file(f))) << f;
     for (const char* f : {"Reports_Dravik/Report4", "Journals_Dravik/Journal4", "Sound", "Chroms"})
         EXPECT_FALSE(platform::folderExists(dir.file(f))) << f;
@@ -40,8 +40,8 @@ TEST(ProgramFolders, AtMostEightInstrumentsAndAtLeastOne) {
     EXPECT_EQ(many.back(), "/p/Journals_Dravik/Journal8");
     ctx.InstrumentCount = -4;
     EXPECT_EQ(measurement::ProgramFolderPaths(ctx),
-              (std::vector<std::string>{"/p/Reports_Dravik", "/p/Journals_Dravik", "/p/Print", "/p/Reports_Dravik/Report1",
-                                        "/p/Journals_Dravik/Journal1"}));
+              (std::vector<std::string>{"/p/Reports_Dravik", "/p/Journals_Dravik", "/p/Print",
+                                        "/p/Reports_Dravik/Report1", "/p/Journals_Dravik/Journal1"}));
 }
 
 TEST(ProgramFolders, AFolderThatCannotBeCreatedIsPassedOver) {

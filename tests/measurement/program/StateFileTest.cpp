@@ -37,9 +37,7 @@ protected:
     void writeFile(const std::vector<std::uint8_t>& b) const {
         ASSERT_TRUE(platform::writeWholeFile(statePath(), b.data(), b.size()));
     }
-    std::vector<std::uint8_t> imageBytes() const {
-        return {ctx_.StateImage->data(), ctx_.StateImage->data() + 4452};
-    }
+    std::vector<std::uint8_t> imageBytes() const { return {ctx_.StateImage->data(), ctx_.StateImage->data() + 4452}; }
 
     TempDir dir_;
     testsupport::ScopedEnv xdg_;
@@ -51,11 +49,11 @@ std::vector<std::uint8_t> storedState() {
     std::vector<std::uint8_t> b = testsupport::defaultStateBytes();
     const std::string folder = "/data/chroms";
     std::copy(folder.begin(), folder.end(), b.begin() + 97);  // CalcFolder
-    b[1397] = 3;                                               // CalcSelCount
-    b[1884] = 1;                                               // NumChrom
-    b[3923] = 1;                                               // Sound
-    testsupport::putLE32(b, 3924, 65596);                      // JournalKeep
-    b[4451] = 1;                                               // GeneralBook
+    b[1397] = 3;                                              // CalcSelCount
+    b[1884] = 1;                                              // NumChrom
+    b[3923] = 1;                                              // Sound
+    testsupport::putLE32(b, 3924, 65596);                     // JournalKeep
+    b[4451] = 1;                                              // GeneralBook
     return b;
 }
 
@@ -115,7 +113,7 @@ TEST_F(StateFileTest, FilesShorterThanTheHeaderAreAnOlderLayout) {
 
 TEST_F(StateFileTest, ShortFileWithTheCurrentMarkerKeepsTheDefaultsItDoesNotCover) {
     auto b = storedState();
-    b.resize(100);  // header (-1, 3911, 529) and the first 88 bytes of the state record
+    b.resize(100);                     // header (-1, 3911, 529) and the first 88 bytes of the state record
     testsupport::putLE32(b, 12, 640);  // WindowTop[0]
     writeFile(b);
     EXPECT_EQ(measurement::ReadStateFile(ctx_), StateFileOutcome::Read);
@@ -148,7 +146,8 @@ TEST_F(StateFileTest, LyingSizesNeverMoveAReadOutsideTheFileOrTheRecord) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> file(c.fileSize);
-        for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7 + 3);
+        for (std::size_t i = 0; i < file.size(); ++i)
+            file[i] = static_cast<std::uint8_t>(i * 7 + 3);
         testsupport::putLE32(file, 0, 0xFFFFFFFFu);
         testsupport::putLE32(file, 4, static_cast<std::uint32_t>(c.stateSize));
         testsupport::putLE32(file, 8, static_cast<std::uint32_t>(c.settingsSize));
@@ -175,9 +174,9 @@ TEST_F(StateFileTest, LyingSizesNeverMoveAReadOutsideTheFileOrTheRecord) {
 
 TEST_F(StateFileTest, StoredValuesOutsideTheirRangesAreRepairedOnReading) {
     auto b = storedState();
-    testsupport::putLE32(b, 1397, 1000000);  // CalcSelCount
-    b[1881] = 0;                             // NumDigitCalc
-    b[1617] = 200;                           // ReportFormat
+    testsupport::putLE32(b, 1397, 1000000);                    // CalcSelCount
+    b[1881] = 0;                                               // NumDigitCalc
+    b[1617] = 200;                                             // ReportFormat
     std::fill(b.begin() + 1618, b.begin() + 1618 + 260, 'r');  // ReportPath without terminator
     writeFile(b);
     measurement::ReadStateFile(ctx_);

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "base/Locale.h"
-#include "measurement/core/runs/ErrorReport.h"
 #include "measurement/core/reports/MeasurementReportRtf.h"
+#include "measurement/core/runs/ErrorReport.h"
 #include "tests/measurement/files/ChromTestFiles.h"
 #include "tests/support/ChromBuilder.h"
 #include "tests/support/JournalFiles.h"
@@ -50,7 +50,8 @@ protected:
         b.VersionProgram = "1.2.0.3";
         b.ChromCount = 2;
         b.ChromFileNames = {"/data/Chrom1/a.chr", "/data/Chrom1/b.chr", ""};
-        b.ChromDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), testsupport::dayCountOf(2021, 3, 5, 8, 30, 15), 0};
+        b.ChromDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), testsupport::dayCountOf(2021, 3, 5, 8, 30, 15),
+                        0};
         b.ResultText = negative ? "Результат не удовлетворяет требованиям" : "Результат удовлетворяет требованиям";
         b.ResultDetails = negative ? "Превышен норматив: Водород" : "";
         b.ResultFailed = negative;
@@ -143,7 +144,8 @@ TEST_F(ChromImageReportTest, LongReportIsStoredAsAWholeDocumentWithinTheLimit) {
     const std::vector<std::uint8_t> before = chromtest::readFile(path);
 
     RtfComposer rtf;
-    for (int i = 0; i < 600; ++i) rtf.addLine("Строка отчета " + std::to_string(i));
+    for (int i = 0; i < 600; ++i)
+        rtf.addLine("Строка отчета " + std::to_string(i));
     ChromImage image;
     ChromImageReport chrom(image);
     ASSERT_EQ(WriteReportBlock(chrom, path, rtf, {.resultStored = true, .resultNegative = false, .pairedFileName = {}}),
@@ -160,7 +162,8 @@ TEST_F(ChromImageReportTest, LongReportIsStoredAsAWholeDocumentWithinTheLimit) {
     testsupport::writeBytes(dir.file("block.rtf"), blockOf(after, expected));
     const auto lines = testsupport::unrtfLines(dir.file("block.rtf"));
     ASSERT_GT(lines.size(), 100u);
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].text, "Строка отчета " + std::to_string(i));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].text, "Строка отчета " + std::to_string(i));
 }
 
 TEST_F(ChromImageReportTest, ErrorReportGoesIntoTheNamedChromatogramsThatLoad) {
@@ -182,7 +185,8 @@ TEST_F(ChromImageReportTest, ErrorReportGoesIntoTheNamedChromatogramsThatLoad) {
     run.autoMode = true;
     run.lastErrorText = "Для расчета нет требуемого количества файлов хроматограмм";
     run.chromPaths = {dir.file("a.chr3"), dir.file("c.chr3"), dir.file("b.chr")};
-    run.analysisDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), 0, testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
+    run.analysisDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), 0,
+                         testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
     RtfComposer rtf;
     EXPECT_EQ(WriteErrorReport(run, rtf, TheReportChromatogram()), 2u);
     const std::string block = textOf(rtf.saveRtf(kRtfBlockLimit));

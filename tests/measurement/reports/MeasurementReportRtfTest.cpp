@@ -9,8 +9,8 @@
 
 #include "base/Locale.h"
 #include "base/TextUtil.h"
-#include "tests/support/RecordingChromatogram.h"
 #include "tests/support/JournalFiles.h"
+#include "tests/support/RecordingChromatogram.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/TempDir.h"
 
@@ -38,13 +38,15 @@ ReportStream streamOf(const INFORM_REPORT_CALC& block, const std::vector<INFORM_
     INFORM_REPORT_CALC b = block;
     b.RowCount = static_cast<std::int32_t>(rows.size());
     s.writeBlock(b);
-    for (const INFORM_CALC_ROW& r : rows) s.appendRow(r);
+    for (const INFORM_CALC_ROW& r : rows)
+        s.appendRow(r);
     return s;
 }
 
 std::vector<std::string> linesOf(const RtfComposer& rtf) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < rtf.lineCount(); ++i) out.push_back(rtf.lineText(i));
+    for (std::size_t i = 0; i < rtf.lineCount(); ++i)
+        out.push_back(rtf.lineText(i));
     return out;
 }
 
@@ -77,7 +79,8 @@ protected:
         b.VersionProgram = "1.2.0.3";
         b.ChromCount = 3;
         b.ChromFileNames = {"/data/Chrom1/проба 1.chr", "/data/Chrom1/проба 2.chr", "/data/Chrom1/проба 3.chr"};
-        b.ChromDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), testsupport::dayCountOf(2021, 3, 5, 8, 30, 15), testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
+        b.ChromDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), testsupport::dayCountOf(2021, 3, 5, 8, 30, 15),
+                        testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
         b.Comment = "Первая строка\r\nВторая строка";
         b.ResultText = "Результат не удовлетворяет требованиям";
         b.ResultDetails = "Превышен норматив: Кислород";
@@ -88,9 +91,10 @@ protected:
         return b;
     }
     static std::vector<INFORM_CALC_ROW> fullRows() {
-        return {row("Водород", "12,5", true),  row("Кислород", "3,4", false, true), row("Азот", "5,6"),
-                row("Метан", "0,7"),           row("Оксид углерода", "0,8"),         row("Диоксид углерода", "0,9"),
-                row("Неон", "1,0"),            row("Восьмая", "9,9")};
+        return {row("Водород", "12,5", true), row("Кислород", "3,4", false, true),
+                row("Азот", "5,6"),           row("Метан", "0,7"),
+                row("Оксид углерода", "0,8"), row("Диоксид углерода", "0,9"),
+                row("Неон", "1,0"),           row("Восьмая", "9,9")};
     }
     static std::vector<std::string> fullLines() {
         return {
@@ -192,7 +196,8 @@ TEST_F(MeasurementReportRtf, VerdictOfTheWholeReport) {
         INFORM_REPORT_CALC b = fullBlock();
         b.ResultDetails = c.details;
         std::vector<INFORM_CALC_ROW> rows = fullRows();
-        for (INFORM_CALC_ROW& r : rows) r.ConcOutOfRange = r.DivergenceOverNorm = false;
+        for (INFORM_CALC_ROW& r : rows)
+            r.ConcOutOfRange = r.DivergenceOverNorm = false;
         if (c.overNormRow >= 0) rows[static_cast<std::size_t>(c.overNormRow)].DivergenceOverNorm = true;
         rows[0].ConcOutOfRange = c.outOfRangeRow0;
         EXPECT_EQ(IsNegativeCalcReport(streamOf(b, rows)), std::optional<bool>(c.negative)) << c.name;
@@ -212,7 +217,7 @@ TEST_F(MeasurementReportRtf, ComposesTheFullReportLineByLine) {
     EXPECT_EQ(rtf.charFormatAt(7, 2), kPlain);
     EXPECT_EQ(rtf.charFormatAt(11, 0), kPlain);  // the sample
     EXPECT_EQ(rtf.charFormatAt(14, 0), kBold);
-    EXPECT_EQ(rtf.charFormatAt(16, 3), kBold);   // every comment line
+    EXPECT_EQ(rtf.charFormatAt(16, 3), kBold);  // every comment line
     EXPECT_EQ(rtf.charFormatAt(18, 0), kBold);
     EXPECT_EQ(rtf.charFormatAt(20, 0), kBoldUnderlined);
     EXPECT_EQ(rtf.charFormatAt(27, 0), kBoldUnderlined);  // source rows like their heading
@@ -222,14 +227,16 @@ TEST_F(MeasurementReportRtf, ComposesTheFullReportLineByLine) {
 
     // Hydrogen out of range: its concentration and the tab after it, nothing else.
     EXPECT_EQ(rtf.charFormatAt(33, 0), kPlain);
-    EXPECT_EQ(rtf.charFormatAt(33, 6), kPlain);   // the tab before the field
-    for (std::size_t pos = 8; pos <= 12; ++pos) EXPECT_EQ(rtf.charFormatAt(33, pos), kRedItalic) << pos;
+    EXPECT_EQ(rtf.charFormatAt(33, 6), kPlain);  // the tab before the field
+    for (std::size_t pos = 8; pos <= 12; ++pos)
+        EXPECT_EQ(rtf.charFormatAt(33, pos), kRedItalic) << pos;
     EXPECT_EQ(rtf.charFormatAt(33, 13), kPlain);
     // Oxygen over its norm: the divergence and its tab.
     const std::string oxygen = "Кислород\t3,4\t±1,3\t";
     const std::size_t div = base::utf8Length(oxygen);
     EXPECT_EQ(rtf.charFormatAt(34, div - 1), kPlain);
-    for (std::size_t pos = div; pos <= div + 3; ++pos) EXPECT_EQ(rtf.charFormatAt(34, pos), kRedItalic) << pos;
+    for (std::size_t pos = div; pos <= div + 3; ++pos)
+        EXPECT_EQ(rtf.charFormatAt(34, pos), kRedItalic) << pos;
     EXPECT_EQ(rtf.charFormatAt(34, div + 4), kPlain);
     EXPECT_EQ(rtf.charFormatAt(35, 5), kPlain);
 
@@ -303,7 +310,8 @@ TEST_F(MeasurementReportRtf, ReadersShowTheReport) {
     EXPECT_NE(raw.find("\\'b9"), std::string::npos);
     EXPECT_NE(raw.find("\\'b11,3"), std::string::npos);
     EXPECT_NE(raw.find("\\'f0\\'e0c\\'f5\\'ee\\'e6\\'e4\\'e5\\'ed\\'e8\\'ff"), std::string::npos);
-    for (const unsigned char c : raw) EXPECT_LT(c, 0x80);
+    for (const unsigned char c : raw)
+        EXPECT_LT(c, 0x80);
 
     testsupport::TempDir dir;
     const std::string path = dir.file("calc.rtf");
@@ -312,7 +320,8 @@ TEST_F(MeasurementReportRtf, ReadersShowTheReport) {
 
     const auto lines = testsupport::unrtfLines(path);
     ASSERT_EQ(lines.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i].text, expected[i]) << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[i].text, expected[i]) << i;
     EXPECT_EQ(lines[0].formatOf("VentrixDravik 1.2.0.3"), kSeenBold);
     EXPECT_EQ(lines[2].formatOf("Контроль измерений"), kSeenBold);
     EXPECT_EQ(lines[4].formatOf("Путь:"), kSeenBold);
@@ -343,9 +352,8 @@ TEST_F(MeasurementReportRtf, WritesBlockAndItsVerdictInOneCall) {
     RecordingChromatogram chrom;
     EXPECT_EQ(WriteMeasurementReport(chrom, "/d/a.chr3", rtf, stream, std::string("/d/b.chr3")), ReportWrite::Written);
     // Marked as evaluated only once block and verdict are on disk.
-    const std::vector<std::string> expected = {"load /d/a.chr3", "rtf",      "negative 1", "paired /d/b.chr3",
-                                               "stored 0",       "save",     "stored 1",   "save",
-                                               "release"};
+    const std::vector<std::string> expected = {
+        "load /d/a.chr3", "rtf", "negative 1", "paired /d/b.chr3", "stored 0", "save", "stored 1", "save", "release"};
     EXPECT_EQ(chrom.calls, expected);
     ASSERT_EQ(chrom.blocks.size(), 1u);
     EXPECT_EQ(chrom.blocks[0], rtf.saveRtf(kRtfBlockLimit));

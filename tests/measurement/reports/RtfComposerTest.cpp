@@ -65,8 +65,10 @@ TEST(RtfComposer, WritesTheWindows1251DocumentFrame) {
     EXPECT_TRUE(wholeDocument(rtf));
     // One paragraph per line.
     std::size_t pards = 0, pars = 0;
-    for (std::size_t p = 0; (p = rtf.find("\\pard", p)) != std::string::npos; ++p) ++pards;
-    for (std::size_t p = 0; (p = rtf.find("\\par\r\n", p)) != std::string::npos; ++p) ++pars;
+    for (std::size_t p = 0; (p = rtf.find("\\pard", p)) != std::string::npos; ++p)
+        ++pards;
+    for (std::size_t p = 0; (p = rtf.find("\\par\r\n", p)) != std::string::npos; ++p)
+        ++pars;
     EXPECT_EQ(pards, 6u);
     EXPECT_EQ(pars, 6u);
 }
@@ -128,7 +130,8 @@ TEST(RtfComposer, SplitsAppendedTextAtLineBreaks) {
         RtfComposer rtf;
         rtf.addLine(c.text);
         std::vector<std::string> lines;
-        for (std::size_t i = 0; i < rtf.lineCount(); ++i) lines.push_back(rtf.lineText(i));
+        for (std::size_t i = 0; i < rtf.lineCount(); ++i)
+            lines.push_back(rtf.lineText(i));
         EXPECT_EQ(lines, c.lines) << c.text;
     }
 }
@@ -191,7 +194,8 @@ TEST(RtfComposer, LibreOfficeReadsWholeAndBoundedDocuments) {
     testsupport::writeBytes(sample, sampleReport().saveRtf());
 
     RtfComposer big;
-    for (int i = 0; i < 400; ++i) big.addLine("Строка " + std::to_string(i) + "\tрасхождение, %\t{x}");
+    for (int i = 0; i < 400; ++i)
+        big.addLine("Строка " + std::to_string(i) + "\tрасхождение, %\t{x}");
     const std::string bounded = dir.file("bounded.rtf");
     const auto boundedBytes = big.saveRtf(15000);
     testsupport::writeBytes(bounded, boundedBytes);
@@ -214,7 +218,8 @@ TEST(RtfComposer, LibreOfficeReadsWholeAndBoundedDocuments) {
 
 TEST(RtfComposer, BoundedDocumentKeepsWholeLeadingLines) {
     RtfComposer big;
-    for (int i = 0; i < 400; ++i) big.addLine("Строка " + std::to_string(i) + "\tрасхождение, %");
+    for (int i = 0; i < 400; ++i)
+        big.addLine("Строка " + std::to_string(i) + "\tрасхождение, %");
     const std::string full = text(big.saveRtf());
     ASSERT_GT(full.size(), 15000u);
 
@@ -238,7 +243,8 @@ TEST(RtfComposer, BoundedDocumentKeepsWholeLeadingLines) {
 TEST(RtfComposer, BoundedDocumentCutsASingleOverlongLine) {
     RtfComposer rtf;
     std::string line;
-    for (int i = 0; i < 5000; ++i) line += "Ж{";
+    for (int i = 0; i < 5000; ++i)
+        line += "Ж{";
     rtf.addLine(line);
     rtf.addLine("second");
     const std::string cut = text(rtf.saveRtf(15000));

@@ -32,12 +32,9 @@ TEST(RtfReportLines, SetColorRedMarksOneFieldWithItsTab) {
     };
     // "Водород\t1,5\t±7\t -\t10": fields of 7, 3, 2, 2 and 2 characters, 20 with the tabs.
     const Case cases[] = {
-        {0, "rrrrrrrr............"},
-        {1, "........rrrr........"},
-        {3, "...............rrr.."},
-        {4, "...................."},  // the last field: no tab ends it
-        {9, "...................."},
-        {-1, "...................."},
+        {0, "rrrrrrrr............"}, {1, "........rrrr........"},
+        {3, "...............rrr.."}, {4, "...................."},  // the last field: no tab ends it
+        {9, "...................."}, {-1, "...................."},
     };
     for (const Case& c : cases) {
         RtfComposer rtf;
@@ -60,11 +57,8 @@ TEST(RtfReportLines, SetFontBoldMakesTheLabelBoldAndBlack) {
         std::size_t boldChars;
     };
     const Case cases[] = {
-        {"Путь: /data/chroms/", 5},
-        {"Оператор: Иванов: старший", 9},
-        {":x", 1},
-        {":", 0},          // fewer than 2 characters
-        {"без метки", 0},  // no colon
+        {"Путь: /data/chroms/", 5}, {"Оператор: Иванов: старший", 9}, {":x", 1}, {":", 0},  // fewer than 2 characters
+        {"без метки", 0},                                                                   // no colon
     };
     for (const Case& c : cases) {
         RtfComposer rtf;

@@ -1,10 +1,10 @@
 #include "measurement/core/reports/PrintJob.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <cstring>
 
 #include "measurement/core/common/ProgramTexts.h"
 #include "platform/FileHandle.h"
@@ -42,7 +42,8 @@ std::vector<std::uint8_t> reportStream(std::uint8_t kind, std::int32_t rows, std
     const auto layout = *reportBlockLayout(kind);
     const std::size_t realRows = static_cast<std::size_t>(std::max(rows, 0)) + extraRows;
     std::vector<std::uint8_t> s(layout.blockSize + realRows * layout.rowSize);
-    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::uint8_t>(i * 31 + kind);
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<std::uint8_t>(i * 31 + kind);
     base::ByteView(s).writeI32(layout.rowCountOffset, rows);
     return s;
 }
@@ -58,7 +59,8 @@ ComponentsReportInput referenceData() {
         in.components[i].Uncertainty = 20.0;
         in.synonyms.push_back("syn " + std::to_string(i));
     }
-    for (std::size_t k = 0; k < 28; ++k) in.mixConc[k] = 1.25 * static_cast<double>(k);
+    for (std::size_t k = 0; k < 28; ++k)
+        in.mixConc[k] = 1.25 * static_cast<double>(k);
     return in;
 }
 
@@ -133,12 +135,10 @@ TEST_F(StartPrintJobTest, TheReaderTakesAJobOfEveryKindAndClearsBothFlags) {
         std::size_t protocolSize;
     };
     const Case cases[] = {
-        {0, 0, 7, 788 + 2037 + 7 * 132},   // 3749
-        {1, 1, 7, 788 + 3903 + 7 * 136},   // 5643
-        {2, 2, 7, 788 + 2336 + 7 * 132},
-        {3, 0, 0, 788 + 1123},             // 1911
-        {0, 1, 0, 788 + 2037},
-        {1, 2, 100, 788 + 3903 + 100 * 136},
+        {0, 0, 7, 788 + 2037 + 7 * 132},                         // 3749
+        {1, 1, 7, 788 + 3903 + 7 * 136},                         // 5643
+        {2, 2, 7, 788 + 2336 + 7 * 132}, {3, 0, 0, 788 + 1123},  // 1911
+        {0, 1, 0, 788 + 2037},           {1, 2, 100, 788 + 3903 + 100 * 136},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " rows " + std::to_string(c.rows));
@@ -310,7 +310,8 @@ TEST(PrintJobParts, PrinterRecordFromThePrinterDescription) {
 TEST(PrintJobParts, ReferenceDataReport) {
     ComponentsReportInput in = referenceData();
     in.synonyms = {"Неон-20 из метода номер один", "H2"};  // the first is 28 characters; the rest are missing
-    for (std::size_t k = 0; k < 28; ++k) in.mixConc[k] = static_cast<double>(k);
+    for (std::size_t k = 0; k < 28; ++k)
+        in.mixConc[k] = static_cast<double>(k);
     const auto report = BuildComponentsReport(in);
     const auto bytes = report.toRecord();
     const auto back = INFORM_REPORT_COMPONENTS::fromRecord(bytes.view());

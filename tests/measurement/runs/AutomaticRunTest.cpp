@@ -1,5 +1,5 @@
-#include "measurement/core/runs/AutomaticRun.h"
 #include "measurement/core/reports/ChromImageReport.h"
+#include "measurement/core/runs/AutomaticRun.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include "base/TextUtil.h"
 #include "measurement/core/files/ChromImage.h"
-#include "measurement/core/program/ProgramEntry.h"
 #include "measurement/core/files/StateImage.h"
+#include "measurement/core/program/ProgramEntry.h"
 #include "platform/FileHandle.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/ParallelChroms.h"
@@ -124,7 +124,8 @@ TEST_F(AutomaticRun, TheOutcomeOfAMeasurementReachesTheStationAndTheJournal) {
         errorReports.clear();
         answer = c.answer;
         answerText = c.answerText;
-        for (int k = 0; k < 3; ++k) station.bytes().writeU8(StationBlock::kNameChanged + kInstrument * 6 + k, 0);
+        for (int k = 0; k < 3; ++k)
+            station.bytes().writeU8(StationBlock::kNameChanged + kInstrument * 6 + k, 0);
         const std::string given = threeChroms();
         run(given);
 
@@ -159,8 +160,9 @@ TEST_F(AutomaticRun, AGivenChr3FileIsReportedUnderItsChrNameWhenPositive) {
     EXPECT_EQ(b.InputFileName(kInstrument, 0), given);
     EXPECT_EQ(b.OutputFileName(kInstrument, 0), chroms.file("Y.chr"));
     EXPECT_EQ(b.NameChanged(kInstrument, 0), 1);
-    EXPECT_TRUE(endsWith(journal(), "Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: Y.chr, B.chr. "
-                                    "Результат контроля результатов измерений - положительный."));
+    EXPECT_TRUE(endsWith(journal(),
+                         "Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: Y.chr, B.chr. "
+                         "Результат контроля результатов измерений - положительный."));
 }
 
 TEST_F(AutomaticRun, TooFewChromatogramsGiveCodeZeroAndNoNames) {
@@ -179,7 +181,8 @@ TEST_F(AutomaticRun, TooFewChromatogramsGiveCodeZeroAndNoNames) {
     EXPECT_EQ(errorReports[0].chromPaths, (std::array<std::string, 3>{given, chroms.file("B.chr"), ""}));
     EXPECT_EQ(errorReports[0].lastErrorText, " Для расчета нет требуемого количества файлов хроматограмм");
     EXPECT_EQ(journal().size(), 1u);
-    EXPECT_TRUE(endsWith(journal(), "Расчет по МВИ № 1-08, файл: C.chr. Для расчета нет требуемого количества файлов хроматограмм"));
+    EXPECT_TRUE(endsWith(
+        journal(), "Расчет по МВИ № 1-08, файл: C.chr. Для расчета нет требуемого количества файлов хроматограмм"));
 }
 
 TEST_F(AutomaticRun, AnUnreadableGivenChromatogramGivesCodeThreeAndNoReport) {
@@ -270,7 +273,9 @@ TEST_F(AutomaticRun, WithoutAnInjectedRunTheProgramsOwnMeasurementRunEvaluates) 
 }
 
 TEST_F(AutomaticRun, ARunEndedByAnExceptionStillGivesTheStationItsOutcome) {
-    parts.RunMeasurementControl = [](ProgramContext&, MessageBoxSink&) -> int { throw std::runtime_error("no memory"); };
+    parts.RunMeasurementControl = [](ProgramContext&, MessageBoxSink&) -> int {
+        throw std::runtime_error("no memory");
+    };
     run(threeChroms());
     const StationBlock b = block();
     EXPECT_EQ(b.DoneFlag(kInstrument), 1);
@@ -304,7 +309,8 @@ TEST_F(AutomaticRun, TheStationsCurrentFileIsMarkedWhenTheRunUsedIt) {
 
 TEST_F(AutomaticRun, OnlyTheFieldsOfItsInstrumentAreWritten) {
     const base::ByteView bytes = station.bytes();
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes.writeU8(i, static_cast<std::uint8_t>(i * 7 + 1));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes.writeU8(i, static_cast<std::uint8_t>(i * 7 + 1));
     bytes.writeU8(StationBlock::kEarliestTimeSet + kInstrument, 0);
     std::vector<std::uint8_t> before(bytes.data(), bytes.data() + bytes.size());
     run(threeChroms());

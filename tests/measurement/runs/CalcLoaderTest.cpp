@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "measurement/core/calc/CalcChecks.h"
-#include "measurement/core/runs/CalcLoader.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/MethodEngine.h"
+#include "measurement/core/runs/CalcLoader.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -74,7 +74,8 @@ TEST_F(CalcLoad, AMeasurementSetBecomesOneRecordPerChromatogram) {
     EXPECT_EQ(context.MixConc1[kNe], 50);
     EXPECT_EQ(context.ControlConc[kCO], 4);
     ASSERT_EQ(context.CompRecords.size(), 3u);
-    for (std::int32_t e = 0; e < 7; ++e) EXPECT_EQ(context.TableIndex[static_cast<std::size_t>(e)], e);
+    for (std::int32_t e = 0; e < 7; ++e)
+        EXPECT_EQ(context.TableIndex[static_cast<std::size_t>(e)], e);
     EXPECT_EQ(context.TableIndex[7], -1);
     for (std::size_t r = 0; r < 3; ++r) {
         const CALC_COMP_RECORD& rec = record(r);
@@ -119,7 +120,7 @@ CalcSetSpec measurementWith(int chrom, CalcFault fault) {
 
 // Renames method component `comp` in chromatogram `chrom`.
 std::function<void(int, testsupport::MethodSpec&, testsupport::ChromSpec&)> renamed(std::vector<int> chroms, int comp,
-                                                                                     std::string name) {
+                                                                                    std::string name) {
     return [=](int i, testsupport::MethodSpec& m, testsupport::ChromSpec&) {
         for (int c : chroms)
             if (c == i) m.components[static_cast<std::size_t>(comp)].name = name;
@@ -153,9 +154,11 @@ std::vector<Refusal> refusals() {
     v.push_back({"calculation type", CalcMode::Measurement,
                  [] { return measurementWith(0, CalcFault::NotExternalStandard); },
                  "Тип расчета метода хроматограммы chrom01.chr не <Внешний стандарт>"});
-    v.push_back({"calculation sub-type", CalcMode::Measurement, [] { return measurementWith(1, CalcFault::SubTypeNotZero); },
+    v.push_back({"calculation sub-type", CalcMode::Measurement,
+                 [] { return measurementWith(1, CalcFault::SubTypeNotZero); },
                  "Тип расчета метода хроматограммы chrom02.chr не <Внешний стандарт>"});
-    v.push_back({"concentration unit", CalcMode::Measurement, [] { return measurementWith(2, CalcFault::NotVolumePpm); },
+    v.push_back({"concentration unit", CalcMode::Measurement,
+                 [] { return measurementWith(2, CalcFault::NotVolumePpm); },
                  "Размерность концентраций компонентов в хроматограмме chrom03.chr не обьем. ppm"});
     v.push_back({"no methane component", CalcMode::Measurement,
                  [] { return measurementWith(1, CalcFault::NoMethaneComponent); },
@@ -165,7 +168,8 @@ std::vector<Refusal> refusals() {
                  "В хроматограмме chrom02.chr не идентифицирован метан"});
     v.push_back({"peak count differs", CalcMode::Measurement, [] { return measurementWith(2, CalcFault::ExtraPeak); },
                  "В хроматограммах разное количество идентифицированных компонентов"});
-    v.push_back({"more than 20 peaks", CalcMode::Measurement, [] { return measurementWith(0, CalcFault::TooManyPeaks); },
+    v.push_back({"more than 20 peaks", CalcMode::Measurement,
+                 [] { return measurementWith(0, CalcFault::TooManyPeaks); },
                  "В хроматограмме chrom01.chr идентифицировано больше 20 компонентов"});
     v.push_back({"a name missing from a later chromatogram", CalcMode::Measurement,
                  [] {
@@ -321,7 +325,7 @@ TEST_F(CalcLoad, PointValueIsTheThirdStoredPointOfACalibratedChannel) {
     CalcSetSpec spec = CalcSetSpec::calibration();
     spec.component("Водород")->pointValues = {7, 8, 9, 10};
     spec.component("Кислород")->pointValues = {7, 8};  // two points: none taken
-    spec.component("Азот")->calibrated = false;         // points, but the channel is not calibrated
+    spec.component("Азот")->calibrated = false;        // points, but the channel is not calibrated
     ASSERT_TRUE(load(spec, CalcMode::Calibration)) << program.LastErrorText;
     ASSERT_EQ(context.CompRecords.size(), 12u);
     const CALC_COMP_RECORD& rec = record(11);
@@ -431,7 +435,8 @@ TEST_F(CalcLoad, MeasurementAndAccuracyMergeTheSecondMethaneEntry) {
             CALC_CONTEXT ctx;
             ASSERT_TRUE(LoadCalcChromatograms(program, ctx, mode, set.sources, box)) << program.LastErrorText;
             expectSlotFree();
-            for (std::size_t e = 0; e < 7; ++e) EXPECT_EQ(ctx.TableIndex[e], static_cast<std::int32_t>(e));
+            for (std::size_t e = 0; e < 7; ++e)
+                EXPECT_EQ(ctx.TableIndex[e], static_cast<std::int32_t>(e));
             EXPECT_EQ(ctx.TableIndex[7], -1);
             for (const CALC_COMP_RECORD& rec : ctx.CompRecords) {
                 EXPECT_EQ(rec.PeakCount, 7);
@@ -439,7 +444,8 @@ TEST_F(CalcLoad, MeasurementAndAccuracyMergeTheSecondMethaneEntry) {
                 EXPECT_EQ(rec.MethanePeak2, -1);
                 EXPECT_EQ(rec.Area[kCH4], 1440);
                 EXPECT_EQ(rec.Conc[kCH4], c.expected);
-                for (std::size_t e = 0; e < 7; ++e) EXPECT_EQ(rec.TableIndex[e], static_cast<std::int32_t>(e));
+                for (std::size_t e = 0; e < 7; ++e)
+                    EXPECT_EQ(rec.TableIndex[e], static_cast<std::int32_t>(e));
                 EXPECT_EQ(rec.CompNames[kCO], "Оксид углерода");
                 EXPECT_EQ(rec.Area[kCO], 1500);
                 EXPECT_EQ(rec.Area[6], 1600);
@@ -464,7 +470,8 @@ TEST_F(CalcLoad, MethaneEntriesOfSwappedChannelsAreMergedWithTheirOwnData) {
     EXPECT_EQ(record(1).Area[kCH4], 1060);
     EXPECT_EQ(record(1).Conc[kCH4], 0) << "uncalibrated, factor 0";
     EXPECT_EQ(record(1).PeakCount, 7);
-    for (std::size_t e = 0; e < 7; ++e) EXPECT_EQ(record(1).TableIndex[e], static_cast<std::int32_t>(e));
+    for (std::size_t e = 0; e < 7; ++e)
+        EXPECT_EQ(record(1).TableIndex[e], static_cast<std::int32_t>(e));
 }
 
 // One chromatogram measures methane on two channels, the other on one: after the merge the
@@ -495,7 +502,8 @@ TEST(CalcChecks, CompositionRefusesRecordsOfDifferentEntryCounts) {
 TEST(CalcChecks, AlignmentEndsWhateverTheRecordsHold) {
     CALC_CONTEXT context;
     context.CompRecords.resize(2);
-    for (CALC_COMP_RECORD& r : context.CompRecords) r.PeakCount = 3;
+    for (CALC_COMP_RECORD& r : context.CompRecords)
+        r.PeakCount = 3;
     context.CompRecords[0].CompNames = {"Неон", "Неон", "Азот"};
     context.TableIndex[0] = context.TableIndex[1] = 0;
     context.TableIndex[2] = 3;

@@ -11,12 +11,12 @@
 #include "base/Locale.h"
 #include "base/TextUtil.h"
 #include "measurement/core/calc/CalcContext.h"
+#include "measurement/core/calc/Evaluation.h"
+#include "measurement/core/calc/ReportNumber.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/reports/ChromImageReport.h"
 #include "measurement/core/runs/ControlRuns.h"
-#include "measurement/core/calc/Evaluation.h"
 #include "measurement/core/runs/ManualCalcSources.h"
-#include "measurement/core/calc/ReportNumber.h"
 #include "platform/FileHandle.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/JournalFiles.h"
@@ -41,7 +41,8 @@ CalcSetSpec positiveMeasurement(int count) {
 // Concentrations equal to the control mixture's.
 CalcSetSpec positiveAccuracy() {
     CalcSetSpec spec = CalcSetSpec::accuracy();
-    for (std::size_t t = 0; t < spec.components.size(); ++t) spec.components[t].conc = spec.mixConc[3][t];
+    for (std::size_t t = 0; t < spec.components.size(); ++t)
+        spec.components[t].conc = spec.mixConc[3][t];
     return spec;
 }
 
@@ -160,12 +161,13 @@ TEST(UncertaintyText, PrefixesAComputedValueAndKeepsANotComputedOne) {
     } cases[] = {
         {"0.05", "±0.05"},
         {" -", " -"},
-        {"1 -2", "1 -2"},                       // any " -" keeps the text as it is
-        {"12345678901234", "±1234567890123"},   // 14 characters: the first 13 follow the sign
+        {"1 -2", "1 -2"},                      // any " -" keeps the text as it is
+        {"12345678901234", "±1234567890123"},  // 14 characters: the first 13 follow the sign
         {"1234567890123", "±1234567890123"},
         {"", "±"},
     };
-    for (const auto& c : cases) EXPECT_EQ(UncertaintyText(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(UncertaintyText(c.in), c.out) << c.in;
 }
 
 TEST_F(ControlRuns, AMeasurementOfThreeParallelsWithinTheNormsIsPositive) {
@@ -174,7 +176,8 @@ TEST_F(ControlRuns, AMeasurementOfThreeParallelsWithinTheNormsIsPositive) {
     state().SetCommentCalc("Партия 12");
     state().SetBeginDataCalc(false);
     std::map<std::string, std::vector<std::uint8_t>> before;
-    for (const std::string& p : set.sources.paths) before[p] = fileBytes(p);
+    for (const std::string& p : set.sources.paths)
+        before[p] = fileBytes(p);
 
     EXPECT_EQ(RunMeasurementControl(program, tools), 2);
     EXPECT_TRUE(box.shown.empty());
@@ -207,7 +210,8 @@ TEST_F(ControlRuns, AMeasurementOfThreeParallelsWithinTheNormsIsPositive) {
         EXPECT_EQ(results.CalcConcFlags[i], 0);
         EXPECT_EQ(results.CalcDivFlags[i], 0);
     }
-    for (const std::string& p : set.sources.paths) EXPECT_EQ(fileBytes(p), before[p]) << "manual runs write nothing";
+    for (const std::string& p : set.sources.paths)
+        EXPECT_EQ(fileBytes(p), before[p]) << "manual runs write nothing";
 }
 
 TEST_F(ControlRuns, MeasurementOutcomes) {
@@ -223,7 +227,10 @@ TEST_F(ControlRuns, MeasurementOutcomes) {
         {"one component out of range, CalcMVI cleared", 3, false, [](CalcSetSpec& s) { s.components[kNe].conc = 2; }, 1,
          kNe, true, false},
         {"hydrogen diverging beyond its norm", 3, true,
-         [](CalcSetSpec& s) { s.components[kH2].concs = {3.0, 3.5, 4.0}; }, 1, kH2, false, true},
+         [](CalcSetSpec& s) {
+             s.components[kH2].concs = {3.0, 3.5, 4.0};
+         },
+         1, kH2, false, true},
         {"two parallels are not checked", 2, true, [](CalcSetSpec& s) { s.components[kNe].conc = 2; }, 2, 99, false,
          false},
         {"one chromatogram is not checked", 1, true, [](CalcSetSpec& s) { s.components[kNe].conc = 2; }, 2, 99, false,
@@ -328,7 +335,8 @@ TEST_F(ControlRuns, ACalibrationWithinTheNormsIsPositive) {
     }
     const ResultListModel& list = model(ResultListKind::Grad);
     ASSERT_EQ(list.lineCount(), 7u);
-    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(list.line(i), GradResultLine(rowOf<INFORM_GRAD_ROW>(gradStream(), i)));
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(list.line(i), GradResultLine(rowOf<INFORM_GRAD_ROW>(gradStream(), i)));
     // Neon: base area 1000, mixtures at 1.5, 1 and 0.5 of it, no scatter, norm 1 %.
     EXPECT_EQ(list.line(0), " Неон; " + num(1500) + "; " + num(1000) + "; " + num(500) + "; " + num(0) + "; " + num(0) +
                                 "; " + num(0) + "; " + num(1));
@@ -337,8 +345,9 @@ TEST_F(ControlRuns, ACalibrationWithinTheNormsIsPositive) {
 TEST_F(ControlRuns, ACalibrationOutsideTheNormsIsNegativeWithItsFlags) {
     CalcSetSpec spec = CalcSetSpec::calibration();
     std::vector<double>& areas = spec.components[kH2].areas;  // mixture 1, 2, 3 in turn
-    for (std::size_t i = 8; i < 12; ++i) areas[i] *= 1.2;       // mixture 3 off its stored point
-    areas[4] *= 1.1;                                             // mixture 2 scattered
+    for (std::size_t i = 8; i < 12; ++i)
+        areas[i] *= 1.2;  // mixture 3 off its stored point
+    areas[4] *= 1.1;      // mixture 2 scattered
     selectCalibration(spec);
 
     EXPECT_EQ(RunCalibrationControl(program, tools), 1);
@@ -391,7 +400,8 @@ TEST_F(ControlRuns, AnAccuracyControlWithinTheNorms) {
 
 TEST_F(ControlRuns, AnAccuracyControlWhereEveryComponentFailsStillRunsThrough) {
     CalcSetSpec spec = CalcSetSpec::accuracy();
-    for (auto& c : spec.components) c.conc = 100;  // far from the control mixture, most out of range
+    for (auto& c : spec.components)
+        c.conc = 100;  // far from the control mixture, most out of range
     selectAccuracy(spec);
 
     EXPECT_TRUE(RunAccuracyControl(program, tools));
@@ -460,7 +470,8 @@ protected:
         }
         state().SetNumChrom(static_cast<std::uint8_t>(3 - spec.chromCount));
         specs.clear();
-        for (int i = 0; i < spec.chromCount; ++i) specs.push_back(CalcSetBuilder(spec).chromSpec(i));
+        for (int i = 0; i < spec.chromCount; ++i)
+            specs.push_back(CalcSetBuilder(spec).chromSpec(i));
         return set;
     }
 
@@ -468,13 +479,15 @@ protected:
     WrittenChrom written(std::size_t i) {
         ChromImage image;
         EXPECT_TRUE(image.load(program.ChromPaths[i]));
-        WrittenChrom w{image.header().resultStored(), image.header().resultNegative(), image.header().pairedFileName(), {}};
+        WrittenChrom w{
+            image.header().resultStored(), image.header().resultNegative(), image.header().pairedFileName(), {}};
         const std::size_t size = static_cast<std::size_t>(image.header().rtfSize());
         image.release();
         const std::vector<std::uint8_t> bytes = fileBytes(program.ChromPaths[i]);
         const std::size_t at = testsupport::ChromBuilder(specs[i]).layout().rtfOffset;
-        if (at + size <= bytes.size()) w.rtf.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                                    bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
+        if (at + size <= bytes.size())
+            w.rtf.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + size));
         return w;
     }
 
@@ -487,7 +500,8 @@ TEST_F(AutomaticControlRun, ThreePositiveParallelsGetTheReportAndANegativeFlagOf
 
     EXPECT_EQ(RunMeasurementControl(program, tools), 2);
     EXPECT_EQ(program.LastErrorText, "");
-    EXPECT_EQ(model(ResultListKind::Comp).lines(), std::vector<std::string>{"untouched"}) << "no list in automatic mode";
+    EXPECT_EQ(model(ResultListKind::Comp).lines(), std::vector<std::string>{"untouched"})
+        << "no list in automatic mode";
     const auto block = blockOf<INFORM_REPORT_CALC>(calcStream());
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(block.ChromFileNames[i], program.CalcPaths[i]) << "named by the .chr name";
@@ -506,8 +520,11 @@ TEST_F(AutomaticControlRun, ThreePositiveParallelsGetTheReportAndANegativeFlagOf
     const std::string rtfPath = dir.file("report.rtf");
     testsupport::writeBytes(rtfPath, written(0).rtf);
     std::vector<std::string> lines;
-    for (const auto& l : testsupport::unrtfLines(rtfPath)) lines.push_back(l.text);
-    const auto has = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+    for (const auto& l : testsupport::unrtfLines(rtfPath))
+        lines.push_back(l.text);
+    const auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
     EXPECT_TRUE(has(std::string(evaluation_texts::kMeasurementGood)));
     EXPECT_TRUE(has("Оператор: Иванова А.С."));
     EXPECT_TRUE(has("Проба: Гелий марки 6.0"));

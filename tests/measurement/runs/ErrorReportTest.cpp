@@ -6,8 +6,8 @@
 
 #include "base/Locale.h"
 #include "base/TextUtil.h"
-#include "tests/support/RecordingChromatogram.h"
 #include "tests/support/JournalFiles.h"
+#include "tests/support/RecordingChromatogram.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/TempDir.h"
 
@@ -29,7 +29,8 @@ std::vector<std::string> wrappedLines(const std::string& text) {
 
 std::string repeat(std::string_view s, int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out += s;
+    for (int i = 0; i < n; ++i)
+        out += s;
     return out;
 }
 
@@ -43,7 +44,9 @@ protected:
         run.autoMode = true;
         run.lastErrorText = " Для расчета нет требуемого количества файлов хроматограмм";
         run.chromPaths = {"/data/Chrom1/проба 1.chr3", "/data/Chrom1/проба 0.chr", "/data/Chrom1/b.chr3"};
-        run.analysisDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), testsupport::dayCountOf(2021, 3, 5, 8, 30, 15), testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
+        run.analysisDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0),
+                             testsupport::dayCountOf(2021, 3, 5, 8, 30, 15),
+                             testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
         return run;
     }
 
@@ -77,21 +80,23 @@ TEST(WrapReportText, WrapsAtEightyCharactersAfterBreakCharacters) {
         {"", {""}},
         {"Ошибка", {"Ошибка"}},
         {x80, {x80}},
-        {x80 + "y", {x80, "y"}},                       // no break point: cut at the width
-        {a70 + "-" + b20, {a70 + "-", b20}},           // after '-'
-        {a70 + "." + b20, {a70 + ".", b20}},           // after '.'
-        {a70 + "\t" + b20, {a70 + "\t", b20}},         // after a tab
-        {x79 + "   y", {x79 + " ", "y"}},              // blanks that would start a line are dropped
-        {"abc\r\ndef\nghi", {"abc", "def", "ghi"}},    // breaks already there stay
+        {x80 + "y", {x80, "y"}},                     // no break point: cut at the width
+        {a70 + "-" + b20, {a70 + "-", b20}},         // after '-'
+        {a70 + "." + b20, {a70 + ".", b20}},         // after '.'
+        {a70 + "\t" + b20, {a70 + "\t", b20}},       // after a tab
+        {x79 + "   y", {x79 + " ", "y"}},            // blanks that would start a line are dropped
+        {"abc\r\ndef\nghi", {"abc", "def", "ghi"}},  // breaks already there stay
         {"abc\r\n\r\ndef", {"abc", "", "def"}},
         {repeat("Ж", 60) + " " + repeat("Ы", 60), {repeat("Ж", 60) + " ", repeat("Ы", 60)}},  // characters, not bytes
     };
-    for (const Case& c : cases) EXPECT_EQ(wrappedLines(WrapReportText(c.text)), c.lines) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(wrappedLines(WrapReportText(c.text)), c.lines) << c.text;
 }
 
 TEST(WrapReportText, TwoHundredCharacterMessageGivesThreeLines) {
     std::string message;
-    while (base::utf8Length(message) < 200) message += "Ошибка чтения ";
+    while (base::utf8Length(message) < 200)
+        message += "Ошибка чтения ";
     message = base::utf8Left(message, 200);
     const auto lines = wrappedLines(WrapReportText(message));
     ASSERT_EQ(lines.size(), 3u);
@@ -138,7 +143,8 @@ TEST_F(ErrorReportTest, ComposesTheReportLineByLine) {
     std::vector<std::string> expected = headLines();
     expected.push_back(" Для расчета нет требуемого количества файлов хроматограмм");
     std::vector<std::string> lines;
-    for (std::size_t i = 0; i < rtf.lineCount(); ++i) lines.push_back(rtf.lineText(i));
+    for (std::size_t i = 0; i < rtf.lineCount(); ++i)
+        lines.push_back(rtf.lineText(i));
     EXPECT_EQ(lines, expected);
 
     const RtfCharFormat bold{true, false, false, kRtfBlack};
@@ -185,9 +191,19 @@ TEST_F(ErrorReportTest, WritesIntoEveryListedChromatogramThatLoads) {
     EXPECT_EQ(WriteErrorReport(run, rtf, chrom), 1u);
     // An earlier evaluation's mark goes with its report.
     const std::vector<std::string> expected = {
-        "load /data/Chrom1/проба 1.chr3", "rtf", "negative 0", "stored 0", "save", "release",
+        "load /data/Chrom1/проба 1.chr3",
+        "rtf",
+        "negative 0",
+        "stored 0",
+        "save",
+        "release",
         "load /data/Chrom1/проба 0.chr",
-        "load /data/Chrom1/b.chr3",       "rtf", "negative 0", "stored 0", "save", "release",
+        "load /data/Chrom1/b.chr3",
+        "rtf",
+        "negative 0",
+        "stored 0",
+        "save",
+        "release",
     };
     EXPECT_EQ(chrom.calls, expected);
     ASSERT_EQ(chrom.blocks.size(), 2u);
@@ -220,7 +236,8 @@ TEST_F(ErrorReportTest, WritesNothingWithoutCause) {
 
 TEST_F(ErrorReportTest, StoredBlockIsAWholeDocumentWithinTheLimit) {
     RtfComposer rtf;
-    for (int i = 0; i < 600; ++i) rtf.addLine("Строка отчета " + std::to_string(i));
+    for (int i = 0; i < 600; ++i)
+        rtf.addLine("Строка отчета " + std::to_string(i));
     RecordingChromatogram chrom;
     const std::size_t size = StoreRtfBlock(rtf, chrom).value();
     ASSERT_EQ(chrom.blocks.size(), 1u);
@@ -234,14 +251,16 @@ TEST_F(ErrorReportTest, StoredBlockIsAWholeDocumentWithinTheLimit) {
     testsupport::writeBytes(dir.file("block.rtf"), chrom.blocks[0]);
     const auto lines = testsupport::unrtfLines(dir.file("block.rtf"));
     ASSERT_GT(lines.size(), 100u);
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].text, "Строка отчета " + std::to_string(i));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].text, "Строка отчета " + std::to_string(i));
 }
 
 // The stored error report as the station's kind of reader sees it.
 TEST_F(ErrorReportTest, ReadersShowTheErrorReport) {
     ErrorReportRun run = threeFiles();
     run.lastErrorText = "Ошибка записи расчета в хроматограмму проба 1.chr: ";
-    while (base::utf8Length(run.lastErrorText) < 200) run.lastErrorText += "нет доступа к файлу. ";
+    while (base::utf8Length(run.lastErrorText) < 200)
+        run.lastErrorText += "нет доступа к файлу. ";
     run.lastErrorText = base::utf8Left(run.lastErrorText, 200);
     RecordingChromatogram chrom;
     RtfComposer rtf;
@@ -255,7 +274,8 @@ TEST_F(ErrorReportTest, ReadersShowTheErrorReport) {
     const std::vector<std::string> head = headLines();
     const auto lines = testsupport::unrtfLines(path);
     ASSERT_EQ(lines.size(), head.size() + 3);
-    for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lines[i].text, head[i]);
+    for (std::size_t i = 0; i < head.size(); ++i)
+        EXPECT_EQ(lines[i].text, head[i]);
     std::string message;
     for (std::size_t i = head.size(); i < lines.size(); ++i) {
         EXPECT_LE(base::utf8Length(lines[i].text), 80u);
@@ -274,6 +294,7 @@ TEST_F(ErrorReportTest, ReadersShowTheErrorReport) {
     const auto office = testsupport::libreOfficeLines({path}, dir.path());
     ASSERT_EQ(office.size(), 1u);
     ASSERT_EQ(office[0].size(), head.size() + 3);
-    for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(office[0][i], head[i]);
+    for (std::size_t i = 0; i < head.size(); ++i)
+        EXPECT_EQ(office[0][i], head[i]);
     EXPECT_EQ(office[0][head.size()] + office[0][head.size() + 1] + office[0][head.size() + 2], run.lastErrorText);
 }

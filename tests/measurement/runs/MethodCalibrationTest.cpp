@@ -6,21 +6,21 @@
 
 #include "measurement/core/calc/CalcContext.h"
 #include "measurement/core/files/ChromImage.h"
-#include "measurement/core/runs/MethodCalibration.h"
 #include "measurement/core/files/MethodEngine.h"
+#include "measurement/core/runs/MethodCalibration.h"
 #include "platform/FileHandle.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/MethodBuilder.h"
 #include "tests/support/TempDir.h"
 
-#include <csignal>
-#include <functional>
-#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <functional>
+#include <memory>
 
 using namespace measurement;
 using testsupport::CalcFault;
@@ -68,8 +68,9 @@ std::vector<StoredComponent> readMethod(const std::string& path) {
         for (std::int32_t p = 0; p < points; ++p) {
             EXPECT_EQ(e.LocatePoint(c, p), 1);
             const MethodPoint mp = *e.locatedPoint();
-            StoredPoint sp{mp.PointConc(), mp.PointCoef(), mp.Manual(), mp.PointName(), mp.PointDate(),
-                           mp.PointTime(), {}, {}, mp.NewMark()};
+            StoredPoint sp{mp.PointConc(), mp.PointCoef(), mp.Manual(), mp.PointName(),
+                           mp.PointDate(), mp.PointTime(), {},          {},
+                           mp.NewMark()};
             for (int ch = 0; ch < 10; ++ch) {
                 sp.value[static_cast<std::size_t>(ch)] = mp.Value(ch);
                 sp.value2[static_cast<std::size_t>(ch)] = mp.Value2(ch);
@@ -200,9 +201,8 @@ void expectPoints(const StoredComponent& c, const std::vector<ExpectedPoint>& ex
 
 TEST_F(MethodCalibrationTest, BothMethodsGetOnePointPerMixtureWithTheMeanArea) {
     // Neon: a mean rounded to 7 significant digits, one to 6 decimals, and a zero area.
-    spec.component("Неон")->areas = {100.12345, 100.12346, 100.12347, 100.12348,
-                                      0.1234561, 0.1234562, 0.1234563, 0.1234564,
-                                      0, 0, 0, 0};
+    spec.component("Неон")->areas = {100.12345, 100.12346, 100.12347, 100.12348, 0.1234561, 0.1234562,
+                                     0.1234563, 0.1234564, 0,         0,         0,         0};
     writeMethods();
     const CalibrationResult r = run();
     ASSERT_EQ(r.code, kCalibrationDone) << r.reason << program.LastErrorText;
@@ -314,7 +314,7 @@ TEST_F(MethodCalibrationTest, ReadOnlyMethodFilesAreMadeWritableAndWritten) {
     const CalibrationResult r = run();
     ASSERT_EQ(r.code, kCalibrationDone) << r.reason;
     for (const std::string& path : {m1, m2}) {
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_NE(st.st_mode & S_IWUSR, 0u) << path;
         EXPECT_EQ(readMethod(path)[0].points.size(), 3u) << path;
@@ -410,7 +410,8 @@ TEST_F(MethodCalibrationTest, AFailedWriteOfMethod2NamesTheWrittenMethod1) {
     // Three components unknown to the procedure make method 2 larger (27255 bytes after
     // the calibration) than method 1 (25941), so a limit between them fails only method 2.
     MethodSpec b = method2();
-    for (int i = 0; i < 3; ++i) b.components.push_back(component("Гелий", 3));
+    for (int i = 0; i < 3; ++i)
+        b.components.push_back(component("Гелий", 3));
     writeMethods(method1(), b);
     const CalibrationSources s = sources();
     EXPECT_EQ(calibrateUnderFileSizeLimit(program, s, 26500, m2, m1), 0);
@@ -424,11 +425,11 @@ TEST(MethodCalibrationValues, MeanAreaKeepsSevenSignificantDigitsAndSixDecimals)
     const struct {
         double in, out;
     } cases[] = {
-        {1234.56789, 1234.568}, {100.123465, 100.1235}, {0.12345625, 0.123456}, {0.0000004, 0.0},
-        {0.0000006, 0.000001},  {12345678.9, 12345680}, {9999999.6, 10000000}, {-2.5, -2.5},
-        {0, 0},                 {1650, 1650},
+        {1234.56789, 1234.568}, {100.123465, 100.1235}, {0.12345625, 0.123456}, {0.0000004, 0.0}, {0.0000006, 0.000001},
+        {12345678.9, 12345680}, {9999999.6, 10000000},  {-2.5, -2.5},           {0, 0},           {1650, 1650},
     };
-    for (const auto& c : cases) EXPECT_EQ(StoredMeanArea(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredMeanArea(c.in), c.out) << c.in;
 }
 
 TEST(MethodCalibrationValues, PointNameIsTheFileNameWithoutExtensionCutTo20) {

@@ -46,20 +46,96 @@ struct FolderCase {
 
 TEST(FindParallels, TakesTheLatestCandidatesOfTheFolderWithinNinetyMinutes) {
     const FolderCase cases[] = {
-        {"three within the hour", {{"a.chr", at(10, 0)}, {"b.chr", at(10, 40)}}, 3, false, false, "b.chr", "a.chr", true},
+        {"three within the hour",
+         {{"a.chr", at(10, 0)}, {"b.chr", at(10, 40)}},
+         3,
+         false,
+         false,
+         "b.chr",
+         "a.chr",
+         true},
         {"91 minutes is too early", {{"a.chr", at(9, 49)}, {"b.chr", at(10, 40)}}, 3, false, false, "b.chr", "", false},
-        {"exactly 90 minutes is taken", {{"a.chr", at(9, 50)}, {"b.chr", at(10, 40)}}, 3, false, false, "b.chr", "a.chr", true},
-        {"the same moment and later are not", {{"a.chr", at(11, 20)}, {"b.chr", at(11, 30)}}, 1, false, false, "", "", true},
-        {"the latest two of four", {{"a.chr", at(10, 0)}, {"b.chr", at(11, 0)}, {"c.chr", at(10, 30)}, {"d.chr", at(10, 50)}},
-         3, false, false, "b.chr", "d.chr", true},
-        {"evaluated before: skipped", {ParallelChrom("a.chr", at(10, 0)).evaluated(false), {"b.chr", at(10, 40)}}, 3, false, false, "b.chr", "", false},
-        {"negative, without /A: skipped", {ParallelChrom("a.chr", at(10, 0)).evaluated(true), {"b.chr", at(10, 40)}}, 3, true, false, "b.chr", "", false},
-        {"negative, with /A: taken", {ParallelChrom("a.chr", at(10, 0)).evaluated(true), {"b.chr", at(10, 40)}}, 3, true, true, "b.chr", "a.chr", true},
-        {"positive, with /A: skipped", {ParallelChrom("a.chr", at(10, 0)).evaluated(false), {"b.chr", at(10, 40)}}, 3, true, true, "b.chr", "", false},
-        {"capitals are not the station's", {{"a.CHR", at(10, 0)}, {"b.Chr3", at(10, 40)}}, 3, false, false, "", "", false},
-        {".chr3 and .chrx are examined", {{"b.chr3", at(10, 40)}, {"c.chrx", at(10, 0)}}, 3, false, false, "b.chr3", "c.chrx", true},
-        {"gates: A set, B clear, C set", {ParallelChrom("a.chr", at(10, 0)).gates(1, 1, 0), ParallelChrom("b.chr", at(10, 40)).gates(0, 0, 0),
-                                          ParallelChrom("c.chr", at(10, 50)).gates(0, 1, 1)}, 3, false, false, "", "", false},
+        {"exactly 90 minutes is taken",
+         {{"a.chr", at(9, 50)}, {"b.chr", at(10, 40)}},
+         3,
+         false,
+         false,
+         "b.chr",
+         "a.chr",
+         true},
+        {"the same moment and later are not",
+         {{"a.chr", at(11, 20)}, {"b.chr", at(11, 30)}},
+         1,
+         false,
+         false,
+         "",
+         "",
+         true},
+        {"the latest two of four",
+         {{"a.chr", at(10, 0)}, {"b.chr", at(11, 0)}, {"c.chr", at(10, 30)}, {"d.chr", at(10, 50)}},
+         3,
+         false,
+         false,
+         "b.chr",
+         "d.chr",
+         true},
+        {"evaluated before: skipped",
+         {ParallelChrom("a.chr", at(10, 0)).evaluated(false), {"b.chr", at(10, 40)}},
+         3,
+         false,
+         false,
+         "b.chr",
+         "",
+         false},
+        {"negative, without /A: skipped",
+         {ParallelChrom("a.chr", at(10, 0)).evaluated(true), {"b.chr", at(10, 40)}},
+         3,
+         true,
+         false,
+         "b.chr",
+         "",
+         false},
+        {"negative, with /A: taken",
+         {ParallelChrom("a.chr", at(10, 0)).evaluated(true), {"b.chr", at(10, 40)}},
+         3,
+         true,
+         true,
+         "b.chr",
+         "a.chr",
+         true},
+        {"positive, with /A: skipped",
+         {ParallelChrom("a.chr", at(10, 0)).evaluated(false), {"b.chr", at(10, 40)}},
+         3,
+         true,
+         true,
+         "b.chr",
+         "",
+         false},
+        {"capitals are not the station's",
+         {{"a.CHR", at(10, 0)}, {"b.Chr3", at(10, 40)}},
+         3,
+         false,
+         false,
+         "",
+         "",
+         false},
+        {".chr3 and .chrx are examined",
+         {{"b.chr3", at(10, 40)}, {"c.chrx", at(10, 0)}},
+         3,
+         false,
+         false,
+         "b.chr3",
+         "c.chrx",
+         true},
+        {"gates: A set, B clear, C set",
+         {ParallelChrom("a.chr", at(10, 0)).gates(1, 1, 0), ParallelChrom("b.chr", at(10, 40)).gates(0, 0, 0),
+          ParallelChrom("c.chr", at(10, 50)).gates(0, 1, 1)},
+         3,
+         false,
+         false,
+         "",
+         "",
+         false},
         {"one chromatogram needs no parallel", {}, 1, false, false, "", "", true},
         {"two need one", {{"a.chr", at(10, 0)}, {"b.chr", at(10, 40)}}, 2, false, false, "b.chr", "a.chr", true},
     };
@@ -67,7 +143,8 @@ TEST(FindParallels, TakesTheLatestCandidatesOfTheFolderWithinNinetyMinutes) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string given = testsupport::writeParallelChrom(dir.path(), {"given.chr", at(11, 20)});
-        for (const ParallelChrom& other : c.others) testsupport::writeParallelChrom(dir.path(), other);
+        for (const ParallelChrom& other : c.others)
+            testsupport::writeParallelChrom(dir.path(), other);
         ProgramContext ctx = givenContext(given, at(11, 20));
         ctx.AfterAnalysis = c.afterAnalysis;
         ctx.AdditionalAnalysis = c.additional;
@@ -250,8 +327,13 @@ TEST(TakeRecordedPartners, CasesOfTheRecordedNames) {
         const char* partner1;
         const char* partner2;
     } cases[] = {
-        {"recorded elsewhere: looked for beside the given", "C:\\Chroms\\Chrom1\\X.chr", "/old/place/Z.chr", {"X.chr", "Z.chr"},
-         true, "X.chr", "Z.chr"},
+        {"recorded elsewhere: looked for beside the given",
+         "C:\\Chroms\\Chrom1\\X.chr",
+         "/old/place/Z.chr",
+         {"X.chr", "Z.chr"},
+         true,
+         "X.chr",
+         "Z.chr"},
         {"the first is missing", "X.chr", "Z.chr", {"Z.chr"}, false, "", ""},
         {"a missing second is left out", "X.chr", "Z.chr", {"X.chr"}, true, "X.chr", ""},
         {"no usable name", "", "notes.txt", {"X.chr"}, true, "", ""},
@@ -260,9 +342,10 @@ TEST(TakeRecordedPartners, CasesOfTheRecordedNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const std::string given =
-            testsupport::writeParallelChrom(dir.path(), ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(c.paired1, c.paired2));
-        for (const char* name : c.present) testsupport::writeParallelChrom(dir.path(), ParallelChrom(name, at(10, 0)).evaluated(false));
+        const std::string given = testsupport::writeParallelChrom(
+            dir.path(), ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(c.paired1, c.paired2));
+        for (const char* name : c.present)
+            testsupport::writeParallelChrom(dir.path(), ParallelChrom(name, at(10, 0)).evaluated(false));
         ProgramContext ctx = givenContext(given, at(11, 20));
         EXPECT_EQ(measurement::TakeRecordedPartners(ctx), c.taken);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[1]), c.partner1);
@@ -276,7 +359,8 @@ TEST(TakeRecordedPartners, CasesOfTheRecordedNames) {
 TEST(TakeRecordedPartners, NamesRecordedInTheGivenFolderAreUsedAsTheyStand) {
     TempDir dir;
     const std::string given = testsupport::writeParallelChrom(
-        dir.path(), ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(dir.file("X.chr"), dir.file("sub/Z.chr")));
+        dir.path(),
+        ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(dir.file("X.chr"), dir.file("sub/Z.chr")));
     testsupport::writeParallelChrom(dir.path(), ParallelChrom("X.chr", at(10, 0)).evaluated(false));
     std::filesystem::create_directory(dir.file("sub"));
     testsupport::writeParallelChrom(dir.file("sub/"), ParallelChrom("Z.chr", at(10, 0)).evaluated(false));
@@ -287,8 +371,8 @@ TEST(TakeRecordedPartners, NamesRecordedInTheGivenFolderAreUsedAsTheyStand) {
 
 TEST(TakeRecordedPartners, AChromatogramNeverEvaluatedHasNone) {
     TempDir dir;
-    const std::string given = testsupport::writeParallelChrom(
-        dir.path(), ParallelChrom("Y.chr", at(11, 20)).partners(dir.file("X.chr"), ""));
+    const std::string given =
+        testsupport::writeParallelChrom(dir.path(), ParallelChrom("Y.chr", at(11, 20)).partners(dir.file("X.chr"), ""));
     testsupport::writeParallelChrom(dir.path(), {"X.chr", at(10, 0)});
     ProgramContext ctx = givenContext(given, at(11, 20));
     EXPECT_FALSE(measurement::TakeRecordedPartners(ctx));

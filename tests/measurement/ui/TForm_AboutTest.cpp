@@ -4,9 +4,9 @@
 
 #include <QFrame>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "measurement/core/program/WorkObjects.h"
@@ -89,7 +89,8 @@ TEST_F(AboutWindow, LinksOpenTheirAddresses) {
     }
     ASSERT_EQ(opened.size(), 4u);
     EXPECT_EQ(opened[0].rfind("http", 0), 0u);
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(opened[static_cast<std::size_t>(i)].rfind("mailto:", 0), 0u) << opened[static_cast<std::size_t>(i)];
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(opened[static_cast<std::size_t>(i)].rfind("mailto:", 0), 0u) << opened[static_cast<std::size_t>(i)];
 }
 
 TEST_F(AboutWindow, EmptySlotCentresAndEveryCloseSavesThePosition) {

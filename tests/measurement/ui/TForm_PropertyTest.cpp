@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -92,7 +92,9 @@ protected:
         }
         return b == i;
     }
-    std::vector<std::uint8_t> image() const { return {ctx.StateImage->data(), ctx.StateImage->data() + StateImage::kSize}; }
+    std::vector<std::uint8_t> image() const {
+        return {ctx.StateImage->data(), ctx.StateImage->data() + StateImage::kSize};
+    }
 
     testsupport::TempDir dir;
     testsupport::ScopedEnv xdg_;
@@ -143,12 +145,16 @@ TEST_F(SettingsDialog, OpensOnThePageOfTheMainWindow) {
     const struct {
         MainWindowPage main;
         int page;
-    } cases[] = {{MainWindowPage::Calc, 1}, {MainWindowPage::Grad, 2}, {MainWindowPage::Accuracy, 3}, {MainWindowPage::LibData, 0}};
+    } cases[] = {{MainWindowPage::Calc, 1},
+                 {MainWindowPage::Grad, 2},
+                 {MainWindowPage::Accuracy, 3},
+                 {MainWindowPage::LibData, 0}};
     for (const auto& c : cases) {
         auto form = open(c.main);
         auto* tabs = child<QTabWidget>(*form, "PageControl_Property");
         EXPECT_EQ(tabs->currentIndex(), c.page);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(tabs->isTabVisible(i), i == c.page) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(tabs->isTabVisible(i), i == c.page) << i;
         auto* tree = child<QTreeWidget>(*form, "TreeView_Property");
         EXPECT_EQ(tree->indexOfTopLevelItem(tree->currentItem()), c.page);
         EXPECT_EQ(tree->topLevelItem(c.page)->text(0), tabs->tabText(c.page));

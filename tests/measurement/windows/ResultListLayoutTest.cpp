@@ -11,22 +11,25 @@ namespace {
 
 std::vector<std::string> captions(ResultListKind kind) {
     std::vector<std::string> out;
-    for (const ResultHeaderSection& s : ResultHeaderSections(kind)) out.push_back(std::string(s.line1) + "|" + std::string(s.line2));
+    for (const ResultHeaderSection& s : ResultHeaderSections(kind))
+        out.push_back(std::string(s.line1) + "|" + std::string(s.line2));
     return out;
 }
 
 std::vector<int> widths(ResultListKind kind, int letter) {
     std::vector<int> out;
-    for (std::size_t i = 0; i < ResultHeaderSections(kind).size(); ++i) out.push_back(ResultSectionWidth(kind, i, letter));
+    for (std::size_t i = 0; i < ResultHeaderSections(kind).size(); ++i)
+        out.push_back(ResultSectionWidth(kind, i, letter));
     return out;
 }
 
 }  // namespace
 
 TEST(ResultListLayout, HeaderCaptionsAndWidthsPerList) {
-    EXPECT_EQ(captions(ResultListKind::Comp),
-              (std::vector<std::string>{"Компонент|", "Концентрация,|обьем. ppm", "Отн. расширенная|неопределенность, %",
-                                        "Относительное|расхождение, %", "Норматив относитель-|ного расхождения, %"}));
+    EXPECT_EQ(
+        captions(ResultListKind::Comp),
+        (std::vector<std::string>{"Компонент|", "Концентрация,|обьем. ppm", "Отн. расширенная|неопределенность, %",
+                                  "Относительное|расхождение, %", "Норматив относитель-|ного расхождения, %"}));
     EXPECT_EQ(captions(ResultListKind::Grad),
               (std::vector<std::string>{"Компонент|", "Сред.площадь 1,|мв*мин", "Сред.площадь 2,|мв*мин",
                                         "Сред.площадь 3,|мв*мин", "Относительное|СКО 1, %", "Относительное|СКО 2, %",
@@ -65,14 +68,15 @@ TEST(ResultListLayout, SplitsALineIntoColumns) {
         std::vector<std::string> fields;
     } cases[] = {
         {" Водород; 12,5; ±0,05; 3,1; 10", 5, {" Водород", " 12,5", " ±0,05", " 3,1", " 10"}},
-        {"", 5, {"", "", "", "", ""}},                                      // the empty first row
-        {" Азот; 1; 2", 5, {" Азот", " 1", " 2", " 2", " 2"}},              // the last field repeats
-        {" a; 1; 2; 3; 4; 5", 5, {" a", " 1", " 2", " 3", " 4"}},          // extra fields not drawn
-        {" a;b; c; d; e", 5, {" a", "b", " c", " d", " e"}},              // a ";" in a value shifts the rest
+        {"", 5, {"", "", "", "", ""}},                             // the empty first row
+        {" Азот; 1; 2", 5, {" Азот", " 1", " 2", " 2", " 2"}},     // the last field repeats
+        {" a; 1; 2; 3; 4; 5", 5, {" a", " 1", " 2", " 3", " 4"}},  // extra fields not drawn
+        {" a;b; c; d; e", 5, {" a", "b", " c", " d", " e"}},       // a ";" in a value shifts the rest
         {" a; ; ", 3, {" a", " ", " "}},
         {" a;", 3, {" a", "", ""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitResultLine(c.line, c.columns), c.fields) << c.line;
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitResultLine(c.line, c.columns), c.fields) << c.line;
 }
 
 TEST(ResultListLayout, FailedValuesAreRedItalicOnSelectedRowsToo) {

@@ -66,7 +66,7 @@ TEST(SettingsFileChoice, ExistingFileIsTakenAndMadeWritable) {
     EXPECT_EQ(TakeSettingsFileChoice(SettingsFile::Method2, dir.file("calib"), v), std::nullopt);
     EXPECT_EQ(v.method2Path, method);
     EXPECT_EQ(v.met2Text, "calib");  // a choice shows the name without extension
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(method.c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
     EXPECT_TRUE(v.method1Path.empty());

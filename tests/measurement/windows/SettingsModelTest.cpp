@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "measurement/core/program/JournalEvents.h"
-#include "measurement/core/windows/SettingsRules.h"
 #include "measurement/core/program/StateFile.h"
 #include "measurement/core/program/WorkObjects.h"
+#include "measurement/core/windows/SettingsRules.h"
 #include "platform/FileHandle.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/ScopedEnv.h"
@@ -127,29 +127,44 @@ TEST_F(SettingsModel, EachControlIsStoredAtItsField) {
         void (*change)(SettingsValues&);
         Check stored;
     } cases[] = {
-        {"GeneralBook", [](SettingsValues& v) { v.generalBook = true; }, [](const StateImage& s) { return s.GeneralBook(); }},
+        {"GeneralBook", [](SettingsValues& v) { v.generalBook = true; },
+         [](const StateImage& s) { return s.GeneralBook(); }},
         {"Sound", [](SettingsValues& v) { v.sound = true; }, [](const StateImage& s) { return s.Sound(); }},
-        {"JournalKeep", [](SettingsValues& v) { v.journalKeepText = "7"; }, [](const StateImage& s) { return s.JournalKeep() == 7; }},
-        {"SimplePrint", [](SettingsValues& v) { v.simplePrint = true; }, [](const StateImage& s) { return s.SimplePrint(); }},
-        {"PrintTitleRTF", [](SettingsValues& v) { v.begProt = true; }, [](const StateImage& s) { return s.PrintTitleRTF(); }},
-        {"PrintEndRTF", [](SettingsValues& v) { v.endProt = true; }, [](const StateImage& s) { return s.PrintEndRTF(); }},
+        {"JournalKeep", [](SettingsValues& v) { v.journalKeepText = "7"; },
+         [](const StateImage& s) { return s.JournalKeep() == 7; }},
+        {"SimplePrint", [](SettingsValues& v) { v.simplePrint = true; },
+         [](const StateImage& s) { return s.SimplePrint(); }},
+        {"PrintTitleRTF", [](SettingsValues& v) { v.begProt = true; },
+         [](const StateImage& s) { return s.PrintTitleRTF(); }},
+        {"PrintEndRTF", [](SettingsValues& v) { v.endProt = true; },
+         [](const StateImage& s) { return s.PrintEndRTF(); }},
         {"TitleRTFFileName", [](SettingsValues& v) { v.titleRtfPath = "/p/t.rtf"; },
          [](const StateImage& s) { return s.TitleRTFFileName() == "/p/t.rtf"; }},
         {"EndRTFFileName", [](SettingsValues& v) { v.endRtfPath = "/p/e.rtf"; },
          [](const StateImage& s) { return s.EndRTFFileName() == "/p/e.rtf"; }},
-        {"BeginDataCalc", [](SettingsValues& v) { v.beginDataCalc = false; }, [](const StateImage& s) { return !s.BeginDataCalc(); }},
-        {"NumDigitCalc", [](SettingsValues& v) { v.numDigitCalc = 7; }, [](const StateImage& s) { return s.NumDigitCalc() == 7; }},
+        {"BeginDataCalc", [](SettingsValues& v) { v.beginDataCalc = false; },
+         [](const StateImage& s) { return !s.BeginDataCalc(); }},
+        {"NumDigitCalc", [](SettingsValues& v) { v.numDigitCalc = 7; },
+         [](const StateImage& s) { return s.NumDigitCalc() == 7; }},
         {"CalcMVI", [](SettingsValues& v) { v.calcMvi = false; }, [](const StateImage& s) { return !s.CalcMVI(); }},
         {"NumChrom", [](SettingsValues& v) { v.numChrom = 2; }, [](const StateImage& s) { return s.NumChrom() == 2; }},
-        {"CommentCalc", [](SettingsValues& v) { v.commentCalc = "один"; }, [](const StateImage& s) { return s.CommentCalc() == "один"; }},
-        {"NumDigitGrad", [](SettingsValues& v) { v.numDigitGrad = 8; }, [](const StateImage& s) { return s.NumDigitGrad() == 8; }},
+        {"CommentCalc", [](SettingsValues& v) { v.commentCalc = "один"; },
+         [](const StateImage& s) { return s.CommentCalc() == "один"; }},
+        {"NumDigitGrad", [](SettingsValues& v) { v.numDigitGrad = 8; },
+         [](const StateImage& s) { return s.NumDigitGrad() == 8; }},
         {"GradMVI", [](SettingsValues& v) { v.gradMvi = false; }, [](const StateImage& s) { return !s.GradMVI(); }},
-        {"MethodFile1", [](SettingsValues& v) { v.method1Path = "/m/1.met"; }, [](const StateImage& s) { return s.MethodFile1() == "/m/1.met"; }},
-        {"MethodFile2", [](SettingsValues& v) { v.method2Path = "/m/2.met"; }, [](const StateImage& s) { return s.MethodFile2() == "/m/2.met"; }},
-        {"CommentGrad", [](SettingsValues& v) { v.commentGrad = "два"; }, [](const StateImage& s) { return s.CommentGrad() == "два"; }},
-        {"BeginDataAccuracy", [](SettingsValues& v) { v.beginDataAccuracy = false; }, [](const StateImage& s) { return !s.BeginDataAccuracy(); }},
-        {"NumDigitAccuracy", [](SettingsValues& v) { v.numDigitAccuracy = 6; }, [](const StateImage& s) { return s.NumDigitAccuracy() == 6; }},
-        {"CommentAccuracy", [](SettingsValues& v) { v.commentAccuracy = "три"; }, [](const StateImage& s) { return s.CommentAccuracy() == "три"; }},
+        {"MethodFile1", [](SettingsValues& v) { v.method1Path = "/m/1.met"; },
+         [](const StateImage& s) { return s.MethodFile1() == "/m/1.met"; }},
+        {"MethodFile2", [](SettingsValues& v) { v.method2Path = "/m/2.met"; },
+         [](const StateImage& s) { return s.MethodFile2() == "/m/2.met"; }},
+        {"CommentGrad", [](SettingsValues& v) { v.commentGrad = "два"; },
+         [](const StateImage& s) { return s.CommentGrad() == "два"; }},
+        {"BeginDataAccuracy", [](SettingsValues& v) { v.beginDataAccuracy = false; },
+         [](const StateImage& s) { return !s.BeginDataAccuracy(); }},
+        {"NumDigitAccuracy", [](SettingsValues& v) { v.numDigitAccuracy = 6; },
+         [](const StateImage& s) { return s.NumDigitAccuracy() == 6; }},
+        {"CommentAccuracy", [](SettingsValues& v) { v.commentAccuracy = "три"; },
+         [](const StateImage& s) { return s.CommentAccuracy() == "три"; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,7 +178,8 @@ TEST_F(SettingsModel, EachControlIsStoredAtItsField) {
         // Exactly one field moved: the bytes outside it are those of the defaults.
         int changedRuns = 0;
         for (std::size_t i = 0; i < StateImage::kSize; ++i)
-            if (before.data()[i] != ctx.StateImage->data()[i] && (i == 0 || before.data()[i - 1] == ctx.StateImage->data()[i - 1]))
+            if (before.data()[i] != ctx.StateImage->data()[i] &&
+                (i == 0 || before.data()[i - 1] == ctx.StateImage->data()[i - 1]))
                 ++changedRuns;
         EXPECT_EQ(changedRuns, 1);
         // And the file holds what the image holds.

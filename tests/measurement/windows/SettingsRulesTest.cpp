@@ -19,9 +19,16 @@ TEST(SettingsRules, JournalKeepText) {
         std::optional<int> value;
         const char* normalized;
     } cases[] = {
-        {"", 0, "0"},        {"   ", 0, "0"},       {"60", 60, "60"},     {" 7 ", 7, "7"},
-        {"1000", 1000, "1000"}, {"99999", 99999, "99999"}, {"00012", 12, "00012"},
-        {"12a", std::nullopt, "12a"}, {"-5", std::nullopt, "-5"}, {"1 0", std::nullopt, "1 0"},
+        {"", 0, "0"},
+        {"   ", 0, "0"},
+        {"60", 60, "60"},
+        {" 7 ", 7, "7"},
+        {"1000", 1000, "1000"},
+        {"99999", 99999, "99999"},
+        {"00012", 12, "00012"},
+        {"12a", std::nullopt, "12a"},
+        {"-5", std::nullopt, "-5"},
+        {"1 0", std::nullopt, "1 0"},
         {"9999999999999", std::nullopt, "9999999999999"},
     };
     for (const auto& c : cases) {
@@ -141,13 +148,13 @@ TEST(SettingsRules, ValidFileNames) {
         {"/title.rtf", true},
         {"/home/lab/Мои отчёты/шапка.rtf", true},
         {"/home/lab/dir.with.points/name.met", true},
-        {"/home/lab/name ", false},                // no extension
-        {"/home/lab/name .rtf", false},            // name ends in a blank
-        {"/home/lab/a.b.rtf", false},              // point inside the name
-        {"/home/lab/.rtf", false},                 // no name
-        {"home/lab/title.rtf", false},             // not from the root
-        {"//server/share/title.rtf", true},        // a network mount is just a folder here
-        {"\\\\server\\share\\title.rtf", false},   // the other platform's network path
+        {"/home/lab/name ", false},               // no extension
+        {"/home/lab/name .rtf", false},           // name ends in a blank
+        {"/home/lab/a.b.rtf", false},             // point inside the name
+        {"/home/lab/.rtf", false},                // no name
+        {"home/lab/title.rtf", false},            // not from the root
+        {"//server/share/title.rtf", true},       // a network mount is just a folder here
+        {"\\\\server\\share\\title.rtf", false},  // the other platform's network path
         {"C:\\Print\\title.rtf", false},
         {"/lab/ti:tle.rtf", false},
         {"/lab/ti*tle.rtf", false},
@@ -156,10 +163,10 @@ TEST(SettingsRules, ValidFileNames) {
         {"/lab/ti>tle.rtf", false},
         {"/lab/ti|tle.rtf", false},
         {"/lab/ti\"tle.rtf", false},
-        {"/lab/title\xe2\x82\xac.rtf", true},      // the euro sign has a Windows-1251 code
-        {"/lab/title\xe4\xb8\xad.rtf", false},     // no Windows-1251 code
-        {"/" + std::string(250, 'a') + ".rtf", true},    // 255 characters
-        {"/" + std::string(251, 'a') + ".rtf", false},   // 256
+        {"/lab/title\xe2\x82\xac.rtf", true},           // the euro sign has a Windows-1251 code
+        {"/lab/title\xe4\xb8\xad.rtf", false},          // no Windows-1251 code
+        {"/" + std::string(250, 'a') + ".rtf", true},   // 255 characters
+        {"/" + std::string(251, 'a') + ".rtf", false},  // 256
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -167,7 +174,8 @@ TEST(SettingsRules, ValidFileNames) {
     }
     // Cyrillic letters count as one character each, as the record field counts them.
     std::string cyr = "/";
-    for (int i = 0; i < 250; ++i) cyr += "я";
+    for (int i = 0; i < 250; ++i)
+        cyr += "я";
     EXPECT_TRUE(IsValidFileName(cyr + ".rtf"));
     EXPECT_FALSE(IsValidFileName(cyr + "я.rtf"));
 }

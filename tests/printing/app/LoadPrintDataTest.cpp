@@ -1,9 +1,9 @@
 #include "printing/app/PrintJobLoader.h"
 
+#include <gtest/gtest.h>
 #include <climits>
 #include <cstring>
 #include <functional>
-#include <gtest/gtest.h>
 #include <stdexcept>
 
 #include "platform/SharedMemory.h"
@@ -43,15 +43,18 @@ std::vector<std::uint8_t> encodeJob(const PrintJobData& job) {
     switch (job.ReportKind()) {
         case 0:
             add(exchange::recordBytes(job.ReportCalc));
-            for (const auto& r : job.CalcRows) add(exchange::recordBytes(r));
+            for (const auto& r : job.CalcRows)
+                add(exchange::recordBytes(r));
             break;
         case 1:
             add(exchange::recordBytes(job.ReportGrad));
-            for (const auto& r : job.GradRows) add(exchange::recordBytes(r));
+            for (const auto& r : job.GradRows)
+                add(exchange::recordBytes(r));
             break;
         case 2:
             add(exchange::recordBytes(job.ReportAccuracy));
-            for (const auto& r : job.AccuracyRows) add(exchange::recordBytes(r));
+            for (const auto& r : job.AccuracyRows)
+                add(exchange::recordBytes(r));
             break;
         default: {
             const auto c = job.ReportComponents.toRecord();
@@ -85,9 +88,7 @@ protected:
         publisher.rewriteConfig([](TMemConfig& c) { c.PasportProbeFileSize = 0x0BADF00D; });
     }
 
-    LoadResult load(std::string_view argument) {
-        return LoadPrintData(module, argument, output, errors, lock.name());
-    }
+    LoadResult load(std::string_view argument) { return LoadPrintData(module, argument, output, errors, lock.name()); }
     LoadResult load() { return load(std::to_string(publisher.handle())); }
 
     bool publishJob(std::uint8_t kind, std::vector<std::uint8_t> report) {
@@ -182,11 +183,16 @@ TEST(ParseMainHandle, OnlyASignedDecimalNumber) {
         std::int32_t value;
     };
     const Case cases[] = {
-        {"123", 123}, {"+5", 5},          {"-7", -7},         {"0", 0},          {"", 0},
-        {"12ab", 0},  {" 5", 0},          {"5 ", 0},          {"+", 0},          {"+-5", 0},
-        {"0x10", 0},  {"2147483647", INT32_MAX}, {"2147483648", 0}, {"-2147483648", INT32_MIN},
+        {"123", 123},      {"+5", 5},
+        {"-7", -7},        {"0", 0},
+        {"", 0},           {"12ab", 0},
+        {" 5", 0},         {"5 ", 0},
+        {"+", 0},          {"+-5", 0},
+        {"0x10", 0},       {"2147483647", INT32_MAX},
+        {"2147483648", 0}, {"-2147483648", INT32_MIN},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseMainHandle(c.text), c.value) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseMainHandle(c.text), c.value) << c.text;
 }
 
 TEST(StartupAction, NoArgumentOrAnEmptyOneShowsTheWindow) {
@@ -275,11 +281,16 @@ TEST_F(LoadPrintDataTest, LyingMappingsAreBoundedOrRefused) {
     cut.pop_back();
     const Case cases[] = {
         {"huge announced job size", 2, reportOfKind(2), [](TMemConfig& c) { c.ProtocolSize = INT32_MAX; }, ""},
-        {"huge announced printer size", 3, reportOfKind(3), [](TMemConfig& c) { c.PrinterDataFileSize = INT32_MAX; }, ""},
+        {"huge announced printer size", 3, reportOfKind(3), [](TMemConfig& c) { c.PrinterDataFileSize = INT32_MAX; },
+         ""},
         {"negative job size", 0, reportOfKind(0), [](TMemConfig& c) { c.ProtocolSize = -5; }, cutShort},
         {"job size below the header", 0, reportOfKind(0), [](TMemConfig& c) { c.ProtocolSize = 787; }, cutShort},
         {"announced beyond the object", 0, reportOfKind(0),
-         [](TMemConfig& c) { c.ProtocolSize += 132; c.PrinterDataFileSize = 36; }, ""},
+         [](TMemConfig& c) {
+             c.ProtocolSize += 132;
+             c.PrinterDataFileSize = 36;
+         },
+         ""},
         {"a row missing", 1, cut, {}, cutShort},
         {"block cut short", 2, std::vector<std::uint8_t>(2335, 0), {}, cutShort},
         {"header only", 3, {}, {}, cutShort},

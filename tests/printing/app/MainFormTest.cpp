@@ -1,10 +1,10 @@
 #include "printing/app/MainForm.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFontInfo>
 #include <QScreen>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <memory>
 
 using namespace printing;

@@ -1,12 +1,12 @@
 // Two real processes: the measurement program's hand-off publishes a job and starts the
 // real VentrixPrintDravik, which takes it and clears both ready flags.
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <cstdlib>
 
-#include "measurement/core/reports/PrintJob.h"
 #include "measurement/core/common/ProgramTexts.h"
+#include "measurement/core/reports/PrintJob.h"
 #include "platform/ProcessStart.h"
 #include "tests/support/PrintJobBuilder.h"
 #include "tests/support/TempDir.h"
@@ -69,12 +69,9 @@ TEST_F(PrintProgramTest, TakesAJobOfEveryKind) {
         std::vector<std::uint8_t> stream;
     };
     const Case cases[] = {
-        {0, 0, ReportStreamBytes(MakeCalcJobReport(7))},
-        {1, 1, ReportStreamBytes(MakeGradJobReport(7))},
-        {2, 2, ReportStreamBytes(MakeAccuracyJobReport(3))},
-        {3, 1, {}},
-        {0, 1, ReportStreamBytes(MakeCalcJobReport(0))},
-        {1, 0, ReportStreamBytes(MakeGradJobReport(100))},
+        {0, 0, ReportStreamBytes(MakeCalcJobReport(7))},     {1, 1, ReportStreamBytes(MakeGradJobReport(7))},
+        {2, 2, ReportStreamBytes(MakeAccuracyJobReport(3))}, {3, 1, {}},
+        {0, 1, ReportStreamBytes(MakeCalcJobReport(0))},     {1, 0, ReportStreamBytes(MakeGradJobReport(100))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -110,7 +107,8 @@ TEST_F(PrintProgramTest, AnArgumentThatIsNoJobEndsAtOnceAndTouchesNothing) {
     ASSERT_TRUE(publisher.publish(&printerBytes, &protocol));
     const auto before = publisher.sharedConfigBytes();
 
-    for (const char* arg : {"0", "-7", "12ab", "abc"}) EXPECT_EQ(runProgram({arg}), 1) << arg;
+    for (const char* arg : {"0", "-7", "12ab", "abc"})
+        EXPECT_EQ(runProgram({arg}), 1) << arg;
     // A number with nothing published under it.
     EXPECT_EQ(runProgram({std::to_string(uniqueMainHandle())}), 1);
     EXPECT_EQ(publisher.sharedConfigBytes(), before);

@@ -60,13 +60,18 @@ TEST_F(ExcelModuleTest, HelperCases) {
         std::string text;
         char decimal;
         bool red;
-        bool isNumber;   // IsCellNumber (numbers only)
-        double value;    // ParseCellNumber (numbers only)
+        bool isNumber;     // IsCellNumber (numbers only)
+        double value;      // ParseCellNumber (numbers only)
         std::string cell;  // what xlrd reads: "number 0.12 | font..." or "blank  | font..."
         int height;        // row height (lines only)
     };
     const std::string line99(99, 'a'), line100(100, 'a'), line250(250, 'a');
-    const std::string cyr99 = [] { std::string s; for (int i = 0; i < 99; ++i) s += "ж"; return s; }();
+    const std::string cyr99 = [] {
+        std::string s;
+        for (int i = 0; i < 99; ++i)
+            s += "ж";
+        return s;
+    }();
     const std::string cyr100 = cyr99 + "ж";
     const Case cases[] = {
         {Number, "±0.12", ',', false, true, 0.12, std::string("number 0.12 | ") + kValueFont, 0},
@@ -89,11 +94,14 @@ TEST_F(ExcelModuleTest, HelperCases) {
         {Number, "12 ppm", ',', false, false, 0, std::string("blank  | ") + kNoFormat, 0},
         {Number, "1e999", ',', false, false, 0, std::string("blank  | ") + kNoFormat, 0},
         {Number, ",", ',', false, false, 0, std::string("blank  | ") + kNoFormat, 0},
-        {Line, line99, ',', false, false, 0, "text " + line99 + " | font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=1", 255},
-        {Line, line100, ',', false, false, 0, "text " + line100 + " | font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=1", 510},
+        {Line, line99, ',', false, false, 0, "text " + line99 + " | font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=1",
+         255},
+        {Line, line100, ',', false, false, 0, "text " + line100 + " | font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=1",
+         510},
         {Line, line250, ',', true, false, 0, "text " + line250 + " | font=Arial,200,b0,i0,u0,c10 h=0 v=2 wrap=1", 765},
         {Line, cyr99, ',', true, false, 0, "text " + cyr99 + " | font=Arial,200,b0,i0,u0,c10 h=0 v=2 wrap=1", 255},
-        {Line, cyr100, ',', false, false, 0, "text " + cyr100 + " | font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=1", 510},
+        {Line, cyr100, ',', false, false, 0, "text " + cyr100 + " | font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=1",
+         510},
     };
 
     TExcelModule m;
@@ -132,15 +140,11 @@ TEST_F(ExcelModuleTest, TextLines) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\n\r\nb", {"a", "", "b"}},
-        {"a\rb\nc", {"a", "b", "c"}},
-        {"a\r\n", {"a"}},
-        {"\r\n", {""}},
-        {"a\n\n", {"a", ""}},
+        {"", {}},         {"a", {"a"}},   {"a\r\n\r\nb", {"a", "", "b"}}, {"a\rb\nc", {"a", "b", "c"}},
+        {"a\r\n", {"a"}}, {"\r\n", {""}}, {"a\n\n", {"a", ""}},
     };
-    for (const Case& c : cases) EXPECT_EQ(TExcelModule::SplitTextLines(c.text), c.lines) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(TExcelModule::SplitTextLines(c.text), c.lines) << c.text;
     EXPECT_EQ(TExcelModule::TextLineRowHeight(3199), 8160);
     EXPECT_EQ(TExcelModule::TextLineRowHeight(3200), 8190);  // the tallest row a sheet can hold
 
@@ -169,28 +173,32 @@ TEST_F(ExcelModuleTest, HeadOfEachReportKind) {
         std::vector<std::string> merges;
         std::string lastWidth;  // of the last column the head sets
     };
-    const std::string t = "font=Arial,200,b1,i0,u0,c8 h=1 v=2 wrap=0";  // TitleFormat
+    const std::string t = "font=Arial,200,b1,i0,u0,c8 h=1 v=2 wrap=0";    // TitleFormat
     const std::string big = "font=Arial,240,b1,i0,u0,c8 h=1 v=2 wrap=0";  // BigFormat
     const std::string version = "cell 0 0 0 text VentrixDravik 1.2.0.3 | " + t;
     const std::string date = "cell 0 0 2 text 01.07.2021 09:05:03 | " + t;
     const std::string path0 = "cell 0 4 0 text Путь: | " + std::string(kNoFormat);
     const std::string folder4 = "cell 0 4 1 text C:\\Chroms\\Chrom1\\ | " + std::string(kNoFormat);
     const Case cases[] = {
-        {0, "Лист1",
+        {0,
+         "Лист1",
          {version, date, "cell 0 2 0 text Контроль измерений по МВИ № 1 - 08 | " + big, path0, folder4},
          {"merge 0 0 0 0 1", "merge 0 0 0 2 7", "merge 0 2 2 0 7", "merge 0 4 4 1 7"},
          "colwidth 0 8 4096"},
-        {1, "Лист1",
+        {1,
+         "Лист1",
          {version, date, "cell 0 1 0 text Контроль градуировки по МВИ № 1 - 08 | " + big,
           "cell 0 3 0 text Путь: | " + std::string(kNoFormat),
           "cell 0 3 1 text C:\\Chroms\\Chrom1\\ | " + std::string(kNoFormat)},
          {"merge 0 0 0 0 1", "merge 0 0 0 2 6", "merge 0 3 3 1 6"},
          "colwidth 0 14 4096"},
-        {2, "Лист1",
+        {2,
+         "Лист1",
          {version, date, "cell 0 2 0 text Контроль точности измерений по МВИ № 1 - 08 | " + big, path0, folder4},
          {"merge 0 0 0 0 1", "merge 0 0 0 2 7", "merge 0 2 2 0 7", "merge 0 4 4 1 7"},
          "colwidth 0 8 4096"},
-        {3, "Компоненты",
+        {3,
+         "Компоненты",
          {version, date, "cell 0 2 0 text Исходные данные | " + big},
          {"merge 0 0 0 0 1", "merge 0 0 0 2 4"},
          "colwidth 0 18 4096"},
@@ -247,15 +255,16 @@ TEST_F(ExcelModuleTest, ChromatogramTableInBothReaders) {
                          "cell 0 5 4 text Дата | " + tc, "cell 0 5 5 text Время | " + tc,
                          "cell 0 6 0 number 1.0 | " + left, "cell 0 6 1 text проба 1.chr | " + std::string(kNoFormat),
                          "cell 0 6 4 text 05.03.2021 | " + std::string(kValueFont),
-                         "cell 0 6 5 text 08:00:01 | " + std::string(kValueFont),
-                         "cell 0 7 0 number 2.0 | " + left, "cell 0 7 1 text b.chr3 | " + std::string(kNoFormat),
+                         "cell 0 6 5 text 08:00:01 | " + std::string(kValueFont), "cell 0 7 0 number 2.0 | " + left,
+                         "cell 0 7 1 text b.chr3 | " + std::string(kNoFormat),
                          "cell 0 7 4 text 05.03.2021 | " + std::string(kValueFont),
-                         "cell 0 7 5 text 23:59:59 | " + std::string(kValueFont),
-                         "cell 0 8 0 number 3.0 | " + left, "cell 0 8 1 text c.chr | " + std::string(kNoFormat),
+                         "cell 0 7 5 text 23:59:59 | " + std::string(kValueFont), "cell 0 8 0 number 3.0 | " + left,
+                         "cell 0 8 1 text c.chr | " + std::string(kNoFormat),
                          "cell 0 8 4 text 30.12.1899 | " + std::string(kValueFont),
                          "cell 0 8 5 text 00:00:00 | " + std::string(kValueFont)}));
     for (int r = 5; r <= 8; ++r)
-        EXPECT_THAT(linesStartingWith(dump, "merge"), Contains("merge 0 " + std::to_string(r) + " " + std::to_string(r) + " 1 3"));
+        EXPECT_THAT(linesStartingWith(dump, "merge"),
+                    Contains("merge 0 " + std::to_string(r) + " " + std::to_string(r) + " 1 3"));
 
     const std::string path = dir.file("chroms.xls");
     ASSERT_TRUE(m.SaveToExcelXLS(path, 7));  // no builder: the workbook as it stands

@@ -67,7 +67,8 @@ GradReportData gradReport(int rows) {
     b.VersionProgram = "1.2.0.3";
     for (int m = 0; m < 3; ++m)
         for (int i = 0; i < 4; ++i) {
-            b.MixFileNames[m][i] = "C:\\Градуировка\\ГС" + std::to_string(m + 1) + "\\г" + std::to_string(i + 1) + ".chr";
+            b.MixFileNames[m][i] =
+                "C:\\Градуировка\\ГС" + std::to_string(m + 1) + "\\г" + std::to_string(i + 1) + ".chr";
             b.MixDates[m][i] = dayCount(10 + m, 9, i, 0);
         }
     b.Comment = "Смеси 2021 года";
@@ -123,7 +124,8 @@ exchange::INFORM_REPORT_COMPONENTS componentsReport() {
         r.Components[i].Name = kNames[i];
         r.Components[i].Formula = formulas[i];
         r.Synonyms[i] = i == 3 ? "" : "Син " + std::string(kNames[i]);
-        for (std::size_t m = 0; m < 4; ++m) r.MixConc[m][i] = (m + 1) * 10.0 + static_cast<double>(i) / 4;
+        for (std::size_t m = 0; m < 4; ++m)
+            r.MixConc[m][i] = (m + 1) * 10.0 + static_cast<double>(i) / 4;
     }
     return r;
 }
@@ -155,13 +157,15 @@ std::vector<int> rowsWithCells(const std::map<CellKey, std::string>& cells, int 
 
 std::vector<int> range(int first, int last) {
     std::vector<int> v;
-    for (int i = first; i <= last; ++i) v.push_back(i);
+    for (int i = first; i <= last; ++i)
+        v.push_back(i);
     return v;
 }
 
 std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
     std::vector<int> v;
-    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        v.insert(v.end(), p.begin(), p.end());
     return v;
 }
 
@@ -223,7 +227,7 @@ TEST_F(ReportWorkbooksTest, MeasurementWorkbook) {
     EXPECT_EQ(cells.at({1, 4, 0}), text("Компонент", kTitleCenterFont));
     EXPECT_EQ(cells.at({1, 4, 3}), text("Расширенная абс. неопределенность, %", kTitleCenterFont));
     EXPECT_EQ(cells.at({1, 4, 5}), text("Норматив относительного расхождения, %", kTitleCenterFont));
-    EXPECT_EQ(cells.at({1, 5, 2}), number("12.34", kRedFont));  // concentration outside its ranges
+    EXPECT_EQ(cells.at({1, 5, 2}), number("12.34", kRedFont));   // concentration outside its ranges
     EXPECT_EQ(cells.at({1, 5, 3}), number("0.12", kValueFont));  // "±0,12"
     EXPECT_EQ(cells.at({1, 5, 4}), number("1.5", kValueFont));
     EXPECT_EQ(cells.at({1, 6, 2}), number("12.341", kValueFont));
@@ -232,7 +236,8 @@ TEST_F(ReportWorkbooksTest, MeasurementWorkbook) {
     EXPECT_EQ(cells.at({1, 13, 0}), text("Результаты измерений удовлетворительные", kTextLine));
     EXPECT_EQ(cells.at({1, 15, 0}), text("Оператор: Иванов И.И.", kNoFormat));
     std::vector<std::string> sheet1Merges = {merge(1, 2, 0, 5), merge(1, 4, 0, 1)};
-    for (int r = 5; r <= 11; ++r) sheet1Merges.push_back(merge(1, r, 0, 1));
+    for (int r = 5; r <= 11; ++r)
+        sheet1Merges.push_back(merge(1, r, 0, 1));
     sheet1Merges.push_back(merge(1, 13, 0, 5));
     sheet1Merges.push_back(merge(1, 15, 0, 5));
     EXPECT_EQ(linesStartingWith(dump, "merge 1"), sheet1Merges);
@@ -375,8 +380,15 @@ TEST_F(ReportWorkbooksTest, CalibrationWorkbook) {
     const auto dump = build(gradReport(7), "grad");
     const auto cells = cellsOf(dump);
     EXPECT_THAT(linesStartingWith(dump, "sheet"), ElementsAre("sheet 0 Лист1"));
-    EXPECT_EQ(rowsWithCells(cells, 0), concat({{0, 1, 3, 5, 7}, range(8, 11), {13, 15}, range(16, 19), {21, 23},
-                                               range(24, 27), {29, 30}, range(32, 48), {50, 53}}));
+    EXPECT_EQ(rowsWithCells(cells, 0), concat({{0, 1, 3, 5, 7},
+                                               range(8, 11),
+                                               {13, 15},
+                                               range(16, 19),
+                                               {21, 23},
+                                               range(24, 27),
+                                               {29, 30},
+                                               range(32, 48),
+                                               {50, 53}}));
     EXPECT_EQ(cells.at({0, 3, 1}), text("C:\\Градуировка\\ГС1\\", kNoFormat));
     EXPECT_EQ(cells.at({0, 5, 0}), text("Градуировочная смесь 1", kTitleFont));
     EXPECT_EQ(cells.at({0, 13, 0}), text("Градуировочная смесь 2", kTitleFont));
@@ -475,7 +487,7 @@ TEST_F(ReportWorkbooksTest, CalibrationLayoutByContent) {
     struct Case {
         std::string name;
         GradReportData report;
-        std::vector<int> rows;       // from row 28 on
+        std::vector<int> rows;         // from row 28 on
         std::vector<int> emptyMerged;  // full-width merged rows without a cell
     };
     std::vector<Case> cases;
@@ -483,7 +495,8 @@ TEST_F(ReportWorkbooksTest, CalibrationLayoutByContent) {
         GradReportData r = gradReport(7);
         r.block.Comment = "";
         r.block.ResultText = " \r\n";
-        cases.push_back({"no comment, no sentence", r, concat({{29, 30}, range(31, 37), {38}, range(39, 45), {47}}), {28}});
+        cases.push_back(
+            {"no comment, no sentence", r, concat({{29, 30}, range(31, 37), {38}, range(39, 45), {47}}), {28}});
     }
     {
         // The second table header stands directly below the first.
@@ -509,7 +522,8 @@ TEST_F(ReportWorkbooksTest, CalibrationLayoutByContent) {
         const auto cells = cellsOf(dump);
         EXPECT_EQ(rowsWithCells(cells, 0), concat({mixtures, c.rows}));
         const auto merges = linesStartingWith(dump, "merge");
-        for (int row : c.emptyMerged) EXPECT_THAT(merges, ::testing::Contains(merge(0, row, 0, 6))) << row;
+        for (int row : c.emptyMerged)
+            EXPECT_THAT(merges, ::testing::Contains(merge(0, row, 0, 6))) << row;
         EXPECT_EQ(cells.at({0, c.rows.back(), 0}), text("Оператор: Петров П.П.", kNoFormat));
     }
     // The comment of blanks, and the failed result sentence in red.
@@ -651,9 +665,16 @@ TEST_F(ReportWorkbooksTest, ReferenceDataWorkbook) {
     EXPECT_EQ(rowsWithCells(cells, 0), concat({{0, 2, 4, 5}, range(7, 13)}));
     EXPECT_EQ(cells.at({0, 2, 0}), text("Исходные данные", kBigFont));
     EXPECT_EQ(cells.at({0, 4, 4}), text("Концентрация, объем. ppm", kTitleCenterFont));
-    const char* header[8] = {"№", "Наименование", "Синоним", "Формула", "Градуир.смесь 1", "Градуир.смесь 2",
-                             "Градуир.смесь 3", "Контрольная смесь"};
-    for (int c = 0; c < 8; ++c) EXPECT_EQ(cells.at({0, 5, c}), text(header[c], kTitleCenterFont)) << c;
+    const char* header[8] = {"№",
+                             "Наименование",
+                             "Синоним",
+                             "Формула",
+                             "Градуир.смесь 1",
+                             "Градуир.смесь 2",
+                             "Градуир.смесь 3",
+                             "Контрольная смесь"};
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(cells.at({0, 5, c}), text(header[c], kTitleCenterFont)) << c;
     EXPECT_EQ(cells.at({0, 7, 0}), number("1.0", kNoFormat));
     EXPECT_EQ(cells.at({0, 7, 1}), text("Неон", kNoFormat));
     EXPECT_EQ(cells.at({0, 7, 2}), text("Син Неон", kNoFormat));
@@ -695,8 +716,11 @@ TEST_F(ReportWorkbooksTest, ReferenceDataCounts) {
         std::int32_t compCount;
         std::vector<int> rows;
     };
-    const Case cases[] = {{0, {0, 2, 4, 5}}, {-3, {0, 2, 4, 5}}, {1, {0, 2, 4, 5, 7}},
-                          {8, concat({{0, 2, 4, 5}, range(7, 13)})}, {1000000, concat({{0, 2, 4, 5}, range(7, 13)})}};
+    const Case cases[] = {{0, {0, 2, 4, 5}},
+                          {-3, {0, 2, 4, 5}},
+                          {1, {0, 2, 4, 5, 7}},
+                          {8, concat({{0, 2, 4, 5}, range(7, 13)})},
+                          {1000000, concat({{0, 2, 4, 5}, range(7, 13)})}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.compCount);
         exchange::INFORM_REPORT_COMPONENTS r = componentsReport();

@@ -10,14 +10,11 @@ TEST(ReportText, QuoteReportStringMakesALiteralOfOneLine) {
         const char* quoted;
     };
     const Case cases[] = {
-        {"", "''"},
-        {"Азот", "'Азот'"},
-        {"О'Нил", "'О''Нил'"},
-        {"''", "''''''"},
-        {"a\tb\r\nc", "'a b  c'"},
-        {"\t'\n", "' '' '"},
+        {"", "''"},       {"Азот", "'Азот'"},        {"О'Нил", "'О''Нил'"},
+        {"''", "''''''"}, {"a\tb\r\nc", "'a b  c'"}, {"\t'\n", "' '' '"},
     };
-    for (const Case& c : cases) EXPECT_EQ(QuoteReportString(c.text), c.quoted) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(QuoteReportString(c.text), c.quoted) << c.text;
 }
 
 TEST(ReportText, TextBeforeAndAfterTheFirstOccurrence) {
@@ -27,12 +24,8 @@ TEST(ReportText, TextBeforeAndAfterTheFirstOccurrence) {
         const char* after;
     };
     const Case cases[] = {
-        {"Проба: гелий", "Проба", " гелий"},
-        {"a:b:c", "a", "b:c"},
-        {"без двоеточия", "без двоеточия", ""},
-        {":начало", "", "начало"},
-        {"конец:", "конец", ""},
-        {"", "", ""},
+        {"Проба: гелий", "Проба", " гелий"}, {"a:b:c", "a", "b:c"},   {"без двоеточия", "без двоеточия", ""},
+        {":начало", "", "начало"},           {"конец:", "конец", ""}, {"", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TextBefore(c.text, ":"), c.before) << c.text;
@@ -60,7 +53,13 @@ TEST(ReportText, TheSpreadsheetAddOnOnlyForLongOrManyLinedTextsInFormat4) {
         {std::string(101, 'a'), true, true},
         {std::string(101, 'a'), false, false},
         // Characters, not bytes: 100 Cyrillic letters are 200 bytes of UTF-8.
-        {[] { std::string s; for (int i = 0; i < 100; ++i) s += "ж"; return s; }(), true, false},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 100; ++i)
+                 s += "ж";
+             return s;
+         }(),
+         true, false},
         {"две\r\nстроки", true, true},
         {"две\nстроки", true, true},
         {"одна строка\r\n", true, false},

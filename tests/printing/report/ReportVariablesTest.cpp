@@ -148,7 +148,8 @@ TEST_F(ReportFill, MeasurementBandsFollowTheTexts) {
 TEST_F(ReportFill, LongTextsGetTheAddOnOnlyInTheSpreadsheetExport) {
     CalcJobReport report = MakeCalcJobReport(1);
     std::string comment;
-    for (int i = 0; i < 120; ++i) comment += "к";
+    for (int i = 0; i < 120; ++i)
+        comment += "к";
     report.block.Comment = comment;
     const std::string addOn = "\r\n" + std::string(64, ' ');
 

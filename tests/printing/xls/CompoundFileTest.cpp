@@ -32,7 +32,11 @@ TEST(CompoundFile, XlrdReadsTheStreamBack) {
         std::size_t size;
         std::size_t readBack;  // a short stream is padded with zeros to the cut-off
     };
-    const Case cases[] = {{0, 4096}, {100, 4096}, {4096, 4096}, {4097, 4097}, {512 * 129, 512 * 129},
+    const Case cases[] = {{0, 4096},
+                          {100, 4096},
+                          {4096, 4096},
+                          {4097, 4097},
+                          {512 * 129, 512 * 129},
                           {8 * 1024 * 1024 + 3, 8 * 1024 * 1024 + 3}};
     testsupport::TempDir dir;
     for (const Case& c : cases) {

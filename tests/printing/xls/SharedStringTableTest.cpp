@@ -37,8 +37,10 @@ std::vector<Record> globalsRecords(const std::vector<std::uint8_t>& stream) {
     std::vector<Record> out;
     for (std::size_t pos = 0; pos + 4 <= stream.size();) {
         const std::uint16_t id = u16At(stream, pos), len = u16At(stream, pos + 2);
-        out.push_back({id, pos, {stream.begin() + static_cast<std::ptrdiff_t>(pos + 4),
-                                 stream.begin() + static_cast<std::ptrdiff_t>(pos + 4 + len)}});
+        out.push_back({id,
+                       pos,
+                       {stream.begin() + static_cast<std::ptrdiff_t>(pos + 4),
+                        stream.begin() + static_cast<std::ptrdiff_t>(pos + 4 + len)}});
         pos += 4 + len;
         if (id == biff::kEOF) break;
     }
@@ -53,13 +55,15 @@ std::size_t indexOf(const std::vector<Record>& recs, std::uint16_t id) {
 
 std::string repeatText(const std::string& unit, std::size_t n) {
     std::string s;
-    for (std::size_t i = 0; i < n; ++i) s += unit;
+    for (std::size_t i = 0; i < n; ++i)
+        s += unit;
     return s;
 }
 
 // One text per row of column 0 of sheet 0.
 void fillColumn(Workbook& book, const std::vector<std::string>& texts) {
-    for (std::size_t i = 0; i < texts.size(); ++i) book.sheet(0).setText(0, static_cast<int>(i), texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        book.sheet(0).setText(0, static_cast<int>(i), texts[i]);
 }
 
 std::vector<std::string> xlrdTexts(const std::string& path) {
@@ -84,7 +88,7 @@ TEST(SharedStrings, TableOfManyRecordsSurvivesBothReaders) {
             t << "Neon line " << i << " of the table";
         texts.push_back(t.str());
     }
-    texts.push_back(repeatText("Ж", 9000));   // 16-bit characters over three records
+    texts.push_back(repeatText("Ж", 9000));    // 16-bit characters over three records
     texts.push_back(repeatText("abc", 7000));  // 8-bit characters over three records
     texts.push_back(texts[3]);                 // a repeated text is stored once
 
@@ -95,9 +99,11 @@ TEST(SharedStrings, TableOfManyRecordsSurvivesBothReaders) {
     const std::size_t sst = indexOf(recs, biff::kSST);
     ASSERT_LT(sst, recs.size());
     std::size_t continues = 0;
-    while (recs[sst + 1 + continues].id == biff::kCONTINUE) ++continues;
+    while (recs[sst + 1 + continues].id == biff::kCONTINUE)
+        ++continues;
     EXPECT_GE(continues, 5u);
-    for (const Record& r : recs) EXPECT_LE(r.data.size(), kMaxRecordData);
+    for (const Record& r : recs)
+        EXPECT_LE(r.data.size(), kMaxRecordData);
     EXPECT_EQ(u32At(recs[sst].data, 0), texts.size());      // references
     EXPECT_EQ(u32At(recs[sst].data, 4), texts.size() - 1);  // distinct strings
 
@@ -113,7 +119,8 @@ TEST(SharedStrings, TableOfManyRecordsSurvivesBothReaders) {
         const std::uint16_t cb = u16At(ext.data, 6 + 8 * k);
         EXPECT_EQ(u16At(stream, ib), toUtf16(texts[k * dsst]).size()) << "bucket " << k;
         std::size_t holder = sst;
-        while (holder + 1 < recs.size() && recs[holder + 1].offset <= ib) ++holder;
+        while (holder + 1 < recs.size() && recs[holder + 1].offset <= ib)
+            ++holder;
         EXPECT_EQ(ib - recs[holder].offset, cb) << "bucket " << k;
     }
 
@@ -126,7 +133,8 @@ TEST(SharedStrings, TableOfManyRecordsSurvivesBothReaders) {
     const auto csv = libreOfficeCsv(path, dir.path());
     std::vector<std::string> lines;
     std::istringstream in(csv.at("Sheet1"));
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
     ASSERT_EQ(lines.size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string expected = texts[i].find(',') == std::string::npos ? texts[i] : "\"" + texts[i] + "\"";
@@ -143,9 +151,8 @@ TEST(SharedStrings, StringsMeetingTheRecordEnd) {
         bool headerInSst;  // header and first character fit before the record end
     };
     const Case cases[] = {
-        {0, "Neon", false}, {3, "Neon", false},     {4, "Neon", true},      {5, "Neon", true},
-        {0, "Азот", false}, {4, "Азот", false},     {5, "Азот", true},      {6, "Азот", true},
-        {2, "", false},     {7, "Неон-20", true},
+        {0, "Neon", false}, {3, "Neon", false}, {4, "Neon", true}, {5, "Neon", true}, {0, "Азот", false},
+        {4, "Азот", false}, {5, "Азот", true},  {6, "Азот", true}, {2, "", false},    {7, "Неон-20", true},
     };
     testsupport::TempDir dir;
     int n = 0;

@@ -34,7 +34,8 @@ TEST(WorkbookModel, SheetNames) {
         {"a'", false},
         {"a'b", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(Workbook::isValidSheetName(c.name), c.valid) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(Workbook::isValidSheetName(c.name), c.valid) << c.name;
 
     Workbook book;
     book.renameSheet(0, "Лист1");
@@ -102,6 +103,7 @@ TEST(WorkbookModel, SaveReplacesAFileAndFailsCleanly) {
     EXPECT_FALSE(std::filesystem::exists(missing));
     // Nothing but the workbook is left in the folder.
     int files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++files;
     EXPECT_EQ(files, 1);
 }

@@ -2,21 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace printingtest {
 namespace {
 
 // The dump script lies beside this file.
-std::string scriptPath() {
-    return (std::filesystem::path(__FILE__).parent_path() / "xls_dump.py").string();
-}
+std::string scriptPath() { return (std::filesystem::path(__FILE__).parent_path() / "xls_dump.py").string(); }
 
 // Runs a command line built only from our own temp paths; returns its output and status.
 std::string run(const std::string& command, int& status) {
@@ -28,7 +26,8 @@ std::string run(const std::string& command, int& status) {
     }
     std::array<char, 4096> buf;
     std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        out.append(buf.data(), n);
     const int rc = ::pclose(p);
     status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
@@ -36,7 +35,8 @@ std::string run(const std::string& command, int& status) {
 
 std::string quoted(const std::string& s) {
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -44,13 +44,12 @@ std::string quoted(const std::string& s) {
 
 std::vector<std::string> xlrdDump(const std::string& xlsPath) {
     int status = 0;
-    const std::string out =
-        run("/usr/bin/python3 " + quoted(scriptPath()) + " " + quoted(xlsPath) + " 2>&1",
-            status);
+    const std::string out = run("/usr/bin/python3 " + quoted(scriptPath()) + " " + quoted(xlsPath) + " 2>&1", status);
     EXPECT_EQ(status, 0) << out;
     std::vector<std::string> lines;
     std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -61,10 +60,10 @@ std::map<std::string, std::string> libreOfficeCsv(const std::string& xlsPath, co
     // Field separator ',', text delimiter '"', UTF-8, and -1: every sheet into its own file.
     const std::string filter = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1";
     int status = 0;
-    const std::string out = run("soffice --headless -env:UserInstallation=file://" + workDir + "lo-profile" +
-                                    " --convert-to " + quoted(filter) + " --outdir " + quoted(outDir) + " " +
-                                    quoted(xlsPath) + " 2>&1",
-                                status);
+    const std::string out =
+        run("soffice --headless -env:UserInstallation=file://" + workDir + "lo-profile" + " --convert-to " +
+                quoted(filter) + " --outdir " + quoted(outDir) + " " + quoted(xlsPath) + " 2>&1",
+            status);
     EXPECT_EQ(status, 0) << out;
     std::map<std::string, std::string> sheets;
     const std::string stem = fs::path(xlsPath).stem().string() + "-";

@@ -18,14 +18,14 @@ std::map<std::string, std::string> libreOfficeCsv(const std::string& xlsPath, co
 std::vector<std::string> linesStartingWith(const std::vector<std::string>& dump, const std::string& prefix);
 
 // How xls_dump.py shows the look of a cell in each format of the Excel module.
-inline constexpr const char* kValueFont = "font=Arial,180,b0,i0,u0,c8 h=3 v=2 wrap=0";      // ValueFormat
-inline constexpr const char* kRedFont = "font=Arial,200,b1,i1,u0,c10 h=3 v=2 wrap=0";       // RedFormat
-inline constexpr const char* kNoFormat = "font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=0";   // default format
-inline constexpr const char* kTitleFont = "font=Arial,200,b1,i0,u0,c8 h=1 v=2 wrap=0";      // TitleFormat
+inline constexpr const char* kValueFont = "font=Arial,180,b0,i0,u0,c8 h=3 v=2 wrap=0";        // ValueFormat
+inline constexpr const char* kRedFont = "font=Arial,200,b1,i1,u0,c10 h=3 v=2 wrap=0";         // RedFormat
+inline constexpr const char* kNoFormat = "font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=0";     // default format
+inline constexpr const char* kTitleFont = "font=Arial,200,b1,i0,u0,c8 h=1 v=2 wrap=0";        // TitleFormat
 inline constexpr const char* kTitleCenterFont = "font=Arial,200,b1,i0,u0,c8 h=2 v=1 wrap=1";  // TitleCenterFormat
-inline constexpr const char* kBigFont = "font=Arial,240,b1,i0,u0,c8 h=1 v=2 wrap=0";        // BigFormat
-inline constexpr const char* kTextLine = "font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=1";   // a line of WriteTextLines
-inline constexpr const char* kRedTextLine = "font=Arial,200,b0,i0,u0,c10 h=0 v=2 wrap=1";   // the same in red
+inline constexpr const char* kBigFont = "font=Arial,240,b1,i0,u0,c8 h=1 v=2 wrap=0";          // BigFormat
+inline constexpr const char* kTextLine = "font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=1";  // a line of WriteTextLines
+inline constexpr const char* kRedTextLine = "font=Arial,200,b0,i0,u0,c10 h=0 v=2 wrap=1";  // the same in red
 
 }  // namespace printingtest
 
