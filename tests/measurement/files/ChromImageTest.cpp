@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ChromReadBack,
                          ::testing::Values(LayoutCase{"Current", ChromSpec::example()},
                                            LayoutCase{"Version13", ChromSpec::olderExample()},
                                            LayoutCase{"Header20000", longHeader()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ChromImage, PeakIndexesOutsideTheirChannelFindNoRecord) {
     ChromSpec s = ChromSpec::example();

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LyingCase{"ExtraCountNegative", setI32(off::ExtraRecordCount, -3), ChromError::BadSize},
                       LyingCase{"ExtraCountHuge", setI32(off::ExtraRecordCount, kMax), ChromError::BeyondFile},
                       LyingCase{"ExtraRecordSizeNegative", setI32(off::ExtraRecordSize, -66), ChromError::BadSize}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // The acquisition station never writes blocks this large: a sparse file that claims a
 // 300 MB method block is refused before anything is allocated.

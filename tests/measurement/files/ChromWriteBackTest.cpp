@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChromReportWriteBack,
                                            ReportCase{"OtherStrides", withStrides(), 700},
                                            ReportCase{"Header20000", withHeader(20000), 700},
                                            ReportCase{"Version13", ChromSpec::olderExample(), 700}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(ChromWriteBack, ShorterReportMovesTheBlocksForwardAndLeavesTheOldTail) {
     testsupport::TempDir dir;
