@@ -9,6 +9,7 @@
 #include "measurement/core/files/MethodEngine.h"
 #include "measurement/core/runs/CalcLoader.h"
 #include "tests/support/CalcSetBuilder.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
 
 #include <functional>
@@ -18,6 +19,7 @@ using namespace measurement;
 using testsupport::CalcFault;
 using testsupport::CalcSetBuilder;
 using testsupport::CalcSetSpec;
+using testsupport::RecordingMessageBox;
 
 namespace {
 

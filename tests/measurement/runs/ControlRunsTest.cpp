@@ -20,12 +20,14 @@
 #include "platform/FileHandle.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/JournalFiles.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/TempDir.h"
 
 using namespace measurement;
 using testsupport::CalcSetBuilder;
 using testsupport::CalcSetSpec;
+using testsupport::RecordingMessageBox;
 
 namespace {
 

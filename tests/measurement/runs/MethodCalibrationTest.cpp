@@ -12,6 +12,7 @@
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/MethodBuilder.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
 
 #include <sys/resource.h>
@@ -29,6 +30,7 @@ using testsupport::CalcSetSpec;
 using testsupport::MethodBuilder;
 using testsupport::MethodComponentSpec;
 using testsupport::MethodSpec;
+using testsupport::RecordingMessageBox;
 
 namespace {
 
