@@ -17,6 +17,7 @@
 #include "printing/export/ExcelModule.h"
 #include "printing/job/PrintingTexts.h"
 #include "printing/report/VizeroPrintDataModule.h"
+#include "qtsupport/QtText.h"
 
 int main(int argc, char** argv) {
     // Taken before Qt removes its own options from the command line.
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     // Only the name: a display name would be appended to every window title.
-    QApplication::setApplicationName(QString::fromUtf8(printing::texts::kApplicationTitle.data()));
+    QApplication::setApplicationName(qtsupport::qs(printing::texts::kApplicationTitle));
 
     printing::TExcelModule ExcelModule;
     printing::TVizeroPrintDataModule VizeroPrintDataModule;

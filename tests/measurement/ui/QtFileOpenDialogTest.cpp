@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileHandle.h"
+#include "qtsupport/QtText.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/ModalScript.h"
 
 using namespace measurement;
+using qtsupport::qs;
 using testsupport::ModalScript;
 
 TEST(QtFileOpenDialog, OpensAsSetUpAndAsksBeforeItCloses) {
@@ -25,8 +27,8 @@ TEST(QtFileOpenDialog, OpensAsSetUpAndAsksBeforeItCloses) {
 
     ModalScript script;
     // The first choice is refused by the caller's check: the dialog stays open for the next.
-    script.answerFile(QString::fromStdString(dir.file("wrong.rtf")));
-    script.answerFile(QString::fromStdString(dir.file("head.rtf")));
+    script.answerFile(qs(dir.file("wrong.rtf")));
+    script.answerFile(qs(dir.file("head.rtf")));
     std::vector<std::string> asked;
     QtFileOpenDialog dialog;
     const std::optional<std::string> chosen = dialog.choose(setup, [&](const std::string& path) {
@@ -40,7 +42,7 @@ TEST(QtFileOpenDialog, OpensAsSetUpAndAsksBeforeItCloses) {
     const ModalScript::FileDialog& shown = script.fileDialogs[0];
     EXPECT_EQ(shown.title, "Файл заголовка протокола");
     EXPECT_EQ(shown.acceptLabel, "Открыть");
-    EXPECT_EQ(shown.directory + "/", QString::fromStdString(dir.path()));
+    EXPECT_EQ(shown.directory + "/", qs(dir.path()));
     EXPECT_EQ(shown.defaultSuffix, "rtf");
     EXPECT_EQ(shown.nameFilters, QStringList{"Файлы (*.rtf)"});
     EXPECT_EQ(shown.proposedName, "head.rtf");

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "qtsupport/QtText.h"
+
 namespace testsupport {
 
 ModalScript::ModalScript() { QApplication::instance()->installEventFilter(this); }
@@ -36,7 +38,7 @@ bool ModalScript::eventFilter(QObject* watched, QEvent* event) {
 
 void ModalScript::answer(QMessageBox* box) {
     if (boxAnswers_.empty()) {
-        ADD_FAILURE() << "a message box without a scripted answer: " << box->text().toStdString();
+        ADD_FAILURE() << "a message box without a scripted answer: " << qtsupport::utf8(box->text());
         box->done(QMessageBox::Cancel);
         return;
     }
@@ -49,7 +51,7 @@ void ModalScript::answer(QMessageBox* box) {
     }
     QAbstractButton* clicked = box->button(button);
     if (!clicked) {
-        ADD_FAILURE() << "the box has no such button: " << box->text().toStdString();
+        ADD_FAILURE() << "the box has no such button: " << qtsupport::utf8(box->text());
         box->done(QMessageBox::Cancel);
         return;
     }
@@ -58,7 +60,7 @@ void ModalScript::answer(QMessageBox* box) {
 
 void ModalScript::answer(QFileDialog* dialog) {
     if (fileAnswers_.empty()) {
-        ADD_FAILURE() << "a file dialog without a scripted answer: " << dialog->windowTitle().toStdString();
+        ADD_FAILURE() << "a file dialog without a scripted answer: " << qtsupport::utf8(dialog->windowTitle());
         dialog->reject();
         return;
     }
