@@ -30,7 +30,4 @@ private:
     ChromImage& image_;
 };
 
-// The report writers' view of the process-wide chromatogram slot (TheChromImage).
-ReportChromatogram& TheReportChromatogram();
-
 }  // namespace measurement
