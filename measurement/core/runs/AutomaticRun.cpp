@@ -44,7 +44,8 @@ void SetUpAutomaticRun(ProgramContext& ctx) {
     CreateWorkObjects(ctx);
     OpenStationBlock(ctx);
     ReadStateFile(ctx);
-    ctx.Reference = LoadReferenceData(ctx.ExeFolder);
+    // A file that cannot be read leaves the defaults; the run goes on with them.
+    static_cast<void>(LoadReferenceData(ctx.ExeFolder, ctx.Reference));
     exchange::CreateConfigMapping(*ctx.MemoryWorker);
     StartProgramJournal(ctx);
 }

@@ -100,7 +100,7 @@ TEST_F(ChromImageReportTest, MeasurementReportAndItsVerdictGoIntoTheFile) {
 
         RtfComposer rtf;
         ASSERT_EQ(WriteMeasurementReport(chrom, path, rtf, calcReport(c.negative), c.paired), ReportWrite::Written)
-            << chrom.ErrorText();
+            << chrom.errorString();
         EXPECT_FALSE(image.isLoaded());
 
         ChromSpec expected = spec;
@@ -130,7 +130,7 @@ TEST_F(ChromImageReportTest, FileThatCannotTakeTheVerdictIsNotReported) {
     const std::vector<std::uint8_t> before = chromtest::readFile(path);
     RtfComposer rtf;
     EXPECT_EQ(WriteMeasurementReport(chrom, path, rtf, calcReport(true)), ReportWrite::Failed);
-    EXPECT_EQ(chrom.ErrorText(), "Заголовок хроматограммы старой версии не вмещает результат");
+    EXPECT_EQ(chrom.errorString(), "Заголовок хроматограммы старой версии не вмещает результат");
     EXPECT_FALSE(image.isLoaded());
     EXPECT_EQ(chromtest::readFile(path), before);
 

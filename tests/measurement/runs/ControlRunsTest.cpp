@@ -454,7 +454,7 @@ public:
     void SetPairedFileName(const std::string& name) override { inner_.SetPairedFileName(name); }
     bool SaveChromResult() override { return loaded_ != failing_ && inner_.SaveChromResult(); }
     void ReleaseChromFile() override { inner_.ReleaseChromFile(); }
-    std::string ErrorText() const override { return inner_.ErrorText(); }
+    std::string errorString() const override { return inner_.errorString(); }
 
 private:
     ReportChromatogram& inner_;
