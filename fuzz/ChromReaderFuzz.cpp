@@ -8,6 +8,7 @@
 #include <string>
 
 #include "measurement/core/files/ChromImage.h"
+#include "measurement/core/files/MethodEngine.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const MemoryFile file;
     if (!file.fill(data, size)) return 0;
 
-    if (!measurement::LoadChromFile(file.path)) return 0;
-    measurement::ChromImage& image = measurement::TheChromImage();
+    measurement::ChromImage image;
+    measurement::MethodEngine engine;
+    if (!measurement::LoadChromFile(image, engine, file.path)) return 0;
     const measurement::ChromHeader& h = image.header();
     volatile double sink = h.analysisDate();
     sink = sink + static_cast<double>(h.sampleText().size() + h.pairedFileName().size() + h.operatorName().size());
@@ -51,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.header().setResultStored(true);
     image.header().setPairedFileName("0002.chr");
     static const std::uint8_t report[] = "{\\rtf1\\ansi report}";
-    if (size > 0 && (data[size / 2] & 1)) measurement::ReplaceRtfBlock(base::ConstByteView(report, sizeof report - 1));
-    measurement::SaveChromResult();
-    measurement::ReleaseChromFile();
+    if (size > 0 && (data[size / 2] & 1)) image.replaceRtfBlock(base::ConstByteView(report, sizeof report - 1));
+    image.saveResult();
+    measurement::ReleaseChromFile(image, engine);
     return 0;
 }

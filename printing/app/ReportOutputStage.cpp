@@ -2,8 +2,11 @@
 
 namespace printing {
 
-void ReportOutputStage::ApplyPrinterSettings(TVizeroPrintDataModule& /*module*/) {}
+bool ReportOutputStage::ApplyPrinterSettings(TVizeroPrintDataModule& /*module*/) { return true; }
 
-void ReportOutputStage::PrintReports(TVizeroPrintDataModule& /*module*/) { static_cast<void>(excel_); }
+bool ReportOutputStage::PrintReports(TVizeroPrintDataModule& /*module*/) {
+    static_cast<void>(excel_);
+    return true;
+}
 
 }  // namespace printing

@@ -11,11 +11,13 @@ public:
     explicit ReportOutputStage(TExcelModule& excel) : excel_(excel) {}
 
     // Not built yet: both end without output, so a job is taken and nothing is printed.
-    void ApplyPrinterSettings(TVizeroPrintDataModule& module) override;
-    void PrintReports(TVizeroPrintDataModule& module) override;
+    bool ApplyPrinterSettings(TVizeroPrintDataModule& module) override;
+    bool PrintReports(TVizeroPrintDataModule& module) override;
+    std::string errorString() const override { return error_; }
 
 private:
     TExcelModule& excel_;
+    std::string error_;
 };
 
 }  // namespace printing

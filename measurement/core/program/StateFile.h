@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/Result.h"
 #include "measurement/core/program/ProgramContext.h"
 
 namespace measurement {
@@ -24,7 +25,7 @@ std::string StateFilePath(const ProgramContext& ctx);
 StateFileOutcome ReadStateFile(ProgramContext& ctx);
 
 // Writes the 4452 bytes of the image at offset 0 of the existing file (never creates it,
-// never truncates it). True only when every byte was written.
-bool WriteStateFile(const ProgramContext& ctx);
+// never truncates it). A success only when every byte was written.
+base::Result WriteStateFile(const ProgramContext& ctx);
 
 }  // namespace measurement
