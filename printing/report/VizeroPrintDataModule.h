@@ -10,6 +10,7 @@
 
 #include "printing/job/PrintJobData.h"
 #include "printing/report/ReportVariables.h"
+#include "printing/richtext/RichText.h"
 
 namespace printing {
 
@@ -72,8 +73,9 @@ public:
     UserDataSet CalcGost_AllGostResults;
     UserDataSet CalcGost_AllGradFileRemark;
 
-    std::string TitleRTF;
-    std::string EndRTF;
+    // The job's title and end blocks, read once before the report is prepared.
+    RichTextDocument TitleRTF;
+    RichTextDocument EndRTF;
     std::string tmp;
     std::array<std::string, 5> CommonConditionList;
     bool MatrixMode = false;
