@@ -1,13 +1,19 @@
-// LibreOffice as a writer of RTF that owes nothing to ours: a small text document with
-// Cyrillic, bold, italic, underline, colour, size and a tab is converted to RTF by it and
-// read back.
+// LibreOffice, which owes nothing to our code, as a writer of RTF for our reader (a small
+// text document with Cyrillic, bold, italic, underline, colour, size and a tab, converted to
+// RTF and read back) and as a second reader of the samples.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "printing/richtext/TitleEndRtf.h"
+#include "tests/printing/richtext/RtfSamples.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/TempDir.h"
 
@@ -109,5 +115,33 @@ TEST(RtfLibreOffice, WhatLibreOfficeWritesReadsBack) {
         EXPECT_FALSE(run.format.underline) << run.text;
         EXPECT_EQ(run.format.fontSize, 12.0) << run.text;
         EXPECT_FALSE(run.format.fontFamily.empty()) << run.text;
+    }
+}
+
+// LibreOffice as a second reader: the text of each paragraph is what it reads too.
+TEST(RtfLibreOffice, LibreOfficeReadsTheSameText) {
+    if (!OnPath("soffice")) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    testsupport::TempDir dir;
+    const std::vector<std::pair<std::string, const std::string*>> samples = {
+        {"composer", &rtfsamples::kComposer}, {"wordpad", &rtfsamples::kWordPad}, {"word", &rtfsamples::kWord}};
+    std::vector<std::string> paths;
+    for (const auto& [name, rtf] : samples) {
+        paths.push_back(dir.file(name + ".rtf"));
+        std::ofstream(paths.back(), std::ios::binary) << *rtf;
+    }
+    const std::vector<std::vector<std::string>> theirs = testsupport::libreOfficeLines(paths, dir.path());
+    ASSERT_EQ(theirs.size(), samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        RichTextDocument doc;
+        std::string error;
+        ASSERT_TRUE(ReadRtfBlockFile(paths[i], doc, error)) << error;
+        std::vector<std::string> ours;
+        for (const RichParagraph& p : doc.paragraphs) {
+            std::string text;
+            for (const RichRun& r : p.runs)
+                text += r.text;
+            ours.push_back(text);
+        }
+        EXPECT_EQ(ours, theirs[i]) << samples[i].first;
     }
 }
