@@ -1,11 +1,13 @@
 #include "printing/report/VizeroPrintDataModule.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "base/DayDate.h"
 #include "base/Locale.h"
 #include "base/TextUtil.h"
 #include "printing/report/ReportText.h"
+#include "printing/richtext/TitleEndRtf.h"
 
 namespace printing {
 
@@ -236,6 +238,15 @@ void TVizeroPrintDataModule::FillReportOfJob() {
         case kReportComponents: FillCompPropertyReportVariables(); break;
         default: break;
     }
+}
+
+void TVizeroPrintDataModule::ReadRtfBlocks() {
+    RtfBlockContent title = LoadRtfBlock(Job.PrintProtocol, RtfBlock::Title);
+    RtfBlockContent end = LoadRtfBlock(Job.PrintProtocol, RtfBlock::End);
+    SetDataSetVisible(TitlePrintDataSet, title.wanted);
+    SetDataSetVisible(EndPrintDataSet, end.wanted);
+    TitleRTF = std::move(title.document);
+    EndRTF = std::move(end.document);
 }
 
 void TVizeroPrintDataModule::SetChromEntry(PrintReport& report, std::string_view suffix, const std::string& path,
