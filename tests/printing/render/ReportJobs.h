@@ -1,0 +1,29 @@
+#pragma once
+// The report module with a job as the measurement program publishes it, filled for output.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "printing/report/VizeroPrintDataModule.h"
+#include "tests/support/PrintJobBuilder.h"
+
+namespace testsupport {
+
+// Reads the job into the module and runs the fill of its kind, as the loading does.
+// `header` may change the job header first (export format, RTF flags).
+inline void LoadReportJob(printing::TVizeroPrintDataModule& m, std::uint8_t kind,
+                          const std::vector<std::uint8_t>& report,
+                          const std::function<void(exchange::INFORM_PRINT_PROTOCOL&)>& header = {}) {
+    exchange::INFORM_PRINT_PROTOCOL h = MakeJobHeader(kind);
+    if (header) header(h);
+    const auto printer = MakePrinterData().toRecord();
+    const auto protocol = ProtocolBytes(h, report);
+    const printing::DecodeResult r = printing::DecodePrintJob(printer.view(), 36, protocol, m.Job);
+    ASSERT_TRUE(r.ok) << r.error;
+    m.XMLIsYes = h.DoExport != 0 && h.ExportFormat == printing::kExportSpreadsheetOle;
+    m.WorkReport = m.ReportOfKind(kind);
+    m.FillReportOfJob();
+}
+
+}  // namespace testsupport
