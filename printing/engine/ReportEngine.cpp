@@ -202,7 +202,7 @@ private:
         t.insetX = memo.insetX;
         t.insetY = memo.insetY;
         t.rect = {pageLeft() + memo.left, memo.top, memo.width, memo.height};
-        lines = BreakText(t.text, t.font, memo.width - 2 * memo.insetX, memo.wordWrap, measurer_);
+        lines = BreakText(t.text, t.font, memo.width - 2 * memo.insetX, memo.wordWrap, measurer_, memo.width);
         if (memo.stretch != StretchMode::None) {
             const double needed =
                 measurer_.Metrics(t.font).lineHeight * static_cast<double>(lines.size()) + 2 * memo.insetY;

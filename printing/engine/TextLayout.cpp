@@ -30,7 +30,7 @@ std::size_t fittingPrefix(std::string_view s, const FontSpec& font, double maxWi
     return end;
 }
 
-void breakParagraph(std::string_view p, const FontSpec& font, double maxWidth, TextMeasurer& measurer,
+void breakParagraph(std::string_view p, const FontSpec& font, double maxWidth, double wordLimit, TextMeasurer& measurer,
                     std::vector<std::string>& out) {
     std::string line;
     std::size_t i = 0;
@@ -58,8 +58,8 @@ void breakParagraph(std::string_view p, const FontSpec& font, double maxWidth, T
         // A word too wide for a line of its own: cut between characters.
         line = std::move(candidate);
         i = k;
-        while (measurer.Width(font, line) > maxWidth) {
-            const std::size_t cut = fittingPrefix(line, font, maxWidth, measurer);
+        while (measurer.Width(font, line) > wordLimit) {
+            const std::size_t cut = fittingPrefix(line, font, wordLimit, measurer);
             if (cut >= line.size()) break;
             out.push_back(line.substr(0, cut));
             line.erase(0, cut);
@@ -71,7 +71,8 @@ void breakParagraph(std::string_view p, const FontSpec& font, double maxWidth, T
 }  // namespace
 
 std::vector<std::string> BreakText(std::string_view text, const FontSpec& font, double maxWidth, bool wordWrap,
-                                   TextMeasurer& measurer) {
+                                   TextMeasurer& measurer, double wordLimit) {
+    wordLimit = std::max(wordLimit, maxWidth);
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (true) {
@@ -81,7 +82,7 @@ std::vector<std::string> BreakText(std::string_view text, const FontSpec& font, 
         if (!wordWrap || maxWidth <= 0 || measurer.Width(font, paragraph) <= maxWidth)
             lines.push_back(std::move(paragraph));
         else
-            breakParagraph(paragraph, font, maxWidth, measurer, lines);
+            breakParagraph(paragraph, font, maxWidth, wordLimit, measurer, lines);
         if (end == std::string_view::npos) break;
         pos = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
@@ -107,10 +108,11 @@ double PlaceTextLines(const std::vector<std::string>& lines, const FontSpec& fon
         line.text = text;
         line.width = text.empty() ? 0 : measurer.Width(font, text);
         switch (halign) {
-            case HAlign::Left: line.x = insetX; break;
+            case HAlign::Left: line.x = std::min(insetX, width - line.width); break;
             case HAlign::Center: line.x = (width - line.width) / 2; break;
-            case HAlign::Right: line.x = width - insetX - line.width; break;
+            case HAlign::Right: line.x = std::max(width - insetX - line.width, 0.0); break;
         }
+        line.x = std::max(line.x, 0.0);
         line.top = y;
         line.baseline = y + baselineOffset;
         out.push_back(std::move(line));

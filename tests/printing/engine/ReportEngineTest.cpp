@@ -223,22 +223,33 @@ TEST_F(EngineTest, MemosStretchTheirBandAndTheTallestSetsTheRow) {
 }
 
 TEST_F(EngineTest, LinesArePlacedByTheAlignments) {
-    MemoView m = memo("M", "ab", 0, 0, 100, 40);
+    MemoView m = memo("M", "", 0, 0, 100, 40);
     m.insetX = 10;
     struct Case {
+        const char* text;
         HAlign h;
         VAlign v;
         double x, top;
     };
-    // "ab" is 10 wide, a line 12.5 high.
-    const Case cases[] = {{HAlign::Left, VAlign::Top, 10, 0},
-                          {HAlign::Center, VAlign::Center, 45, 13.75},
-                          {HAlign::Right, VAlign::Bottom, 80, 27.5}};
+    // A character is 5 wide, a line 12.5 high. A word wider than the space between the
+    // insets runs into them but stays within the memo.
+    const Case cases[] = {
+        {"ab", HAlign::Left, VAlign::Top, 10, 0},
+        {"ab", HAlign::Center, VAlign::Center, 45, 13.75},
+        {"ab", HAlign::Right, VAlign::Bottom, 80, 27.5},
+        {"абвгдежзийклмнопрс", HAlign::Left, VAlign::Top, 10, 0},  // 90 wide
+        {"абвгдежзийклмнопрст", HAlign::Left, VAlign::Top, 5, 0},
+        {"абвгдежзийклмнопрст", HAlign::Right, VAlign::Top, 0, 0},
+        {"абвгдежзийклмнопрст", HAlign::Center, VAlign::Top, 2.5, 0},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        m.text = c.text;
         m.halign = c.h;
         m.valign = c.v;
         layout.page.bands = {once("B", 40, {m})};
         ASSERT_TRUE(prepare());
+        ASSERT_EQ(text(0, "M")->lines.size(), 1u);
         const PreparedTextLine& line = text(0, "M")->lines.at(0);
         EXPECT_DOUBLE_EQ(line.x, c.x);
         EXPECT_DOUBLE_EQ(line.top, c.top);

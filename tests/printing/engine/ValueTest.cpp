@@ -100,6 +100,7 @@ TEST(TextBreaking, LinesFitTheWidth) {
         double width;
         bool wrap;
         std::vector<std::string> lines;
+        double wordLimit = 0;
     };
     const Case cases[] = {
         {"", 50, true, {""}},
@@ -111,11 +112,14 @@ TEST(TextBreaking, LinesFitTheWidth) {
         {"строка\r\n", 50, true, {"строка", ""}},
         {"абвгдежзийклм", 25, true, {"абвгд", "ежзий", "клм"}},
         {"x абвгдежзий", 25, true, {"x", "абвгд", "ежзий"}},
+        // Within the word limit (40 here) a long word stays whole.
+        {"а абвгдежз", 25, true, {"а", "абвгдежз"}, 40},
+        {"абвгдежзийк", 25, true, {"абвгдежз", "ийк"}, 40},
         {"таб\tуляция", 100, true, {"таб уляция"}},
         {"раз два три", 50, false, {"раз два три"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BreakText(c.text, f, c.width, c.wrap, m), c.lines) << c.text;
+        EXPECT_EQ(BreakText(c.text, f, c.width, c.wrap, m, c.wordLimit), c.lines) << c.text;
 }
 
 TEST(RichLayout, RunsWrapAlignAndMoveToTabStops) {

@@ -10,6 +10,12 @@
 
 namespace testsupport {
 
+// The bytes of a reference-data report as the job carries them.
+inline std::vector<std::uint8_t> ComponentsJobBytes(const exchange::INFORM_REPORT_COMPONENTS& c) {
+    const auto r = c.toRecord();
+    return {r.bytes.begin(), r.bytes.end()};
+}
+
 // Reads the job into the module and runs the fill of its kind, as the loading does.
 // `header` may change the job header first (export format, RTF flags).
 inline void LoadReportJob(printing::TVizeroPrintDataModule& m, std::uint8_t kind,
