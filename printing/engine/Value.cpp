@@ -23,7 +23,8 @@ std::string formatNumber(double d, char separator) {
         const char* first = s.data() + e + 1;
         if (*first == '+') ++first;
         std::from_chars(first, s.data() + s.size(), value);
-        exponent = "E" + std::to_string(value);
+        exponent = 'E';
+        exponent += std::to_string(value);
         s.resize(e);
     }
     if (const auto dot = s.find('.'); dot != std::string::npos) s[dot] = separator;
