@@ -98,8 +98,9 @@ void PaintPreparedPage(QPainter& painter, const engine::PreparedPage& page) {
 
 void PaintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page) {
     painter.save();
-    const double scale = deviceDpi(painter) / engine::kUnitsPerInch;
-    painter.scale(scale, scale);
+    const QPaintDevice* device = painter.device();
+    const double dpiX = device ? device->logicalDpiX() : engine::kUnitsPerInch;
+    painter.scale(dpiX / engine::kUnitsPerInch, deviceDpi(painter) / engine::kUnitsPerInch);
     PaintPreparedPage(painter, page);
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #include "printing/render/PdfExport.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -60,6 +61,10 @@ std::string temporaryBeside(const std::string& path, FILE*& file, std::string& e
         error = std::strerror(errno);
         return {};
     }
+    // mkstemp makes the file private; the export gets the rights of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     file = ::fdopen(fd, "wb");
     if (!file) {
         error = std::strerror(errno);

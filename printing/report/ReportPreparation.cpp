@@ -113,11 +113,12 @@ bool PrepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& mea
         error = "no report for the job's kind";
         return false;
     }
-    const std::optional<engine::ReportLayout> layout = layouts::LayoutOfReport(module.WorkReport->Name);
+    std::optional<engine::ReportLayout> layout = layouts::LayoutOfReport(module.WorkReport->Name);
     if (!layout) {
         error = "no layout for the report " + module.WorkReport->Name;
         return false;
     }
+    if (module.WorkReport->PageOrientation) layout->page.format.orientation = *module.WorkReport->PageOrientation;
     ModuleDataSource source(module, *module.WorkReport, parse);
     engine::ReportEngine engine(measurer, clock);
     if (!engine.Prepare(*layout, source, out)) {

@@ -3,6 +3,7 @@
 // information, and a picture of the first page against a stored reference.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <cstdlib>
@@ -309,7 +310,12 @@ TEST_F(ReportPdfTest, TheDocumentInformationIsSetAndTheStreamsAreUncompressed) {
         ++fontsSeen;
     }
     EXPECT_GE(fontsSeen, 1);
-    // Nothing but the PDF is left in its folder.
+    // Readable as any new file is, and nothing but the PDF is left in its folder.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(pdf.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
         ++files;

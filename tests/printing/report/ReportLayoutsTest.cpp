@@ -312,3 +312,26 @@ TEST_F(ReportLayoutsTest, AHundredRowsBreakIntoPagesWithThePageHeaderFromPageTwo
     EXPECT_EQ(memos("ResultName").size(), 100u);
     EXPECT_EQ(memos("SourceName").size(), 100u);
 }
+
+TEST_F(ReportLayoutsTest, ThePrinterSettingsMayTurnThePage) {
+    load(3, components());
+    m.CompPropertyReport.PageOrientation = Orientation::Landscape;
+    prepare();
+    const PreparedPage& page = report.pages.at(0);
+    EXPECT_EQ(page.format.orientation, Orientation::Landscape);
+    EXPECT_NEAR(page.widthUnits(), MmToUnits(297), 1e-9);
+    EXPECT_NEAR(page.heightUnits(), MmToUnits(210), 1e-9);
+}
+
+TEST_F(ReportLayoutsTest, TextsFromTheJobPrintAsTheyStandBracketsIncluded) {
+    CalcJobReport job = MakeCalcJobReport(1);
+    job.block.Comment = "Проверить [szNameMan] и [нет такой]";
+    job.block.Operator = "[PAGE#]";
+    job.block.SampleLine = "Проба [Line]: [Date]";
+    load(0, ReportStreamBytes(job));
+    prepare();
+    EXPECT_EQ(memos("Memo14").at(0)->text, "Проверить [szNameMan] и [нет такой]");
+    EXPECT_EQ(memos("Operator").at(0)->text, "Оператор: [PAGE#]");
+    EXPECT_EQ(memos("StringHeader1Cell").at(0)->text, "Проба [Line]");
+    EXPECT_EQ(memos("Memo257").at(0)->text, " [Date]");
+}
