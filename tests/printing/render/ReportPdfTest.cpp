@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "printing/render/PdfExport.h"
 #include "printing/render/QtTextMeasurer.h"
 #include "printing/report/ReportPreparation.h"
+#include "printing/report/layouts/LayoutKit.h"
 #include "tests/printing/render/ReportJobs.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/PdfReadBack.h"
@@ -335,4 +337,27 @@ TEST_F(ReportPdfTest, AFailedWriteLeavesNoFileAndSaysWhy) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
         ++files;
     EXPECT_EQ(files, 1u);  // the folder only
+}
+
+TEST_F(ReportPdfTest, TextIsDrawnWhereItWasMeasured) {
+    LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(2)));
+    const std::string pdf = writePdf("bbox.pdf");
+    const CommandOutput out = RunCommand("pdftotext -bbox " + ShellQuoted(pdf) + " -");
+    ASSERT_EQ(out.status, 0);
+    // A word's box in points, from poppler's word boxes.
+    const auto box = [&](const std::string& word) -> std::pair<double, double> {
+        const std::size_t at = out.text.find(">" + word + "</word>");
+        if (at == std::string::npos) return {-1, -1};
+        const std::size_t line = out.text.rfind("<word", at);
+        const auto field = [&](const char* name) {
+            return std::stod(out.text.substr(out.text.find(name, line) + std::strlen(name)));
+        };
+        return {field("xMin=\""), field("xMax=\"")};
+    };
+    const double pointsPerUnit = 72.0 / 96.0;
+    // The page info is right-aligned at the band's right edge less the inset of 2 units.
+    EXPECT_NEAR(box("1/1").second, (75 + layouts::BandWidth() - 2) * pointsPerUnit, 0.5);
+    // The head "Время" is centred in its cell (578.7, 100 wide).
+    const auto [left, right] = box("Время");
+    EXPECT_NEAR((left + right) / 2, (75 + 578.7 + 50) * pointsPerUnit, 0.5);
 }
