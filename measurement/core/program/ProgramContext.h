@@ -16,6 +16,7 @@
 #include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/files/StateImage.h"
 #include "measurement/core/program/JournalEvents.h"
+#include "measurement/core/reports/PrinterSetup.h"
 #include "measurement/core/reports/RtfComposer.h"
 #include "platform/StationBlock.h"
 
@@ -69,7 +70,9 @@ struct ProgramContext {
     std::unique_ptr<RtfComposer> RtfEdit;
     // The working reference data (synonyms, mixture concentrations) and what was loaded.
     ReferenceData Reference;
-    // The printer object joins here with the main window.
+    // The printer object: the system's printers and the current one. The main window sets
+    // it; without it there is no printer.
+    PrinterObject* ReportPrinter = nullptr;
 };
 
 // Fills KeySetDigits ('0'..'9', backspace) and KeySetDecimal ('0'..'9', ',', '.', backspace).
