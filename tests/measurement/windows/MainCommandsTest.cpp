@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -25,7 +26,9 @@
 #include "tests/support/MethodBuilder.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/RtfReaders.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/UniqueNames.h"
 
 using namespace measurement;
 using testsupport::CalcSetBuilder;
@@ -823,4 +826,122 @@ TEST_F(MainCommandsTest, HelpOpensTheHelpFileUnlessItsWindowIsOpen) {
         EXPECT_TRUE(windows.activated.empty());
         EXPECT_TRUE(box.shown.empty());
     }
+}
+
+// ---- The hand-off to a real second process ---------------------------------------------
+
+namespace {
+
+std::vector<std::uint8_t> readBack(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(platform::readWholeFile(path, bytes, 1 << 20)) << path;
+    return bytes;
+}
+
+template <std::size_t N>
+std::vector<std::uint8_t> bytesOf(const base::FixedRecord<N>& record) {
+    return {record.bytes.begin(), record.bytes.end()};
+}
+
+}  // namespace
+
+// Print, Preview and Save on each page: a second process takes the job from the shared
+// memory as the printing program does, and finds the page's kind, the action, the state's
+// format and path, and the report the page computed.
+TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
+    const TempDir out;
+    const testsupport::ScopedEnv readerOut("VENTRIX_EXCHANGE_READER_OUT", out.path().c_str());
+    ctx.MemoryWorker->MainHandle = testsupport::uniqueMainHandle();
+    ASSERT_TRUE(exchange::CreateConfigMapping(*ctx.MemoryWorker));
+    ASSERT_EQ(::symlink(VENTRIX_EXCHANGE_READER, dir.file("VentrixPrintDravik").c_str()), 0);
+    const std::string reports = dir.file("reports/");
+    platform::createFolder(reports);
+
+    state().SetSimplePrint(true);
+    state().SetPrintTitleRTF(true);
+    ASSERT_TRUE(state().SetTitleRTFFileName(dir.file("заголовок.rtf")));
+    ASSERT_TRUE(state().SetEndRTFFileName(dir.file("end.rtf")));
+    printers.description.anyPrinter = true;
+    printers.description.index = 1;
+    printers.description.landscape = true;
+    printers.description.devModeLocked = true;
+    printers.description.dmFields = exchange::devmode::DM_ORIENTATION | exchange::devmode::DM_COPIES;
+    printers.description.dm[exchange::INFORM_PRINTER_DATA::dmOrientation] = exchange::devmode::DMORIENT_LANDSCAPE;
+    printers.description.dm[exchange::INFORM_PRINTER_DATA::dmCopies] = 2;
+
+    // Each control page computes its report.
+    prepare(MainWindowPage::Calc, CalcSetSpec::helium(3), "calc");
+    commands.BCalcClick();
+    prepare(MainWindowPage::Grad, CalcSetSpec::calibration(), "grad");
+    commands.BCalcClick();
+    const testsupport::CalcSet accuracySet =
+        prepare(MainWindowPage::Accuracy, CalcSetSpec::accuracyWithinNorms(), "acc");
+    commands.BCalcClick();
+    ASSERT_TRUE(core.Results.CalcDone && core.Results.GradPassed && core.Results.AccuracyDone);
+    ctx.Reference.SynonymList.at(0) = "Неон-20";
+    ctx.Reference.MixConcArray[27] = 4.5;
+    const std::vector<std::uint8_t> referenceReport =
+        bytesOf(BuildComponentsReport(ComponentsReportOf(ctx.Reference)).toRecord());
+    const std::array<const ReportStream*, 3> streams = {&ctx.ReportStreams->CalcReportStream,
+                                                        &ctx.ReportStreams->GradReportStream,
+                                                        &ctx.ReportStreams->AccuracyReportStream};
+    for (const ReportStream* s : streams)
+        ASSERT_EQ(s->validate(), "");
+
+    const std::vector<std::uint8_t> printerRecord = bytesOf(BuildPrinterData(printers.description, true).toRecord());
+    for (const MainWindowPage page :
+         {MainWindowPage::Calc, MainWindowPage::Grad, MainWindowPage::Accuracy, MainWindowPage::LibData}) {
+        for (const ReportAction action : {ReportAction::Print, ReportAction::Preview, ReportAction::Export}) {
+            const int kind = static_cast<int>(page);
+            SCOPED_TRACE("page " + std::to_string(kind) + ", action " + std::to_string(static_cast<int>(action)));
+            view.page = page;
+            std::remove(out.file("protocol.bin").c_str());
+            box.shown.clear();
+
+            std::optional<PrintJobOutcome> job;
+            switch (action) {
+                case ReportAction::Print: job = commands.BPrintClick(); break;
+                case ReportAction::Preview: job = commands.BPreViewClick(); break;
+                case ReportAction::Export:
+                    // Formats 1 to 4 on the four pages.
+                    saveDialog.answers = {FileSaveChoice{reports + "отчет " + std::to_string(kind), kind + 2}};
+                    job = commands.BSaveAsClick();
+                    EXPECT_EQ(state().ReportFormat(), kind + 1);
+                    EXPECT_EQ(state().ReportPath(), reports + "отчет " + std::to_string(kind) + "." +
+                                                        std::string(texts::kReportExtensions[kind + 1]));
+                    break;
+            }
+            ASSERT_TRUE(job);
+            ASSERT_EQ(job->result, PrintJobResult::Started);
+            EXPECT_TRUE(box.shown.empty());
+            ASSERT_EQ(platform::waitForProcess(job->printingProcess), 0);
+
+            const std::vector<std::uint8_t> taken = readBack(out.file("protocol.bin"));
+            ASSERT_GE(taken.size(), exchange::INFORM_PRINT_PROTOCOL::kSize);
+            const auto header = exchange::INFORM_PRINT_PROTOCOL::fromRecord(
+                base::ConstByteView(taken).sub(0, exchange::INFORM_PRINT_PROTOCOL::kSize));
+            EXPECT_EQ(header.ReportKind, kind);
+            EXPECT_EQ(header.DoPrint, action == ReportAction::Print);
+            EXPECT_EQ(header.DoPreview, action == ReportAction::Preview);
+            EXPECT_EQ(header.DoExport, action == ReportAction::Export);
+            // Every job carries the last saved format and path.
+            EXPECT_EQ(header.ExportFormat, state().ReportFormat());
+            EXPECT_EQ(header.ExportFileName, state().ReportPath());
+            EXPECT_EQ(header.PrintTitleRTF, 1);
+            EXPECT_EQ(header.PrintEndRTF, 0);
+            EXPECT_EQ(header.TitleRTFFileName, dir.file("заголовок.rtf"));
+            EXPECT_EQ(header.EndRTFFileName, dir.file("end.rtf"));
+
+            const std::vector<std::uint8_t> report(taken.begin() + exchange::INFORM_PRINT_PROTOCOL::kSize, taken.end());
+            if (page == MainWindowPage::LibData)
+                EXPECT_EQ(report, referenceReport);
+            else
+                EXPECT_EQ(report, streams[static_cast<std::size_t>(kind)]->bytes());
+            EXPECT_EQ(readBack(out.file("printer.bin")), printerRecord);
+        }
+    }
+    // The accuracy report is the one of the accuracy set.
+    INFORM_REPORT_ACCURACY block;
+    ASSERT_TRUE(ctx.ReportStreams->AccuracyReportStream.readBlock(block));
+    EXPECT_EQ(block.ChromFileNames[0], accuracySet.sources.paths[0]);
 }
