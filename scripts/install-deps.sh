@@ -10,6 +10,8 @@ packages=(
   python3 python3-xlrd
   libreoffice-calc-nogui libreoffice-writer-nogui unrtf poppler-utils
   alsa-utils
+  libxcb1-dev libxcb-ewmh-dev
+  xvfb xdotool
 )
 
 missing=()

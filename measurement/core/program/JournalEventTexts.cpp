@@ -53,19 +53,19 @@ std::string automaticTooFewEventText(bool afterAnalysis, bool additionalAnalysis
            "Расчет по МВИ № 1-08, файл: " + base::fileNameOf(givenChromPath) + "." + std::string(kTextTooFewChroms);
 }
 
-std::string folderChosenEventText(bool commonFolder, CalcPage page, std::string_view folder) {
-    std::string purpose;
-    if (commonFolder) {
-        purpose = "всех расчетов";
-    } else {
-        switch (page) {
-            case CalcPage::Measurement: purpose = "выполнения измерений"; break;
-            case CalcPage::Calibration: purpose = "выполнения градуировки"; break;
-            case CalcPage::Accuracy: purpose = "контроля точности измерений"; break;
-        }
+std::string folderPurpose(bool commonFolder, CalcPage page) {
+    if (commonFolder) return "всех расчетов";
+    switch (page) {
+        case CalcPage::Measurement: return "выполнения измерений";
+        case CalcPage::Calibration: return "выполнения градуировки";
+        case CalcPage::Accuracy: return "контроля точности измерений";
     }
+    return {};
+}
+
+std::string folderChosenEventText(bool commonFolder, CalcPage page, std::string_view folder) {
     // The "c" of "c хроматограммами" is the Latin letter, as the viewer's users know it.
-    return "Выбрана папка c хроматограммами для " + purpose + " - " + std::string(folder);
+    return "Выбрана папка c хроматограммами для " + folderPurpose(commonFolder, page) + " - " + std::string(folder);
 }
 
 std::string chromReadErrorEventText(bool afterAnalysis, bool additionalAnalysis, std::string_view chromPath) {

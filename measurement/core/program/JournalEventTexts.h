@@ -57,6 +57,9 @@ std::string automaticRunEventText(bool afterAnalysis, bool additionalAnalysis, s
 // Event 2, too few chromatograms for the evaluation of the given one.
 std::string automaticTooFewEventText(bool afterAnalysis, bool additionalAnalysis, std::string_view givenChromPath);
 
+// What a chosen chromatogram folder is for, in the folder dialog's prompt and in event 3:
+// every calculation when one common folder serves them all, else the page's control.
+std::string folderPurpose(bool commonFolder, CalcPage page);
 // Event 3: a folder was chosen for the page's lists, or for all of them when one common
 // folder serves every control.
 std::string folderChosenEventText(bool commonFolder, CalcPage page, std::string_view folder);

@@ -19,6 +19,7 @@
 #include "measurement/core/files/MethodEngine.h"
 #include "measurement/core/files/StateImage.h"
 #include "measurement/core/program/JournalEvents.h"
+#include "measurement/core/reports/PrinterSetup.h"
 #include "measurement/core/reports/RtfComposer.h"
 #include "platform/StationBlock.h"
 
@@ -78,7 +79,9 @@ struct ProgramContext {
     std::unique_ptr<measurement::ChromImage> ChromImage;
     std::unique_ptr<measurement::MethodEngine> MethodEngine;
     std::unique_ptr<CALC_CONTEXT> CalcContext;
-    // The printer object joins here with the main window.
+    // The printer object: the system's printers and the current one. The main window sets
+    // it; without it there is no printer.
+    PrinterObject* ReportPrinter = nullptr;
 };
 
 // The chromatogram slot and the method engine of a context, as every user of the loaded

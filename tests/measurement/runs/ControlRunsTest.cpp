@@ -42,14 +42,6 @@ CalcSetSpec positiveMeasurement(int count) {
     return spec;
 }
 
-// Concentrations equal to the control mixture's.
-CalcSetSpec positiveAccuracy() {
-    CalcSetSpec spec = CalcSetSpec::accuracy();
-    for (std::size_t t = 0; t < spec.components.size(); ++t)
-        spec.components[t].conc = spec.mixConc[3][t];
-    return spec;
-}
-
 std::string num(double v, int digits = 4) { return FormatReportNumber(digits, v); }
 
 template <typename Block>
@@ -385,7 +377,7 @@ TEST_F(ControlRuns, ACalibrationThatDoesNotLoadReturnsZero) {
 }
 
 TEST_F(ControlRuns, AnAccuracyControlWithinTheNorms) {
-    const testsupport::CalcSet set = selectAccuracy(positiveAccuracy());
+    const testsupport::CalcSet set = selectAccuracy(CalcSetSpec::accuracyWithinNorms());
     state().SetCommentAccuracy("Контроль 5");
 
     EXPECT_TRUE(RunAccuracyControl(program, tools));
@@ -400,7 +392,8 @@ TEST_F(ControlRuns, AnAccuracyControlWithinTheNorms) {
     EXPECT_FALSE(block.ResultFailed);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(block.ChromFileNames[i], set.sources.paths[i]);
-        EXPECT_EQ(block.ChromDates[i], CalcSetBuilder(positiveAccuracy()).chromSpec(static_cast<int>(i)).analysisDate);
+        EXPECT_EQ(block.ChromDates[i],
+                  CalcSetBuilder(CalcSetSpec::accuracyWithinNorms()).chromSpec(static_cast<int>(i)).analysisDate);
     }
     const ResultListModel& list = model(ResultListKind::Accuracy);
     ASSERT_EQ(list.lineCount(), 7u);
@@ -427,7 +420,7 @@ TEST_F(ControlRuns, AnAccuracyControlWhereEveryComponentFailsStillRunsThrough) {
 }
 
 TEST_F(ControlRuns, AnAccuracyControlThatDoesNotLoadIsFalse) {
-    CalcSetSpec spec = positiveAccuracy();
+    CalcSetSpec spec = CalcSetSpec::accuracyWithinNorms();
     spec.faults.push_back({2, testsupport::CalcFault::Missing});
     selectAccuracy(spec);
     results.LMDListBox_Accuracy().append("old");

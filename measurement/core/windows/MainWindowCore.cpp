@@ -1,0 +1,280 @@
+#include "measurement/core/windows/MainWindowCore.h"
+
+#include "measurement/core/common/ProgramTexts.h"
+#include "measurement/core/program/JournalEventTexts.h"
+#include "measurement/core/program/JournalEvents.h"
+#include "measurement/core/program/StateFile.h"
+#include "measurement/core/program/WorkObjects.h"
+#include "platform/FileHandle.h"
+
+namespace measurement {
+
+namespace tx = mainwindow_texts;
+
+namespace {
+
+constexpr std::array<SelectionList, 5> kListOrder = {SelectionList::Calc, SelectionList::Grad1, SelectionList::Grad2,
+                                                     SelectionList::Grad3, SelectionList::Accuracy};
+
+void setStoredFolder(StateImage& state, SelectionList which, const std::string& folder) {
+    switch (which) {
+        case SelectionList::Calc: state.SetCalcFolder(folder); break;
+        case SelectionList::Grad1: state.SetGradFolder1(folder); break;
+        case SelectionList::Grad2: state.SetGradFolder2(folder); break;
+        case SelectionList::Grad3: state.SetGradFolder3(folder); break;
+        case SelectionList::Accuracy: state.SetAccuracyFolder(folder); break;
+    }
+}
+
+ChromListKind kindOf(SelectionList which) {
+    switch (which) {
+        case SelectionList::Calc: return ChromListKind::Calc;
+        case SelectionList::Accuracy: return ChromListKind::Accuracy;
+        default: return ChromListKind::Grad;
+    }
+}
+
+int mixtureOf(SelectionList which) {
+    const int i = static_cast<int>(which) - static_cast<int>(SelectionList::Grad1);
+    return i >= 0 && i < 3 ? i : 0;
+}
+
+}  // namespace
+
+MainWindowCore::MainWindowCore(ProgramContext& ctx, MainWindowView& view, MessageBoxSink& messages)
+    : ctx_(ctx), view_(view), messages_(messages) {}
+
+void MainWindowCore::CreateLists() {
+    if (ctx_.StateImage) lists_ = std::make_unique<ChromFolderLists>(*ctx_.StateImage);
+}
+
+void MainWindowCore::setCommand(MainCommand command, bool enabled) {
+    commands_.set(command, enabled);
+    view_.setCommandEnabled(command, enabled);
+}
+
+bool MainWindowCore::printersInstalled() const { return ctx_.ReportPrinter && ctx_.ReportPrinter->printerCount() > 0; }
+
+std::size_t MainWindowCore::selectedIn(SelectionList which) const {
+    return lists_ ? lists_->list(which).selectedCount() : 0;
+}
+
+SelectionCounts MainWindowCore::selectionCounts() const {
+    SelectionCounts counts{};
+    for (SelectionList which : kListOrder)
+        counts[static_cast<std::size_t>(which)] = selectedIn(which);
+    return counts;
+}
+
+void MainWindowCore::disableCalcCommands(bool alsoGrad) {
+    setCommand(MainCommand::Calc, false);
+    if (alsoGrad) setCommand(MainCommand::Grad, false);
+}
+
+void MainWindowCore::showError(const std::string& text) {
+    messages_.show(text, std::string(texts::kCaptionError), MessageIcon::Error, MessageButtons::Ok);
+}
+
+void MainWindowCore::checkFolderAndUpdate(const std::string& folder) {
+    if (folder.empty()) return;
+    if (platform::folderExists(folder)) {
+        UpdateCalcCommands();
+    } else if (!Creating) {
+        showError(std::string(tx::kFolderMissing) + folder);
+    }
+}
+
+void MainWindowCore::PageControl_MainChange() {
+    const MainWindowPage page = view_.activePage();
+    std::string folder;
+    if (page != MainWindowPage::LibData && ctx_.StateImage && lists_)
+        folder = lists_->storedFolder(CurrentList(page, view_.activeGradPage()));
+
+    if (page == MainWindowPage::LibData) {
+        view_.setStatusText({});
+        setCommand(MainCommand::Folder, false);
+        EnablePrintControls();
+    } else {
+        setCommand(MainCommand::Folder, true);
+        view_.setStatusText(std::string(tx::kFolderStatus) + folder);
+        if (PageHasReport(page, Results))
+            EnablePrintControls();
+        else
+            DisablePrintControls();
+    }
+    view_.setCaption(MainWindowCaption(ctx_.InstrumentIndex, page));
+    disableCalcCommands(true);
+    checkFolderAndUpdate(folder);
+}
+
+bool MainWindowCore::PageControl_MainChanging(MainWindowPage leaving) {
+    if (leaving != MainWindowPage::LibData) return true;
+    const std::int32_t instrument = ctx_.InstrumentIndex;
+    const std::string message = TakeOverReferenceGrids(
+        view_.referenceGrids(), ctx_.Reference, TakeOverOccasion::LeavePage,
+        [instrument](int code, const std::string& text) { PostJournalEvent(instrument, code, text); });
+    if (message.empty()) return true;
+    showError(message);
+    return false;
+}
+
+void MainWindowCore::PageControl_MainGradChange() {
+    const std::string folder =
+        lists_ ? lists_->storedFolder(CurrentList(MainWindowPage::Grad, view_.activeGradPage())) : std::string();
+    view_.setStatusText(std::string(tx::kFolderStatus) + folder);
+    disableCalcCommands(true);
+    checkFolderAndUpdate(folder);
+}
+
+void MainWindowCore::UpdateCalcCommands() {
+    disableCalcCommands(true);
+    const MainWindowPage page = view_.activePage();
+    if (page == MainWindowPage::LibData || !ctx_.StateImage) return;
+    if (!CalcSelectionComplete(page, selectionCounts(), ctx_.StateImage->NumChrom())) return;
+    setCommand(MainCommand::Calc, true);
+    if (page == MainWindowPage::Grad && Results.GradPassed) setCommand(MainCommand::Grad, true);
+}
+
+void MainWindowCore::EnablePrintControls() {
+    if (printersInstalled()) setCommand(MainCommand::Report, true);
+}
+
+void MainWindowCore::DisablePrintControls() { setCommand(MainCommand::Report, false); }
+
+void MainWindowCore::Component(int dataPage) {
+    view_.setCaption(DataPageWindowCaption(ctx_.InstrumentIndex, dataPage));
+}
+
+void MainWindowCore::ListView_ChromCalcSelectItem() {
+    const std::uint8_t numChrom = ctx_.StateImage ? ctx_.StateImage->NumChrom() : 0;
+    if (selectedIn(SelectionList::Calc) == RequiredCalcSelection(numChrom))
+        setCommand(MainCommand::Calc, true);
+    else
+        disableCalcCommands(true);
+}
+
+void MainWindowCore::ListView_ChromGradSelectItem() {
+    if (selectedIn(SelectionList::Grad1) == kGradSelection && selectedIn(SelectionList::Grad2) == kGradSelection &&
+        selectedIn(SelectionList::Grad3) == kGradSelection)
+        setCommand(MainCommand::Calc, true);
+    else
+        disableCalcCommands(true);
+}
+
+void MainWindowCore::ListView_AccuracySelectItem() {
+    if (selectedIn(SelectionList::Accuracy) == kAccuracySelection)
+        setCommand(MainCommand::Calc, true);
+    else
+        disableCalcCommands(true);
+}
+
+void MainWindowCore::SelectItemRule(SelectionList which) {
+    switch (which) {
+        case SelectionList::Calc: ListView_ChromCalcSelectItem(); break;
+        case SelectionList::Accuracy: ListView_AccuracySelectItem(); break;
+        default: ListView_ChromGradSelectItem(); break;
+    }
+}
+
+void MainWindowCore::refillList(SelectionList which) {
+    ctx_.StateImage->SetSelCount(which, 0);
+    lists_->ScanChromFolder(lists_->storedFolder(which), kindOf(which), mixtureOf(which));
+}
+
+void MainWindowCore::BFolderClick(FolderDialog& dialog) {
+    const MainWindowPage page = view_.activePage();
+    if (page == MainWindowPage::LibData || !ctx_.StateImage || !lists_) return;
+    StateImage& state = *ctx_.StateImage;
+    const bool general = state.GeneralBook();
+    const int gradPage = view_.activeGradPage();
+
+    FolderDialogSetup setup;
+    setup.prompt = FolderDialogPrompt(general, page);
+    setup.selectedFolder = FolderDialogPreselection(state, page, gradPage, ctx_.ExeFolder, ctx_.InstrumentIndex);
+    const std::optional<std::string> chosen = dialog.choose(setup);
+    if (!chosen) return;
+    if (chosen->empty()) {
+        messages_.show(std::string(tx::kNoFolderChosen), std::string(texts::kCaptionWarning), MessageIcon::Warning,
+                       MessageButtons::Ok);
+        return;
+    }
+    // The state keeps 259 Windows-1251 characters: a folder it cannot hold is refused and
+    // the lists keep their folders.
+    if (const std::optional<std::string> refusal = CheckChosenFolder(*chosen)) {
+        showError(*refusal);
+        return;
+    }
+
+    const std::string& folder = *chosen;
+    if (general) {
+        for (SelectionList which : kListOrder)
+            setStoredFolder(state, which, folder);
+        for (SelectionList which : kListOrder)
+            refillList(which);
+    } else {
+        const SelectionList which = CurrentList(page, gradPage);
+        setStoredFolder(state, which, folder);
+        refillList(which);
+    }
+    // The refilled lists have nothing selected: the commands follow.
+    UpdateCalcCommands();
+    view_.setStatusText(std::string(tx::kFolderStatus) + folder);
+    PostJournalEvent(ctx_.InstrumentIndex, kEventFolderChosen,
+                     folderChosenEventText(general, CalcPageOf(page), folder));
+}
+
+void MainWindowCore::CollectWindowState() {
+    if (!ctx_.StateImage) return;
+    StateImage& state = *ctx_.StateImage;
+    if (lists_) {
+        for (SelectionList which : kListOrder)
+            StoreListSelection(state, which, lists_->list(which), lists_->listedCount(which));
+    }
+    state.SetActivePage(static_cast<std::uint8_t>(view_.activePage()));
+    const std::array<int, 3> heights = view_.resultPageHeights();
+    state.SetCalcPageHeight(heights[0]);
+    state.SetGradPageHeight(heights[1]);
+    state.SetAccuracyPageHeight(heights[2]);
+}
+
+bool MainWindowCore::FormCloseQuery() {
+    if (view_.activePage() == MainWindowPage::LibData) {
+        const std::string message =
+            TakeOverReferenceGrids(view_.referenceGrids(), ctx_.Reference, TakeOverOccasion::CloseWindow, {});
+        if (!message.empty()) {
+            showError(message);
+            return false;
+        }
+    }
+    if (!ctx_.StateImage) return true;
+    view_.saveMainPlacement(*ctx_.StateImage);
+    CollectWindowState();
+    if (!WriteStateFile(ctx_)) {
+        const MessageAnswer answer =
+            messages_.show(std::string(tx::kStateWriteQuestion), std::string(texts::kCaptionError), MessageIcon::Error,
+                           MessageButtons::YesNo);
+        if (answer != MessageAnswer::Yes) return false;
+    }
+    (void)SaveReferenceData(ctx_.ExeFolder, ctx_.Reference);
+    return true;
+}
+
+std::optional<platform::WindowId> MainWindowCore::FindJournalViewerWindow(platform::TopLevelWindows& windows) {
+    return windows.findByTitleContaining(tx::kJournalViewerTitle);
+}
+
+void MainWindowCore::CloseChildWindows(platform::TopLevelWindows& windows) {
+    if (const auto viewer = FindJournalViewerWindow(windows)) windows.close(*viewer);
+    if (const auto preview = windows.findByTitle(tx::kPreviewTitle)) windows.close(*preview);
+}
+
+void MainWindowCore::FormClose(platform::TopLevelWindows& windows, const std::function<void()>& processMessages) {
+    PostJournalEvent(ctx_.InstrumentIndex, kEventExit, std::string(kTextExit));
+    if (processMessages) processMessages();
+    CloseChildWindows(windows);
+    // The lists read the state image, which goes with the run-time objects.
+    lists_.reset();
+    FreeWorkObjects(ctx_);
+}
+
+}  // namespace measurement

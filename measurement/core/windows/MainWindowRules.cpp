@@ -1,0 +1,209 @@
+#include "measurement/core/windows/MainWindowRules.h"
+
+#include <algorithm>
+
+#include "base/Cp1251.h"
+#include "base/TextUtil.h"
+#include "measurement/core/common/ProgramTexts.h"
+
+namespace measurement {
+
+namespace tx = mainwindow_texts;
+
+std::string_view MainPageCaption(MainWindowPage page) {
+    switch (page) {
+        case MainWindowPage::Calc: return "Контроль измерений";
+        case MainWindowPage::Grad: return "Контроль градуировки";
+        case MainWindowPage::Accuracy: return "Контроль точности измерений";
+        case MainWindowPage::LibData: return "Исходные данные";
+    }
+    return {};
+}
+
+std::string_view GradPageCaption(int gradPage) {
+    static constexpr std::array<std::string_view, kGradPageCount> captions = {
+        "Градуировочная смесь 1", "Градуировочная смесь 2", "Градуировочная смесь 3"};
+    return gradPage >= 0 && gradPage < kGradPageCount ? captions[static_cast<std::size_t>(gradPage)] : "";
+}
+
+std::string_view DataPageCaption(int dataPage) {
+    static constexpr std::array<std::string_view, kDataPageCount> captions = {
+        "Компоненты", "Градуировочная смесь 1", "Градуировочная смесь 2", "Градуировочная смесь 3",
+        "Контрольная смесь"};
+    return dataPage >= 0 && dataPage < kDataPageCount ? captions[static_cast<std::size_t>(dataPage)] : "";
+}
+
+std::string MainCaptionPrefix(std::int32_t instrumentIndex) {
+    return std::string(tx::kCaptionStart) + std::string(texts::kVersion.substr(0, 3)) +
+           std::string(tx::kCaptionInstrument) + std::to_string(static_cast<std::int64_t>(instrumentIndex) + 1) +
+           std::string(tx::kCaptionSeparator);
+}
+
+std::string MainWindowCaption(std::int32_t instrumentIndex, MainWindowPage page) {
+    return MainCaptionPrefix(instrumentIndex) + std::string(MainPageCaption(page));
+}
+
+std::string DataPageWindowCaption(std::int32_t instrumentIndex, int dataPage) {
+    return MainWindowCaption(instrumentIndex, MainWindowPage::LibData) + std::string(tx::kCaptionSeparator) +
+           std::string(DataPageCaption(dataPage));
+}
+
+CalcPage CalcPageOf(MainWindowPage page) {
+    switch (page) {
+        case MainWindowPage::Grad: return CalcPage::Calibration;
+        case MainWindowPage::Accuracy: return CalcPage::Accuracy;
+        case MainWindowPage::Calc:
+        case MainWindowPage::LibData: break;
+    }
+    return CalcPage::Measurement;
+}
+
+SelectionList CurrentList(MainWindowPage page, int gradPage) {
+    switch (page) {
+        case MainWindowPage::Grad:
+            return static_cast<SelectionList>(static_cast<int>(SelectionList::Grad1) + std::clamp(gradPage, 0, 2));
+        case MainWindowPage::Accuracy: return SelectionList::Accuracy;
+        case MainWindowPage::Calc:
+        case MainWindowPage::LibData: break;
+    }
+    return SelectionList::Calc;
+}
+
+std::size_t RequiredCalcSelection(std::uint8_t numChrom) {
+    switch (numChrom) {
+        case 1: return 2;
+        case 2: return 1;
+        default: return 3;
+    }
+}
+
+bool MainCommandState::enabled(MainCommand c) const {
+    switch (c) {
+        case MainCommand::Folder: return folder;
+        case MainCommand::Calc: return calc;
+        case MainCommand::Grad: return grad;
+        case MainCommand::Report: return report;
+    }
+    return false;
+}
+
+void MainCommandState::set(MainCommand c, bool on) {
+    switch (c) {
+        case MainCommand::Folder: folder = on; break;
+        case MainCommand::Calc: calc = on; break;
+        case MainCommand::Grad: grad = on; break;
+        case MainCommand::Report: report = on; break;
+    }
+}
+
+namespace {
+
+std::size_t countOf(const SelectionCounts& selected, SelectionList which) {
+    return selected[static_cast<std::size_t>(which)];
+}
+
+}  // namespace
+
+bool CalcSelectionComplete(MainWindowPage page, const SelectionCounts& selected, std::uint8_t numChrom) {
+    switch (page) {
+        case MainWindowPage::Calc: return countOf(selected, SelectionList::Calc) == RequiredCalcSelection(numChrom);
+        case MainWindowPage::Grad:
+            return countOf(selected, SelectionList::Grad1) == kGradSelection &&
+                   countOf(selected, SelectionList::Grad2) == kGradSelection &&
+                   countOf(selected, SelectionList::Grad3) == kGradSelection;
+        case MainWindowPage::Accuracy: return countOf(selected, SelectionList::Accuracy) == kAccuracySelection;
+        case MainWindowPage::LibData: break;
+    }
+    return false;
+}
+
+bool PageHasReport(MainWindowPage page, const ResultFlags& results) {
+    switch (page) {
+        case MainWindowPage::Calc: return results.CalcDone;
+        case MainWindowPage::Grad: return results.GradPassed;
+        case MainWindowPage::Accuracy: return results.AccuracyDone;
+        case MainWindowPage::LibData: return true;
+    }
+    return false;
+}
+
+MainCommandState CommandAvailability(const CommandInputs& in) {
+    MainCommandState s;
+    s.folder = in.page != MainWindowPage::LibData;
+    s.report = in.printers && PageHasReport(in.page, in.results);
+    s.calc = in.folderPresent && CalcSelectionComplete(in.page, in.selected, in.numChrom);
+    s.grad = s.calc && in.page == MainWindowPage::Grad && in.results.GradPassed;
+    return s;
+}
+
+ShortcutAction FormShortCut(const KeyChord& chord, bool calcEnabled, bool cellEditorFocused) {
+    const bool plain = !chord.shift && !chord.ctrl && !chord.alt;
+    const bool altAlone = chord.alt && !chord.shift && !chord.ctrl;
+    const bool ctrlAlone = chord.ctrl && !chord.shift && !chord.alt;
+    switch (chord.key) {
+        case MainKey::F9:
+            if (plain) return calcEnabled ? ShortcutAction::Calculate : ShortcutAction::Swallow;
+            break;
+        case MainKey::Enter:
+            if (altAlone) return ShortcutAction::Property;
+            break;
+        case MainKey::J:
+            if (ctrlAlone) return ShortcutAction::Journal;
+            break;
+        case MainKey::V:
+            // A cell being edited takes the paste; elsewhere Ctrl+V stays the Refresh command.
+            if (ctrlAlone && cellEditorFocused) return ShortcutAction::CellEditor;
+            break;
+        case MainKey::Other: break;
+    }
+    return ShortcutAction::None;
+}
+
+std::string FolderDialogPrompt(bool generalBook, MainWindowPage page) {
+    return std::string(tx::kFolderPrompt) + folderPurpose(generalBook, CalcPageOf(page));
+}
+
+std::string FolderDialogPreselection(const StateImage& state, MainWindowPage page, int gradPage,
+                                     const std::string& exeFolder, std::int32_t instrumentIndex) {
+    std::string folder;
+    switch (page) {
+        case MainWindowPage::Calc: folder = state.CalcFolder(); break;
+        case MainWindowPage::Grad: folder = state.GradFolder(std::clamp(gradPage, 0, 2)); break;
+        case MainWindowPage::Accuracy: folder = state.AccuracyFolder(); break;
+        case MainWindowPage::LibData: break;
+    }
+    if (!folder.empty()) return folder;
+    return base::withTrailingSlash(exeFolder) + std::string(texts::kChromsFolder) + "/Chrom" +
+           std::to_string(static_cast<std::int64_t>(instrumentIndex) + 1);
+}
+
+std::optional<std::string> CheckChosenFolder(std::string_view folder) {
+    if (!base::encodableCp1251(folder)) return std::string(tx::kFolderNotEncodable);
+    // Every character is one byte of the code page.
+    if (base::utf8Length(folder) > statelayout::kPathWidth - 1) return std::string(tx::kFolderTooLong);
+    return std::nullopt;
+}
+
+std::optional<MainWindowPage> StoredActivePage(std::uint8_t activePage) {
+    if (activePage > static_cast<std::uint8_t>(MainWindowPage::LibData)) return std::nullopt;
+    return static_cast<MainWindowPage>(activePage);
+}
+
+std::optional<int> StoredPageHeight(std::int32_t stored, int panelHeight) {
+    if (stored <= 0 || stored >= panelHeight) return std::nullopt;
+    return stored;
+}
+
+void StoreListSelection(StateImage& state, SelectionList which, const ChromList& list, int listed) {
+    state.SetSelCount(which, 0);
+    const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(std::max(listed, 0)), list.lineCount());
+    std::int32_t count = 0;
+    for (std::size_t i = 0; i < limit && count < statelayout::kMaxSelected; ++i) {
+        if (!list.isSelected(i)) continue;
+        state.SetSelected(which, count, static_cast<std::int32_t>(i));
+        ++count;
+        state.SetSelCount(which, count);
+    }
+}
+
+}  // namespace measurement
