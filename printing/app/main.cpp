@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <string>
 
+#include "platform/FatalSignals.h"
 #include "printing/app/ErrorBox.h"
 #include "printing/app/MainForm.h"
 #include "printing/app/PrintJobLoader.h"
@@ -19,6 +20,8 @@
 #include "printing/report/VizeroPrintDataModule.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit makes an export fail, reported as such, instead of ending the program.
+    platform::ignoreFileSizeLimitSignal();
     // Taken before Qt removes its own options from the command line.
     const printing::StartupAction action = printing::StartupActionOf(argc, argv);
     const std::string firstArgument = argc > 1 && argv[1] ? argv[1] : "";
