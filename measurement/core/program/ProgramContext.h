@@ -3,6 +3,8 @@
 // lives for the whole run; both modes fill it at start and every part of the core works
 // on it under these names.
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -69,6 +71,9 @@ struct ProgramContext {
     std::unique_ptr<RtfComposer> RtfEdit;
     // The working reference data (synonyms, mixture concentrations) and what was loaded.
     ReferenceData Reference;
+    // The printing program started for the last print job (0: none); tells a pending job
+    // from one whose program died without taking it.
+    pid_t PrintingProcess = 0;
     // The printer object joins here with the main window.
 };
 

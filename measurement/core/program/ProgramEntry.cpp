@@ -26,6 +26,8 @@ void PrepareManualRun(ProgramContext& ctx) {
     CreateProgramFolders(ctx);
     CheckWaveDevice(ctx);
     ctx.Reference = LoadReferenceData(ctx.ExeFolder);
+    // Mappings a killed run of this program left behind go first.
+    exchange::RemoveOrphanedMappings();
     exchange::CreateConfigMapping(*ctx.MemoryWorker);
     StartProgramJournal(ctx);
     // The main window continues with the chromatogram lists.

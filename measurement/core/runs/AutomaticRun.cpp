@@ -47,6 +47,8 @@ void SetUpAutomaticRun(ProgramContext& ctx) {
     OpenStationBlock(ctx);
     ReadStateFile(ctx);
     ctx.Reference = LoadReferenceData(ctx.ExeFolder);
+    // Mappings a killed run of this program left behind go first.
+    exchange::RemoveOrphanedMappings();
     exchange::CreateConfigMapping(*ctx.MemoryWorker);
     StartProgramJournal(ctx);
 }
