@@ -6,7 +6,9 @@
 // The program always opens the block under the station's name, so runs made at the same
 // time would share it: tests built on this hold the ctest resource lock "station_block".
 
+#include <sys/types.h>
 #include <cstdint>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +40,12 @@ public:
 
     // Starts the program and waits for it; its exit status, or -1 when it did not start or end normally.
     int run(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath);
+    // Starts the program without waiting (a station calling again before the first run
+    // ended); 0 when it did not start. waitFor gives the exit status as run() does.
+    pid_t start(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath);
+    int waitFor(pid_t pid);
+    // run() with no file allowed past `bytes` (RLIMIT_FSIZE), as on a full disk.
+    int runWithFileSizeLimit(std::uint64_t bytes, int instrument, const std::string& chromPath);
 
     // Every file of the chromatogram folder with its bytes.
     std::map<std::string, std::vector<std::uint8_t>> chromFiles() const;
@@ -46,6 +54,9 @@ public:
     std::vector<std::string> journal(int instrument) const;
 
 private:
+    std::vector<std::string> arguments(int instrument, bool afterAnalysis, bool additional,
+                                       const std::string& chromPath) const;
+
     TempDir program_, chroms_;
     std::string exe_;
     platform::SharedMemory memory_;
