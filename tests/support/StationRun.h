@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/NamedLock.h"
 #include "platform/SharedMemory.h"
 #include "platform/StationBlock.h"
 #include "tests/support/TempDir.h"
@@ -57,6 +58,7 @@ private:
     std::vector<std::string> arguments(int instrument, bool afterAnalysis, bool additional,
                                        const std::string& chromPath) const;
 
+    platform::NamedLock blockLock_;  // first: held until everything below is gone
     TempDir program_, chroms_;
     std::string exe_;
     platform::SharedMemory memory_;
@@ -65,5 +67,7 @@ private:
 
 // The name under which the station creates its block.
 inline constexpr const char* kStationBlockName = "3f6c2a90-5d1e-4b87-a2c4-9e07b1d58f36";
+// The lock that one StationRun at a time holds on this machine.
+inline constexpr const char* kStationBlockLockName = "ventrix-test-station-block";
 
 }  // namespace testsupport
