@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "measurement/core/calc/CalcContext.h"
@@ -16,6 +17,7 @@
 #include "measurement/core/calc/Evaluation.h"
 #include "measurement/core/common/MessageBox.h"
 #include "measurement/core/files/ChromImage.h"
+#include "measurement/core/files/MethodEngine.h"
 #include "measurement/core/runs/CalcLoader.h"
 #include "platform/FileHandle.h"
 
@@ -45,6 +47,8 @@ measurement::ProgramContext& program() {
     static measurement::ProgramContext p = [] {
         measurement::ProgramContext c;
         c.AutoMode = true;
+        c.ChromImage = std::make_unique<measurement::ChromImage>();
+        c.MethodEngine = std::make_unique<measurement::MethodEngine>();
         for (std::size_t t = 0; t < measurement::kComponentCount; ++t) {
             c.Reference.SynonymList.emplace_back(measurement::ComponentTable[t].Formula);
             for (std::size_t m = 0; m < measurement::kMixtureCount; ++m)
@@ -56,8 +60,9 @@ measurement::ProgramContext& program() {
 }
 
 void readAndWriteBack(const std::uint8_t* data, std::size_t size, const std::string& path) {
-    if (!measurement::LoadChromFile(path)) return;
-    measurement::ChromImage& image = measurement::TheChromImage();
+    measurement::ChromImage image;
+    measurement::MethodEngine engine;
+    if (!measurement::LoadChromFile(image, engine, path)) return;
     const measurement::ChromHeader& h = image.header();
     volatile double sink = h.analysisDate();
     sink = sink + static_cast<double>(h.sampleText().size() + h.pairedFileName().size() + h.operatorName().size());
@@ -73,9 +78,9 @@ void readAndWriteBack(const std::uint8_t* data, std::size_t size, const std::str
     image.header().setResultStored(true);
     image.header().setPairedFileName("0002.chr");
     static const std::uint8_t report[] = "{\\rtf1\\ansi report}";
-    if (size > 0 && (data[size / 2] & 1)) measurement::ReplaceRtfBlock(base::ConstByteView(report, sizeof report - 1));
-    measurement::SaveChromResult();
-    measurement::ReleaseChromFile();
+    if (size > 0 && (data[size / 2] & 1)) image.replaceRtfBlock(base::ConstByteView(report, sizeof report - 1));
+    image.saveResult();
+    measurement::ReleaseChromFile(image, engine);
 }
 
 // The file as each calculation reads it: alone or as every parallel of a measurement, as

@@ -1,11 +1,15 @@
 #include "printing/xls/Workbook.h"
 
 #include "base/Cp1251.h"
-#include "platform/SafeFileReplace.h"
+#include "platform/FileHandle.h"
 #include "printing/xls/BiffStream.h"
 #include "printing/xls/CompoundFile.h"
 #include "printing/xls/WorkbookWriter.h"
 
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace printing {
@@ -63,21 +67,33 @@ std::vector<std::uint8_t> Workbook::workbookStream() const { return writeWorkboo
 
 std::vector<std::uint8_t> Workbook::fileBytes() const { return buildCompoundFile(u"Workbook", workbookStream()); }
 
-bool Workbook::saveAs(const std::string& path, std::string* error) const {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
+base::Result Workbook::saveAs(const std::string& path) const {
+    const auto fail = [](const std::string& why) { return base::Result::failure(why); };
     std::vector<std::uint8_t> bytes;
     try {
         bytes = fileBytes();
-    } catch (const std::exception& e) {
+    } catch (const std::length_error& e) {
+        // A workbook beyond what the file format can hold: the writer's limit, not a fault.
         return fail(std::string("the workbook cannot be written: ") + e.what());
     }
-    // Replaced whole: a failed write never leaves half a workbook, nor destroys an older one.
-    std::string why;
-    if (!platform::replaceWholeFile(path, bytes.data(), bytes.size(), &why)) return fail(why);
-    return true;
+    const std::string temp = path + ".part" + std::to_string(::getpid());
+    {
+        platform::FileHandle f;
+        if (!f.open(temp, platform::FileHandle::Mode::CreateTruncate))
+            return fail("cannot create " + temp + ": " + std::strerror(errno));
+        if (!f.writeAt(0, bytes.data(), bytes.size()) || !f.sync()) {
+            const int e = errno;
+            f.close();
+            std::remove(temp.c_str());
+            return fail("cannot write " + temp + ": " + std::strerror(e));
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        std::remove(temp.c_str());
+        return fail("cannot replace " + path + ": " + std::strerror(e));
+    }
+    return {};
 }
 
 }  // namespace printing

@@ -126,10 +126,12 @@ const RewriteCase kCases[] = {
      [](const std::string& f) {
          const std::string synonyms = "Ne\r\nH2\r\nO2\r\nN2\r\nCH4\r\nCO\r\nCO2\r\n";
          platform::writeWholeFile(f + "synonymdravik.dat", synonyms.data(), synonyms.size());
-         LoadReferenceData(f);  // creates the concentration file
+         ReferenceData data;
+         static_cast<void>(LoadReferenceData(f, data));  // creates the concentration file
      },
      [](const std::string& f) {
-         ReferenceData data = LoadReferenceData(f);
+         ReferenceData data;
+         if (!LoadReferenceData(f, data)) return 3;
          data.SynonymList[4] = "Метан";
          data.MixConcArray[5] = 12.5;
          return SaveReferenceData(f, data) ? 0 : 2;

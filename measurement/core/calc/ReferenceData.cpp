@@ -13,13 +13,12 @@ namespace {
 std::string synonymPath(const std::string& folder) { return folder + std::string(texts::kSynonymFileName); }
 std::string gradPath(const std::string& folder) { return folder + std::string(texts::kGradFileName); }
 
-void note(std::string* problem, const std::string& text) {
-    if (!problem) return;
-    if (!problem->empty()) *problem += "\n";
-    *problem += text;
+void note(std::string& problem, const std::string& text) {
+    if (!problem.empty()) problem += "\n";
+    problem += text;
 }
 
-std::vector<std::string> loadSynonyms(const std::string& folder, std::string* problem) {
+std::vector<std::string> loadSynonyms(const std::string& folder, std::string& problem) {
     std::vector<std::string> lines;
     const std::string path = synonymPath(folder);
     if (platform::fileExists(path)) {
@@ -38,7 +37,7 @@ std::vector<std::string> loadSynonyms(const std::string& folder, std::string* pr
     return lines;
 }
 
-void loadConcentrations(const std::string& folder, std::array<double, kMixConcCount>& values, std::string* problem) {
+void loadConcentrations(const std::string& folder, std::array<double, kMixConcCount>& values, std::string& problem) {
     values.fill(0);
     const std::string path = gradPath(folder);
     if (!platform::fileExists(path)) {
@@ -114,29 +113,24 @@ std::vector<std::string> splitTextLines(const std::string& text) {
     return lines;
 }
 
-ReferenceData LoadReferenceData(const std::string& folder, std::string* problem) {
-    ReferenceData data;
+base::Result LoadReferenceData(const std::string& folder, ReferenceData& data) {
+    std::string problem;
+    data = ReferenceData{};
     data.SynonymList = loadSynonyms(folder, problem);
     for (std::size_t i = 0; i < kComponentCount; ++i)
         data.StoredSynonymList[i] = data.SynonymList[i];
     loadConcentrations(folder, data.MixConcArray, problem);
     data.StoredMixConcArray = data.MixConcArray;
-    return data;
+    return problem.empty() ? base::Result() : base::Result::failure(problem);
 }
 
-bool SaveReferenceData(const std::string& folder, const ReferenceData& data, std::string* error) {
-    bool ok = true;
+base::Result SaveReferenceData(const std::string& folder, const ReferenceData& data) {
     std::string why;
-    if (data.synonymsChanged() && !saveSynonyms(folder, data.SynonymList)) {
-        ok = false;
-        note(&why, "Не удалось сохранить синонимы в файл " + synonymPath(folder));
-    }
-    if (data.concentrationsChanged() && !saveConcentrations(folder, data.MixConcArray)) {
-        ok = false;
-        note(&why, "Не удалось сохранить концентрации смесей в файл " + gradPath(folder));
-    }
-    if (error) *error = why;
-    return ok;
+    if (data.synonymsChanged() && !saveSynonyms(folder, data.SynonymList))
+        note(why, "Не удалось сохранить синонимы в файл " + synonymPath(folder));
+    if (data.concentrationsChanged() && !saveConcentrations(folder, data.MixConcArray))
+        note(why, "Не удалось сохранить концентрации смесей в файл " + gradPath(folder));
+    return why.empty() ? base::Result() : base::Result::failure(why);
 }
 
 }  // namespace measurement

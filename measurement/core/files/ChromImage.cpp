@@ -306,36 +306,18 @@ std::optional<double> ChromImage::peakArea(std::size_t peakIndex) const {
     return compArea(*record);
 }
 
-namespace {
-
-// The method engine keeps one image; after a load it is the chromatogram's method block.
-// A block the engine cannot walk makes the chromatogram unreadable.
-bool HandMethodBlockToEngine(ChromImage& image) { return AdoptChromMethodBlock(image.methodBlock()); }
-
-}  // namespace
-
-ChromImage& TheChromImage() {
-    static ChromImage image;
-    return image;
-}
-
-bool LoadChromFile(const std::string& path) {
-    ChromImage& image = TheChromImage();
+bool LoadChromFile(ChromImage& image, MethodEngine& engine, const std::string& path) {
     if (!image.load(path)) return false;
-    if (!HandMethodBlockToEngine(image)) {
+    if (!engine.AdoptChromMethodBlock(image.methodBlock())) {
         image.release();
         return false;
     }
     return true;
 }
 
-bool ReplaceRtfBlock(base::ConstByteView block) { return TheChromImage().replaceRtfBlock(block); }
-
-bool SaveChromResult() { return TheChromImage().saveResult(); }
-
-void ReleaseChromFile() {
-    TheChromImage().release();
-    ReleaseChromMethodBlock();
+void ReleaseChromFile(ChromImage& image, MethodEngine& engine) {
+    image.release();
+    engine.ReleaseChromMethodBlock();
 }
 
 }  // namespace measurement

@@ -170,14 +170,13 @@ private:
     std::size_t peakCount_ = 0, peakStride_ = 0;
 };
 
-// The process-wide chromatogram slot: exactly one chromatogram is held at a time.
-ChromImage& TheChromImage();
+class MethodEngine;
 
-// Loads into the process-wide slot and makes its method block the method engine's
-// current image.
-bool LoadChromFile(const std::string& path);
-bool ReplaceRtfBlock(base::ConstByteView block);
-bool SaveChromResult();
-void ReleaseChromFile();
+// The one loaded chromatogram: `image` is the chromatogram slot and `engine` the method
+// engine whose current image becomes the chromatogram's method block. The program context
+// owns both. A block the engine cannot walk makes the chromatogram unreadable.
+bool LoadChromFile(ChromImage& image, MethodEngine& engine, const std::string& path);
+// Releases the chromatogram and the engine's image of its method block.
+void ReleaseChromFile(ChromImage& image, MethodEngine& engine);
 
 }  // namespace measurement

@@ -335,27 +335,6 @@ bool MethodEngine::NewCalibrationPoint() {
     return true;
 }
 
-MethodEngine& methodEngine() {
-    static MethodEngine engine;
-    return engine;
-}
-
-std::int32_t MethodImageOp(std::int32_t code, std::int32_t index, std::int32_t value) {
-    return methodEngine().MethodImageOp(code, index, value);
-}
-
-std::int32_t MethodImageOp(MethodOp op, std::int32_t index, std::int32_t value) {
-    return methodEngine().MethodImageOp(op, index, value);
-}
-
-bool NewCalibrationPoint() { return methodEngine().NewCalibrationPoint(); }
-
-bool AdoptChromMethodBlock(std::vector<std::uint8_t> block) {
-    return methodEngine().AdoptChromMethodBlock(std::move(block));
-}
-
-void ReleaseChromMethodBlock() { methodEngine().ReleaseChromMethodBlock(); }
-
 std::string CurrentTimeText() {
     std::string t = base::formatTime(base::currentClock().now());
     if (t.find(':') == 1) t.insert(t.begin(), '0');

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 
+#include "base/Precondition.h"
 #include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/program/ErrorSound.h"
 #include "platform/FileHandle.h"
@@ -38,8 +38,7 @@ void FinishRead(ProgramContext& ctx) {
 std::string StateFilePath(const ProgramContext& ctx) { return ctx.ExeFolder + std::string(texts::kStateFileName); }
 
 StateFileOutcome ReadStateFile(ProgramContext& ctx) {
-    if (!ctx.StateImage) throw std::logic_error("ReadStateFile before CreateWorkObjects");
-    StateImage& image = *ctx.StateImage;
+    StateImage& image = base::required(ctx.StateImage, "StateImage");
     image.SetDefaults();
     const std::string path = StateFilePath(ctx);
 
@@ -86,13 +85,16 @@ StateFileOutcome ReadStateFile(ProgramContext& ctx) {
     return StateFileOutcome::Read;
 }
 
-bool WriteStateFile(const ProgramContext& ctx) {
-    if (!ctx.StateImage) return false;
+base::Result WriteStateFile(const ProgramContext& ctx) {
+    const StateImage& image = base::required(ctx.StateImage, "StateImage");
     // Opened for writing first: a file we may not write is not replaced either.
     const std::string path = StateFilePath(ctx);
     platform::FileHandle f;
-    if (!f.open(path, platform::FileHandle::Mode::ReadWrite)) return false;
-    return platform::replaceFileStart(path, f, ctx.StateImage->data(), StateImage::kSize);
+    if (!f.open(path, platform::FileHandle::Mode::ReadWrite))
+        return base::Result::failure("Не удалось открыть файл настроек " + path);
+    if (!platform::replaceFileStart(path, f, image.data(), StateImage::kSize))
+        return base::Result::failure("Ошибка записи файла настроек " + path);
+    return {};
 }
 
 }  // namespace measurement

@@ -1,5 +1,4 @@
 #include "measurement/core/runs/AutomaticRun.h"
-#include "measurement/core/reports/ChromImageReport.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,6 +6,7 @@
 #include <exception>
 
 #include "base/Cp1251.h"
+#include "base/Precondition.h"
 #include "base/TextUtil.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/program/JournalEventTexts.h"
@@ -14,6 +14,7 @@
 #include "measurement/core/program/StateFile.h"
 #include "measurement/core/program/StationSetup.h"
 #include "measurement/core/program/WorkObjects.h"
+#include "measurement/core/reports/ChromImageReport.h"
 #include "measurement/core/runs/ControlRuns.h"
 #include "measurement/core/runs/ParallelSearch.h"
 #include "platform/FatalSignals.h"
@@ -35,7 +36,8 @@ AutomaticRunParts ProgramAutomaticRunParts() {
     AutomaticRunParts parts;
     parts.RunMeasurementControl = runMeasurementControl;
     parts.WriteErrorReport = [](ProgramContext& ctx, const ErrorReportRun& run) {
-        WriteErrorReport(run, *ctx.RtfEdit, TheReportChromatogram());
+        ChromImageReport chrom(ChromSlotsOf(ctx).image);
+        WriteErrorReport(run, base::required(ctx.RtfEdit, "RtfEdit"), chrom);
     };
     return parts;
 }
@@ -46,7 +48,8 @@ void SetUpAutomaticRun(ProgramContext& ctx) {
     CreateWorkObjects(ctx);
     OpenStationBlock(ctx);
     ReadStateFile(ctx);
-    ctx.Reference = LoadReferenceData(ctx.ExeFolder);
+    // A file that cannot be read leaves the defaults; the run goes on with them.
+    static_cast<void>(LoadReferenceData(ctx.ExeFolder, ctx.Reference));
     // Mappings a killed run of this program left behind go first.
     exchange::RemoveOrphanedMappings();
     exchange::CreateConfigMapping(*ctx.MemoryWorker);
@@ -118,9 +121,10 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
 }  // namespace
 
 int ReadGivenChromatogram(ProgramContext& ctx) {
-    if (!LoadChromFile(ctx.ChromPaths[0])) return -1;
-    ctx.GivenAnalysisDate = TheChromImage().header().analysisDate();
-    ReleaseChromFile();
+    const ChromSlots slots = ChromSlotsOf(ctx);
+    if (!LoadChromFile(slots.image, slots.engine, ctx.ChromPaths[0])) return -1;
+    ctx.GivenAnalysisDate = slots.image.header().analysisDate();
+    ReleaseChromFile(slots.image, slots.engine);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "measurement/core/files/ChromImage.h"
+#include "measurement/core/files/MethodEngine.h"
 #include "tests/measurement/files/ChromTestFiles.h"
 #include "tests/support/ChromBuilder.h"
 #include "tests/support/InterruptedWrites.h"
@@ -273,26 +274,28 @@ TEST(ChromWriteBack, AKillAtEveryWriteLeavesTheOldFileOrTheNewOne) {
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
 }
 
-// The cycle every user follows, through the process-wide slot.
-TEST(ChromWriteBack, ProcessWideSlotCycle) {
+// The cycle every user follows, through the chromatogram slot and the method engine.
+TEST(ChromWriteBack, SlotCycle) {
     testsupport::TempDir dir;
     const std::string path = dir.file("a.chr");
     ChromBuilder(ChromSpec::example()).write(path);
+    measurement::ChromImage image;
+    measurement::MethodEngine engine;
 
-    ASSERT_TRUE(measurement::LoadChromFile(path));
-    EXPECT_EQ(measurement::TheChromImage().methodBlock(), ChromSpec::example().methodBlock);
-    EXPECT_FALSE(measurement::LoadChromFile(path));
-    measurement::TheChromImage().header().setResultStored(true);
-    ASSERT_TRUE(measurement::ReplaceRtfBlock(bytesOf("{\\rtf1 new}")));
-    ASSERT_TRUE(measurement::SaveChromResult());
-    measurement::ReleaseChromFile();
-    EXPECT_FALSE(measurement::TheChromImage().isLoaded());
-    measurement::ReleaseChromFile();
+    ASSERT_TRUE(measurement::LoadChromFile(image, engine, path));
+    EXPECT_EQ(image.methodBlock(), ChromSpec::example().methodBlock);
+    EXPECT_FALSE(measurement::LoadChromFile(image, engine, path));
+    image.header().setResultStored(true);
+    ASSERT_TRUE(image.replaceRtfBlock(bytesOf("{\\rtf1 new}")));
+    ASSERT_TRUE(image.saveResult());
+    measurement::ReleaseChromFile(image, engine);
+    EXPECT_FALSE(image.isLoaded());
+    measurement::ReleaseChromFile(image, engine);
 
-    ASSERT_TRUE(measurement::LoadChromFile(path));
-    EXPECT_TRUE(measurement::TheChromImage().header().resultStored());
-    EXPECT_EQ(measurement::TheChromImage().header().rtfSize(), 11);
-    measurement::ReleaseChromFile();
+    ASSERT_TRUE(measurement::LoadChromFile(image, engine, path));
+    EXPECT_TRUE(image.header().resultStored());
+    EXPECT_EQ(image.header().rtfSize(), 11);
+    measurement::ReleaseChromFile(image, engine);
 }
 
 }  // namespace

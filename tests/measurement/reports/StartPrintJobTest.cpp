@@ -12,11 +12,13 @@
 #include "platform/FileHandle.h"
 #include "platform/ProcessStart.h"
 #include "platform/SharedMemory.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UniqueNames.h"
 
 using namespace measurement;
 using namespace exchange;
+using testsupport::RecordingMessageBox;
 
 namespace {
 

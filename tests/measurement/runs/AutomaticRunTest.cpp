@@ -229,9 +229,7 @@ TEST_F(AutomaticRun, TheErrorReportIsWrittenIntoTheRunsChromatogramsAndNoOther) 
     setNumChrom(1);
     answer = 0;
     answerText = "calc failed";
-    parts.WriteErrorReport = [](ProgramContext& c, const ErrorReportRun& r) {
-        measurement::WriteErrorReport(r, *c.RtfEdit, measurement::TheReportChromatogram());
-    };
+    parts.WriteErrorReport = measurement::ProgramAutomaticRunParts().WriteErrorReport;
     const std::string given = threeChroms();
     std::vector<std::uint8_t> before, after;
     ASSERT_TRUE(platform::readWholeFile(chroms.file("A.chr"), before, 1 << 20));
@@ -427,7 +425,9 @@ TEST_F(AutomaticRun, TheRunsObjectsAreFreedAtItsEnd) {
     run(threeChroms());
     EXPECT_FALSE(ctx.StateImage);
     EXPECT_FALSE(ctx.Station.isOpen());
-    EXPECT_FALSE(measurement::TheChromImage().isLoaded());
+    EXPECT_FALSE(ctx.ChromImage);
+    EXPECT_FALSE(ctx.MethodEngine);
+    EXPECT_FALSE(ctx.CalcContext);
     EXPECT_FALSE(std::filesystem::exists(exe.file("Reports_Dravik"))) << "no program folders in automatic mode";
     EXPECT_FALSE(std::filesystem::exists(exe.file("Print")));
 }

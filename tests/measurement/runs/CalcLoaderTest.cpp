@@ -9,8 +9,10 @@
 #include "measurement/core/calc/CalcChecks.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/MethodEngine.h"
+#include "measurement/core/program/WorkObjects.h"
 #include "measurement/core/runs/CalcLoader.h"
 #include "tests/support/CalcSetBuilder.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
 
 #include <functional>
@@ -20,6 +22,7 @@ using namespace measurement;
 using testsupport::CalcFault;
 using testsupport::CalcSetBuilder;
 using testsupport::CalcSetSpec;
+using testsupport::RecordingMessageBox;
 
 namespace {
 
@@ -28,7 +31,7 @@ constexpr int kNe = 0, kH2 = 1, kCH4 = 4, kCO = 5;
 class CalcLoad : public ::testing::Test {
 protected:
     CalcLoad() {
-        program.StateImage = std::make_unique<StateImage>();
+        CreateWorkObjects(program);
         program.StateImage->SetDefaults();
     }
 
@@ -42,8 +45,8 @@ protected:
 
     // The loader leaves no chromatogram in the slot, whatever happened.
     void expectSlotFree() const {
-        EXPECT_FALSE(TheChromImage().isLoaded());
-        EXPECT_FALSE(methodEngine().header());
+        EXPECT_FALSE(program.ChromImage->isLoaded());
+        EXPECT_FALSE(program.MethodEngine->header());
     }
 
     testsupport::TempDir dir;
@@ -528,14 +531,16 @@ TEST(CalcChecks, AlignmentEndsWhateverTheRecordsHold) {
 }
 
 TEST(CalcContextSlot, CreateMakesAFreshCurrentContextAndFreeDropsIt) {
-    CALC_CONTEXT& first = CreateCalcContext();
+    std::unique_ptr<CALC_CONTEXT> slot;
+    CALC_CONTEXT& first = CreateCalcContext(slot);
     first.CompRecords.resize(2);
-    EXPECT_EQ(CurrentCalcContext(), &first);
-    CALC_CONTEXT& second = CreateCalcContext();
+    EXPECT_EQ(slot.get(), &first);
+    CALC_CONTEXT& second = CreateCalcContext(slot);
     EXPECT_TRUE(second.CompRecords.empty());
     EXPECT_EQ(second.TableIndex[0], -1);
-    FreeCalcContext();
-    EXPECT_EQ(CurrentCalcContext(), nullptr);
+    EXPECT_EQ(slot.get(), &second);
+    FreeCalcContext(slot);
+    EXPECT_EQ(slot, nullptr);
 }
 
 TEST(CalcSourcesAutomatic, TakesTheGivenChromatogramAndItsParallelsByNumChrom) {
