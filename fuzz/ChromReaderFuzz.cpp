@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "measurement/core/calc/CalcContext.h"
@@ -18,6 +17,7 @@
 #include "measurement/core/common/MessageBox.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/MethodEngine.h"
+#include "measurement/core/program/WorkObjects.h"
 #include "measurement/core/runs/CalcLoader.h"
 #include "platform/FileHandle.h"
 
@@ -42,13 +42,14 @@ struct FuzzFolder {
     }
 };
 
-// The reference data of the seeds' calculation sets: synonyms are the formulas.
+// The program's run-time objects with the default state, and the reference data of the
+// seeds' calculation sets: synonyms are the formulas.
 measurement::ProgramContext& program() {
     static measurement::ProgramContext p = [] {
         measurement::ProgramContext c;
         c.AutoMode = true;
-        c.ChromImage = std::make_unique<measurement::ChromImage>();
-        c.MethodEngine = std::make_unique<measurement::MethodEngine>();
+        measurement::CreateWorkObjects(c);
+        c.StateImage->SetDefaults();
         for (std::size_t t = 0; t < measurement::kComponentCount; ++t) {
             c.Reference.SynonymList.emplace_back(measurement::ComponentTable[t].Formula);
             for (std::size_t m = 0; m < measurement::kMixtureCount; ++m)
