@@ -6,9 +6,12 @@
 #include "measurement/core/program/ErrorSound.h"
 #include "measurement/core/program/ProgramEntry.h"
 #include "measurement/core/runs/AutomaticRun.h"
+#include "platform/FatalSignals.h"
 #include "platform/ProgramFolder.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit makes writes fail, reported as such, instead of ending the program.
+    platform::ignoreFileSizeLimitSignal();
     measurement::ProgramContext ctx;
     ctx.ExeFolder = platform::executableFolder();
     measurement::SoundLayerOutput sound;

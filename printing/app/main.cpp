@@ -12,6 +12,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/FatalSignals.h"
 #include "printing/app/ErrorBox.h"
 #include "printing/app/MainForm.h"
 #include "printing/app/PrintJobLoader.h"
@@ -55,6 +56,8 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes an export fail, reported as such, instead of ending the program.
+    platform::ignoreFileSizeLimitSignal();
     try {
         return run(argc, argv);
     } catch (const std::exception& e) {

@@ -5,8 +5,7 @@
 #include "base/TextUtil.h"
 #include "measurement/core/common/ProgramTexts.h"
 #include "platform/FileHandle.h"
-
-#include <cstdio>
+#include "platform/SafeFileReplace.h"
 
 namespace measurement {
 namespace {
@@ -43,7 +42,7 @@ void loadConcentrations(const std::string& folder, std::array<double, kMixConcCo
     const std::string path = gradPath(folder);
     if (!platform::fileExists(path)) {
         std::array<std::uint8_t, kGradFileSize> zeros{};
-        if (!platform::writeWholeFile(path, zeros.data(), zeros.size()))
+        if (!platform::replaceWholeFile(path, zeros.data(), zeros.size()))
             note(problem, "Не удалось создать файл концентраций " + path);
         return;
     }
@@ -69,18 +68,7 @@ bool saveSynonyms(const std::string& folder, const std::vector<std::string>& lin
     std::string text;
     for (const std::string& line : lines)
         text += base::toCp1251(line) + "\r\n";
-    // Written beside and renamed over, so a failed write never leaves half a file.
-    const std::string path = synonymPath(folder);
-    const std::string temp = path + ".tmp";
-    if (!platform::writeWholeFile(temp, text.data(), text.size())) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return platform::replaceWholeFile(synonymPath(folder), text.data(), text.size());
 }
 
 bool saveConcentrations(const std::string& folder, const std::array<double, kMixConcCount>& values) {
@@ -88,9 +76,12 @@ bool saveConcentrations(const std::string& folder, const std::array<double, kMix
     const base::ByteView v(bytes);
     for (std::size_t i = 0; i < kMixConcCount; ++i)
         v.writeF64(i * sizeof(double), values[i]);
-    // The file made at start is written in place; it is not created again here.
+    // The file made at start is written over, never created again here; it is replaced
+    // whole, so a failed write leaves the values it had.
+    const std::string path = gradPath(folder);
     platform::FileHandle f;
-    return f.open(gradPath(folder), platform::FileHandle::Mode::ReadWrite) && f.writeAt(0, bytes.data(), bytes.size());
+    return f.open(path, platform::FileHandle::Mode::ReadWrite) &&
+           platform::replaceFileStart(path, f, bytes.data(), bytes.size());
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ public:
     std::int32_t LocateComponent(std::int32_t c);
     std::int32_t LocatePoint(std::int32_t c, std::int32_t p);
     // 1 written, 0 failure (no open file, the image does not walk, a short or failed write).
+    // The file is replaced whole (the content, then the bytes the file held behind it), so a
+    // failed write leaves it as it was.
     std::int32_t WriteBackMethodFile();
     std::int32_t InsertPoint(std::int32_t c, std::int32_t p);
     std::int32_t CloseMethodFile();

@@ -3,6 +3,8 @@
 // lives for the whole run; both modes fill it at start and every part of the core works
 // on it under these names.
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -82,6 +84,9 @@ struct ProgramContext {
     // The printer object: the system's printers and the current one. The main window sets
     // it; without it there is no printer.
     PrinterObject* ReportPrinter = nullptr;
+    // The printing program started for the last print job (0: none); tells a pending job
+    // from one whose program died without taking it.
+    pid_t PrintingProcess = 0;
 };
 
 // The chromatogram slot and the method engine of a context, as every user of the loaded

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -151,7 +152,11 @@ bool matchPeaks(MethodEngine& engine, const Plan& plan, int k, std::vector<Match
             ++skipped;
             continue;
         }
-        const std::int32_t mc = peak.methodComp - skipped;
+        // MethodComp is the chromatogram's word: counted in 64 bits, and a component outside
+        // the method is no match.
+        const std::int64_t component64 = std::int64_t{peak.methodComp} - skipped;
+        if (component64 < 0 || component64 > std::numeric_limits<std::int32_t>::max()) return false;
+        const auto mc = static_cast<std::int32_t>(component64);
         if (engine.LocateComponent(mc) != 1) return false;
         const std::optional<MethodComponent> component = engine.locatedComponent();
         if (!component) return false;

@@ -223,7 +223,8 @@ void MainCommands::BReviewClick() {
 }
 
 std::optional<PrintJobOutcome> MainCommands::startPrintJob(std::uint8_t kind, ReportAction action) {
-    PrintJobContext job{base::required(ctx_.MemoryWorker, "MemoryWorker"), tools_.messages, ctx_.ExeFolder};
+    PrintJobContext job{base::required(ctx_.MemoryWorker, "MemoryWorker"), tools_.messages, ctx_.ExeFolder,
+                        &ctx_.PrintingProcess};
     return StartPrintJob(job, PrintJobInputOf(ctx_, kind), kind, static_cast<std::uint8_t>(action));
 }
 

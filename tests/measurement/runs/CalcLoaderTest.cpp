@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "measurement/core/calc/CalcChecks.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/MethodEngine.h"
@@ -109,7 +111,7 @@ TEST_F(CalcLoad, NumDigitFollowsTheMode) {
 
 // One case per refusal: the set, the mode, and the exact message.
 struct Refusal {
-    const char* what;
+    std::string what;
     CalcMode mode;
     std::function<CalcSetSpec()> spec;
     std::string message;
@@ -145,6 +147,18 @@ std::vector<Refusal> refusals() {
                      return s;
                  },
                  "Ошибка чтения файла хроматограммы chrom02.chr"});
+    // The walk to a component must not count past the largest or smallest int32.
+    for (const std::int32_t extreme :
+         {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()})
+        v.push_back({"a peak naming the method component " + std::to_string(extreme), CalcMode::Measurement,
+                     [extreme] {
+                         CalcSetSpec s = CalcSetSpec::measurement(3);
+                         s.adjust = [extreme](int i, testsupport::MethodSpec&, testsupport::ChromSpec& f) {
+                             if (i == 2) f.peaks[kH2].methodComp = extreme;
+                         };
+                         return s;
+                     },
+                     "Ошибка чтения файла хроматограммы chrom03.chr"});
     v.push_back({"a method component on a channel the method cannot hold", CalcMode::Measurement,
                  [] {
                      CalcSetSpec s = CalcSetSpec::measurement(3);
