@@ -8,6 +8,7 @@
 #include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/reports/PrintJob.h"
 #include "platform/ProcessStart.h"
+#include "tests/support/BinFolder.h"
 #include "tests/support/PrintJobBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UniqueNames.h"
@@ -17,10 +18,7 @@ using exchange::TMemConfig;
 
 namespace {
 
-std::string printProgram() {
-    const char* bin = std::getenv("VENTRIX_BIN_DIR");
-    return std::string(bin ? bin : ".") + "/VentrixPrintDravik";
-}
+std::string printProgram() { return binFolder() + "/VentrixPrintDravik"; }
 
 int runProgram(const std::vector<std::string>& args) {
     const platform::ProcessStart started = platform::startProcess(printProgram(), args);
