@@ -73,17 +73,24 @@ ChromListResult ChromFolderLists::AddChromListItem(const std::string& folder, co
     // Opened for reading and writing as the calculation will open it; a read-only file
     // could never take its report, so it is not offered.
     if (!file.open(base::withTrailingSlash(folder) + fileName, platform::FileHandle::Mode::ReadWrite) ||
-        file.readOnlyAttribute())
+        file.readOnlyWhenOpened())
         return kChromNotListable;
 
+    // One read of the whole record: what the first 1000 bytes and then the stored header
+    // size would give, without a second trip to the file.
     ChromHeader header;  // zero-filled
-    if (!file.readAt(0, header.view().mutableData(), kFirstReadSize)) return kChromNotListable;
+    std::uint8_t* const bytes = header.view().mutableData();
+    const std::int64_t got = file.readUpTo(0, bytes, ChromHeader::kSize);
+    if (got < static_cast<std::int64_t>(kFirstReadSize)) return kChromNotListable;
     if (!header.hasVentrixSignature()) return kChromNotListable;
     if (header.version() < kMinListedVersion) return kChromOlderLayout;
     // The stored size taken as unsigned: a negative one reads the whole record.
     const std::size_t headerBytes =
         std::min<std::size_t>(static_cast<std::uint32_t>(header.headerSize()), ChromHeader::kSize);
-    if (!file.readAt(0, header.view().mutableData(), headerBytes)) return kChromNotListable;
+    if (static_cast<std::size_t>(got) < headerBytes) return kChromNotListable;
+    // Bytes past the stored header (and past the first 1000) are not the header's.
+    const std::size_t kept = std::max(headerBytes, kFirstReadSize);
+    if (static_cast<std::size_t>(got) > kept) std::fill(bytes + kept, bytes + got, std::uint8_t{0});
     if (header.listGateB() == 0 || header.listGateC() != 0 || header.listGateA() != 0) return kChromNotListable;
 
     ChromList& target = list(which);
