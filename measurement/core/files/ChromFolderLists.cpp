@@ -92,18 +92,15 @@ ChromListResult ChromFolderLists::addChromListItem(ScanBuffer& buffer, std::size
     // size would give, without a second trip to the file. Every byte the file does not
     // give (past its end, past the stored header beyond the first 1000) reads as zero.
     ChromHeader& header = buffer.header;
-    std::uint8_t* const bytes = header.view().mutableData();
-    const std::int64_t got = file.readUpTo(0, bytes, ChromHeader::kSize);
+    const std::int64_t got = header.readFrom(file);
     if (got < static_cast<std::int64_t>(kFirstReadSize)) return kChromNotListable;
-    std::fill(bytes + got, bytes + ChromHeader::kSize, std::uint8_t{0});
     if (!header.hasVentrixSignature()) return kChromNotListable;
     if (header.version() < kMinListedVersion) return kChromOlderLayout;
     // The stored size taken as unsigned: a negative one reads the whole record.
     const std::size_t headerBytes =
         std::min<std::size_t>(static_cast<std::uint32_t>(header.headerSize()), ChromHeader::kSize);
     if (static_cast<std::size_t>(got) < headerBytes) return kChromNotListable;
-    const std::size_t kept = std::max(headerBytes, kFirstReadSize);
-    if (static_cast<std::size_t>(got) > kept) std::fill(bytes + kept, bytes + got, std::uint8_t{0});
+    header.clearFrom(std::max(headerBytes, kFirstReadSize));
     if (header.listGateB() == 0 || header.listGateC() != 0 || header.listGateA() != 0) return kChromNotListable;
 
     ChromList& target = list(which);
