@@ -10,6 +10,7 @@ packages=(
   python3 python3-xlrd
   libreoffice-calc-nogui libreoffice-writer-nogui unrtf poppler-utils
   alsa-utils
+  xvfb xdotool
 )
 
 missing=()
