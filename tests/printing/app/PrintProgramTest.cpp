@@ -153,7 +153,8 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& extra) 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view v(*e);
-        if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("QT_QPA_PLATFORM="))
+        if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("QT_QPA_PLATFORM=") ||
+            v.starts_with("LSAN_OPTIONS="))
             continue;
         env.emplace_back(v);
     }
@@ -267,7 +268,10 @@ protected:
 
     std::vector<std::string> environment() const {
         switch (GetParam()) {
-            case Screen::X: return environmentWith({"DISPLAY=" + xvfb->display()});
+            case Screen::X:
+                // Under the leak checker, the session bus of the X platform is not ours.
+                return environmentWith(
+                    {"DISPLAY=" + xvfb->display(), "LSAN_OPTIONS=suppressions=" VENTRIX_LSAN_SYSTEM_SUPPRESSIONS});
             case Screen::Offscreen: return environmentWith({"QT_QPA_PLATFORM=offscreen"});
             case Screen::None: return environmentWith({});
         }
