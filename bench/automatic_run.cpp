@@ -3,8 +3,10 @@
 // waited for, over an instrument folder of 1,000 chromatograms (the helium set of three
 // parallels, the given one last, among 997 earlier analyses that the parallel search must
 // open and pass over). Wall time per run; the peak resident memory of the program
-// (getrusage RUSAGE_CHILDREN ru_maxrss, in KiB) as a counter. The program opens the block
-// under the station's real name: run it while no end-to-end test runs.
+// (getrusage RUSAGE_CHILDREN ru_maxrss, in KiB) as a counter. Beside it, its floor: a
+// process started that reads the same folder's headers with plain reads and ends; the run
+// should stay within twice that ("per_floor"). The program opens the block under the
+// station's real name: end-to-end tests started meanwhile wait for the benchmark to end.
 
 #include <benchmark/benchmark.h>
 

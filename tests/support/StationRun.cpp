@@ -13,6 +13,10 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 StationRun::StationRun(const std::string& binFolder) {
+    // The block's name is the station's own, one for the whole machine: runs of other test
+    // processes (another checkout's suite, a benchmark) wait here instead of replacing it.
+    if (blockLock_.acquire(kStationBlockLockName, std::chrono::minutes(10)) != platform::NamedLock::Wait::Taken)
+        throw std::runtime_error("the station block stayed in use by another test");
     exe_ = program_.file("VentrixDravik");
     fs::copy_file(binFolder + "/VentrixDravik", exe_);
     fs::create_directory(program_.file("Journals_Dravik"));

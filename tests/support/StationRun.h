@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/NamedLock.h"
 #include "platform/SharedMemory.h"
 #include "platform/StationBlock.h"
 #include "tests/support/TempDir.h"
@@ -46,6 +47,7 @@ public:
     std::vector<std::string> journal(int instrument) const;
 
 private:
+    platform::NamedLock blockLock_;  // first: held until everything below is gone
     TempDir program_, chroms_;
     std::string exe_;
     platform::SharedMemory memory_;
@@ -54,5 +56,7 @@ private:
 
 // The name under which the station creates its block.
 inline constexpr const char* kStationBlockName = "3f6c2a90-5d1e-4b87-a2c4-9e07b1d58f36";
+// The lock that one StationRun at a time holds on this machine.
+inline constexpr const char* kStationBlockLockName = "ventrix-test-station-block";
 
 }  // namespace testsupport
