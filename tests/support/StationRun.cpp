@@ -1,5 +1,7 @@
 #include "tests/support/StationRun.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -26,6 +28,7 @@ StationRun::StationRun(const std::string& binFolder) {
     block().writeI32(platform::StationBlock::kStationInstrument, 0);
     block().writeI32(platform::StationBlock::kStationInstrumentCount, 1);
     if (!station_.open(kStationBlockName)) throw std::runtime_error("cannot open the station block");
+    identity_ = blockIdentity();
 }
 
 void StationRun::setEarliestTime(int instrument, double dayCount) {
@@ -46,7 +49,16 @@ int StationRun::run(int instrument, bool afterAnalysis, bool additional, const s
     args.push_back("/F=" + chromPath);
     const platform::ProcessStart start = platform::startProcess(exe_, args);
     if (!start.started) return -1;
-    return platform::waitForProcess(start.pid);
+    const int status = platform::waitForProcess(start.pid);
+    // A test process that does not take the lock (an older checkout) may have replaced the
+    // block meanwhile: the program then answered into another block than ours.
+    return blockIdentity() == identity_ ? status : kBlockReplaced;
+}
+
+std::uint64_t StationRun::blockIdentity() {
+    struct stat st {};
+    if (::stat(("/dev/shm/" + std::string(kStationBlockName)).c_str(), &st) != 0) return 0;
+    return static_cast<std::uint64_t>(st.st_ino);
 }
 
 std::map<std::string, std::vector<std::uint8_t>> StationRun::chromFiles() const {
