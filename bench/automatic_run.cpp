@@ -3,20 +3,28 @@
 // waited for, over an instrument folder of 1,000 chromatograms (the helium set of three
 // parallels, the given one last, among 997 earlier analyses that the parallel search must
 // open and pass over). Wall time per run; the peak resident memory of the program
-// (getrusage RUSAGE_CHILDREN ru_maxrss, in KiB) as a counter. The program opens the block
-// under the station's real name: run it while no end-to-end test runs.
+// (getrusage RUSAGE_CHILDREN ru_maxrss, in KiB) as a counter. Beside it, its floor: a
+// process started that reads the same folder's headers with plain reads and ends; the run
+// should stay within twice that ("per_floor"). The program opens the block under the
+// station's real name: end-to-end tests started meanwhile wait for the benchmark to end.
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/DayDate.h"
+#include "journal/BuildFileList.h"
 #include "platform/FileHandle.h"
+#include "platform/ProcessStart.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/ParallelChroms.h"
 #include "tests/support/StationRun.h"
@@ -60,26 +68,70 @@ std::vector<SetFile> makeFolder(const std::string& folder) {
     return files;
 }
 
+std::string gSelf;  // this program, started again as the floor's process
+
 std::string programFolder() {
     const std::string program = VENTRIX_PROGRAM;
     return std::filesystem::path(program).parent_path().string();
 }
 
+// The station's folders and the set, made once for every benchmark of the program.
+struct Station {
+    testsupport::StationRun run{programFolder()};
+    std::vector<SetFile> set = makeFolder(run.chromFolder());
+
+    // Restores the set; false when it could not be written.
+    bool restore() const {
+        for (const SetFile& f : set)
+            if (!platform::writeWholeFile(f.path, f.bytes.data(), f.bytes.size())) return false;
+        return true;
+    }
+    // One automatic run after the last analysis; true when it ended positive.
+    bool runOnce() {
+        return run.run(kInstrument, true, false, set.back().path) == 0 && run.station().StateCode(kInstrument) == 2;
+    }
+};
+
+Station& station() {
+    static Station s;
+    return s;
+}
+
+// The floor of a run: a process started that reads every chromatogram header of the folder
+// with plain reads (open, one 12126-byte read, close) and ends. This program plays that
+// process itself (see main).
+constexpr const char* kFloorArgument = "--floor-reads=";
+
+int floorReads(const std::string& folder) {
+    std::vector<std::string> names;
+    journal::BuildFileList(folder + "*.chr*", journal::kFileAttrAny, names);
+    std::vector<std::uint8_t> header(12126);
+    std::size_t read = 0;
+    for (const std::string& name : names) {
+        const int fd = ::open((folder + name).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::read(fd, header.data(), header.size()) > 0) ++read;
+        ::close(fd);
+    }
+    return read == names.size() && read == kFileCount ? 0 : 1;
+}
+
+bool floorOnce() {
+    const platform::ProcessStart p =
+        platform::startProcess(gSelf, {std::string(kFloorArgument) + station().run.chromFolder()});
+    return p.started && platform::waitForProcess(p.pid) == 0;
+}
+
 void BM_AutomaticRunOverAThousandChromatograms(benchmark::State& state) {
-    testsupport::StationRun station(programFolder());
-    const std::vector<SetFile> set = makeFolder(station.chromFolder());
-    const std::string given = set.back().path;
+    Station& s = station();
     for (auto _ : state) {
         state.PauseTiming();
-        for (const SetFile& f : set) {
-            if (!platform::writeWholeFile(f.path, f.bytes.data(), f.bytes.size())) {
-                state.SkipWithError("cannot restore the set");
-                return;
-            }
+        if (!s.restore()) {
+            state.SkipWithError("cannot restore the set");
+            return;
         }
         state.ResumeTiming();
-        const int status = station.run(kInstrument, true, false, given);
-        if (status != 0 || station.station().StateCode(kInstrument) != 2) {
+        if (!s.runOnce()) {
             state.SkipWithError("the run did not end positive");
             return;
         }
@@ -91,6 +143,59 @@ void BM_AutomaticRunOverAThousandChromatograms(benchmark::State& state) {
 }
 BENCHMARK(BM_AutomaticRunOverAThousandChromatograms)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_FloorProcessStartAndPlainReads(benchmark::State& state) {
+    station();
+    for (auto _ : state) {
+        if (!floorOnce()) {
+            state.SkipWithError("the floor process did not read every header");
+            return;
+        }
+    }
+    state.counters["chromatograms"] = benchmark::Counter(kFileCount);
+}
+BENCHMARK(BM_FloorProcessStartAndPlainReads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The run beside its floor, back to back in each iteration so that other work on the
+// machine slows both alike: "floor_ms" the floor's time, "per_floor" the run's time as a
+// multiple of it.
+void BM_AutomaticRunBesideItsFloor(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Station& s = station();
+    Clock::duration run{}, floor{};
+    for (auto _ : state) {
+        if (!s.restore()) {
+            state.SkipWithError("cannot restore the set");
+            return;
+        }
+        const Clock::time_point t0 = Clock::now();
+        const bool positive = s.runOnce();
+        const Clock::time_point t1 = Clock::now();
+        const bool read = floorOnce();
+        const Clock::time_point t2 = Clock::now();
+        if (!positive || !read) {
+            state.SkipWithError("the run or its floor failed");
+            return;
+        }
+        run += t1 - t0;
+        floor += t2 - t1;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["run_ms"] = std::chrono::duration<double, std::milli>(run).count() / runs;
+    state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / runs;
+    state.counters["per_floor"] =
+        std::chrono::duration<double>(run).count() / std::chrono::duration<double>(floor).count();
+}
+BENCHMARK(BM_AutomaticRunBesideItsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]).starts_with(kFloorArgument))
+        return floorReads(std::string(argv[1] + std::string_view(kFloorArgument).size()));
+    gSelf = std::filesystem::canonical("/proc/self/exe").string();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

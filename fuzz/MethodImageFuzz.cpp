@@ -2,10 +2,10 @@
 // method block, then walks, edits and writes back whatever opened. Nothing may read or write
 // past a buffer, whatever the bytes claim.
 
+#include "fuzz/FuzzScratch.h"
 #include "measurement/core/files/MethodEngine.h"
 #include "platform/FileHandle.h"
 
-#include <unistd.h>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,14 +17,7 @@ using measurement::MethodOp;
 namespace {
 
 const std::string& scratchFile() {
-    static const std::string path = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string t = std::string(tmp && *tmp ? tmp : "/tmp") + "/method-fuzz-XXXXXX";
-        const int fd = ::mkstemp(t.data());
-        if (fd < 0) std::abort();
-        ::close(fd);
-        return t;
-    }();
+    static const std::string path = fuzzsupport::scratchFolder() + "method.met";
     return path;
 }
 

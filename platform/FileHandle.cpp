@@ -9,12 +9,15 @@ namespace platform {
 
 FileHandle::~FileHandle() { close(); }
 
-FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.fd_), readOnlyWhenOpened_(other.readOnlyWhenOpened_) {
+    other.fd_ = -1;
+}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = other.fd_;
+        readOnlyWhenOpened_ = other.readOnlyWhenOpened_;
         other.fd_ = -1;
     }
     return *this;
@@ -37,6 +40,7 @@ bool FileHandle::open(const std::string& path, Mode mode) {
             close();
             return false;
         }
+        readOnlyWhenOpened_ = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     }
     return fd_ >= 0;
 }
@@ -85,6 +89,20 @@ bool transferExactly(int fd, std::int64_t offset, Byte* p, std::size_t n, Transf
 
 bool FileHandle::readAt(std::int64_t offset, void* buf, std::size_t n) const {
     return transferExactly(fd_, offset, static_cast<char*>(buf), n, ::pread);
+}
+
+std::int64_t FileHandle::readUpTo(std::int64_t offset, void* buf, std::size_t n) const {
+    if (fd_ < 0 || offset < 0) return -1;
+    char* p = static_cast<char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    return static_cast<std::int64_t>(done);
 }
 
 bool FileHandle::writeAt(std::int64_t offset, const void* buf, std::size_t n) const {

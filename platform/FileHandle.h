@@ -33,9 +33,15 @@ public:
     // The read-only attribute of the stations' files: nobody may write the file. Tested on
     // the mode bits, so it holds for the superuser too, who may write through them.
     bool readOnlyAttribute() const;
+    // The same attribute as it stood when the file was opened, without asking again: for
+    // scans that open thousands of files and decide at once.
+    bool readOnlyWhenOpened() const { return fd_ >= 0 && readOnlyWhenOpened_; }
     // Exact transfers at an absolute offset.
     bool readAt(std::int64_t offset, void* buf, std::size_t n) const;
     bool writeAt(std::int64_t offset, const void* buf, std::size_t n) const;
+    // Reads at most n bytes at offset, stopping early only at the end of the file: the
+    // number of bytes read, or -1 on an error.
+    std::int64_t readUpTo(std::int64_t offset, void* buf, std::size_t n) const;
     bool truncate(std::int64_t length) const;
     bool sync() const;
     // Whether the file now found under `path` is this open file (it may have been replaced).
@@ -43,6 +49,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool readOnlyWhenOpened_ = false;
 };
 
 bool fileExists(const std::string& path);

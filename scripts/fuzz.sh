@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each for a bounded time
 # (FUZZ_SECONDS, 30 by default) on its seed corpus. A crash fails the script and leaves
-# the crashing input in build-fuzz/findings/<target>/.
+# the crashing input in build-fuzz/findings/<target>/. Arguments name the targets to run
+# (state_file print_job ...); without, every target runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,12 +15,18 @@ cmake --build "$dir" --target ventrix_fuzz -j4
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 shopt -s nullglob
-targets=("$dir"/fuzz-bin/fuzz_*)
+if [ "$#" -gt 0 ]; then
+  targets=()
+  for name in "$@"; do targets+=("$dir/fuzz-bin/fuzz_$name"); done
+else
+  targets=("$dir"/fuzz-bin/fuzz_*)
+fi
 if [ ${#targets[@]} -eq 0 ]; then
   echo "no fuzz targets in $dir/fuzz-bin" >&2
   exit 1
 fi
 for target in "${targets[@]}"; do
+  [ -x "$target" ] || { echo "no fuzz target $target" >&2; exit 1; }
   name="${target##*/fuzz_}"
   corpus="$dir/corpus/$name"
   findings="$dir/findings/$name"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 
 #include "exchange/MemoryWorker.h"
 #include "printing/job/PrintingTexts.h"
@@ -14,11 +15,13 @@ namespace {
 // announces; the announced size itself goes back unchanged with the record.
 bool openBounded(exchange::TMemoryWorker& worker, exchange::TMMFFileType kind, std::int32_t& sizeField,
                  std::size_t limit) {
-    const std::int32_t announced = sizeField;
-    sizeField = std::clamp<std::int32_t>(announced, 0, static_cast<std::int32_t>(limit));
-    const bool opened = worker.OpenMappedFile(kind);
-    sizeField = announced;
-    return opened;
+    struct Restore {
+        std::int32_t& field;
+        const std::int32_t announced;
+        ~Restore() { field = announced; }
+    } restore{sizeField, sizeField};
+    sizeField = std::clamp<std::int32_t>(restore.announced, 0, static_cast<std::int32_t>(limit));
+    return worker.OpenMappedFile(kind);
 }
 
 // Step 11: the job mappings are let go first, so that a job published right after the
@@ -46,61 +49,91 @@ StartupAction StartupActionOf(int argc, const char* const* argv) {
     return hasArgument ? StartupAction::LoadJob : StartupAction::ShowNoDataWindow;
 }
 
-LoadResult LoadPrintData(TVizeroPrintDataModule& module, std::string_view firstArgument, ReportOutput& output,
-                         LoadErrorSink& errors, std::string_view lockName) {
+namespace {
+
+// The fill and the output of a job read whole; false with the user's text when they failed.
+// Whatever they raise ends here: the caller still has to write the control record back.
+bool fillAndOutput(TVizeroPrintDataModule& module, ReportOutput& output, std::string& error) {
+    try {
+        if (output.ApplyPrinterSettings(module)) {
+            module.WorkReport = module.ReportOfKind(module.Job.ReportKind());
+            module.FillReportOfJob();
+            if (output.PrintReports(module)) return true;
+        }
+        const std::string reason = output.errorString();
+        error = std::string(texts::kOutputFailed) + (reason.empty() ? "" : ": " + reason);
+    } catch (...) {
+        // An error's own text is the library's, not the user's words.
+        error = std::string(texts::kOutputFailed);
+    }
+    return false;
+}
+
+// Steps 4 to 10: the printer record, the job, the fill and the output.
+void readAndOutput(exchange::TMemoryWorker& worker, TVizeroPrintDataModule& module, ReportOutput& output,
+                   LoadResult& result) {
     using namespace exchange;
+    if (!openBounded(worker, mmf_PRINTER_DATA, worker.Config.PrinterDataFileSize, INFORM_PRINTER_DATA::kSize)) {
+        result.status = LoadStatus::NoPrinterData;
+        return;
+    }
+    const std::vector<std::uint8_t> printer = worker.MemStream.bytes();
+    if (!openBounded(worker, mmf_PROTOCOL, worker.Config.ProtocolSize, MaxProtocolSize())) {
+        result.status = LoadStatus::NoProtocol;
+        return;
+    }
+    PrintJobData job;
+    const base::Result decoded =
+        DecodePrintJob(printer, worker.Config.PrinterDataFileSize, worker.MemStream.bytes(), job);
+    if (!decoded) {
+        // A job that cannot be read whole is never printed in part.
+        result.status = LoadStatus::Refused;
+        result.error = decoded.errorString();
+        return;
+    }
+    module.Job = std::move(job);
+    module.XMLIsYes =
+        module.Job.PrintProtocol.DoExport != 0 && module.Job.PrintProtocol.ExportFormat == kExportSpreadsheetOle;
+    if (!module.ReportOfKind(module.Job.ReportKind())) {
+        result.status = LoadStatus::UnknownKind;  // nothing to print, nothing to say
+        return;
+    }
+    result.status = fillAndOutput(module, output, result.error) ? LoadStatus::Done : LoadStatus::OutputFailed;
+}
+
+// LoadPrintData up to the write-back: everything that touches the exchange. Once the
+// control record was taken, every way out writes it back.
+LoadResult takeJob(TVizeroPrintDataModule& module, std::string_view firstArgument, ReportOutput& output,
+                   std::string_view lockName) {
     LoadResult result;
-    TMemoryWorker worker(TMemoryWorker::Build::Printing);
+    exchange::TMemoryWorker worker(exchange::TMemoryWorker::Build::Printing);
     worker.setLockName(std::string(lockName));
     const std::int32_t handle = ParseMainHandle(firstArgument);
     if (handle <= 0) return result;
     worker.MainHandle = static_cast<std::uint32_t>(handle);
 
-    if (!worker.OpenMappedFile(mmf_CONFIG)) {
+    if (!worker.OpenMappedFile(exchange::mmf_CONFIG)) {
         result.status = LoadStatus::NoConfig;
         return result;
     }
-    if (!openBounded(worker, mmf_PRINTER_DATA, worker.Config.PrinterDataFileSize, INFORM_PRINTER_DATA::kSize)) {
-        result.status = LoadStatus::NoPrinterData;
-        writeBack(worker, result);
-        return result;
-    }
-    const std::vector<std::uint8_t> printer = worker.MemStream.bytes();
-    if (!openBounded(worker, mmf_PROTOCOL, worker.Config.ProtocolSize, MaxProtocolSize())) {
-        result.status = LoadStatus::NoProtocol;
-        writeBack(worker, result);
-        return result;
-    }
-
-    PrintJobData job;
-    const base::Result decoded =
-        DecodePrintJob(printer, worker.Config.PrinterDataFileSize, worker.MemStream.bytes(), job);
-    if (!decoded) {
-        // A job that cannot be read whole is never printed in part. It is still taken off
-        // the exchange: left pending, it would make the measurement program refuse every
-        // later job as busy until it restarts.
+    try {
+        readAndOutput(worker, module, output, result);
+    } catch (...) {
+        // Out of memory while the copies were made: not printed, and still taken.
         result.status = LoadStatus::Refused;
-        result.error = decoded.errorString();
-        errors.ShowLoadError(result.error);
-        writeBack(worker, result);
-        return result;
+        result.error = std::string(texts::kJobNotRead);
     }
-
-    const auto outputFailed = [&] {
-        result.status = LoadStatus::OutputFailed;
-        result.error = std::string(texts::kOutputFailed) + output.errorString();
-        errors.ShowLoadError(result.error);
-        return result;
-    };
-    module.Job = std::move(job);
-    module.XMLIsYes =
-        module.Job.PrintProtocol.DoExport != 0 && module.Job.PrintProtocol.ExportFormat == kExportSpreadsheetOle;
-    if (!output.ApplyPrinterSettings(module)) return outputFailed();
-    module.WorkReport = module.ReportOfKind(module.Job.ReportKind());
-    module.FillReportOfJob();
-    if (!output.PrintReports(module)) return outputFailed();
-    result.status = LoadStatus::Done;
     writeBack(worker, result);
+    return result;
+}
+
+}  // namespace
+
+LoadResult LoadPrintData(TVizeroPrintDataModule& module, std::string_view firstArgument, ReportOutput& output,
+                         LoadErrorSink& errors, std::string_view lockName) {
+    const LoadResult result = takeJob(module, firstArgument, output, lockName);
+    // The worker is gone: the exchange is free before anything waits for the user.
+    if (!result.error.empty()) errors.ShowLoadError(result.error);
     return result;
 }
 

@@ -3,8 +3,14 @@
 // the job, in that order, by the number the measurement program gave on the command line;
 // then the fill of the job's report, the output, and the control record written back with
 // both ready flags cleared, which tells the measurement program that the job was taken.
+//
+// Once the control record was taken it goes back on every way out, a failed job included:
+// a job left pending would make the measurement program answer "busy" to every later job
+// until it restarts. An error is shown only after that, so an error box that nobody
+// answers never holds the exchange.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -14,8 +20,8 @@
 namespace printing {
 
 // The output stage: printer settings before the fill, the print, preview or export after
-// it. A step that fails returns false with the reason in errorString(); the job then stops
-// before the write-back.
+// it. A step that fails returns false with the reason, in the user's words, in errorString();
+// the job is then taken without output.
 class ReportOutput {
 public:
     virtual ~ReportOutput() = default;
@@ -45,8 +51,9 @@ enum class LoadStatus {
     NoConfig,       // no control record under that number: nothing written back
     NoPrinterData,  // no printer record: written back, the job stays pending
     NoProtocol,     // no job: written back, the job stays pending
-    Refused,        // the job is not whole or not of a known kind: shown, written back
-    OutputFailed,   // the output failed: shown, not written back
+    UnknownKind,    // a kind with no report: nothing printed or shown, written back
+    Refused,        // the job is not whole: written back, then shown
+    OutputFailed,   // the fill or the output failed: written back, then shown
     Done,           // output and written back
 };
 
@@ -56,7 +63,8 @@ struct LoadResult {
     std::string error;       // what was shown
 };
 
-// LoadPrintData. The module's job is replaced only by a job read whole.
+// LoadPrintData. The module's job is replaced only by a job read whole. An error goes to
+// `errors` after the control record was written back and the mappings were let go.
 LoadResult LoadPrintData(TVizeroPrintDataModule& module, std::string_view firstArgument, ReportOutput& output,
                          LoadErrorSink& errors, std::string_view lockName = exchange::ZorvPrintLockMutexName);
 

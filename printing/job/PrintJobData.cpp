@@ -35,11 +35,10 @@ base::Result readReport(JobCursor& cursor, const exchange::ReportBlockLayout& la
                         std::vector<Row>& rows) {
     base::ConstByteView bytes;
     if (!cursor.take(layout.blockSize, bytes)) return cutShort();
-    // The count comes from the other program: a count the report cannot hold means the
-    // block is not what it claims to be, so none of it is taken.
-    const std::int32_t count = bytes.readI32(layout.rowCountOffset);
-    if (count < 0 || count > exchange::kMaxReportRows)
-        return base::Result::failure(std::string(texts::kJobBadRowCount) + std::to_string(count));
+    // The count comes from the other program: the report holds at most 100 rows, so a
+    // larger count reads the first 100 and a negative one none; the rest stays unread.
+    const std::int32_t count =
+        std::clamp<std::int32_t>(bytes.readI32(layout.rowCountOffset), 0, exchange::kMaxReportRows);
     readRecord(bytes, block);
     rows.assign(static_cast<std::size_t>(count), Row{});
     for (Row& row : rows) {
@@ -115,8 +114,8 @@ base::Result DecodePrintJob(base::ConstByteView printer, std::int32_t printerSiz
             break;
         }
         default:
-            return base::Result::failure(std::string(texts::kJobUnknownKind) +
-                                         std::to_string(job.PrintProtocol.ReportKind));
+            // No report of that kind: nothing more is read, and nothing will be printed.
+            break;
     }
     if (!read) return read;
 

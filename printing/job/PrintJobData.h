@@ -60,8 +60,10 @@ struct PrintJobData {
 
 // Reads a job out of the bytes copied from the exchange. printer: the printer mapping's
 // copy; printerSize: the size the control record announces for it; protocol: the job
-// mapping's copy. Every record must be there whole, the kind must be 0..3 and RowCount
-// 0..100; otherwise the job is refused with the user's message and `out` is not touched.
+// mapping's copy. RowCount is used limited to 0..100. Every record read must be there
+// whole; otherwise the job is refused with the user's message and `out` is not touched.
+// A kind other than 0..3 reads the printer record and the header alone: a job with no
+// report to print.
 base::Result DecodePrintJob(base::ConstByteView printer, std::int32_t printerSize, base::ConstByteView protocol,
                             PrintJobData& out);
 

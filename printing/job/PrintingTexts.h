@@ -15,9 +15,8 @@ inline constexpr std::string_view kCloseButton = "Закрыть";
 
 // A job that cannot be read whole is refused with one of these.
 inline constexpr std::string_view kJobCutShort = "Задание печати повреждено: в нем меньше данных, чем объявлено";
-inline constexpr std::string_view kJobUnknownKind = "Задание печати повреждено: неизвестный вид отчета ";
-inline constexpr std::string_view kJobBadRowCount = "Задание печати повреждено: неверное число строк отчета ";
-// An error raised while the report was filled or output; the reason follows.
-inline constexpr std::string_view kOutputFailed = "Ошибка при выводе отчета: ";
+inline constexpr std::string_view kJobNotRead = "Не удалось прочитать задание печати";
+// The output failed; the output's own reason follows when it gave one.
+inline constexpr std::string_view kOutputFailed = "Ошибка при выводе отчета";
 
 }  // namespace printing::texts

@@ -47,6 +47,16 @@ bool hasLineStarting(const ChromReadBack& r, const std::string& start) {
                        [&](const std::string& l) { return base::startsWith(l, start); });
 }
 
+// The block without the date and time it was written: each chromatogram gets its own
+// moment, and on a busy machine the seconds differ.
+std::string withoutWriteTime(const std::string& rtf) {
+    const std::size_t start = rtf.find("VentrixDravik ");
+    if (start == std::string::npos) return rtf;
+    const std::size_t end = rtf.find("\\par", start);
+    if (end == std::string::npos) return rtf;
+    return rtf.substr(0, start) + rtf.substr(end);
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
     for (const std::string& l : lines)
@@ -149,8 +159,11 @@ TEST(AutomaticMeasurement, OutcomesOfThreeParallels) {
             const std::string partner = i == 2 ? set.sources.paths[1] : i == 1 ? given : "";
             const ChromReadBack r = expectReport(set.sources.paths[i], work.path(), c.code == 1, partner, c.verdictLine,
                                                  {"chrom03.chr", "chrom02.chr", "chrom01.chr"});
-            if (firstBlock.empty()) firstBlock = r.rtf;
-            EXPECT_EQ(r.rtf, firstBlock) << "one report goes into every chromatogram of the run";
+            EXPECT_TRUE(hasLineStarting(r, "VentrixDravik ")) << joined(r.lines);
+            const std::string block = withoutWriteTime(r.rtf);
+            ASSERT_NE(block, r.rtf) << "the block carries the moment it was written";
+            if (firstBlock.empty()) firstBlock = block;
+            EXPECT_EQ(block, firstBlock) << "one report goes into every chromatogram of the run";
             EXPECT_TRUE(hasLine(r, "Путь: " + folder)) << joined(r.lines);
             EXPECT_TRUE(hasLine(r, "Проба: Гелий газообразный марки А, баллон № 4417")) << joined(r.lines);
             EXPECT_TRUE(hasLineStarting(r, "Оператор: Иванова А.С.")) << joined(r.lines);

@@ -5,19 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/TextUtil.h"
+#include "tests/support/BinFolder.h"
 #include "tests/support/StationRun.h"
 
 namespace e2e {
 
-inline std::string binFolder() {
-    const char* bin = std::getenv("VENTRIX_BIN_DIR");
-    return bin ? bin : ".";
-}
+using testsupport::binFolder;
 
 inline std::string journalField(const std::string& line, std::size_t index) {
     const std::vector<std::string> fields = base::split(line, '\t');

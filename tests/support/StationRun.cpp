@@ -1,6 +1,7 @@
 #include "tests/support/StationRun.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ StationRun::StationRun(const std::string& binFolder) {
     block().writeI32(platform::StationBlock::kStationInstrument, 0);
     block().writeI32(platform::StationBlock::kStationInstrumentCount, 1);
     if (!station_.open(kStationBlockName)) throw std::runtime_error("cannot open the station block");
+    identity_ = blockIdentity();
 }
 
 void StationRun::setEarliestTime(int instrument, double dayCount) {
@@ -60,7 +62,13 @@ pid_t StationRun::start(int instrument, bool afterAnalysis, bool additional, con
     return started.started ? started.pid : 0;
 }
 
-int StationRun::waitFor(pid_t pid) { return pid > 0 ? platform::waitForProcess(pid) : -1; }
+int StationRun::waitFor(pid_t pid) {
+    if (pid <= 0) return -1;
+    const int status = platform::waitForProcess(pid);
+    // A test process that does not take the lock (an older checkout) may have replaced the
+    // block meanwhile: the program then answered into another block than ours.
+    return blockIdentity() == identity_ ? status : kBlockReplaced;
+}
 
 int StationRun::run(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath) {
     return waitFor(start(instrument, afterAnalysis, additional, chromPath));
@@ -87,6 +95,12 @@ int StationRun::runWithFileSizeLimit(std::uint64_t bytes, int instrument, const 
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::uint64_t StationRun::blockIdentity() {
+    struct stat st {};
+    if (::stat(("/dev/shm/" + std::string(kStationBlockName)).c_str(), &st) != 0) return 0;
+    return static_cast<std::uint64_t>(st.st_ino);
 }
 
 std::map<std::string, std::vector<std::uint8_t>> StationRun::chromFiles() const {

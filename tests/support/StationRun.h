@@ -39,7 +39,9 @@ public:
     void setEarliestTime(int instrument, double dayCount);
     void setCurrentFile(int instrument, const std::string& path);
 
-    // Starts the program and waits for it; its exit status, or -1 when it did not start or end normally.
+    // Starts the program and waits for it; its exit status, or -1 when it did not start or end
+    // normally, or kBlockReplaced when another process replaced the block during the run.
+    static constexpr int kBlockReplaced = -3;
     int run(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath);
     // Starts the program without waiting (a station calling again before the first run
     // ended); 0 when it did not start. waitFor gives the exit status as run() does.
@@ -63,6 +65,9 @@ private:
     std::string exe_;
     platform::SharedMemory memory_;
     platform::StationBlock station_;
+    std::uint64_t identity_ = 0;  // the block object's inode, as created
+
+    static std::uint64_t blockIdentity();
 };
 
 // The name under which the station creates its block.

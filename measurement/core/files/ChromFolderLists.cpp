@@ -1,6 +1,7 @@
 #include "measurement/core/files/ChromFolderLists.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -53,10 +54,14 @@ int ChromFolderLists::ScanChromFolder(const std::string& folder, ChromListKind k
     cursor_.BeginWaitCursor();
     std::vector<std::string> names;
     int listed = 0;
+    // One buffer for the whole scan: the path and the header are made once, not per file.
+    const auto buffer = std::make_unique<ScanBuffer>();
+    buffer->path = base::withTrailingSlash(folder);
+    const std::size_t folderLength = buffer->path.size();
     // Every entry, hidden and read-only ones and folders too; a folder is refused by the open.
-    if (journal::BuildFileList(base::withTrailingSlash(folder) + "*.chr*", journal::kFileAttrAny, names)) {
+    if (journal::BuildFileList(buffer->path + "*.chr*", journal::kFileAttrAny, names)) {
         for (const std::string& name : names) {
-            if (IsChromFileName(name) && AddChromListItem(folder, name, kind, mixture) == kChromListed) ++listed;
+            if (IsChromFileName(name) && addChromListItem(*buffer, folderLength, name, which) == kChromListed) ++listed;
         }
     }
     listed_[slot(which)] = listed;
@@ -66,24 +71,36 @@ int ChromFolderLists::ScanChromFolder(const std::string& folder, ChromListKind k
 
 ChromListResult ChromFolderLists::AddChromListItem(const std::string& folder, const std::string& fileName,
                                                    ChromListKind kind, int mixture) {
-    const SelectionList which = ChromSelectionList(kind, mixture);
+    ScanBuffer buffer;
+    buffer.path = base::withTrailingSlash(folder);
+    return addChromListItem(buffer, buffer.path.size(), fileName, ChromSelectionList(kind, mixture));
+}
+
+ChromListResult ChromFolderLists::addChromListItem(ScanBuffer& buffer, std::size_t folderLength,
+                                                   const std::string& fileName, SelectionList which) {
     if (!base::encodableCp1251(fileName)) return kChromNotListable;
 
+    buffer.path.resize(folderLength);
+    buffer.path += fileName;
     platform::FileHandle file;
     // Opened for reading and writing as the calculation will open it; a read-only file
     // could never take its report, so it is not offered.
-    if (!file.open(base::withTrailingSlash(folder) + fileName, platform::FileHandle::Mode::ReadWrite) ||
-        file.readOnlyAttribute())
+    if (!file.open(buffer.path, platform::FileHandle::Mode::ReadWrite) || file.readOnlyWhenOpened())
         return kChromNotListable;
 
-    ChromHeader header;  // zero-filled
-    if (!file.readAt(0, header.view().mutableData(), kFirstReadSize)) return kChromNotListable;
+    // One read of the whole record: what the first 1000 bytes and then the stored header
+    // size would give, without a second trip to the file. Every byte the file does not
+    // give (past its end, past the stored header beyond the first 1000) reads as zero.
+    ChromHeader& header = buffer.header;
+    const std::int64_t got = header.readFrom(file);
+    if (got < static_cast<std::int64_t>(kFirstReadSize)) return kChromNotListable;
     if (!header.hasVentrixSignature()) return kChromNotListable;
     if (header.version() < kMinListedVersion) return kChromOlderLayout;
     // The stored size taken as unsigned: a negative one reads the whole record.
     const std::size_t headerBytes =
         std::min<std::size_t>(static_cast<std::uint32_t>(header.headerSize()), ChromHeader::kSize);
-    if (!file.readAt(0, header.view().mutableData(), headerBytes)) return kChromNotListable;
+    if (static_cast<std::size_t>(got) < headerBytes) return kChromNotListable;
+    header.clearFrom(std::max(headerBytes, kFirstReadSize));
     if (header.listGateB() == 0 || header.listGateC() != 0 || header.listGateA() != 0) return kChromNotListable;
 
     ChromList& target = list(which);

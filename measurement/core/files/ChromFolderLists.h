@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "measurement/core/common/WaitCursor.h"
+#include "measurement/core/files/ChromHeader.h"
 #include "measurement/core/files/ChromList.h"
 #include "measurement/core/files/StateImage.h"
 
@@ -85,6 +86,14 @@ public:
 
 private:
     static std::size_t slot(SelectionList which) { return static_cast<std::size_t>(which); }
+
+    // What a scan reuses from file to file: the path being built and the header read.
+    struct ScanBuffer {
+        std::string path;
+        ChromHeader header;
+    };
+    ChromListResult addChromListItem(ScanBuffer& buffer, std::size_t folderLength, const std::string& fileName,
+                                     SelectionList which);
 
     StateImage& state_;
     std::array<ChromListModel, 5> models_;

@@ -1,5 +1,9 @@
 #include "measurement/core/files/ChromHeader.h"
 
+#include <algorithm>
+
+#include "platform/FileHandle.h"
+
 namespace measurement {
 
 bool ChromHeader::hasVentrixSignature() const { return signature().find(kSignatureMark) != std::string::npos; }
@@ -12,6 +16,16 @@ bool ChromHeader::channelUsed(int channel) const {
 std::int32_t ChromHeader::channelCompLast(int channel) const {
     if (channel < 0 || channel >= kChannelCount) return -1;
     return i32(kChannelCompLast + 4 * static_cast<std::size_t>(channel));
+}
+
+std::int64_t ChromHeader::readFrom(const platform::FileHandle& file) {
+    const std::int64_t got = file.readUpTo(0, record_.bytes.data(), kSize);
+    clearFrom(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return got;
+}
+
+void ChromHeader::clearFrom(std::size_t offset) {
+    if (offset < kSize) std::fill(record_.bytes.begin() + static_cast<std::ptrdiff_t>(offset), record_.bytes.end(), 0);
 }
 
 }  // namespace measurement

@@ -11,6 +11,10 @@
 
 #include "base/ByteRecord.h"
 
+namespace platform {
+class FileHandle;
+}
+
 namespace measurement {
 
 class ChromHeader {
@@ -113,6 +117,12 @@ public:
     void setRtfSize(std::int32_t v) { view().writeI32(kRtfSize, v); }
     void setPeakExtraSize(std::int32_t v) { view().writeI32(kPeakExtraSize, v); }
     void setExtraRecordSize(std::int32_t v) { view().writeI32(kExtraRecordSize, v); }
+
+    // The file's first kSize bytes in one read (fewer when the file is shorter); the rest
+    // of the record reads as zero. The number of bytes read, or -1 on an error.
+    std::int64_t readFrom(const platform::FileHandle& file);
+    // Zeroes the record from `offset` on, as if no more had been read.
+    void clearFrom(std::size_t offset);
 
 private:
     std::uint8_t u8(std::size_t off) const { return view().readU8(off); }

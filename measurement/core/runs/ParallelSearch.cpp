@@ -71,15 +71,15 @@ std::optional<std::int64_t> WholeDaysBetween(double a, double b) {
 bool CheckChromHeader(const std::string& path, bool requireGateA, ChromHeader& header) {
     platform::FileHandle file;
     if (!file.open(path, platform::FileHandle::Mode::ReadWrite)) return false;
-    header.clear();
-    const base::ByteView image = header.view();
-    if (!file.readAt(0, image.mutableData(), kFirstHeaderRead)) return false;
+    // One read of the whole record; the first 1000 bytes decide, then the stored size.
+    const std::int64_t got = header.readFrom(file);
+    if (got < static_cast<std::int64_t>(kFirstHeaderRead)) return false;
     if (!header.hasVentrixSignature() || header.version() < kFirstCheckedVersion) return false;
     const std::int32_t stored = header.headerSize();
     if (stored <= 0) return false;
     const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(stored), ChromHeader::kSize);
-    header.clear();
-    if (!file.readAt(0, image.mutableData(), size)) return false;
+    if (static_cast<std::size_t>(got) < size) return false;
+    header.clearFrom(size);  // only the stored header is the header
     if (header.listGateB() == 0 || header.listGateC() != 0) return false;
     return !requireGateA || header.listGateA() == 0;
 }

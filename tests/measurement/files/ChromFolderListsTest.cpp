@@ -102,6 +102,15 @@ TEST_F(ChromFolderListsTest, ListsOnlyFinishedChromatogramsOfTheCurrentLayout) {
         {"o.chr", with([](ChromSpec& s) { s.headerSize = 5000; }), 0, true},
         // A longer stored header is read up to the record's size.
         {"p.chr", with([](ChromSpec& s) { s.headerSize = 20000; }), 2, true},
+        // Right after a listed file, a file that ends with its short header: nothing of the
+        // file before reads as its gates.
+        {"pa.chr",
+         [](const std::string& p) {
+             ChromSpec s = listable();
+             s.headerSize = 5000;
+             writeCut(p, s, 5000);
+         },
+         0, true},
         {"q.chr",
          [](const std::string& p) {
              writeChrom(p, listable());

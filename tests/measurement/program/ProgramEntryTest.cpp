@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/FileHandle.h"
+#include "tests/support/BinFolder.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StateGolden.h"
@@ -115,10 +116,8 @@ int runProgram(const std::string& exe, std::vector<std::string> args) {
 }
 
 std::string installedProgram(const TempDir& dir) {
-    const char* bin = std::getenv("VENTRIX_BIN_DIR");
-    EXPECT_NE(bin, nullptr);
     const std::string exe = dir.file("VentrixDravik");
-    std::filesystem::copy_file(std::string(bin ? bin : ".") + "/VentrixDravik", exe);
+    std::filesystem::copy_file(testsupport::binFolder() + "/VentrixDravik", exe);
     return exe;
 }
 

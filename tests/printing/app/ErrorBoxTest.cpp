@@ -4,14 +4,46 @@
 
 #include "tests/support/qt/ModalScript.h"
 
-TEST(ErrorBox, ShowsTheJobsErrorInAnErrorBox) {
+using printing::PersonCanAnswer;
+
+TEST(PersonCanAnswer, OnlyWhereThePlatformHasADisplay) {
+    struct Case {
+        const char *platform, *display, *wayland;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"", ":0", "", true},
+        {"", "", "wayland-0", true},
+        {"", "", "", false},
+        {"offscreen", ":0", "wayland-0", false},
+        {"offscreen:fontengine=freetype", ":0", "", false},
+        {"minimal", ":0", "", false},
+        {"xcb", ":0", "", true},
+        {"xcb", "", "wayland-0", false},
+        {"wayland", ":0", "", false},
+        {"wayland-egl", "", "wayland-0", true},
+        {"eglfs", "", "", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PersonCanAnswer(c.platform, c.display, c.wayland), c.answers)
+            << "platform '" << c.platform << "' display '" << c.display << "' wayland '" << c.wayland << "'";
+}
+
+TEST(ErrorBox, ShowsTheJobsErrorInAnErrorBoxWhereAPersonCanAnswer) {
     testsupport::ModalScript script;
     script.answerBox(QMessageBox::Ok);
-    printing::ErrorBox box;
+    printing::ErrorBox box(true);
     box.ShowLoadError("Задание на печать неполное");
     ASSERT_EQ(script.boxes.size(), 1u);
     EXPECT_EQ(script.boxes[0].text, "Задание на печать неполное");
     EXPECT_EQ(script.boxes[0].title, "Ошибка");
     EXPECT_EQ(script.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(script.boxes[0].buttons, QMessageBox::Ok);
+}
+
+TEST(ErrorBox, WhereNobodyCanAnswerNoBoxIsShown) {
+    testsupport::ModalScript script;
+    printing::ErrorBox box(false);
+    box.ShowLoadError("Задание на печать неполное");
+    EXPECT_TRUE(script.boxes.empty());
 }

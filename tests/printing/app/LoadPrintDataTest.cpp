@@ -1,9 +1,11 @@
 #include "printing/app/PrintJobLoader.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/SharedMemory.h"
 #include "printing/job/PrintingTexts.h"
@@ -19,22 +21,30 @@ namespace {
 struct RecordingOutput : ReportOutput {
     std::vector<std::string> calls;
     int compCountAtSettings = -1;
-    bool fail = false, failSettings = false;
+    // When set, a step's answer (false: failed with `reason`), or the error it raises.
+    std::function<bool()> failSettings, failPrint;
+    std::string reason;
     bool ApplyPrinterSettings(TVizeroPrintDataModule& m) override {
         calls.push_back("ApplyPrinterSettings");
         compCountAtSettings = m.CompDataSet.RecordCount;  // the fill has not run yet
-        return !failSettings;
+        return failSettings ? failSettings() : true;
     }
     bool PrintReports(TVizeroPrintDataModule&) override {
         calls.push_back("PrintReports");
-        return !fail;
+        return failPrint ? failPrint() : true;
     }
-    std::string errorString() const override { return fail || failSettings ? "Принтер 7 не найден" : ""; }
+    std::string errorString() const override { return reason; }
 };
 
+// Records what is shown, and how the control record stood at that moment.
 struct RecordingErrors : LoadErrorSink {
     std::vector<std::string> shown;
-    void ShowLoadError(const std::string& text) override { shown.push_back(text); }
+    std::function<TMemConfig()> exchange;
+    std::vector<TMemConfig> seen;
+    void ShowLoadError(const std::string& text) override {
+        shown.push_back(text);
+        if (exchange) seen.push_back(exchange());
+    }
 };
 
 // The job's bytes as the module holds it, encoded again.
@@ -87,6 +97,16 @@ protected:
     void SetUp() override {
         publisher.worker.setLockName(lock.name());
         publisher.rewriteConfig([](TMemConfig& c) { c.PasportProbeFileSize = 0x0BADF00D; });
+        errors.exchange = [this] { return publisher.shared(); };
+    }
+
+    // Every box came after the job was taken.
+    void expectShownAfterTheWriteBack() const {
+        ASSERT_EQ(errors.seen.size(), errors.shown.size());
+        for (const TMemConfig& c : errors.seen) {
+            EXPECT_EQ(c.PrinterDataReady, 0);
+            EXPECT_EQ(c.ProtocolReady, 0);
+        }
     }
 
     LoadResult load(std::string_view argument) { return LoadPrintData(module, argument, output, errors, lock.name()); }
@@ -262,15 +282,20 @@ TEST_F(LoadPrintDataTest, AMissingJobMappingKeepsTheJobPending) {
     expectModuleUntouched();
 }
 
+namespace {
+
+std::vector<std::uint8_t> calcWithRowCount(std::int32_t count, int realRows) {
+    auto bytes = reportOfKind(0, realRows);
+    base::ByteView(bytes).writeI32(exchange::report_calc::RowCount, count);
+    return bytes;
+}
+
+}  // namespace
+
 // Sizes and counts that lie: a job is either read whole within what it can hold, or refused
-// with nothing of it kept; either way it is taken off the exchange.
+// with nothing of it kept; either way it is taken off the exchange before anything is shown.
 TEST_F(LoadPrintDataTest, LyingMappingsAreBoundedOrRefused) {
     const std::string cutShort(texts::kJobCutShort);
-    auto calcWithRowCount = [](std::int32_t count, int realRows) {
-        auto bytes = reportOfKind(0, realRows);
-        base::ByteView(bytes).writeI32(exchange::report_calc::RowCount, count);
-        return bytes;
-    };
     struct Case {
         const char* what;
         std::uint8_t kind;
@@ -295,16 +320,13 @@ TEST_F(LoadPrintDataTest, LyingMappingsAreBoundedOrRefused) {
         {"a row missing", 1, cut, {}, cutShort},
         {"block cut short", 2, std::vector<std::uint8_t>(2335, 0), {}, cutShort},
         {"header only", 3, {}, {}, cutShort},
-        {"negative row count", 0, calcWithRowCount(-1, 0), {}, std::string(texts::kJobBadRowCount) + "-1"},
-        {"101 rows", 0, calcWithRowCount(101, 101), {}, std::string(texts::kJobBadRowCount) + "101"},
-        {"huge row count", 0, calcWithRowCount(INT32_MAX, 1), {}, std::string(texts::kJobBadRowCount) + "2147483647"},
-        {"unknown kind", 5, reportOfKind(0), {}, std::string(texts::kJobUnknownKind) + "5"},
-        {"kind 255", 255, {}, {}, std::string(texts::kJobUnknownKind) + "255"},
+        {"a huge row count with one row", 0, calcWithRowCount(INT32_MAX, 1), {}, cutShort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TVizeroPrintDataModule fresh;
         errors.shown.clear();
+        errors.seen.clear();
         output.calls.clear();
         ASSERT_TRUE(publishJob(c.kind, c.report));
         if (c.lie) publisher.rewriteConfig(c.lie);
@@ -324,6 +346,7 @@ TEST_F(LoadPrintDataTest, LyingMappingsAreBoundedOrRefused) {
             EXPECT_EQ(r.status, LoadStatus::Refused);
             EXPECT_EQ(r.error, c.error);
             EXPECT_EQ(errors.shown, std::vector<std::string>{c.error});
+            expectShownAfterTheWriteBack();
             EXPECT_TRUE(fresh.Job.CalcRows.empty());
             EXPECT_EQ(fresh.Job.PrintProtocol.ReportKind, 0);
             EXPECT_EQ(fresh.WorkReport, nullptr);
@@ -355,26 +378,104 @@ TEST_F(LoadPrintDataTest, APrinterRecordOfAnotherSize) {
     expectTaken();
 }
 
-TEST_F(LoadPrintDataTest, AnOutputErrorIsShownAndTheJobStaysPending) {
-    ASSERT_TRUE(publishJob(1, reportOfKind(1, 2)));
-    output.fail = true;
-    const LoadResult r = load();
-    EXPECT_EQ(r.status, LoadStatus::OutputFailed);
-    EXPECT_FALSE(r.wroteBack);
-    EXPECT_EQ(errors.shown, std::vector<std::string>{std::string(texts::kOutputFailed) + "Принтер 7 не найден"});
-    EXPECT_EQ(publisher.shared().PrinterDataReady, 1);
-    EXPECT_EQ(publisher.shared().ProtocolReady, 1);
+// The row count is used limited to 0..100: a larger count reads and reports the first 100
+// rows, a negative one none; the rows beyond stay unread.
+TEST_F(LoadPrintDataTest, TheRowCountIsLimitedToAHundred) {
+    struct Case {
+        std::int32_t announced;
+        int published, read;
+    };
+    for (const Case c : {Case{150, 150, 100}, Case{150, 100, 100}, Case{101, 101, 100}, Case{-1, 0, 0}, Case{-1, 3, 0},
+                         Case{INT32_MIN, 0, 0}, Case{100, 100, 100}}) {
+        SCOPED_TRACE(std::to_string(c.announced) + " announced, " + std::to_string(c.published) + " published");
+        TVizeroPrintDataModule fresh;
+        output.calls.clear();
+        ASSERT_TRUE(publishJob(0, calcWithRowCount(c.announced, c.published)));
+        const LoadResult r = LoadPrintData(fresh, std::to_string(publisher.handle()), output, errors, lock.name());
+        EXPECT_EQ(r.status, LoadStatus::Done);
+        EXPECT_TRUE(errors.shown.empty());
+        expectTaken();
+        ASSERT_EQ(fresh.Job.CalcRows.size(), static_cast<std::size_t>(c.read));
+        EXPECT_EQ(fresh.Job.ReportRowCount(), c.read);
+        EXPECT_EQ(fresh.CompDataSet.RecordCount, c.read);
+        EXPECT_EQ(fresh.Job.ReportCalc.RowCount, c.announced);  // the block itself as published
+        // The rows read are the first ones, byte for byte.
+        const auto published = calcWithRowCount(c.announced, c.published);
+        for (int i = 0; i < c.read; ++i) {
+            const auto row = exchange::recordBytes(fresh.Job.CalcRows[static_cast<std::size_t>(i)]);
+            const std::size_t at = exchange::reportBlockLayout(0)->blockSize + static_cast<std::size_t>(i) * row.size();
+            EXPECT_TRUE(std::equal(row.begin(), row.end(), published.begin() + static_cast<std::ptrdiff_t>(at)))
+                << "row " << i;
+        }
+        EXPECT_EQ(output.calls, (std::vector<std::string>{"ApplyPrinterSettings", "PrintReports"}));
+    }
+}
 
-    // Printer settings that fail stop the job before the fill and the print.
-    output = RecordingOutput{};
-    output.failSettings = true;
-    errors.shown.clear();
-    TVizeroPrintDataModule fresh;
-    const LoadResult settings = LoadPrintData(fresh, std::to_string(publisher.handle()), output, errors, lock.name());
-    EXPECT_EQ(settings.status, LoadStatus::OutputFailed);
-    EXPECT_FALSE(settings.wroteBack);
-    EXPECT_EQ(output.calls, std::vector<std::string>{"ApplyPrinterSettings"});
-    EXPECT_EQ(fresh.WorkReport, nullptr);
-    EXPECT_EQ(errors.shown, std::vector<std::string>{std::string(texts::kOutputFailed) + "Принтер 7 не найден"});
-    EXPECT_EQ(publisher.shared().ProtocolReady, 1);
+// A kind with no report: nothing is printed and nothing is shown, and the job is taken.
+TEST_F(LoadPrintDataTest, AnUnknownKindIsTakenSilently) {
+    for (const std::uint8_t kind : {4, 5, 255}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        TVizeroPrintDataModule fresh;
+        ASSERT_TRUE(publishJob(kind, kind == 5 ? reportOfKind(0) : std::vector<std::uint8_t>{}));
+        const LoadResult r = LoadPrintData(fresh, std::to_string(publisher.handle()), output, errors, lock.name());
+        EXPECT_EQ(r.status, LoadStatus::UnknownKind);
+        EXPECT_TRUE(r.wroteBack);
+        EXPECT_TRUE(r.error.empty());
+        expectTaken();
+        EXPECT_EQ(fresh.Job.ReportKind(), kind);
+        EXPECT_EQ(fresh.WorkReport, nullptr);
+        EXPECT_TRUE(fresh.Job.CalcRows.empty());
+    }
+    EXPECT_TRUE(errors.shown.empty());
+    EXPECT_TRUE(output.calls.empty());
+}
+
+// An error of the settings, the fill or the output: the job is taken first, then the box
+// says so in the user's words; a library's own text never reaches it.
+TEST_F(LoadPrintDataTest, AnOutputErrorIsShownAfterTheJobWasTaken) {
+    const std::string failed(texts::kOutputFailed);
+    struct Case {
+        const char* what;
+        std::function<bool()> settings, print;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"the output's own reason",
+         {},
+         [this] {
+             output.reason = "Принтер 7 не найден";
+             return false;
+         },
+         failed + ": Принтер 7 не найден"},
+        {"the printer settings' own reason",
+         [this] {
+             output.reason = "Принтер 7 не найден";
+             return false;
+         },
+         {},
+         failed + ": Принтер 7 не найден"},
+        {"a failure without a reason", {}, [] { return false; }, failed},
+        {"a library error in the output",
+         {},
+         []() -> bool { throw std::runtime_error("QPrinter: invalid printer"); },
+         failed},
+        {"an error of the printer settings", []() -> bool { throw std::out_of_range("printer index"); }, {}, failed},
+        {"something that is no exception class", {}, []() -> bool { throw 7; }, failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.shown.clear();
+        errors.seen.clear();
+        output.reason.clear();
+        output.failSettings = c.settings;
+        output.failPrint = c.print;
+        ASSERT_TRUE(publishJob(1, reportOfKind(1, 2)));
+        const LoadResult r = load();
+        EXPECT_EQ(r.status, LoadStatus::OutputFailed);
+        EXPECT_TRUE(r.wroteBack);
+        EXPECT_EQ(r.error, c.shown);
+        EXPECT_EQ(errors.shown, std::vector<std::string>{c.shown});
+        expectShownAfterTheWriteBack();
+        expectTaken();
+    }
 }

@@ -1,27 +1,36 @@
-// Two real processes: the measurement program's hand-off publishes a job and starts the
-// real VentrixPrintDravik, which takes it and clears both ready flags.
+// Two real processes: the measurement program's hand-off (or the test as publisher) puts a
+// job into the exchange and the real VentrixPrintDravik takes it and clears both ready flags.
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
 
 #include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/reports/PrintJob.h"
 #include "platform/ProcessStart.h"
+#include "tests/support/BinFolder.h"
 #include "tests/support/PrintJobBuilder.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UniqueNames.h"
+#include "tests/support/XvfbServer.h"
 
 using namespace testsupport;
 using exchange::TMemConfig;
 
 namespace {
 
-std::string printProgram() {
-    const char* bin = std::getenv("VENTRIX_BIN_DIR");
-    return std::string(bin ? bin : ".") + "/VentrixPrintDravik";
-}
+std::string printProgram() { return binFolder() + "/VentrixPrintDravik"; }
 
 int runProgram(const std::vector<std::string>& args) {
     const platform::ProcessStart started = platform::startProcess(printProgram(), args);
@@ -118,4 +127,222 @@ TEST_F(PrintProgramTest, AnArgumentThatIsNoJobEndsAtOnceAndTouchesNothing) {
     EXPECT_EQ(runProgram({std::to_string(publisher.handle()), "0"}), 0);
     EXPECT_EQ(publisher.shared().ProtocolReady, 0);
     EXPECT_EQ(publisher.shared().PrinterDataReady, 0);
+}
+
+// A refused job, a job of no known kind, row counts out of range and a failed output, each
+// through the real exchange with the real program as the second process, on an X server,
+// offscreen and with no display at all. Every one is taken (both ready flags cleared) before
+// anything waits for a person; a box is shown only where a person can answer it.
+
+namespace {
+
+enum class Screen { X, Offscreen, None };
+
+std::string screenName(const ::testing::TestParamInfo<Screen>& info) {
+    switch (info.param) {
+        case Screen::X: return "OnAnXServer";
+        case Screen::Offscreen: return "Offscreen";
+        case Screen::None: return "WithoutADisplay";
+    }
+    return "Unknown";
+}
+
+constexpr auto kBound = std::chrono::seconds(30);  // generous: reaching it is a failure
+
+// This process's environment without anything that chooses a display, then `extra`.
+std::vector<std::string> environmentWith(const std::vector<std::string>& extra) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v(*e);
+        if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("QT_QPA_PLATFORM=") ||
+            v.starts_with("LSAN_OPTIONS="))
+            continue;
+        env.emplace_back(v);
+    }
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> p;
+    for (std::string& t : texts)
+        p.push_back(t.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, int outFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    pid_t pid = -1;
+    const std::vector<char*> argv = pointers(args), envp = pointers(env);
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// The exit status, -1 when it did not exit normally, -2 when it was still running at the
+// bound (it is then killed). Waits for the exit itself, through a descriptor of the process.
+int waitBounded(pid_t pid) {
+    if (pid <= 0) return -1;
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool ended = false;
+    if (pidfd >= 0) {
+        pollfd p{pidfd, POLLIN, 0};
+        int ready;
+        do {
+            ready = ::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kBound).count()));
+        } while (ready < 0 && errno == EINTR);
+        ended = ready > 0;
+        ::close(pidfd);
+    }
+    int status = 0;
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -2;
+    }
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool stillRunning(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+// What a command prints; empty when it did not end within the bound (it is then killed).
+std::string output(std::vector<std::string> args, std::vector<std::string> env) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = spawn(std::move(args), std::move(env), fds[1]);
+    ::close(fds[1]);
+    std::string out;
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    bool ended = false;
+    while (pid > 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = left.count() > 0 ? ::poll(&p, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char buf[256];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) {
+            ended = n == 0;
+            break;
+        }
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    if (!ended && pid > 0) ::kill(pid, SIGKILL);
+    if (pid > 0) waitBounded(pid);
+    return ended ? out : std::string();
+}
+
+// The error box of the program on the display, found by its caption as soon as it shows:
+// its window id, or empty when none showed within the bound.
+std::string waitForErrorBox(const std::vector<std::string>& env) {
+    const std::string found = output({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Ошибка$"}, env);
+    return found.substr(0, found.find('\n'));
+}
+
+// Answers the box the way a person does: it gets the focus and Enter presses its default button.
+void answerErrorBox(const std::vector<std::string>& env, const std::string& window) {
+    output({"xdotool", "windowfocus", "--sync", window}, env);
+    output({"xdotool", "key", "--clearmodifiers", "Return"}, env);
+}
+
+std::vector<std::uint8_t> withRowCount(std::int32_t count, int rows) {
+    std::vector<std::uint8_t> bytes = ReportStreamBytes(MakeCalcJobReport(rows));
+    base::ByteView(bytes).writeI32(exchange::report_calc::RowCount, count);
+    return bytes;
+}
+
+class PrintProgramScreens : public ::testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Screen::X) xvfb = std::make_unique<XvfbServer>();
+    }
+
+    std::vector<std::string> environment() const {
+        switch (GetParam()) {
+            case Screen::X:
+                // Under the leak checker, the session bus of the X platform is not ours.
+                return environmentWith(
+                    {"DISPLAY=" + xvfb->display(), "LSAN_OPTIONS=suppressions=" VENTRIX_LSAN_SYSTEM_SUPPRESSIONS});
+            case Screen::Offscreen: return environmentWith({"QT_QPA_PLATFORM=offscreen"});
+            case Screen::None: return environmentWith({});
+        }
+        return {};
+    }
+
+    std::unique_ptr<XvfbServer> xvfb;
+};
+
+}  // namespace
+
+TEST_P(PrintProgramScreens, EveryJobIsTakenBeforeAnyBoxAndNoneWaitsWithoutAPerson) {
+    const std::string failing = VENTRIX_FAILING_OUTPUT_PRINTER;
+    std::vector<std::uint8_t> cut = ReportStreamBytes(MakeGradJobReport(3));
+    cut.resize(cut.size() - 1);
+    struct Case {
+        const char* what;
+        std::string program;
+        std::uint8_t kind;
+        std::vector<std::uint8_t> report;
+        int status;
+        bool box;  // an error box for a person
+    };
+    const Case cases[] = {
+        {"150 rows announced", printProgram(), 0, withRowCount(150, 150), 0, false},
+        {"-1 rows announced", printProgram(), 0, withRowCount(-1, 0), 0, false},
+        {"kind 5", printProgram(), 5, ReportStreamBytes(MakeCalcJobReport(2)), 2, false},
+        {"a stream cut short", printProgram(), 1, cut, 2, true},
+        {"an output that fails", failing, 0, ReportStreamBytes(MakeCalcJobReport(7)), 2, true},
+    };
+    const auto printer = MakePrinterData().toRecord();
+    const std::vector<std::uint8_t> printerBytes(printer.bytes.begin(), printer.bytes.end());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JobPublisher publisher(uniqueMainHandle());
+        const std::vector<std::uint8_t> protocol = ProtocolBytes(MakeJobHeader(c.kind), c.report);
+        ASSERT_TRUE(publisher.publish(&printerBytes, &protocol));
+        ASSERT_EQ(publisher.shared().ProtocolReady, 1);
+
+        const pid_t pid = spawn({c.program, std::to_string(publisher.handle())}, environment());
+        ASSERT_GT(pid, 0);
+        if (c.box && GetParam() == Screen::X) {
+            // The box waits for its answer, and the job was taken before it came.
+            const std::vector<std::string> env = environmentWith({"DISPLAY=" + xvfb->display()});
+            const std::string box = waitForErrorBox(env);
+            EXPECT_FALSE(box.empty()) << "no error box";
+            EXPECT_TRUE(stillRunning(pid)) << "the box waits for a person";
+            EXPECT_EQ(publisher.shared().PrinterDataReady, 0);
+            EXPECT_EQ(publisher.shared().ProtocolReady, 0);
+            if (!box.empty()) answerErrorBox(env, box);
+        }
+        EXPECT_EQ(waitBounded(pid), c.status);
+        EXPECT_EQ(publisher.shared().PrinterDataReady, 0);
+        EXPECT_EQ(publisher.shared().ProtocolReady, 0);
+    }
+}
+
+TEST_P(PrintProgramScreens, AnArgumentThatIsNoJobEndsWithoutQt) {
+    for (const char* arg : {"0", "-7", "12ab"})
+        EXPECT_EQ(waitBounded(spawn({printProgram(), arg}, environment())), 1) << arg;
+    // A number with nothing under it: Qt starts (offscreen without a display) and the
+    // program ends silently.
+    EXPECT_EQ(waitBounded(spawn({printProgram(), std::to_string(uniqueMainHandle())}, environment())), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PrintProgramScreens, ::testing::Values(Screen::X, Screen::Offscreen, Screen::None),
+                         screenName);
+
+TEST(PrintProgramWithoutADisplay, TheNoDataWindowIsNotShownToNobody) {
+    // The window would wait for ever: the program says why it ends, and ends.
+    EXPECT_EQ(waitBounded(spawn({printProgram()}, environmentWith({}))), 1);
+    EXPECT_EQ(waitBounded(spawn({printProgram()}, environmentWith({"QT_QPA_PLATFORM=offscreen"}))), 1);
 }
