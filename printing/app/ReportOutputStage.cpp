@@ -25,7 +25,7 @@ bool ReportOutputStage::PrintReports(TVizeroPrintDataModule& module) {
     static_cast<void>(excel_);
     error_.clear();
     const INFORM_PRINT_PROTOCOL& p = module.Job.PrintProtocol;
-    ShowWantedRtfBands(module);
+    module.ReadRtfBlocks();
     if (p.DoExport != 0 && p.ExportFormat == kExportPdf) {
         const base::Result written = exportPdf(module, p.ExportFileName);
         error_ = written.errorString();
