@@ -10,6 +10,8 @@ packages=(
   python3 python3-xlrd
   libreoffice-calc-nogui libreoffice-writer-nogui unrtf poppler-utils
   alsa-utils
+  cups printer-driver-cups-pdf libcups2-dev
+  xvfb libx11-dev
 )
 
 missing=()

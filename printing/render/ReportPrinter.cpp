@@ -1,6 +1,9 @@
 #include "printing/render/ReportPrinter.h"
 
+#include <QPrintEngine>
 #include <QPrinterInfo>
+#include <QStringList>
+#include <algorithm>
 
 #include "exchange/PrinterTables.h"
 #include "printing/render/PagePainter.h"
@@ -19,6 +22,26 @@ QPrinter::DuplexMode qtDuplex(DuplexMode mode) {
         case DuplexMode::PrinterDefault: break;
     }
     return QPrinter::DuplexAuto;
+}
+
+// Qt hands a landscape page to CUPS as the option "landscape" without a value, which CUPS
+// records as false. The job gets its orientation as the IPP attribute besides, through
+// the print engine's CUPS options: the property Qt's own print dialog sets them with.
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+void requestOrientation(QPrinter& printer, bool landscape) {
+    QPrintEngine* engine = printer.printEngine();
+    if (!engine || printer.outputFormat() != QPrinter::NativeFormat) return;
+    // Name and value alternate.
+    QStringList options = engine->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size();) {
+        if (options[i] == QLatin1String("orientation-requested"))
+            options.remove(i, 2);
+        else
+            i += 2;
+    }
+    if (landscape) options << QStringLiteral("orientation-requested") << QStringLiteral("4");
+    engine->setProperty(kCupsOptions, options);
 }
 
 }  // namespace
@@ -66,6 +89,13 @@ bool PrintPreparedReport(QPrinter& printer, const engine::PreparedReport& report
         first = static_cast<std::size_t>(printer.fromPage() - 1);
         if (printer.toPage() > 0) last = std::min(last, static_cast<std::size_t>(printer.toPage()));
     }
+    last = std::min(last, report.pages.size());
+    const bool landscape =
+        first < last && std::all_of(report.pages.begin() + static_cast<std::ptrdiff_t>(first),
+                                    report.pages.begin() + static_cast<std::ptrdiff_t>(last), [](const auto& page) {
+                                        return page.format.orientation == engine::Orientation::Landscape;
+                                    });
+    requestOrientation(printer, landscape);
     if (!PaintPages(printer, report, first, last, paper) || printer.printerState() == QPrinter::Error) {
         error = "принтер \"" + utf8(printer.printerName()) + "\" не принял страницы отчета";
         return false;
