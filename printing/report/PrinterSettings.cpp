@@ -35,7 +35,7 @@ PrintParameters PrintParametersOf(const INFORM_PRINTER_DATA& printer) {
 bool SelectPrinterByIndex(const std::vector<std::string>& printers, std::int32_t index, std::string& name,
                           std::string& error) {
     if (index < 0 || static_cast<std::size_t>(index) >= printers.size()) {
-        error = "Принтер с номером " + std::to_string(index) +
+        error = "принтер с номером " + std::to_string(index) +
                 " отсутствует в списке принтеров системы (принтеров: " + std::to_string(printers.size()) + ")";
         return false;
     }

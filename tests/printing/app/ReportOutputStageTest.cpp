@@ -198,7 +198,7 @@ TEST_F(ReportOutputStageTest, APrinterIndexBeyondTheListIsRefusedWithTheReason) 
     d.PrinterIndex = 2;
     m.Job.PrinterData = d;
     EXPECT_FALSE(stage.ApplyPrinterSettings(m));
-    EXPECT_EQ(stage.errorString(), "Принтер с номером 2 отсутствует в списке принтеров системы (принтеров: 2)");
+    EXPECT_EQ(stage.errorString(), "принтер с номером 2 отсутствует в списке принтеров системы (принтеров: 2)");
 }
 
 TEST_F(ReportOutputStageTest, WithoutAPrinterAPrintFailsAndThePreviewHasNoPrintButton) {

@@ -73,7 +73,7 @@ TEST(PrinterSettings, AnIndexBeyondThePrinterListIsRefusedWithTheReason) {
     choice.printerAvailable = true;
     std::string error;
     EXPECT_FALSE(ApplyPrinterSettings(m, {"Canon", "VentrixPDF"}, choice, error));
-    EXPECT_EQ(error, "Принтер с номером 2 отсутствует в списке принтеров системы (принтеров: 2)");
+    EXPECT_EQ(error, "принтер с номером 2 отсутствует в списке принтеров системы (принтеров: 2)");
     EXPECT_TRUE(choice.printerAvailable);  // untouched
     EXPECT_FALSE(m.MatrixMode);
     EXPECT_EQ(Orientations(m), std::vector<std::optional<Orientation>>(4, std::nullopt));
