@@ -96,22 +96,28 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
     EXPECT_EQ(seen.ProtocolReady, 0);
     EXPECT_EQ(seen.PrinterDataReady, 0);
 
-    // The job on the queue whose document carries the marker, once the backend is done.
+    // The job on the queue whose document carries the marker (read while the queue holds it),
+    // then the same job once the backend is done with it.
     CupsJob printed;
     std::string text;
     const std::string document = folder.file("document.pdf");
-    const bool done = waitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
         for (const CupsJob& job : CupsJobsAfter(*queue, before)) {
             if (!FetchCupsDocument(job.id, document)) continue;
-            std::string t = PdfText(document);
-            if (t.find(marker) == std::string::npos) continue;
+            text = PdfText(document);
+            if (text.find(marker) == std::string::npos) continue;
             printed = job;
-            text = std::move(t);
-            return job.completed;
+            return true;
         }
         return false;
-    });
-    ASSERT_TRUE(done) << "no finished job of this program on " << *queue;
+    })) << "no job of this program on "
+        << *queue;
+    ASSERT_TRUE(waitFor([&] {
+        for (const CupsJob& job : CupsJobsAfter(*queue, printed.id - 1))
+            if (job.id == printed.id) printed = job;
+        return printed.completed;
+    })) << "job "
+        << printed.id << " never finished";
     EXPECT_EQ(printed.name, "CalcGost");
     EXPECT_EQ(printed.copies, 3);
     EXPECT_TRUE(printed.landscape);
