@@ -10,8 +10,9 @@ packages=(
   python3 python3-xlrd
   libreoffice-calc-nogui libreoffice-writer-nogui unrtf poppler-utils
   alsa-utils
-  libxcb1-dev libxcb-ewmh-dev
+  libxcb1-dev libxcb-ewmh-dev libx11-dev
   xvfb xdotool
+  cups printer-driver-cups-pdf libcups2-dev
 )
 
 missing=()

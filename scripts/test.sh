@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+# The print tests print on its queue; without it they are skipped.
+scripts/start-cups.sh || echo "test.sh: no CUPS queue, the print tests are skipped" >&2
 scripts/build.sh "$@"
 dir=build
 [ "${1:-}" = "--sanitize" ] && dir=build-asan

@@ -1,6 +1,7 @@
 #include "printing/app/ReportOutputStage.h"
 
 #include "platform/Registry.h"
+#include "printing/job/PrintingTexts.h"
 #include "printing/render/PdfExport.h"
 #include "printing/render/QtTextMeasurer.h"
 #include "printing/report/ReportPreparation.h"
@@ -10,6 +11,7 @@ namespace printing {
 namespace {
 
 constexpr std::uint8_t kExportPdf = 1;
+constexpr std::uint8_t kExportExcel97 = 6;
 
 }  // namespace
 
@@ -19,30 +21,77 @@ std::string OrganizationName() {
     return name;
 }
 
-bool ReportOutputStage::ApplyPrinterSettings(TVizeroPrintDataModule& /*module*/) { return true; }
+ReportOutputStage::ReportOutputStage(TExcelModule& excel, const base::Clock& clock)
+    : excel_(excel),
+      ownPrinters_(std::make_unique<QtPrinterSystem>()),
+      ownPreview_(std::make_unique<QtReportPreview>()),
+      printers_(*ownPrinters_),
+      preview_(*ownPreview_),
+      clock_(clock) {}
+
+ReportOutputStage::ReportOutputStage(TExcelModule& excel, PrinterSystem& printers, ReportPreview& preview,
+                                     const base::Clock& clock)
+    : excel_(excel), printers_(printers), preview_(preview), clock_(clock) {}
+
+bool ReportOutputStage::ApplyPrinterSettings(TVizeroPrintDataModule& module) {
+    error_.clear();
+    return printing::ApplyPrinterSettings(module, printers_.Printers(), choice_, error_);
+}
 
 bool ReportOutputStage::PrintReports(TVizeroPrintDataModule& module) {
     static_cast<void>(excel_);
     error_.clear();
     const INFORM_PRINT_PROTOCOL& p = module.Job.PrintProtocol;
-    ShowWantedRtfBands(module);
-    if (p.DoExport != 0 && p.ExportFormat == kExportPdf) {
-        const base::Result written = exportPdf(module, p.ExportFileName);
-        error_ = written.errorString();
-        return written.ok();
+    module.ReadRtfBlocks();
+    // The three requests in this order; the measurement program sets one of them.
+    for (const auto& [wanted, output] :
+         {std::pair{p.DoPrint, &ReportOutputStage::print}, std::pair{p.DoPreview, &ReportOutputStage::preview},
+          std::pair{p.DoExport, &ReportOutputStage::exportReport}}) {
+        if (wanted == 0) continue;
+        const base::Result done = (this->*output)(module);
+        if (!done) {
+            error_ = done.errorString();
+            return false;
+        }
     }
     return true;
 }
 
-base::Result ReportOutputStage::exportPdf(TVizeroPrintDataModule& module, const std::string& path) {
-    if (path.empty()) return base::Result::failure("не задано имя файла PDF");
+base::Result ReportOutputStage::prepare(TVizeroPrintDataModule& module, engine::PreparedReport& report) const {
     render::QtTextMeasurer measurer;
-    engine::PreparedReport report;
     std::string error;
     if (!PrepareWorkReport(module, measurer, clock_, report, error))
         return base::Result::failure("отчет не построен: " + error);
+    return {};
+}
+
+base::Result ReportOutputStage::print(TVizeroPrintDataModule& module) {
+    if (!choice_.printerAvailable) return base::Result::failure(std::string(texts::kNoPrinterToPrint));
+    engine::PreparedReport report;
+    if (base::Result prepared = prepare(module, report); !prepared) return prepared;
+    std::string error;
+    if (!printers_.Print(report, choice_, error)) return base::Result::failure(error);
+    return {};
+}
+
+base::Result ReportOutputStage::preview(TVizeroPrintDataModule& module) {
+    engine::PreparedReport report;
+    if (base::Result prepared = prepare(module, report); !prepared) return prepared;
+    std::string error;
+    if (!preview_.Show(report, choice_, error)) return base::Result::failure(error);
+    return {};
+}
+
+base::Result ReportOutputStage::exportReport(TVizeroPrintDataModule& module) {
+    const INFORM_PRINT_PROTOCOL& p = module.Job.PrintProtocol;
+    module.XMLIsYes = p.ExportFormat == kExportSpreadsheetOle;
+    if (p.ExportFormat == kExportExcel97) return {};
+    engine::PreparedReport report;
+    if (base::Result prepared = prepare(module, report); !prepared) return prepared;
+    if (p.ExportFormat != kExportPdf) return {};
+    if (p.ExportFileName.empty()) return base::Result::failure("не задано имя файла PDF");
     render::PdfExport pdf(render::PdfExportInfo(OrganizationName()));
-    if (!pdf.Write(report, path)) return base::Result::failure(pdf.errorString());
+    if (!pdf.Write(report, p.ExportFileName)) return base::Result::failure(pdf.errorString());
     return {};
 }
 

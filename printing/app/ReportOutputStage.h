@@ -1,12 +1,15 @@
 #pragma once
 // The output stage of a job: the printer settings, then printing, the preview or an export.
 
+#include <memory>
 #include <string>
 
 #include "base/Clock.h"
 #include "base/Result.h"
+#include "printing/app/OutputDevices.h"
 #include "printing/app/PrintJobLoader.h"
 #include "printing/export/ExcelModule.h"
+#include "printing/report/PrinterSettings.h"
 
 namespace printing {
 
@@ -17,21 +20,38 @@ std::string OrganizationName();
 
 class ReportOutputStage final : public ReportOutput {
 public:
-    explicit ReportOutputStage(TExcelModule& excel, const base::Clock& clock = base::currentClock())
-        : excel_(excel), clock_(clock) {}
+    // On the system's printers and the preview window.
+    explicit ReportOutputStage(TExcelModule& excel, const base::Clock& clock = base::currentClock());
+    // On the printers and preview given (they outlive the stage).
+    ReportOutputStage(TExcelModule& excel, PrinterSystem& printers, ReportPreview& preview,
+                      const base::Clock& clock = base::currentClock());
 
-    // Not built yet: the printer record is not applied.
+    // ApplyPrinterSettings over the system's printers; false with the reason when the job's
+    // printer index names none of them.
     bool ApplyPrinterSettings(TVizeroPrintDataModule& module) override;
-    // Outputs the job as its header asks. Export format 1 writes the PDF; printing, the preview
-    // and the other formats are not built yet and output nothing.
+    // PrintReports: the title and end blocks read, then the report printed, previewed (until
+    // the preview is closed) and exported as the header asks. Export format 1 writes the
+    // PDF; the other formats are prepared and not written yet. False with the reason when
+    // an output failed.
     bool PrintReports(TVizeroPrintDataModule& module) override;
     std::string errorString() const override { return error_; }
 
+    // What ApplyPrinterSettings chose.
+    const PrinterChoice& printerChoice() const { return choice_; }
+
 private:
-    base::Result exportPdf(TVizeroPrintDataModule& module, const std::string& path);
+    base::Result prepare(TVizeroPrintDataModule& module, engine::PreparedReport& report) const;
+    base::Result print(TVizeroPrintDataModule& module);
+    base::Result preview(TVizeroPrintDataModule& module);
+    base::Result exportReport(TVizeroPrintDataModule& module);
 
     TExcelModule& excel_;
+    std::unique_ptr<PrinterSystem> ownPrinters_;
+    std::unique_ptr<ReportPreview> ownPreview_;
+    PrinterSystem& printers_;
+    ReportPreview& preview_;
     const base::Clock& clock_;
+    PrinterChoice choice_;
     std::string error_;
 };
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "printing/engine/Graphics.h"
-#include "printing/engine/RichText.h"
+#include "printing/richtext/RichText.h"
 
 namespace printing::engine {
 
@@ -60,7 +60,8 @@ struct MemoView : ViewBase {
 };
 
 struct RichView : ViewBase {
-    RichText content;
+    RichTextDocument content;
+    std::string fontFamily = "Arial";  // of the runs that name no font
     bool stretch = true;
     double insetX = 2, insetY = 1;
 };

@@ -234,7 +234,8 @@ private:
                 r.name = rich->name;
                 r.rect = {pageLeft() + rich->left, rich->top, rich->width, rich->height};
                 const double needed =
-                    LayoutRichText(rich->content, rich->width, rich->insetX, rich->insetY, measurer_, r.lines);
+                    LayoutRichText(rich->content, rich->fontFamily, rich->width, rich->insetX, rich->insetY, measurer_,
+                                   r.lines);
                 if (rich->stretch) r.rect.height = std::max(r.rect.height, needed);
                 out.objects.emplace_back(std::move(r));
             } else if (const auto* g = std::get_if<GradientView>(&object)) {

@@ -123,53 +123,72 @@ double PlaceTextLines(const std::vector<std::string>& lines, const FontSpec& fon
 
 namespace {
 
-FontSpec fontOfRun(const RichRun& run) {
+// Past the last tab stop, tabs go to multiples of this: the RTF default, half an inch.
+constexpr double kDefaultTabTwips = 720;
+
+FontSpec fontOf(const RichCharFormat& format, const std::string& defaultFamily) {
     FontSpec f;
-    f.family = run.fontName.empty() ? "Arial" : run.fontName;
-    f.height = PointsToUnits(run.fontSize > 0 ? run.fontSize : kDefaultRichFontSize);
-    f.bold = run.bold;
-    f.italic = run.italic;
-    f.underline = run.underline;
-    f.color = run.color;
+    f.family = format.fontFamily.empty() ? defaultFamily : format.fontFamily;
+    f.height = PointsToUnits(format.fontSize > 0 ? format.fontSize : RichCharFormat{}.fontSize);
+    f.bold = format.bold;
+    f.italic = format.italic;
+    f.underline = format.underline;
+    f.color = {format.color.red, format.color.green, format.color.blue};
     return f;
 }
 
-// A word, a stretch of blanks or a tab, in the look of its run.
+// A word, a stretch of blanks, a tab or a line break, in the look of its run.
 struct Piece {
-    enum class Kind { Word, Blanks, Tab } kind;
+    enum class Kind { Word, Blanks, Tab, Break } kind;
     std::string text;
     std::size_t font;  // index into the paragraph's fonts
+};
+
+// A piece placed on the current line; x from the line's start.
+struct Placed {
+    Piece::Kind kind;
+    std::string text;
+    std::size_t font;
+    double x, width;
 };
 
 class RichLineBuilder {
 public:
     RichLineBuilder(const RichParagraph& p, const std::vector<FontSpec>& fonts, double width, double insetX,
                     TextMeasurer& measurer)
-        : p_(p), fonts_(fonts), width_(width), insetX_(insetX), measurer_(measurer) {}
+        : p_(p), fonts_(fonts), width_(width), insetX_(insetX), measurer_(measurer), lastFont_(fonts.size() - 1) {}
 
     void Layout(double& top, std::vector<PreparedRichLine>& out) {
-        std::vector<Piece> pieces = split();
+        top += TwipsToUnits(p_.spaceBefore);
         startLine();
-        for (Piece& piece : pieces) {
+        for (const Piece& piece : split()) {
+            lastFont_ = piece.font;
             const FontSpec& font = fonts_[piece.font];
+            if (piece.kind == Piece::Kind::Break) {
+                finishLine(top, out, Ending::Break);
+                startLine();
+                continue;
+            }
             if (piece.kind == Piece::Kind::Tab) {
                 double stop = nextTabStop(lineStart_ + x_);
                 if (stop - lineStart_ > available() && hasWords_) {
-                    finishLine(top, out, false);
+                    finishLine(top, out, Ending::Wrap);
                     startLine();
                     stop = nextTabStop(lineStart_ + x_);
                 }
                 // A stop beyond the line's end moves nothing.
                 if (stop - lineStart_ <= available()) x_ = stop - lineStart_;
+                tabEnd_ = placed_.size();
                 continue;
             }
             double w = measurer_.Width(font, piece.text);
             if (piece.kind == Piece::Kind::Blanks) {
-                if (hasWords_ || x_ > 0 || lineNo_ == 0) add(piece, w);
+                // Blanks that begin a wrapped line go; those after a paragraph or line start stay.
+                if (hasWords_ || x_ > 0 || !wrapped_) add(piece.kind, piece.text, piece.font, w);
                 continue;
             }
             if (x_ + w > available() && hasWords_) {
-                finishLine(top, out, false);
+                finishLine(top, out, Ending::Wrap);
                 startLine();
             }
             // A word wider than a whole line is cut between characters.
@@ -177,33 +196,36 @@ public:
             while (x_ + w > available() && !hasWords_ && rest.size() > utf8CharLength(rest, 0)) {
                 const std::size_t cut = fittingPrefix(rest, font, available() - x_, measurer_);
                 if (cut >= rest.size()) break;
-                add({Piece::Kind::Word, std::string(rest.substr(0, cut)), piece.font},
+                add(Piece::Kind::Word, std::string(rest.substr(0, cut)), piece.font,
                     measurer_.Width(font, rest.substr(0, cut)));
-                finishLine(top, out, false);
+                finishLine(top, out, Ending::Wrap);
                 startLine();
                 rest.remove_prefix(cut);
                 w = measurer_.Width(font, rest);
             }
-            add({Piece::Kind::Word, std::string(rest), piece.font}, w);
+            add(Piece::Kind::Word, std::string(rest), piece.font, w);
         }
-        finishLine(top, out, true);
+        finishLine(top, out, Ending::Paragraph);
+        top += TwipsToUnits(p_.spaceAfter);
     }
 
 private:
+    enum class Ending { Wrap, Break, Paragraph };
+
     std::vector<Piece> split() const {
         std::vector<Piece> pieces;
         for (std::size_t r = 0; r < p_.runs.size(); ++r) {
             const std::string& t = p_.runs[r].text;
             std::size_t i = 0;
             while (i < t.size()) {
-                if (t[i] == '\t') {
-                    pieces.push_back({Piece::Kind::Tab, "\t", r});
+                if (t[i] == '\t' || t[i] == '\n') {
+                    pieces.push_back({t[i] == '\t' ? Piece::Kind::Tab : Piece::Kind::Break, {}, r});
                     ++i;
                     continue;
                 }
                 const bool blank = t[i] == ' ';
                 std::size_t j = i;
-                while (j < t.size() && t[j] != '\t' && (t[j] == ' ') == blank)
+                while (j < t.size() && t[j] != '\t' && t[j] != '\n' && (t[j] == ' ') == blank)
                     ++j;
                 pieces.push_back({blank ? Piece::Kind::Blanks : Piece::Kind::Word, t.substr(i, j - i), r});
                 i = j;
@@ -212,71 +234,87 @@ private:
         return pieces;
     }
 
+    double firstIndent() const { return lineNo_ == 0 ? TwipsToUnits(p_.firstIndent) : 0.0; }
+
     double available() const {
-        return std::max(0.0, width_ - 2 * insetX_ - PointsToUnits(p_.leftIndent + p_.rightIndent) -
-                                 (lineNo_ == 0 ? PointsToUnits(p_.firstIndent) : 0.0));
+        return std::max(0.0, width_ - 2 * insetX_ - TwipsToUnits(p_.leftIndent + p_.rightIndent) - firstIndent());
     }
 
     double nextTabStop(double at) const {
-        for (const double stop : p_.tabStops)
-            if (PointsToUnits(stop) > at + 0.01) return PointsToUnits(stop);
-        const double step = PointsToUnits(kDefaultTabWidthPoints);
+        for (const int stop : p_.tabStops)
+            if (TwipsToUnits(stop) > at + 0.01) return TwipsToUnits(stop);
+        const double step = TwipsToUnits(kDefaultTabTwips);
         return (std::floor(at / step + 0.01) + 1) * step;
     }
 
     void startLine() {
         x_ = 0;
         hasWords_ = false;
-        lineStart_ = PointsToUnits(p_.leftIndent) + (lineNo_ == 0 ? PointsToUnits(p_.firstIndent) : 0.0);
-        current_ = {};
+        tabEnd_ = 0;
+        lineStart_ = TwipsToUnits(p_.leftIndent) + firstIndent();
+        placed_.clear();
     }
 
-    void add(const Piece& piece, double w) {
-        if (!current_.runs.empty() && currentFonts_.back() == piece.font &&
-            std::abs(current_.runs.back().x + current_.runs.back().width - x_) < 1e-9) {
-            current_.runs.back().text += piece.text;
-            current_.runs.back().width += w;
-        } else {
-            current_.runs.push_back({piece.text, fonts_[piece.font], x_, w});
-            currentFonts_.push_back(piece.font);
-        }
-        if (piece.kind == Piece::Kind::Word) {
-            hasWords_ = true;
-            contentEnd_ = x_ + w;
-        }
+    void add(Piece::Kind kind, std::string text, std::size_t font, double w) {
+        placed_.push_back({kind, std::move(text), font, x_, w});
+        if (kind == Piece::Kind::Word) hasWords_ = true;
         x_ += w;
     }
 
-    void finishLine(double& top, std::vector<PreparedRichLine>& out, bool paragraphEnd) {
-        PreparedRichLine line = std::move(current_);
+    void finishLine(double& top, std::vector<PreparedRichLine>& out, Ending ending) {
+        // Blanks hanging at the end of the line take no room.
+        while (!placed_.empty() && placed_.back().kind == Piece::Kind::Blanks)
+            placed_.pop_back();
         double ascent = 0, descent = 0, lh = 0;
-        std::vector<std::size_t> used = currentFonts_;
-        if (used.empty()) used.push_back(0);
-        for (const std::size_t f : used) {
+        auto measure = [&](std::size_t f) {
             const FontMetrics m = measurer_.Metrics(fonts_[f]);
             ascent = std::max(ascent, m.ascent);
             descent = std::max(descent, m.descent);
             lh = std::max(lh, m.lineHeight);
-        }
-        // Blanks hanging at the end of the line take no room.
-        while (!line.runs.empty() && line.runs.back().text.find_first_not_of(' ') == std::string::npos) {
-            line.runs.pop_back();
-        }
-        const double contentWidth = hasWords_ ? contentEnd_ : 0.0;
+        };
+        for (const Placed& p : placed_)
+            measure(p.font);
+        // A line without text is as high as the text it stands in.
+        if (placed_.empty()) measure(lastFont_);
+
+        const double contentWidth = placed_.empty() ? 0.0 : placed_.back().x + placed_.back().width;
+        const double spare = std::max(0.0, available() - contentWidth);
         double offset = 0;
-        if (p_.alignment == RichAlignment::Center) offset = (available() - contentWidth) / 2;
-        if (p_.alignment == RichAlignment::Right) offset = available() - contentWidth;
-        for (PreparedRichRun& run : line.runs)
-            run.x += insetX_ + lineStart_ + offset;
+        if (p_.alignment == RichAlignment::Center) offset = spare / 2;
+        if (p_.alignment == RichAlignment::Right) offset = spare;
+        // Justified: a wrapped line fills the width, the blanks after its last tab grow alike.
+        std::size_t gaps = 0;
+        const bool justify = p_.alignment == RichAlignment::Justify && ending == Ending::Wrap;
+        if (justify)
+            for (std::size_t i = tabEnd_; i < placed_.size(); ++i)
+                gaps += placed_[i].kind == Piece::Kind::Blanks && i > tabEnd_ ? 1 : 0;
+
+        PreparedRichLine line;
+        double shift = 0;
+        for (std::size_t i = 0; i < placed_.size(); ++i) {
+            const Placed& p = placed_[i];
+            const bool grows = gaps > 0 && i > tabEnd_ && p.kind == Piece::Kind::Blanks;
+            const double x = insetX_ + lineStart_ + offset + p.x + shift;
+            if (grows) {
+                shift += spare / static_cast<double>(gaps);
+                continue;  // the gap is room between words, nothing to draw
+            }
+            PreparedRichRun* last = line.runs.empty() ? nullptr : &line.runs.back();
+            if (last && last->font == fonts_[p.font] && std::abs(last->x + last->width - x) < 1e-9) {
+                last->text += p.text;
+                last->width += p.width;
+            } else {
+                line.runs.push_back({p.text, fonts_[p.font], x, p.width});
+            }
+        }
         line.height = std::max(lh, ascent + descent);
         line.top = top;
         line.baseline = top + (line.height - ascent - descent) / 2 + ascent;
         line.alignment = p_.alignment;
-        line.paragraphEnd = paragraphEnd;
+        line.paragraphEnd = ending == Ending::Paragraph;
         top += line.height;
         out.push_back(std::move(line));
-        currentFonts_.clear();
-        contentEnd_ = 0;
+        wrapped_ = ending == Ending::Wrap;
         ++lineNo_;
     }
 
@@ -284,25 +322,29 @@ private:
     const std::vector<FontSpec>& fonts_;
     double width_, insetX_;
     TextMeasurer& measurer_;
-    PreparedRichLine current_;
-    std::vector<std::size_t> currentFonts_;
-    double x_ = 0, lineStart_ = 0, contentEnd_ = 0;
+    std::vector<Placed> placed_;
+    std::size_t lastFont_;    // of the last piece met: the height of an empty line
+    std::size_t tabEnd_ = 0;  // placed_ before it lie left of the line's last tab
+    double x_ = 0, lineStart_ = 0;
     bool hasWords_ = false;
+    bool wrapped_ = false;  // the line began where the one above was wrapped
     int lineNo_ = 0;
 };
 
 }  // namespace
 
-double LayoutRichText(const RichText& text, double width, double insetX, double insetY, TextMeasurer& measurer,
-                      std::vector<PreparedRichLine>& out) {
+double LayoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
+                      double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out) {
     out.clear();
     double top = insetY;
     for (const RichParagraph& p : text.paragraphs) {
+        // The paragraph mark's look comes last: an empty paragraph is as high as it.
         std::vector<FontSpec> fonts;
         for (const RichRun& run : p.runs)
-            fonts.push_back(fontOfRun(run));
-        if (fonts.empty()) fonts.push_back(fontOfRun(RichRun{}));
-        RichLineBuilder(p, fonts, width, insetX, measurer).Layout(top, out);
+            fonts.push_back(fontOf(run.format, defaultFamily));
+        fonts.push_back(fontOf(p.markFormat, defaultFamily));
+        RichLineBuilder builder(p, fonts, width, insetX, measurer);
+        builder.Layout(top, out);
     }
     return top + insetY;
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "printing/engine/PreparedReport.h"
-#include "printing/engine/RichText.h"
 #include "printing/engine/TextMeasurer.h"
 
 namespace printing::engine {
@@ -28,8 +27,9 @@ double PlaceTextLines(const std::vector<std::string>& lines, const FontSpec& fon
                       std::vector<PreparedTextLine>& out);
 
 // Rich text laid out in a width (after the insets): lines of runs with their tops from
-// insetY down. Returns the height the lines take, insets included.
-double LayoutRichText(const RichText& text, double width, double insetX, double insetY, TextMeasurer& measurer,
-                      std::vector<PreparedRichLine>& out);
+// insetY down, the paragraphs' spaces before and after included. Runs that name no font
+// take `defaultFamily`. Returns the height the lines take, insets included.
+double LayoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
+                      double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out);
 
 }  // namespace printing::engine

@@ -19,4 +19,27 @@ inline constexpr std::string_view kJobNotRead = "Не удалось прочи�
 // The output failed; the output's own reason follows when it gave one.
 inline constexpr std::string_view kOutputFailed = "Ошибка при выводе отчета";
 
+// The preview window.
+inline constexpr std::string_view kPreviewCaption = "Предварительный просмотр отчета программы VentrixDravik";
+inline constexpr std::string_view kPreviewPrint = "Печать";
+inline constexpr std::string_view kPreviewOpen = "Открыть";
+inline constexpr std::string_view kPreviewSave = "Сохранить";
+inline constexpr std::string_view kPreviewFind = "Найти";
+inline constexpr std::string_view kPreviewFindPlaceholder = "Текст для поиска";
+inline constexpr std::string_view kPreviewNotFound = "Текст не найден";
+inline constexpr std::string_view kPreviewZoomIn = "Увеличить";
+inline constexpr std::string_view kPreviewZoomOut = "Уменьшить";
+inline constexpr std::string_view kPreviewPageWidth = "По ширине страницы";
+inline constexpr std::string_view kPreviewWholePage = "Страница целиком";
+inline constexpr std::string_view kPreviewFirst = "Первая страница";
+inline constexpr std::string_view kPreviewPrior = "Предыдущая страница";
+inline constexpr std::string_view kPreviewNext = "Следующая страница";
+inline constexpr std::string_view kPreviewLast = "Последняя страница";
+inline constexpr std::string_view kPreviewPageOf = "из ";
+inline constexpr std::string_view kPreviewClose = "Закрыть";
+
+// Outputs that cannot be made here; the reason follows kOutputFailed.
+inline constexpr std::string_view kNoDisplayForPreview = "предварительный просмотр невозможен: нет экрана";
+inline constexpr std::string_view kNoPrinterToPrint = "печать невозможна: в системе нет принтера";
+
 }  // namespace printing::texts

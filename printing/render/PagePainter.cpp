@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPaintDevice>
 
+#include "exchange/PrinterTables.h"
 #include "printing/render/QtTextMeasurer.h"
 
 namespace printing::render {
@@ -103,6 +104,40 @@ void PaintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page) {
     painter.scale(dpiX / engine::kUnitsPerInch, deviceDpi(painter) / engine::kUnitsPerInch);
     PaintPreparedPage(painter, page);
     painter.restore();
+}
+
+QPageSize PageSizeOf(std::int16_t devModeCode, double widthMm, double lengthMm) {
+    if (const std::optional<exchange::devmode::PaperSize> known = exchange::devmode::PaperOfCode(devModeCode))
+        return QPageSize(QSizeF(known->width / 10.0, known->length / 10.0), QPageSize::Millimeter, QString(),
+                         QPageSize::FuzzyMatch);
+    return QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter);
+}
+
+QPageLayout PageLayoutOf(const engine::PageFormat& format, const std::optional<QPageSize>& paper) {
+    return QPageLayout(
+        paper ? *paper : PageSizeOf(static_cast<std::int16_t>(format.paperSize), format.paperWidth, format.paperHeight),
+        format.orientation == engine::Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
+                const std::optional<QPageSize>& paper) {
+    last = std::min(last, report.pages.size());
+    if (first >= last) return true;
+    device.setPageLayout(PageLayoutOf(report.pages[first].format, paper));
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    for (std::size_t i = first; i < last; ++i) {
+        if (i > first) {
+            device.setPageLayout(PageLayoutOf(report.pages[i].format, paper));
+            if (!device.newPage()) {
+                painter.end();
+                return false;
+            }
+        }
+        PaintPreparedPageOn(painter, report.pages[i]);
+    }
+    return painter.end();
 }
 
 }  // namespace printing::render

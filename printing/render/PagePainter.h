@@ -1,7 +1,12 @@
 #pragma once
 // The one painter of prepared pages: printer, preview and PDF all draw through it.
 
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
 #include <QPainter>
+#include <cstdint>
+#include <optional>
 
 #include "printing/engine/PreparedReport.h"
 
@@ -15,5 +20,17 @@ void PaintPreparedPage(QPainter& painter, const engine::PreparedPage& page);
 // Scales the painter so that the page's sheet fills the device page (at its resolution,
 // from the device's top left corner), then paints it.
 void PaintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page);
+
+// The Qt sheet of a paper: the standard sheet of a DEVMODE code the system knows, otherwise
+// the size given (millimetres, portrait).
+QPageSize PageSizeOf(std::int16_t devModeCode, double widthMm, double lengthMm);
+// A page's sheet, turned as the page is, without margins; on `paper` instead when given.
+QPageLayout PageLayoutOf(const engine::PageFormat& format, const std::optional<QPageSize>& paper = std::nullopt);
+
+// Paints pages [first, last) of the report onto a paged device (a PDF writer, a printer),
+// each on its own sheet or on `paper`. False when the device cannot be painted on or
+// refuses a page.
+bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
+                const std::optional<QPageSize>& paper = std::nullopt);
 
 }  // namespace printing::render

@@ -7,9 +7,6 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <QBuffer>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 #include <cerrno>
 #include <cstdio>
@@ -25,14 +22,6 @@ namespace {
 
 constexpr int kPdfResolution = 1200;
 
-QPageLayout pageLayoutOf(const engine::PageFormat& f) {
-    const QPageSize size = f.paperSize == 9 ? QPageSize(QPageSize::A4)
-                                            : QPageSize(QSizeF(f.paperWidth, f.paperHeight), QPageSize::Millimeter);
-    return QPageLayout(size,
-                       f.orientation == engine::Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-}
-
 // Qt's own PDF of the pages, in memory.
 bool paintPdf(const engine::PreparedReport& report, const std::string& creator, QByteArray& out) {
     QBuffer buffer(&out);
@@ -40,17 +29,7 @@ bool paintPdf(const engine::PreparedReport& report, const std::string& creator, 
     QPdfWriter writer(&buffer);
     writer.setResolution(kPdfResolution);
     writer.setCreator(QString::fromStdString(creator));
-    if (!report.pages.empty()) writer.setPageLayout(pageLayoutOf(report.pages.front().format));
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    for (std::size_t i = 0; i < report.pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(pageLayoutOf(report.pages[i].format));
-            if (!writer.newPage()) return false;
-        }
-        PaintPreparedPageOn(painter, report.pages[i]);
-    }
-    return painter.end();
+    return PaintPages(writer, report, 0, report.pages.size());
 }
 
 // A file beside `path` under a name of its own, open for writing.

@@ -3,6 +3,7 @@
 #include "printing/engine/ReportEngine.h"
 #include "printing/report/DataSetNames.h"
 #include "printing/report/layouts/ReportLayouts.h"
+#include "printing/richtext/TitleEndRtf.h"
 
 namespace printing {
 
@@ -15,39 +16,14 @@ void ApplyMatrixMode(bool matrixMode, engine::ReportObject& object) {
     memo->highlight.reset();
 }
 
-void LoadTitleEndRtf(const TVizeroPrintDataModule& module, engine::ReportObject& object, const RtfTextParser& parse) {
+void LoadTitleEndRtf(const TVizeroPrintDataModule& module, engine::ReportObject& object) {
     auto* rich = std::get_if<engine::RichView>(&object);
     if (!rich) return;
-    const INFORM_PRINT_PROTOCOL& p = module.Job.PrintProtocol;
-    const RichTextDocument* text = nullptr;
-    bool wanted = false;
-    if (rich->name == "Rich1") {
-        text = &module.TitleRTF;
-        wanted = p.PrintTitleRTF != 0;
-    } else if (rich->name == "Rich2") {
-        text = &module.EndRTF;
-        wanted = p.PrintEndRTF != 0;
-    } else {
-        return;
-    }
-    rich->content = {};
-    if (!wanted) {
-        rich->visible = false;
-        return;
-    }
-    if (!text->empty() && parse) rich->content = parse(text->plainText());
-}
-
-bool RtfBlockWanted(const INFORM_PRINT_PROTOCOL& protocol, int which) {
-    const std::uint8_t f = protocol.ExportFormat;
-    const bool suppressed = protocol.DoExport != 0 && (f == 2 || f == 4 || f == 5 || f == 6);
-    const std::uint8_t flag = which == 0 ? protocol.PrintTitleRTF : protocol.PrintEndRTF;
-    return flag != 0 && !suppressed;
-}
-
-void ShowWantedRtfBands(TVizeroPrintDataModule& module) {
-    SetDataSetVisible(module.TitlePrintDataSet, RtfBlockWanted(module.Job.PrintProtocol, 0));
-    SetDataSetVisible(module.EndPrintDataSet, RtfBlockWanted(module.Job.PrintProtocol, 1));
+    std::optional<RichViewContent> shown =
+        LoadTitleEndRtf(rich->name, module.Job.PrintProtocol, module.TitleRTF, module.EndRTF);
+    if (!shown) return;
+    rich->visible = shown->visible;
+    rich->content = std::move(shown->document);
 }
 
 UserDataSet* ModuleDataSource::dataSetOf(std::string_view userName) const {
@@ -100,7 +76,7 @@ std::optional<engine::Value> ModuleDataSource::Variable(std::string_view name) {
 
 void ModuleDataSource::BeforePrint(engine::ReportObject& object) {
     ApplyMatrixMode(module_.MatrixMode, object);
-    LoadTitleEndRtf(module_, object, parse_);
+    LoadTitleEndRtf(module_, object);
     auto* memo = std::get_if<engine::MemoView>(&object);
     if (!memo) return;
     if (std::optional<std::string> text = module_.BeforePrintMemoText(report_, memo->name, conditionRecord_))
@@ -108,7 +84,7 @@ void ModuleDataSource::BeforePrint(engine::ReportObject& object) {
 }
 
 bool PrepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& measurer, const base::Clock& clock,
-                       engine::PreparedReport& out, std::string& error, const RtfTextParser& parse) {
+                       engine::PreparedReport& out, std::string& error) {
     if (!module.WorkReport) {
         error = "no report for the job's kind";
         return false;
@@ -119,7 +95,7 @@ bool PrepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& mea
         return false;
     }
     if (module.WorkReport->PageOrientation) layout->page.format.orientation = *module.WorkReport->PageOrientation;
-    ModuleDataSource source(module, *module.WorkReport, parse);
+    ModuleDataSource source(module, *module.WorkReport);
     engine::ReportEngine engine(measurer, clock);
     if (!engine.Prepare(*layout, source, out)) {
         error = engine.errorString();

@@ -52,6 +52,9 @@ protected:
         worker.WriteConfig();
         input.printer.anyPrinter = true;
         input.printer.index = 0;
+        // Exports in a format that is prepared and not written: the job reaches the output
+        // stage whatever printers and display the machine has.
+        input.settings.ReportFormat = 7;
         const auto c = MakeComponentsJobReport();
         for (std::size_t i = 0; i < 7; ++i) {
             input.components.components[i] = c.Components[i];
@@ -79,9 +82,9 @@ TEST_F(PrintProgramTest, TakesAJobOfEveryKind) {
         std::vector<std::uint8_t> stream;
     };
     const Case cases[] = {
-        {0, 0, ReportStreamBytes(MakeCalcJobReport(7))},     {1, 1, ReportStreamBytes(MakeGradJobReport(7))},
-        {2, 2, ReportStreamBytes(MakeAccuracyJobReport(3))}, {3, 1, {}},
-        {0, 1, ReportStreamBytes(MakeCalcJobReport(0))},     {1, 0, ReportStreamBytes(MakeGradJobReport(100))},
+        {0, 2, ReportStreamBytes(MakeCalcJobReport(7))},     {1, 2, ReportStreamBytes(MakeGradJobReport(7))},
+        {2, 2, ReportStreamBytes(MakeAccuracyJobReport(3))}, {3, 2, {}},
+        {0, 2, ReportStreamBytes(MakeCalcJobReport(0))},     {1, 2, ReportStreamBytes(MakeGradJobReport(100))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -110,9 +113,11 @@ TEST_F(PrintProgramTest, AnArgumentThatIsNoJobEndsAtOnceAndTouchesNothing) {
     input.reportStream = ReportStreamBytes(MakeCalcJobReport(2));
     // Published by hand so that nobody takes it.
     std::vector<std::uint8_t> protocol;
-    ASSERT_TRUE(measurement::BuildPrintProtocol(input, 0, 0, protocol));
+    ASSERT_TRUE(measurement::BuildPrintProtocol(input, 0, 2, protocol));
     JobPublisher publisher(uniqueMainHandle());
-    const auto printer = MakePrinterData().toRecord();
+    exchange::INFORM_PRINTER_DATA record = MakePrinterData();
+    record.PrinterIndex = 0;  // a printer of any machine that has one
+    const auto printer = record.toRecord();
     const std::vector<std::uint8_t> printerBytes(printer.bytes.begin(), printer.bytes.end());
     ASSERT_TRUE(publisher.publish(&printerBytes, &protocol));
     const auto before = publisher.sharedConfigBytes();
@@ -303,12 +308,20 @@ TEST_P(PrintProgramScreens, EveryJobIsTakenBeforeAnyBoxAndNoneWaitsWithoutAPerso
         {"a stream cut short", printProgram(), 1, cut, 2, true},
         {"an output that fails", failing, 0, ReportStreamBytes(MakeCalcJobReport(7)), 2, true},
     };
-    const auto printer = MakePrinterData().toRecord();
+    exchange::INFORM_PRINTER_DATA printerData = MakePrinterData();
+    printerData.PrinterIndex = -2;  // whatever printers this machine has
+    const auto printer = printerData.toRecord();
     const std::vector<std::uint8_t> printerBytes(printer.bytes.begin(), printer.bytes.end());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         JobPublisher publisher(uniqueMainHandle());
-        const std::vector<std::uint8_t> protocol = ProtocolBytes(MakeJobHeader(c.kind), c.report);
+        // An export beyond the known formats: the report is prepared and nothing written, so
+        // neither a printer nor a window is needed where the job is whole.
+        exchange::INFORM_PRINT_PROTOCOL header = MakeJobHeader(c.kind);
+        header.DoPreview = 0;
+        header.DoExport = 1;
+        header.ExportFormat = 7;
+        const std::vector<std::uint8_t> protocol = ProtocolBytes(header, c.report);
         ASSERT_TRUE(publisher.publish(&printerBytes, &protocol));
         ASSERT_EQ(publisher.shared().ProtocolReady, 1);
 

@@ -1,6 +1,7 @@
-// The output stage: export format 1 writes the job's report as PDF to the job's path, with
-// the organisation's name from the registry as its author; a failed export is reported and
-// leaves no file.
+// The output stage: the printer record chooses the printer, the report goes to the printer
+// or the preview as the job asks; export format 1 writes the job's report as PDF to the
+// job's path, with the organisation's name from the registry as its author and the title
+// and end blocks in their bands; a failed output is reported and leaves no file.
 
 #include "printing/app/ReportOutputStage.h"
 
@@ -9,9 +10,12 @@
 #include <QApplication>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
+#include "base/Cp1251.h"
+#include "printing/job/PrintingTexts.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/PdfReadBack.h"
 #include "tests/support/PrintJobBuilder.h"
@@ -22,6 +26,38 @@ using namespace printing;
 using namespace testsupport;
 
 namespace {
+
+// The system's printers as the test sets them; what was printed is kept.
+class FakePrinters : public PrinterSystem {
+public:
+    std::vector<std::string> Printers() override { return names; }
+    bool Print(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) override {
+        if (!failure.empty()) {
+            error = failure;
+            return false;
+        }
+        printed.push_back({report, choice});
+        return true;
+    }
+    std::vector<std::string> names = {"Canon", "VentrixPDF"};
+    std::string failure;
+    std::vector<std::pair<engine::PreparedReport, PrinterChoice>> printed;
+};
+
+// The preview as a person closes it at once, or a screen that cannot show it.
+class FakePreview : public ReportPreview {
+public:
+    bool Show(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) override {
+        if (!failure.empty()) {
+            error = failure;
+            return false;
+        }
+        shown.push_back({report, choice});
+        return true;
+    }
+    std::string failure;
+    std::vector<std::pair<engine::PreparedReport, PrinterChoice>> shown;
+};
 
 class ReportOutputStageTest : public ::testing::Test {
 protected:
@@ -34,17 +70,26 @@ protected:
     }
     static void TearDownTestSuite() { app.reset(); }
 
-    // A job of the kind asking for export in `format` to `path`.
-    void load(std::uint8_t format, const std::string& path, std::uint8_t doExport = 1) {
+    // A measurement job asking for export in `format` to `path`; `header` and `printer` may
+    // change the job header and the printer record first.
+    void load(std::uint8_t format, const std::string& path, std::uint8_t doExport = 1,
+              const std::function<void(exchange::INFORM_PRINT_PROTOCOL&)>& header = {},
+              const std::function<void(exchange::INFORM_PRINTER_DATA&)>& printer = {}) {
         exchange::INFORM_PRINT_PROTOCOL h = MakeJobHeader(0);
         h.DoPreview = doExport ? 0 : 1;
         h.DoExport = doExport;
         h.ExportFormat = format;
         h.ExportFileName = path;
-        const auto printer = MakePrinterData().toRecord();
+        h.PrintTitleRTF = 0;
+        if (header) header(h);
+        exchange::INFORM_PRINTER_DATA d = MakePrinterData();
+        d.PrinterIndex = 1;
+        if (printer) printer(d);
+        const auto record = d.toRecord();
         const base::Result r =
-            DecodePrintJob(printer.view(), 36, ProtocolBytes(h, ReportStreamBytes(MakeCalcJobReport(3))), m.Job);
+            DecodePrintJob(record.view(), 36, ProtocolBytes(h, ReportStreamBytes(MakeCalcJobReport(3))), m.Job);
         ASSERT_TRUE(r.ok()) << r.errorString();
+        ASSERT_TRUE(stage.ApplyPrinterSettings(m)) << stage.errorString();
         m.WorkReport = m.ReportOfKind(0);
         m.FillReportOfJob();
     }
@@ -69,7 +114,9 @@ protected:
     base::FixedClock clock{dayCountOf(2021, 7, 1, 9, 5, 3)};
     TExcelModule excel;
     TVizeroPrintDataModule m;
-    ReportOutputStage stage{excel, clock};
+    FakePrinters printers;
+    FakePreview preview;
+    ReportOutputStage stage{excel, printers, preview, clock};
     TempDir folder;
 };
 
@@ -112,11 +159,121 @@ TEST_F(ReportOutputStageTest, AFailedExportIsReportedAndLeavesNothing) {
 
 TEST_F(ReportOutputStageTest, OutputsNotBuiltYetWriteNothing) {
     const std::string path = folder.file("a.out");
-    for (const std::uint8_t format : {0, 2, 3, 4, 5, 7}) {
+    for (const std::uint8_t format : {0, 2, 3, 4, 5, 6, 7}) {
         load(format, path);
         EXPECT_TRUE(stage.PrintReports(m)) << int(format);
     }
     load(1, path, 0);  // a preview naming format 1 exports nothing
     EXPECT_TRUE(stage.PrintReports(m));
     EXPECT_EQ(filesIn(folder.path()), 0u);
+    EXPECT_TRUE(printers.printed.empty());
+}
+
+TEST_F(ReportOutputStageTest, APrintJobGoesToTheChosenPrinterWithTheRecordsParameters) {
+    load(0, "", 0, [](exchange::INFORM_PRINT_PROTOCOL& h) {
+        h.DoPreview = 0;
+        h.DoPrint = 1;
+    });
+    ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
+    ASSERT_EQ(printers.printed.size(), 1u);
+    const auto& [report, choice] = printers.printed[0];
+    EXPECT_EQ(choice.printerName, "VentrixPDF");
+    ASSERT_TRUE(choice.parameters);
+    EXPECT_EQ(choice.parameters->copies, 3);
+    EXPECT_EQ(choice.parameters->paper, (PaperChoice{9, 210, 297}));
+    // Landscape in the record: every page is laid out turned.
+    ASSERT_FALSE(report.pages.empty());
+    for (const engine::PreparedPage& page : report.pages)
+        EXPECT_EQ(page.format.orientation, engine::Orientation::Landscape);
+    EXPECT_EQ(report.name, "CalcGost");
+    EXPECT_TRUE(preview.shown.empty());
+
+    printers.failure = "принтер не отвечает";
+    EXPECT_FALSE(stage.PrintReports(m));
+    EXPECT_EQ(stage.errorString(), "принтер не отвечает");
+}
+
+TEST_F(ReportOutputStageTest, APrinterIndexBeyondTheListIsRefusedWithTheReason) {
+    exchange::INFORM_PRINTER_DATA d = MakePrinterData();
+    d.PrinterIndex = 2;
+    m.Job.PrinterData = d;
+    EXPECT_FALSE(stage.ApplyPrinterSettings(m));
+    EXPECT_EQ(stage.errorString(), "принтер с номером 2 отсутствует в списке принтеров системы (принтеров: 2)");
+}
+
+TEST_F(ReportOutputStageTest, WithoutAPrinterAPrintFailsAndThePreviewHasNoPrintButton) {
+    printers.names.clear();
+    const auto job = [](exchange::INFORM_PRINT_PROTOCOL& h) {
+        h.DoPreview = 0;
+        h.DoPrint = 1;
+    };
+    load(0, "", 0, job);
+    EXPECT_FALSE(stage.printerChoice().printerAvailable);
+    EXPECT_FALSE(stage.PrintReports(m));
+    EXPECT_EQ(stage.errorString(), texts::kNoPrinterToPrint);
+    EXPECT_TRUE(printers.printed.empty());
+
+    // A preview: shown without the print button, its pages as designed although the
+    // record says landscape.
+    load(0, "", 0);
+    ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
+    ASSERT_EQ(preview.shown.size(), 1u);
+    EXPECT_FALSE(preview.shown[0].second.printerAvailable);
+    EXPECT_EQ(preview.shown[0].first.pages.at(0).format.orientation, engine::Orientation::Portrait);
+
+    // With a printer the preview offers it.
+    printers.names = {"VentrixPDF"};
+    load(0, "", 0, {}, [](exchange::INFORM_PRINTER_DATA& d) { d.PrinterIndex = 0; });
+    ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
+    ASSERT_EQ(preview.shown.size(), 2u);
+    EXPECT_TRUE(preview.shown[1].second.printerAvailable);
+    EXPECT_EQ(preview.shown[1].second.printerName, "VentrixPDF");
+}
+
+TEST_F(ReportOutputStageTest, APreviewWhereNoWindowCanBeSeenFailsWithTheReason) {
+    preview.failure = std::string(texts::kNoDisplayForPreview);
+    load(0, "", 0);
+    EXPECT_FALSE(stage.PrintReports(m));
+    EXPECT_EQ(stage.errorString(), texts::kNoDisplayForPreview);
+
+    // The program's own preview on the offscreen platform says so itself.
+    QtReportPreview real;
+    std::string error;
+    EXPECT_FALSE(real.Show(engine::PreparedReport{}, PrinterChoice{}, error));
+    EXPECT_EQ(error, texts::kNoDisplayForPreview);
+}
+
+TEST_F(ReportOutputStageTest, TheTitleAndEndRtfPrintInTheirBandsOfThePdf) {
+    const std::string title = folder.file("титул.rtf");
+    std::ofstream(title, std::ios::binary) << base::toCp1251(
+        "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}\\pard\\qc\\f0\\fs28\\b "
+        "Испытательная лаборатория\\b0\\par\\pard Гелий высокой чистоты\\par}");
+    const std::string end = folder.file("конец.rtf");
+    std::ofstream(end, std::ios::binary) << base::toCp1251("{\\rtf1\\ansi\\ansicpg1251 \\i Протокол выдан\\i0\\par}");
+    TempDir out;
+    const std::string pdf = out.file("отчет.pdf");
+    load(1, pdf, 1, [&](exchange::INFORM_PRINT_PROTOCOL& h) {
+        h.PrintTitleRTF = 1;
+        h.TitleRTFFileName = title;
+        h.PrintEndRTF = 1;
+        h.EndRTFFileName = end;
+    });
+    ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
+    const std::string text = PdfText(pdf);
+    // The title band after the report's title, the end band after the operator.
+    const std::size_t program = text.find("VentrixDravik 1.2.0.3");
+    const std::size_t titleAt = text.find("Испытательная лаборатория");
+    const std::size_t heading = text.find("Контроль измерений по МВИ № 1 - 08");
+    const std::size_t operatorAt = text.find("Оператор:");
+    const std::size_t endAt = text.find("Протокол выдан");
+    ASSERT_NE(titleAt, std::string::npos) << text;
+    ASSERT_NE(endAt, std::string::npos) << text;
+    EXPECT_LT(program, titleAt);
+    EXPECT_LT(text.find("Гелий высокой чистоты"), heading);
+    EXPECT_LT(titleAt, heading);
+    EXPECT_LT(operatorAt, endAt);
+    // Its bold and italic words in the fonts of their own.
+    const CommandOutput fonts = RunCommand("pdffonts " + ShellQuoted(pdf));
+    EXPECT_NE(fonts.text.find("LiberationSans-Bold"), std::string::npos) << fonts.text;
+    EXPECT_NE(fonts.text.find("LiberationSans-Italic"), std::string::npos) << fonts.text;
 }

@@ -404,8 +404,9 @@ TEST_F(EngineTest, ASplittingBandContinuesOnTheNextPageLineByLine) {
     rich.width = 200;
     rich.height = 20;
     for (int i = 0; i < 40; ++i) {
-        RichParagraph p;
-        p.runs.push_back({"Абзац " + std::to_string(i), "Arial", 7.5});  // 10 units high: lines of 12.5
+        printing::RichParagraph p;
+        p.runs.push_back({"Абзац " + std::to_string(i), {}});
+        p.runs.back().format.fontSize = 7.5;  // 10 units high: lines of 12.5
         rich.content.paragraphs.push_back(p);
     }
     Band richBand = band(BandKind::MasterData, "TitleRtf", 20, {rich});

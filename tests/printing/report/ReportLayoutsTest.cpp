@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "base/Cp1251.h"
 #include "printing/engine/ReportEngine.h"
 #include "printing/report/ReportPreparation.h"
 #include "printing/report/layouts/LayoutKit.h"
@@ -11,6 +14,7 @@
 #include "tests/support/FakeTextMeasurer.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/PrintJobBuilder.h"
+#include "tests/support/TempDir.h"
 
 using namespace printing;
 using namespace printing::engine;
@@ -29,16 +33,16 @@ protected:
         ASSERT_TRUE(r.ok()) << r.errorString();
         m.WorkReport = m.ReportOfKind(kind);
         m.FillReportOfJob();
-        ShowWantedRtfBands(m);
+        m.ReadRtfBlocks();
     }
     static std::vector<std::uint8_t> components() {
         const auto r = MakeComponentsJobReport().toRecord();
         return {r.bytes.begin(), r.bytes.end()};
     }
 
-    void prepare(const RtfTextParser& parse = {}) {
+    void prepare() {
         std::string error;
-        ASSERT_TRUE(PrepareWorkReport(m, measurer, clock, report, error, parse)) << error;
+        ASSERT_TRUE(PrepareWorkReport(m, measurer, clock, report, error)) << error;
     }
 
     // The printed bands' names, pages separated by "|".
@@ -76,22 +80,6 @@ protected:
     TVizeroPrintDataModule m;
     PreparedReport report;
 };
-
-// A parser standing in for the RTF reader: one paragraph holding the text.
-engine::RichText plainParser(std::string_view rtf) {
-    engine::RichText t;
-    engine::RichParagraph p;
-    p.runs.push_back({std::string(rtf)});
-    t.paragraphs.push_back(p);
-    return t;
-}
-
-// A document of one paragraph holding the text.
-RichTextDocument plainDocument(const std::string& text) {
-    RichTextDocument d;
-    d.paragraphs.emplace_back().runs.push_back({text, {}});
-    return d;
-}
 
 }  // namespace
 
@@ -257,13 +245,18 @@ TEST_F(ReportLayoutsTest, MatrixModeDropsColoursStylesAndHighlights) {
 }
 
 TEST_F(ReportLayoutsTest, TheTitleAndEndRtfBlocksPrintOnlyWhenWanted) {
+    TempDir dir;
+    std::ofstream(dir.file("титул.rtf"), std::ios::binary)
+        << base::toCp1251("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0\\b титул\\b0\\par}");
+    std::ofstream(dir.file("end.rtf"), std::ios::binary) << base::toCp1251("конец");
     struct Case {
         std::uint8_t title, end, doExport, format;
         bool titleShown, endShown;
     };
     const Case cases[] = {
-        {1, 1, 0, 0, true, true},   {1, 0, 0, 0, true, false},  {0, 1, 0, 0, false, true},  {1, 1, 1, 1, true, true},
-        {1, 1, 1, 2, false, false}, {1, 1, 1, 4, false, false}, {1, 1, 1, 5, false, false}, {1, 1, 1, 3, true, true},
+        {1, 1, 0, 0, true, true},   {1, 0, 0, 0, true, false},  {0, 1, 0, 0, false, true},
+        {1, 1, 1, 1, true, true},   {1, 1, 1, 2, false, false}, {1, 1, 1, 4, false, false},
+        {1, 1, 1, 5, false, false}, {1, 1, 1, 6, false, false}, {1, 1, 1, 3, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.title) + std::to_string(c.end) + " format " + std::to_string(c.format));
@@ -273,10 +266,13 @@ TEST_F(ReportLayoutsTest, TheTitleAndEndRtfBlocksPrintOnlyWhenWanted) {
             h.DoPreview = c.doExport ? 0 : 1;
             h.DoExport = c.doExport;
             h.ExportFormat = c.format;
+            h.TitleRTFFileName = dir.file("титул.rtf");
+            h.EndRTFFileName = dir.file("end.rtf");
         });
-        m.TitleRTF = plainDocument("титул");
-        m.EndRTF = plainDocument("конец");
-        prepare(plainParser);
+        // A suppressed block's file is not even read.
+        EXPECT_EQ(m.TitleRTF.empty(), !c.titleShown);
+        EXPECT_EQ(m.EndRTF.empty(), !c.endShown);
+        prepare();
         const std::string order = bands();
         EXPECT_EQ(order.find("TitleRtfBand") != std::string::npos, c.titleShown) << order;
         EXPECT_EQ(order.find("EndRtfBand") != std::string::npos, c.endShown) << order;
@@ -287,13 +283,20 @@ TEST_F(ReportLayoutsTest, TheTitleAndEndRtfBlocksPrintOnlyWhenWanted) {
         if (c.titleShown) expected.push_back("титул");
         if (c.endShown) expected.push_back("конец");
         EXPECT_EQ(shown, expected);
+        // The title keeps its formatting; the plain end text takes the view's font.
+        if (c.titleShown) {
+            EXPECT_TRUE(richViews().front()->lines.at(0).runs.at(0).font.bold);
+        }
+        if (c.endShown) {
+            EXPECT_EQ(richViews().back()->lines.at(0).runs.at(0).font.family, "Arial");
+        }
     }
 }
 
-TEST_F(ReportLayoutsTest, AWantedRtfBlockWithoutTextPrintsBlank) {
-    load(3, components());
-    m.TitleRTF = {};
-    prepare(plainParser);
+TEST_F(ReportLayoutsTest, AWantedRtfBlockWhoseFileIsMissingPrintsBlank) {
+    load(3, components(), [](exchange::INFORM_PRINT_PROTOCOL& h) { h.TitleRTFFileName = "/нет/такого.rtf"; });
+    prepare();
+    EXPECT_NE(bands().find("TitleRtfBand"), std::string::npos);
     const auto views = richViews();
     ASSERT_EQ(views.size(), 1u);
     EXPECT_TRUE(views[0]->lines.empty());

@@ -1,0 +1,61 @@
+#include "printing/app/OutputDevices.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "printing/app/ErrorBox.h"
+#include "printing/app/PreviewForm.h"
+#include "printing/job/PrintingTexts.h"
+#include "printing/render/PagePainter.h"
+#include "printing/render/ReportPrinter.h"
+#include "qtsupport/QtText.h"
+
+namespace printing {
+
+using qtsupport::qs;
+
+std::vector<std::string> QtPrinterSystem::Printers() { return render::SystemPrinterNames(); }
+
+bool QtPrinterSystem::Print(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!render::SetUpPrinter(printer, choice, error)) return false;
+    printer.setDocName(qs(report.name));
+    return render::PrintPreparedReport(printer, report, render::PaperOf(choice), error);
+}
+
+
+namespace {
+
+// The preview's print button: the print dialog on the chosen printer, then the pages on
+// the printer, paper and page range the person chose there.
+void printFromPreview(QWidget* parent, const engine::PreparedReport& report, const PrinterChoice& choice) {
+    QPrinter printer(QPrinter::HighResolution);
+    std::string error;
+    if (render::SetUpPrinter(printer, choice, error)) {
+        printer.setDocName(qs(report.name));
+        if (!render::PaperOf(choice) && !report.pages.empty())
+            printer.setPageSize(render::PageLayoutOf(report.pages.front().format).pageSize());
+        QPrintDialog dialog(&printer, parent);
+        dialog.setMinMax(1, static_cast<int>(report.pages.size()));
+        if (dialog.exec() != QDialog::Accepted) return;
+        if (render::PrintPreparedReport(printer, report, printer.pageLayout().pageSize(), error)) return;
+    }
+    QMessageBox::critical(parent, qs(texts::kCaptionError), qs(std::string(texts::kOutputFailed) + error));
+}
+
+}  // namespace
+
+bool QtReportPreview::Show(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) {
+    if (!PersonCanAnswerHere()) {
+        error = texts::kNoDisplayForPreview;
+        return false;
+    }
+    TPreviewForm form(report, choice.printerAvailable);
+    form.setPrintHandler([&] { printFromPreview(&form, report, choice); });
+    form.exec();
+    return true;
+}
+
+}  // namespace printing

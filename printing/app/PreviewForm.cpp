@@ -1,0 +1,239 @@
+#include "printing/app/PreviewForm.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "printing/job/PrintingTexts.h"
+#include "printing/render/PagePainter.h"
+#include "qtsupport/QtText.h"
+
+namespace printing {
+
+using qtsupport::qs;
+
+namespace {
+
+// Room around the sheet inside the scroll area, pixels.
+constexpr int kSheetMargin = 10;
+
+}  // namespace
+
+PreviewPageView::PreviewPageView(const engine::PreviewModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName(QStringLiteral("PageView"));
+}
+
+double PreviewPageView::pixelsPerUnit() const { return logicalDpiX() / engine::kUnitsPerInch; }
+
+void PreviewPageView::refit() {
+    const engine::PreparedPage* page = model_.currentPage();
+    const double scale = model_.zoom() * pixelsPerUnit();
+    const QSize sheet = page ? QSize(static_cast<int>(std::ceil(page->widthUnits() * scale)),
+                                     static_cast<int>(std::ceil(page->heightUnits() * scale)))
+                             : QSize();
+    setFixedSize(sheet + QSize(2 * kSheetMargin, 2 * kSheetMargin));
+    update();
+}
+
+void PreviewPageView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().dark());
+    const engine::PreparedPage* page = model_.currentPage();
+    if (!page) return;
+    painter.translate(kSheetMargin, kSheetMargin);
+    // Layout units to pixels: the zoom here, the screen's resolution in the page painter.
+    painter.scale(model_.zoom(), model_.zoom());
+    painter.fillRect(QRectF(0, 0, page->widthUnits() * pixelsPerUnit(), page->heightUnits() * pixelsPerUnit()),
+                     Qt::white);
+    render::PaintPreparedPageOn(painter, *page);
+    if (const auto& match = model_.match(); match && match->page == model_.page()) {
+        const double k = pixelsPerUnit();
+        painter.setPen(QPen(Qt::blue, 0));
+        painter.setBrush(QColor(0, 0, 255, 40));
+        painter.drawRect(QRectF(match->box.left * k, match->box.top * k, match->box.width * k, match->box.height * k));
+    }
+}
+
+TPreviewForm::TPreviewForm(const engine::PreparedReport& report, bool printButton, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint),
+      model_(report) {
+    setObjectName(QStringLiteral("PreviewForm"));
+    setWindowTitle(qs(texts::kPreviewCaption));
+    setModal(true);
+    setWindowState(Qt::WindowMaximized);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(bar);
+
+    if (printButton)
+        bar->addAction(addButton("PrintB", texts::kPreviewPrint, QKeySequence::Print, &TPreviewForm::PrintBClick));
+    // Loading and saving the prepared pages need the prepared-report file; the buttons are
+    // there and stay disabled until that file can be written and read.
+    for (const auto& [name, text] :
+         {std::pair{"OpenB", texts::kPreviewOpen}, std::pair{"SaveB", texts::kPreviewSave}}) {
+        QAction* action = addButton(name, text, QKeySequence(), nullptr);
+        action->setEnabled(false);
+        bar->addAction(action);
+    }
+    bar->addSeparator();
+    findEdit_ = new QLineEdit(bar);
+    findEdit_->setObjectName(QStringLiteral("FindE"));
+    findEdit_->setPlaceholderText(qs(texts::kPreviewFindPlaceholder));
+    findEdit_->setMaximumWidth(200);
+    connect(findEdit_, &QLineEdit::returnPressed, this, [this] { FindBClick(); });
+    bar->addWidget(findEdit_);
+    bar->addAction(addButton("FindB", texts::kPreviewFind, QKeySequence::FindNext, &TPreviewForm::FindBClick));
+    bar->addSeparator();
+    zoomOut_ = addButton("ZoomMinusB", texts::kPreviewZoomOut, QKeySequence::ZoomOut, &TPreviewForm::ZoomMinusBClick);
+    bar->addAction(zoomOut_);
+    zoomLabel_ = new QLabel(bar);
+    zoomLabel_->setObjectName(QStringLiteral("ZoomL"));
+    bar->addWidget(zoomLabel_);
+    zoomIn_ = addButton("ZoomPlusB", texts::kPreviewZoomIn, QKeySequence::ZoomIn, &TPreviewForm::ZoomPlusBClick);
+    bar->addAction(zoomIn_);
+    bar->addAction(addButton("PageWidthB", texts::kPreviewPageWidth, QKeySequence(), &TPreviewForm::PageWidthBClick));
+    bar->addAction(addButton("WholePageB", texts::kPreviewWholePage, QKeySequence(), &TPreviewForm::WholePageBClick));
+    bar->addSeparator();
+    first_ =
+        addButton("FirstB", texts::kPreviewFirst, QKeySequence(Qt::CTRL | Qt::Key_Home), &TPreviewForm::FirstBClick);
+    prior_ = addButton("PriorB", texts::kPreviewPrior, QKeySequence(Qt::Key_PageUp), &TPreviewForm::PriorBClick);
+    bar->addAction(first_);
+    bar->addAction(prior_);
+    pageEdit_ = new QSpinBox(bar);
+    pageEdit_->setObjectName(QStringLiteral("PageE"));
+    pageEdit_->setRange(std::min(1, model_.pageCount()), model_.pageCount());
+    connect(pageEdit_, &QSpinBox::valueChanged, this, [this](int number) { PageEChange(number); });
+    bar->addWidget(pageEdit_);
+    pageCount_ = new QLabel(qs(texts::kPreviewPageOf) + QString::number(model_.pageCount()), bar);
+    pageCount_->setObjectName(QStringLiteral("PageCountL"));
+    bar->addWidget(pageCount_);
+    next_ = addButton("NextB", texts::kPreviewNext, QKeySequence(Qt::Key_PageDown), &TPreviewForm::NextBClick);
+    last_ = addButton("LastB", texts::kPreviewLast, QKeySequence(Qt::CTRL | Qt::Key_End), &TPreviewForm::LastBClick);
+    bar->addAction(next_);
+    bar->addAction(last_);
+    bar->addSeparator();
+    bar->addAction(addButton("CancelB", texts::kPreviewClose, QKeySequence(), &QDialog::reject));
+
+    area_ = new QScrollArea(this);
+    area_->setObjectName(QStringLiteral("PageArea"));
+    area_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    area_->setBackgroundRole(QPalette::Dark);
+    page_ = new PreviewPageView(model_, area_);
+    area_->setWidget(page_);
+    layout->addWidget(area_, 1);
+
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("StatusL"));
+    layout->addWidget(status_);
+    updateView();
+}
+
+QAction* TPreviewForm::addButton(const char* name, std::string_view text, const QKeySequence& key,
+                                 void (TPreviewForm::*click)()) {
+    auto* action = new QAction(qs(text), this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) action->setShortcut(key);
+    if (click) connect(action, &QAction::triggered, this, [this, click] { (this->*click)(); });
+    return action;
+}
+
+void TPreviewForm::PrintBClick() {
+    if (print_) print_();
+}
+
+void TPreviewForm::FindBClick() {
+    const std::string text = qtsupport::utf8(findEdit_->text());
+    if (text.empty()) {
+        findEdit_->setFocus();
+        return;
+    }
+    const std::optional<engine::PreviewModel::Match> found = model_.Find(text);
+    status_->setText(found ? QString() : qs(texts::kPreviewNotFound));
+    updateView();
+    if (found) {
+        const double k = model_.zoom() * page_->pixelsPerUnit();
+        area_->ensureVisible(static_cast<int>((found->box.left + found->box.width / 2) * k) + kSheetMargin,
+                             static_cast<int>((found->box.top + found->box.height / 2) * k) + kSheetMargin,
+                             static_cast<int>(found->box.width * k / 2) + kSheetMargin,
+                             static_cast<int>(found->box.height * k / 2) + kSheetMargin);
+    }
+}
+
+void TPreviewForm::ZoomPlusBClick() {
+    model_.ZoomIn();
+    updateView();
+}
+
+void TPreviewForm::ZoomMinusBClick() {
+    model_.ZoomOut();
+    updateView();
+}
+
+QSizeF TPreviewForm::viewportUnits() const {
+    const QSize room = area_->viewport()->size() - QSize(2 * kSheetMargin, 2 * kSheetMargin);
+    const double k = page_->pixelsPerUnit();
+    return {room.width() / k, room.height() / k};
+}
+
+void TPreviewForm::PageWidthBClick() {
+    // Room for the vertical scroll bar the page then needs.
+    model_.FitWidth(viewportUnits().width() - area_->verticalScrollBar()->sizeHint().width() / page_->pixelsPerUnit());
+    updateView();
+}
+
+void TPreviewForm::WholePageBClick() {
+    const QSizeF room = viewportUnits();
+    model_.FitPage(room.width(), room.height());
+    updateView();
+}
+
+void TPreviewForm::FirstBClick() {
+    model_.First();
+    updateView();
+}
+
+void TPreviewForm::PriorBClick() {
+    model_.Prior();
+    updateView();
+}
+
+void TPreviewForm::NextBClick() {
+    model_.Next();
+    updateView();
+}
+
+void TPreviewForm::LastBClick() {
+    model_.Last();
+    updateView();
+}
+
+void TPreviewForm::PageEChange(int number) {
+    model_.GoTo(number - 1);
+    updateView();
+}
+
+void TPreviewForm::updateView() {
+    {
+        const QSignalBlocker block(pageEdit_);
+        pageEdit_->setValue(model_.page() + 1);
+    }
+    first_->setEnabled(model_.canGoBack());
+    prior_->setEnabled(model_.canGoBack());
+    next_->setEnabled(model_.canGoForward());
+    last_->setEnabled(model_.canGoForward());
+    zoomIn_->setEnabled(model_.canZoomIn());
+    zoomOut_->setEnabled(model_.canZoomOut());
+    zoomLabel_->setText(QString::number(std::lround(model_.zoom() * 100)) + QStringLiteral("%"));
+    page_->refit();
+}
+
+}  // namespace printing

@@ -1,0 +1,80 @@
+#pragma once
+// The preview window: the prepared pages one at a time, with print, load and save, zoom,
+// find and page navigation. Maximized and modal; its rules are the PreviewModel's, the
+// window only forwards its buttons and shows the model's state.
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <functional>
+
+#include "printing/engine/PreparedReport.h"
+#include "printing/engine/PreviewModel.h"
+
+namespace printing {
+
+// The current page painted at the model's zoom, the last match framed.
+class PreviewPageView : public QWidget {
+public:
+    PreviewPageView(const engine::PreviewModel& model, QWidget* parent);
+    // Pixels per layout unit at zoom 1: the screen's resolution against 96 to the inch.
+    double pixelsPerUnit() const;
+    // Takes the page's size at the model's zoom.
+    void refit();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const engine::PreviewModel& model_;
+};
+
+class TPreviewForm : public QDialog {
+public:
+    // printButton: whether the print button is offered (not without a printer).
+    TPreviewForm(const engine::PreparedReport& report, bool printButton, QWidget* parent = nullptr);
+
+    // What the print button does.
+    void setPrintHandler(std::function<void()> handler) { print_ = std::move(handler); }
+    const engine::PreviewModel& model() const { return model_; }
+
+    void PrintBClick();
+    void FindBClick();
+    void ZoomPlusBClick();
+    void ZoomMinusBClick();
+    void PageWidthBClick();
+    void WholePageBClick();
+    void FirstBClick();
+    void PriorBClick();
+    void NextBClick();
+    void LastBClick();
+    void PageEChange(int number);
+
+private:
+    QAction* addButton(const char* name, std::string_view text, const QKeySequence& key, void (TPreviewForm::*click)());
+    // Shows the model's page, zoom and match, and what the buttons may do now.
+    void updateView();
+    // The viewport in layout units at zoom 1.
+    QSizeF viewportUnits() const;
+
+    engine::PreviewModel model_;
+    std::function<void()> print_;
+    PreviewPageView* page_ = nullptr;
+    QScrollArea* area_ = nullptr;
+    QLineEdit* findEdit_ = nullptr;
+    QSpinBox* pageEdit_ = nullptr;
+    QLabel* pageCount_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QLabel* status_ = nullptr;
+    QAction* zoomIn_ = nullptr;
+    QAction* zoomOut_ = nullptr;
+    QAction* first_ = nullptr;
+    QAction* prior_ = nullptr;
+    QAction* next_ = nullptr;
+    QAction* last_ = nullptr;
+};
+
+}  // namespace printing

@@ -1,0 +1,80 @@
+#pragma once
+// The rules of the preview window over a prepared report: which page it shows, at which
+// zoom, and where "find" stops next. The window only shows what this says.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "printing/engine/PreparedReport.h"
+
+namespace printing::engine {
+
+class PreviewModel {
+public:
+    // The zoom steps of the zoom buttons; the window opens at 1.
+    static constexpr double kZoomSteps[] = {0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0};
+    static constexpr double kMinZoom = 0.1;
+    static constexpr double kMaxZoom = 10.0;
+
+    explicit PreviewModel(const PreparedReport& report) : report_(report) {}
+
+    // Pages: 0-based here, counted from 1 where the window shows them.
+    int pageCount() const { return static_cast<int>(report_.pages.size()); }
+    int page() const { return page_; }
+    const PreparedPage* currentPage() const;
+    // Goes to a page of the report; false (and nothing changes) for any other number.
+    bool GoTo(int page);
+    void First() { GoTo(0); }
+    void Prior() { GoTo(page_ - 1); }
+    void Next() { GoTo(page_ + 1); }
+    void Last() { GoTo(pageCount() - 1); }
+    bool canGoBack() const { return page_ > 0; }
+    bool canGoForward() const { return page_ + 1 < pageCount(); }
+
+    double zoom() const { return zoom_; }
+    // The next step up or down from the zoom (a zoom between steps goes to the nearest
+    // step in that direction).
+    void ZoomIn();
+    void ZoomOut();
+    bool canZoomIn() const;
+    bool canZoomOut() const;
+    // The zoom at which the current page's width, or the whole page, fits a viewport of
+    // the given size in layout units; held within kMinZoom..kMaxZoom.
+    void FitWidth(double viewportWidth);
+    void FitPage(double viewportWidth, double viewportHeight);
+
+    // Where a text was found: the page, and the line's box on it (layout units).
+    struct Match {
+        int page = 0;
+        Rect box;
+        friend bool operator==(const Match&, const Match&) = default;
+    };
+    // Finds the text (letters of either case alike) in the lines of the pages: the next
+    // occurrence after the last one found, or from the current page's start when the text
+    // is new. The page becomes the match's. None when there is no further one; the next
+    // search then starts from the first page.
+    std::optional<Match> Find(std::string_view text);
+    const std::optional<Match>& match() const { return match_; }
+
+private:
+    struct Line {
+        int page;
+        Rect box;
+        std::string folded;  // the line's text, lower case
+    };
+    const std::vector<Line>& lines();
+    void setZoom(double zoom);
+
+    const PreparedReport& report_;
+    int page_ = 0;
+    double zoom_ = 1.0;
+    std::vector<Line> lines_;  // every line of the report, in page order; made on the first search
+    bool linesMade_ = false;
+    std::string searched_;             // the folded text of the last search
+    std::optional<std::size_t> next_;  // the line the next search starts at
+    std::optional<Match> match_;
+};
+
+}  // namespace printing::engine

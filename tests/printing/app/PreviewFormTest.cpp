@@ -1,0 +1,189 @@
+// The preview window offscreen: its title and buttons, the print button only with a
+// printer, page navigation, zoom, find, painting, and closing it as the window system does.
+
+#include "printing/app/PreviewForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QTimer>
+#include <QWindow>
+
+#include "printing/render/QtTextMeasurer.h"
+#include "printing/report/ReportPreparation.h"
+#include "tests/printing/render/ReportJobs.h"
+#include "tests/support/JournalFiles.h"
+#include "tests/support/qt/WindowHelpers.h"
+
+using namespace printing;
+using namespace testsupport;
+
+namespace {
+
+class PreviewFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // 100 rows: a measurement report of several pages.
+        LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(100)));
+        render::QtTextMeasurer measurer;
+        std::string error;
+        ASSERT_TRUE(PrepareWorkReport(m, measurer, clock, report, error)) << error;
+        ASSERT_GE(report.pages.size(), 3u);
+    }
+
+    QString text(const TPreviewForm& form, const char* name) const {
+        const QLabel* label = child<QLabel>(form, name);
+        return label ? label->text() : QString();
+    }
+    int shownPage(const TPreviewForm& form) const { return child<QSpinBox>(form, "PageE")->value(); }
+    bool enabled(const TPreviewForm& form, const char* name) const {
+        const QAction* action = child<QAction>(form, name);
+        return action && action->isEnabled();
+    }
+
+    FixedClockAndLocale locale{dayCountOf(2021, 7, 1, 9, 5, 3), ','};
+    base::FixedClock clock{dayCountOf(2021, 7, 1, 9, 5, 3)};
+    TVizeroPrintDataModule m;
+    engine::PreparedReport report;
+};
+
+}  // namespace
+
+TEST_F(PreviewFormTest, OpensMaximizedAndModalAtFullSizeOnThePagesFirst) {
+    TPreviewForm form(report, true);
+    EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Предварительный просмотр отчета программы VentrixDravik"));
+    EXPECT_TRUE(form.isModal());
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    for (const char* name : {"PrintB", "OpenB", "SaveB", "FindB", "ZoomPlusB", "ZoomMinusB", "PageWidthB", "WholePageB",
+                             "FirstB", "PriorB", "NextB", "LastB", "CancelB"})
+        EXPECT_NE(form.findChild<QAction*>(name), nullptr) << name;
+    // Loading and saving wait for the prepared-report file.
+    EXPECT_FALSE(enabled(form, "OpenB"));
+    EXPECT_FALSE(enabled(form, "SaveB"));
+    EXPECT_TRUE(enabled(form, "PrintB"));
+    EXPECT_EQ(text(form, "ZoomL"), "100%");
+    EXPECT_DOUBLE_EQ(form.model().zoom(), 1.0);
+    EXPECT_EQ(shownPage(form), 1);
+    EXPECT_EQ(text(form, "PageCountL"), QString::fromUtf8("из ") + QString::number(report.pages.size()));
+    EXPECT_FALSE(enabled(form, "FirstB"));
+    EXPECT_FALSE(enabled(form, "PriorB"));
+    EXPECT_TRUE(enabled(form, "NextB"));
+}
+
+TEST_F(PreviewFormTest, ThePrintButtonIsThereOnlyWithAPrinterAndPrintsThroughItsHandler) {
+    TPreviewForm without(report, false);
+    EXPECT_EQ(without.findChild<QAction*>("PrintB"), nullptr);
+
+    TPreviewForm form(report, true);
+    int printed = 0;
+    form.setPrintHandler([&] { ++printed; });
+    ASSERT_TRUE(triggerAction(form, "PrintB"));
+    EXPECT_EQ(printed, 1);
+}
+
+TEST_F(PreviewFormTest, PageNavigationStaysWithinTheReport) {
+    TPreviewForm form(report, true);
+    const int pages = static_cast<int>(report.pages.size());
+    ASSERT_TRUE(triggerAction(form, "NextB"));
+    EXPECT_EQ(shownPage(form), 2);
+    EXPECT_TRUE(enabled(form, "PriorB"));
+    ASSERT_TRUE(triggerAction(form, "LastB"));
+    EXPECT_EQ(shownPage(form), pages);
+    EXPECT_FALSE(enabled(form, "NextB"));
+    EXPECT_FALSE(enabled(form, "LastB"));
+    ASSERT_TRUE(triggerAction(form, "PriorB"));
+    EXPECT_EQ(form.model().page(), pages - 2);
+    // A page typed in; the spin box holds nothing beyond the report.
+    QSpinBox* edit = child<QSpinBox>(form, "PageE");
+    edit->setValue(1);
+    EXPECT_EQ(form.model().page(), 0);
+    edit->setValue(pages + 5);
+    EXPECT_EQ(form.model().page(), pages - 1);
+    ASSERT_TRUE(triggerAction(form, "FirstB"));
+    EXPECT_EQ(shownPage(form), 1);
+}
+
+TEST_F(PreviewFormTest, ZoomScalesThePageByItsSteps) {
+    TPreviewForm form(report, true);
+    form.resize(1000, 700);
+    form.show();
+    const QWidget* view = child<QWidget>(form, "PageView");
+    const int width = view->width();
+    ASSERT_TRUE(triggerAction(form, "ZoomPlusB"));
+    EXPECT_EQ(text(form, "ZoomL"), "150%");
+    EXPECT_NEAR(view->width() - 20, (width - 20) * 1.5, 2);
+    while (triggerAction(form, "ZoomMinusB")) {
+    }
+    EXPECT_EQ(text(form, "ZoomL"), "25%");
+    EXPECT_FALSE(enabled(form, "ZoomMinusB"));
+    // By the page's width: the sheet fills the visible width.
+    ASSERT_TRUE(triggerAction(form, "PageWidthB"));
+    const QWidget* viewport = child<QScrollArea>(form, "PageArea")->viewport();
+    EXPECT_LE(view->width(), viewport->width());
+    EXPECT_GT(view->width(), viewport->width() * 0.9);
+    ASSERT_TRUE(triggerAction(form, "WholePageB"));
+    EXPECT_LE(view->height(), viewport->height());
+    EXPECT_LE(view->width(), viewport->width());
+}
+
+TEST_F(PreviewFormTest, FindShowsThePageOfEachMatchAndSaysWhenThereIsNone) {
+    TPreviewForm form(report, true);
+    QLineEdit* find = child<QLineEdit>(form, "FindE");
+    // The last row stands twice (source data and results), on later pages than the first.
+    find->setText(QString::fromUtf8("КОМПОНЕНТ 99"));
+    std::vector<int> pages;
+    while (triggerAction(form, "FindB") && form.model().match()) {
+        pages.push_back(shownPage(form));
+        EXPECT_EQ(shownPage(form), form.model().match()->page + 1);
+        EXPECT_EQ(text(form, "StatusL"), "");
+    }
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_GT(pages[0], 1);
+    EXPECT_GT(pages[1], pages[0]);
+    EXPECT_EQ(text(form, "StatusL"), QString::fromUtf8("Текст не найден"));
+
+    find->setText(QString::fromUtf8("гелий марки"));
+    ASSERT_TRUE(triggerAction(form, "FirstB"));
+    ASSERT_TRUE(triggerAction(form, "FindB"));
+    EXPECT_EQ(shownPage(form), 1);
+    EXPECT_EQ(text(form, "StatusL"), "");
+}
+
+TEST_F(PreviewFormTest, ThePageIsPainted) {
+    TPreviewForm form(report, true);
+    form.resize(1000, 1400);
+    form.show();
+    QWidget* view = child<QWidget>(form, "PageView");
+    const QImage image = view->grab().toImage();
+    // The sheet is white, its texts and frames dark.
+    int dark = 0, white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int grey = qGray(image.pixel(x, y));
+            dark += grey < 80;
+            white += grey == 255;
+        }
+    EXPECT_GT(white, image.width() * image.height() / 2);
+    EXPECT_GT(dark, 1000);
+}
+
+TEST_F(PreviewFormTest, ClosingTheWindowAsTheWindowSystemAsksEndsItsModalRun) {
+    TPreviewForm form(report, true);
+    bool wasShown = false;
+    QTimer::singleShot(0, &form, [&] {
+        wasShown = form.isVisible() && form.isModal() && (form.windowState() & Qt::WindowMaximized);
+        // What a close request from outside (WM_DELETE_WINDOW, _NET_CLOSE_WINDOW) becomes.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(form.windowHandle(), &close);
+    });
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
+    EXPECT_TRUE(wasShown);
+    EXPECT_FALSE(form.isVisible());
+
+    // And by its own close button.
+    QTimer::singleShot(0, &form, [&] { triggerAction(form, "CancelB"); });
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
+}
