@@ -7,6 +7,9 @@
 #include "measurement/core/program/ProgramEntry.h"
 #include "measurement/core/runs/AutomaticRun.h"
 #include "platform/ProgramFolder.h"
+#ifdef VENTRIX_WITH_WINDOWS
+#include "measurement/ui/ManualRun.h"
+#endif
 
 int main(int argc, char** argv) {
     measurement::ProgramContext ctx;
@@ -15,9 +18,12 @@ int main(int argc, char** argv) {
     ctx.SoundOutput = &sound;
     const measurement::AutomaticRunParts automaticParts = measurement::ProgramAutomaticRunParts();
     measurement::ProgramModes modes;
+    // Automatic mode never creates the application: it needs no display.
     modes.RunAutomatic = [&automaticParts](measurement::ProgramContext& c) {
         measurement::RunAutomatic(c, automaticParts);
     };
-    // The main window joins here as it is built.
+#ifdef VENTRIX_WITH_WINDOWS
+    modes.RunManual = [&argc, argv](measurement::ProgramContext& c) { measurement::RunMainWindow(c, argc, argv); };
+#endif
     return measurement::ProgramEntry(ctx, std::vector<std::string>(argv + 1, argv + argc), modes);
 }

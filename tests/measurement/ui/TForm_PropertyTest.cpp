@@ -25,29 +25,13 @@
 #include "platform/FileHandle.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WindowTestHelpers.h"
 
 using namespace measurement;
 
 namespace {
 
-// Answers the dialog from a script; each answer is put through the dialog's can-close check
-// as a real dialog would, and a refused one is followed by the next.
-class ScriptedFileDialog : public FileOpenDialog {
-public:
-    std::vector<std::optional<std::string>> answers;
-    std::vector<FileOpenDialogSetup> setups;
-
-    std::optional<std::string> choose(const FileOpenDialogSetup& setup,
-                                      const std::function<bool(const std::string&)>& canClose) override {
-        setups.push_back(setup);
-        while (!answers.empty()) {
-            const std::optional<std::string> a = answers.front();
-            answers.erase(answers.begin());
-            if (!a || canClose(*a)) return a;
-        }
-        return std::nullopt;
-    }
-};
+using testsupport::ScriptedFileDialog;
 
 class SettingsDialog : public ::testing::Test {
 protected:
