@@ -442,6 +442,15 @@ void TFormMain::FormCreate() {
     core_.lists().ScanStoredFolders();
     core_.Creating = false;
     core_.UpdateCalcCommands();
+    focusCurrentList();
+}
+
+void TFormMain::focusCurrentList() {
+    const MainWindowPage page = activePage();
+    if (page == MainWindowPage::LibData)
+        grids_[static_cast<std::size_t>(PageControl_Data->currentIndex())]->setFocus();
+    else
+        lists_[static_cast<std::size_t>(CurrentList(page, activeGradPage()))]->setFocus();
 }
 
 void TFormMain::ApplyStateToMainWindow() {

@@ -126,6 +126,8 @@ private:
     void ApplyStateToMainWindow();
     void SetupReferenceGrids();
     void setActivePageQuietly(int index);
+    // The operator starts in the list of the page (or the grid of the reference data).
+    void focusCurrentList();
     bool PageControl_MainChanging(int leaving);
     void gridDblClick(ReferenceGridTable& grid);
     bool cellEditorFocused() const;
