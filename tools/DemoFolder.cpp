@@ -39,10 +39,10 @@ void writeList(const testsupport::CalcSetBuilder& set, int first, int count, con
     for (int i = 0; i < count; ++i) {
         testsupport::ChromSpec file = set.chromSpec(first + i);
         file.analysisDate = todayAt(startHour, 10 * i);
-        char time[16];
+        char time[32];
         std::snprintf(time, sizeof time, "%02d:%02d:00", startHour, 10 * i);
         file.timeText = time;
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "%04d.chr", i + 1);
         testsupport::ChromBuilder(file).write(base::withTrailingSlash(folder) + name);
     }
