@@ -1,8 +1,13 @@
 #include "exchange/MemoryWorker.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
+
+#include "platform/DirectoryList.h"
+#include "platform/ProcessStart.h"
 
 namespace exchange {
 
@@ -141,5 +146,49 @@ void TMemoryWorker::ReadConfig() {
 }
 
 bool CreateConfigMapping(TMemoryWorker& worker) { return worker.CreateMappedFile(mmf_CONFIG); }
+
+namespace {
+
+// The process number a mapping name ends with after `base`: decimal digits without a
+// leading zero, below the largest process number; 0 when the name is not of that form.
+long processNumberAfter(std::string_view name, std::string_view base) {
+    if (name.size() <= base.size() || name.substr(0, base.size()) != base) return 0;
+    const std::string_view digits = name.substr(base.size());
+    if (digits.size() > 7 || digits.front() == '0') return 0;
+    long n = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return n < platform::kMaxProcessId ? n : 0;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoveOrphanedMappings() {
+    std::vector<std::string_view> bases;
+    for (int k = 0; k < kMMFFileTypeCount; ++k) {
+        const std::string_view base = mmfBaseName(static_cast<TMMFFileType>(k));
+        if (!base.empty() && std::find(bases.begin(), bases.end(), base) == bases.end()) bases.push_back(base);
+    }
+    const long self = static_cast<long>(::getpid());
+    std::vector<std::string> removed;
+    for (const std::string& name : platform::listFolderNames("/dev/shm")) {
+        // One base may begin another ("VentrixGradBitmapFile2"): the name is an orphan only
+        // when every reading of it names a process that is gone.
+        bool anyReading = false, orphan = true;
+        for (const std::string_view base : bases) {
+            const long pid = processNumberAfter(name, base);
+            if (pid == 0) continue;
+            anyReading = true;
+            if (pid == self || platform::processExists(pid)) orphan = false;
+        }
+        if (anyReading && orphan) {
+            platform::SharedMemory::unlink(name);
+            removed.push_back(name);
+        }
+    }
+    return removed;
+}
 
 }  // namespace exchange

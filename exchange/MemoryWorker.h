@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "exchange/MMFFileType.h"
 #include "exchange/MemConfig.h"
@@ -81,5 +82,12 @@ private:
 
 // Publishes the zeroed control record at start-up; its mapping stays open for the whole run.
 bool CreateConfigMapping(TMemoryWorker& worker);
+
+// Removes the exchange mappings a killed measurement program left behind: those whose name
+// is a kind's base name followed by the process number of a process that no longer exists.
+// Mappings of a running process, names without a number, and every other object (the
+// station's block, the lock) are left alone. Called at start-up, before the program's own
+// mappings exist. The names removed.
+std::vector<std::string> RemoveOrphanedMappings();
 
 }  // namespace exchange

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/CalcSetBuilder.h"
 #include "tests/support/ChromBuilder.h"
 
 using testsupport::ChromSpec;
@@ -35,6 +36,27 @@ int main(int argc, char** argv) {
     s = ChromSpec{};
     s.signalChannels = 0;
     seeds.emplace_back("empty", s);
+    // Chromatograms of calculation sets, so the fuzzer starts where the calculation's
+    // loading goes deep: every component identified, methane on one or two channels. The
+    // last byte (a trailer the reader ignores) picks the calculation the target runs.
+    using testsupport::CalcSetBuilder;
+    using testsupport::CalcSetSpec;
+    auto calcSeed = [&](const char* name, const CalcSetSpec& spec, int chrom, std::uint8_t calculation) {
+        ChromSpec c = CalcSetBuilder(spec).chromSpec(chrom);
+        c.trailer.assign(1, calculation);
+        seeds.emplace_back(name, c);
+    };
+    calcSeed("measurement_alone", CalcSetSpec::measurement(3), 0, 0);
+    calcSeed("helium_three", CalcSetSpec::helium(3), 1, 1);
+    CalcSetSpec twoMethanes = CalcSetSpec::accuracy();
+    twoMethanes.addSecondMethane(3, 40);
+    calcSeed("two_methanes_accuracy", twoMethanes, 0, 2);
+    calcSeed("two_methanes_three", twoMethanes, 1, 1);
+    CalcSetSpec calibration = CalcSetSpec::calibration();
+    calibration.shufflePeaks = true;
+    calcSeed("calibration", calibration, 5, 3);
+    calibration.addSecondMethane(3, 40);
+    calcSeed("calibration_two_methanes", calibration, 0, 3);
 
     const std::string folder = std::string(argv[1]) + "/";
     for (const auto& [name, spec] : seeds) {

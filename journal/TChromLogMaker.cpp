@@ -67,13 +67,18 @@ bool TChromLogMaker::SetNewEvent(const TChromEvent& event) {
 }
 
 bool TChromLogMaker::SaveToFile() {
-    if (!enabled_) return false;
+    error_.clear();
+    if (!enabled_) {
+        error_ = "Журнал отключен";
+        return false;
+    }
     DoBeforeWriteFile();
     // The day of writing names the file, not the event's stamp.
     const std::string path = GetCurrentFileName(current_.Device, base::currentClock().now(), false, {});
     const std::string folder = base::folderOf(path);
     if (!platform::folderExists(folder)) platform::createFolder(folder);  // one level only
     const bool written = platform::appendToFile(path, GetLogString() + "\r\n");
+    if (!written) error_ = "Ошибка записи в файл журнала " + path;
     DoAfterWriteFile();
     return written;
 }

@@ -46,9 +46,12 @@ public:
     const TChromEvent& CurrentEvent() const { return current_; }
 
     // Copies the event (code 16777215 when uncoded) and writes its line. True when the line
-    // went into the day file; a failure loses the line and is reported only here.
+    // went into the day file; a failure loses the line and is reported only here, with the
+    // reason in errorString().
     bool SetNewEvent(const TChromEvent& event);
     bool SaveToFile();
+    // Why the last write failed; empty after a success.
+    const std::string& errorString() const { return error_; }
 
     // The encoded line of the current event, Windows-1251, without CR LF.
     std::string GetLogString() const;
@@ -70,6 +73,7 @@ private:
     TChromEvent current_;
     std::string journalRoot_;
     std::string programFolder_;
+    std::string error_;
     bool enabled_ = true;
     std::uint16_t dayKeep_ = 30;
     std::array<bool, kEditionModeCount> editionModes_{};

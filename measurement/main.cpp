@@ -6,12 +6,15 @@
 #include "measurement/core/program/ErrorSound.h"
 #include "measurement/core/program/ProgramEntry.h"
 #include "measurement/core/runs/AutomaticRun.h"
+#include "platform/FatalSignals.h"
 #include "platform/ProgramFolder.h"
 #ifdef VENTRIX_WITH_WINDOWS
 #include "measurement/ui/ManualRun.h"
 #endif
 
 int main(int argc, char** argv) {
+    // A file-size limit makes writes fail, reported as such, instead of ending the program.
+    platform::ignoreFileSizeLimitSignal();
     measurement::ProgramContext ctx;
     ctx.ExeFolder = platform::executableFolder();
     measurement::SoundLayerOutput sound;

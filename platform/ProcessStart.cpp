@@ -90,4 +90,23 @@ int waitForProcess(pid_t pid) {
     return WEXITSTATUS(status);
 }
 
+bool isChildRunning(pid_t pid) {
+    std::lock_guard<std::mutex> g(startedMutex);
+    const auto it = std::find(startedPids.begin(), startedPids.end(), pid);
+    if (pid <= 0 || it == startedPids.end()) return false;
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(pid, &status, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0) return true;
+    startedPids.erase(it);  // ended (now collected), or not ours to wait for
+    return false;
+}
+
+bool processExists(long pid) {
+    if (pid <= 0 || pid >= kMaxProcessId) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
 }  // namespace platform

@@ -24,4 +24,15 @@ ProcessStart startProcess(const std::string& program, const std::vector<std::str
 // exit normally or is not ours.
 int waitForProcess(pid_t pid);
 
+// Whether a process this program started still runs. One that has ended is collected here
+// (a zombie has ended); a number that is no child of ours (never started here, or already
+// collected, so perhaps another process by now) is not the process we started: false.
+bool isChildRunning(pid_t pid);
+
+// The largest number the system gives a process (PID_MAX_LIMIT); larger numbers are no
+// process's.
+inline constexpr long kMaxProcessId = 4194304;
+// Whether a process of that number exists (possibly another user's).
+bool processExists(long pid);
+
 }  // namespace platform

@@ -1,7 +1,10 @@
 #include "platform/StationBlock.h"
 
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
+
+#include "base/Cp1251.h"
 
 namespace platform {
 
@@ -125,6 +128,54 @@ std::uint8_t StationBlock::EarliestTimeSet(int instrument) const {
 double StationBlock::EarliestTime(int instrument) const {
     checkInstrument(instrument);
     return view().readF64(kEarliestTime + 8 * static_cast<std::size_t>(instrument));
+}
+
+namespace {
+
+// The text of a fixed field: up to its NUL.
+std::string_view fieldText(const char* field, std::size_t width) { return {field, ::strnlen(field, width)}; }
+
+bool setField(char* field, std::size_t width, std::string_view utf8) {
+    bool ok = true;
+    const std::string bytes = base::toCp1251(utf8, &ok);
+    std::memset(field, 0, width);
+    const std::size_t n = std::min(bytes.find('\0'), std::min(bytes.size(), width - 1));
+    std::memcpy(field, bytes.data(), n);
+    return ok && n == bytes.size();
+}
+
+}  // namespace
+
+bool StationOutcome::setText(std::string_view utf8) { return setField(text, sizeof text, utf8); }
+
+bool StationOutcome::setNames(int slot, std::string_view inputUtf8, std::string_view outputUtf8) {
+    if (slot < 0 || slot >= kSlots) return false;
+    named[slot] = true;
+    const bool in = setField(input[slot], sizeof input[slot], inputUtf8);
+    return setField(output[slot], sizeof output[slot], outputUtf8) && in;
+}
+
+void StationOutcome::appendText(const char* cp1251) noexcept {
+    std::size_t at = ::strnlen(text, sizeof text);
+    for (; cp1251 && *cp1251 && at + 1 < sizeof text; ++cp1251)
+        text[at++] = *cp1251;
+}
+
+void StationBlock::WriteOutcome(int instrument, const StationOutcome& o) const noexcept {
+    if (!isOpen() || instrument < 0 || instrument >= kInstruments) return;
+    const base::ByteView v(memory_.data(), memory_.size());  // at least kMinimumSize: no access fails
+    const auto i = static_cast<std::size_t>(instrument);
+    v.writeI32(kStateCodes + 4 * i, o.code);
+    v.writeRawText(kResultTexts + kResultTextWidth * i, kResultTextWidth, fieldText(o.text, sizeof o.text));
+    if (o.currentFileUsed) v.writeU8(kCurrentFileUsed + i, 1);
+    for (int k = 0; k < StationOutcome::kSlots; ++k) {
+        if (!o.named[k]) continue;
+        const auto slot = i * kFileSlots + static_cast<std::size_t>(k);
+        v.writeRawText(kInputFileNames + slot * kPathWidth, kPathWidth, fieldText(o.input[k], kPathWidth));
+        v.writeRawText(kOutputFileNames + slot * kPathWidth, kPathWidth, fieldText(o.output[k], kPathWidth));
+        if (o.nameChanged[k]) v.writeU8(kNameChanged + slot, 1);
+    }
+    std::atomic_ref<std::uint8_t>(v.mutableData()[kDoneFlags + i]).store(1, std::memory_order_release);
 }
 
 }  // namespace platform

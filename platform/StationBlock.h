@@ -15,6 +15,8 @@
 
 namespace platform {
 
+struct StationOutcome;
+
 class StationBlock {
 public:
     static constexpr int kInstruments = 8;
@@ -75,6 +77,12 @@ public:
     std::string OutputFileName(int instrument, int slot) const;
     bool SetOutputFileName(int instrument, int slot, std::string_view utf8) const;
 
+    // Writes a whole outcome of the instrument: code, text, current-file flag, the names of
+    // the slots it names, the done flag last. Nothing when the block is not open or the
+    // instrument is outside 0..7. Neither allocates nor throws, so a fatal signal's handler
+    // may call it.
+    void WriteOutcome(int instrument, const StationOutcome& outcome) const noexcept;
+
     // Read by an automatic run. The raw form gives the Windows-1251 bytes for byte-exact
     // comparison with a path.
     std::string CurrentFileName(int instrument) const;
@@ -90,6 +98,26 @@ private:
     static std::size_t pathOffset(std::size_t base, int instrument, int slot);
 
     SharedMemory memory_;
+};
+
+// An automatic run's outcome in the block's own bytes (Windows-1251, each text cut to its
+// field), complete before any of it is written.
+struct StationOutcome {
+    static constexpr int kSlots = 3;  // file slots an automatic run fills
+
+    std::int32_t code = 0;
+    char text[StationBlock::kResultTextWidth] = {};
+    bool currentFileUsed = false;
+    bool named[kSlots] = {};  // the slot's names are written
+    char input[kSlots][StationBlock::kPathWidth] = {};
+    char output[kSlots][StationBlock::kPathWidth] = {};
+    bool nameChanged[kSlots] = {};
+
+    // From UTF-8, cut to the field (999 characters); false when cut or a character lacked.
+    bool setText(std::string_view utf8);
+    bool setNames(int slot, std::string_view inputUtf8, std::string_view outputUtf8);
+    // Appends Windows-1251 bytes to the text as far as the field has room; no allocation.
+    void appendText(const char* cp1251) noexcept;
 };
 
 }  // namespace platform

@@ -30,8 +30,13 @@ for target in "${targets[@]}"; do
   if [ -d "fuzz/corpus/$name" ]; then
     cp -n fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
   fi
+  # A target's dictionary of tokens, when it has one: fuzz/<name>.dict.
+  dict=()
+  if [ -f "fuzz/$name.dict" ]; then
+    dict=(-dict="fuzz/$name.dict")
+  fi
   echo "== fuzz_$name for ${seconds}s"
   # Method files are over 14 KB; chromatogram headers 12 KB.
   "$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$findings/" "$corpus"
+    "${dict[@]}" -artifact_prefix="$findings/" "$corpus"
 done

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-liberation2
+  qt6-base-dev fonts-liberation2 libqpdf-dev
   clang libclang-rt-14-dev
   python3 python3-xlrd
   libreoffice-calc-nogui libreoffice-writer-nogui unrtf poppler-utils

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "measurement/ui/RowListLook.h"
+#include "qtsupport/QtText.h"
 
 namespace measurement {
 
@@ -17,11 +18,7 @@ const ChromListView::ColumnSpec ChromListView::kColumns[4] = {
     {"Проба", 400, 50, 1000},
 };
 
-namespace {
-
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-}  // namespace
+using qtsupport::qs;
 
 // The lines of one list; texts are turned into Qt strings only when a row is drawn.
 class ChromListItems : public QAbstractTableModel {

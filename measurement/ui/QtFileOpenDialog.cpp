@@ -2,7 +2,12 @@
 
 #include <QFileDialog>
 
+#include "qtsupport/QtText.h"
+
 namespace measurement {
+
+using qtsupport::qs;
+using qtsupport::utf8;
 
 namespace {
 
@@ -13,7 +18,7 @@ public:
 
     void accept() override {
         const QStringList chosen = selectedFiles();
-        if (!chosen.isEmpty() && canClose_ && !canClose_(chosen.front().toStdString())) return;
+        if (!chosen.isEmpty() && canClose_ && !canClose_(utf8(chosen.front()))) return;
         QFileDialog::accept();
     }
 
@@ -31,15 +36,15 @@ std::optional<std::string> QtFileOpenDialog::choose(const FileOpenDialogSetup& s
     dialog.setOption(QFileDialog::ReadOnly, true);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setWindowTitle(QString::fromStdString(setup.title));
-    dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(setup.okCaption));
-    dialog.setDirectory(QString::fromStdString(setup.initialFolder));
-    dialog.setDefaultSuffix(QString::fromStdString(setup.defaultExtension));
-    dialog.setNameFilter(QString::fromStdString(setup.filterText));
-    dialog.selectFile(QString::fromStdString(setup.proposedName));
+    dialog.setWindowTitle(qs(setup.title));
+    dialog.setLabelText(QFileDialog::Accept, qs(setup.okCaption));
+    dialog.setDirectory(qs(setup.initialFolder));
+    dialog.setDefaultSuffix(qs(setup.defaultExtension));
+    dialog.setNameFilter(qs(setup.filterText));
+    dialog.selectFile(qs(setup.proposedName));
     dialog.setSizeGripEnabled(true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().front().toStdString();
+    return utf8(dialog.selectedFiles().front());
 }
 
 }  // namespace measurement

@@ -2,7 +2,11 @@
 
 #include <QMessageBox>
 
+#include "qtsupport/QtText.h"
+
 namespace measurement {
+
+using qtsupport::qs;
 
 namespace {
 
@@ -31,8 +35,7 @@ QMessageBox::StandardButtons qtButtons(MessageButtons buttons) {
 
 MessageAnswer QtMessageBox::show(const std::string& text, const std::string& caption, MessageIcon icon,
                                  MessageButtons buttons) {
-    QMessageBox box(qtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text), qtButtons(buttons),
-                    parent_);
+    QMessageBox box(qtIcon(icon), qs(caption), qs(text), qtButtons(buttons), parent_);
     switch (box.exec()) {
         case QMessageBox::Ok: return MessageAnswer::Ok;
         case QMessageBox::Yes: return MessageAnswer::Yes;

@@ -9,12 +9,13 @@
 
 #include "measurement/core/windows/ResultListLayout.h"
 #include "measurement/ui/RowListLook.h"
+#include "qtsupport/QtText.h"
 
 namespace measurement {
 
-namespace {
+using qtsupport::qs;
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+namespace {
 
 QFont listFont(std::string_view family) {
     QFont font(qs(family));

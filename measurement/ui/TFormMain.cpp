@@ -35,12 +35,13 @@
 #include "measurement/ui/TForm_About.h"
 #include "measurement/ui/TForm_Property.h"
 #include "platform/ProgramFolder.h"
+#include "qtsupport/QtText.h"
 
 namespace measurement {
 
-namespace {
+using qtsupport::qs;
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+namespace {
 
 constexpr int kHintPause = 4000;
 constexpr int kSplitterHeight = 4;
@@ -430,10 +431,13 @@ void TFormMain::FormCreate() {
         core_.lists().attachList(static_cast<SelectionList>(i), lists_[i]);
     ApplyStateToMainWindow();
     CreateProgramFolders(ctx_);
-    ctx_.Reference = LoadReferenceData(ctx_.ExeFolder);
+    // A file that cannot be read leaves the defaults; the run goes on with them.
+    static_cast<void>(LoadReferenceData(ctx_.ExeFolder, ctx_.Reference));
     RestoreFormPlacement(*this, *ctx_.StateImage, kPlacementMain, true);
     // Without a printer the report commands and the printer set-up stay disabled: they
     // start so and nothing enables them.
+    // Mappings a killed run of this program left behind go first.
+    exchange::RemoveOrphanedMappings();
     exchange::CreateConfigMapping(*ctx_.MemoryWorker);
     SetupReferenceGrids();
     core_.PageControl_MainChange();

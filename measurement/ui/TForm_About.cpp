@@ -14,8 +14,11 @@
 #include "measurement/core/windows/AboutTexts.h"
 #include "measurement/core/windows/FormPlacement.h"
 #include "measurement/ui/FormPlacementQt.h"
+#include "qtsupport/QtText.h"
 
 namespace measurement {
+
+using qtsupport::qs;
 
 namespace {
 
@@ -97,11 +100,10 @@ TForm_About::TForm_About(ProgramContext& ctx, QWidget* parent, LinkOpener opener
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       ctx_(ctx),
-      opener_(opener ? std::move(opener) : LinkOpener([](const std::string& url) {
-          QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-      })) {
+      opener_(opener ? std::move(opener)
+                     : LinkOpener([](const std::string& url) { QDesktopServices::openUrl(QUrl(qs(url))); })) {
     setObjectName("Form_About");
-    setWindowTitle(QString::fromUtf8(about::kCaption.data(), static_cast<qsizetype>(about::kCaption.size())));
+    setWindowTitle(qs(about::kCaption));
     setModal(true);
     setFixedSize(548, 339);
     setPalette(QPalette(palette().color(QPalette::Button)));
@@ -117,7 +119,7 @@ TForm_About::TForm_About(ProgramContext& ctx, QWidget* parent, LinkOpener opener
     image->setPixmap(programPicture());
 
     QLabel* title = raisedLabel(this, "LMDLabel1", 19, QRect(280, 12, 211, 27));
-    title->setText(QString::fromUtf8(about::kProgramTitle.data(), static_cast<qsizetype>(about::kProgramTitle.size())));
+    title->setText(qs(about::kProgramTitle));
     LMDLabelVersion_ = raisedLabel(this, "LMDLabelVersion", 11, QRect(220, 44, 90, 16));
     LMDLabelVersion_->setText("1.0");
     LMDLabelDate_ = raisedLabel(this, "LMDLabelDate", 11, QRect(468, 44, 74, 16));
@@ -127,7 +129,7 @@ TForm_About::TForm_About(ProgramContext& ctx, QWidget* parent, LinkOpener opener
     int y = 80;
     int n = 0;
     for (std::string_view line : about::kAddressLines) {
-        auto* label = new QLabel(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())), this);
+        auto* label = new QLabel(qs(line), this);
         label->setObjectName(QString("LabelAddress%1").arg(++n));
         label->setGeometry(220, y, 320, 16);
         y += 20;
@@ -136,8 +138,8 @@ TForm_About::TForm_About(ProgramContext& ctx, QWidget* parent, LinkOpener opener
     for (int i = 0; i < static_cast<int>(about::kLinks.size()); ++i) {
         const about::AboutLink& link = about::kLinks[static_cast<std::size_t>(i)];
         auto* label = new QLabel(this);
-        label->setObjectName(QString::fromUtf8(link.objectName.data(), static_cast<qsizetype>(link.objectName.size())));
-        const QString caption = QString::fromUtf8(link.caption.data(), static_cast<qsizetype>(link.caption.size()));
+        label->setObjectName(qs(link.objectName));
+        const QString caption = qs(link.caption);
         label->setText(QString("<a href=\"%1\">%2</a>").arg(i).arg(caption.toHtmlEscaped()));
         label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         label->setCursor(Qt::PointingHandCursor);
@@ -158,8 +160,8 @@ TForm_About::TForm_About(ProgramContext& ctx, QWidget* parent, LinkOpener opener
 }
 
 void TForm_About::FormCreate() {
-    LMDLabelVersion_->setText(QString::fromStdString(about::VersionLabelText()));
-    LMDLabelDate_->setText(QString::fromStdString(about::DateLabelText()));
+    LMDLabelVersion_->setText(qs(about::VersionLabelText()));
+    LMDLabelDate_->setText(qs(about::DateLabelText()));
     if (ctx_.StateImage) RestoreFormPlacement(*this, *ctx_.StateImage, kPlacementAbout, false);
 }
 

@@ -21,8 +21,12 @@
 #include "measurement/core/windows/FormPlacement.h"
 #include "measurement/core/windows/SettingsRules.h"
 #include "measurement/ui/FormPlacementQt.h"
+#include "qtsupport/QtText.h"
 
 namespace measurement {
+
+using qtsupport::qs;
+using qtsupport::utf8;
 
 namespace {
 
@@ -30,15 +34,13 @@ const char* const kPageCaptions[] = {"Общие настройки", "Конт�
                                      "Контроль точности измерений"};
 const char* const kPageNames[] = {"Tab_General", "Tab_Calc", "Tab_Grad", "Tab_Accuracy"};
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption) {
-    auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+    auto* box = new QCheckBox(qs(caption), parent);
     box->setObjectName(name);
     return box;
 }
 
-QGroupBox* groupBox(QWidget* parent, const char* caption) { return new QGroupBox(QString::fromUtf8(caption), parent); }
+QGroupBox* groupBox(QWidget* parent, const char* caption) { return new QGroupBox(qs(caption), parent); }
 
 QLineEdit* fileEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
@@ -82,7 +84,7 @@ QPlainTextEdit* memo(QWidget* parent, const char* name) {
     return m;
 }
 
-QLabel* label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
+QLabel* label(const char* text, QWidget* parent) { return new QLabel(qs(text), parent); }
 
 // The " Настройки отчета " box of a control page: the source-data check box (where the
 // page has one) above the rounding up-down.
@@ -132,7 +134,7 @@ TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, Mes
                          treePalette.color(QPalette::Active, QPalette::HighlightedText));
     TreeView_Property->setPalette(treePalette);
     for (const char* caption : kPageCaptions)
-        new QTreeWidgetItem(TreeView_Property, {QString::fromUtf8(caption)});
+        new QTreeWidgetItem(TreeView_Property, {qs(caption)});
 
     PageControl_Property = new QTabWidget(this);
     PageControl_Property->setObjectName("PageControl_Property");
@@ -141,7 +143,7 @@ TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, Mes
     for (int i = 0; i < 4; ++i) {
         pages[i] = new QWidget;
         pages[i]->setObjectName(kPageNames[i]);
-        PageControl_Property->addTab(pages[i], QString::fromUtf8(kPageCaptions[i]));
+        PageControl_Property->addTab(pages[i], qs(kPageCaptions[i]));
     }
 
     // General page.
@@ -315,41 +317,41 @@ void TForm_Property::LoadSettings() {
     CheckBox_Sound->setChecked(v.sound);
     CheckBox_BegProt->setChecked(v.begProt);
     CheckBox_EndProt->setChecked(v.endProt);
-    Edit_FileBeg->setText(QString::fromStdString(v.fileBegText));
-    Edit_FileEnd->setText(QString::fromStdString(v.fileEndText));
+    Edit_FileBeg->setText(qs(v.fileBegText));
+    Edit_FileEnd->setText(qs(v.fileEndText));
     CheckBox_BegProtClick();
     CheckBox_EndProtClick();
-    Edit_Met1->setText(QString::fromStdString(v.met1Text));
-    Edit_Met2->setText(QString::fromStdString(v.met2Text));
-    Memo_Calc->setPlainText(QString::fromStdString(v.commentCalc));
-    Memo_Grad->setPlainText(QString::fromStdString(v.commentGrad));
-    Memo_Accuracy->setPlainText(QString::fromStdString(v.commentAccuracy));
+    Edit_Met1->setText(qs(v.met1Text));
+    Edit_Met2->setText(qs(v.met2Text));
+    Memo_Calc->setPlainText(qs(v.commentCalc));
+    Memo_Grad->setPlainText(qs(v.commentGrad));
+    Memo_Accuracy->setPlainText(qs(v.commentAccuracy));
 }
 
 SettingsValues TForm_Property::controlValues() const {
     SettingsValues v = paths_;
     v.generalBook = CheckBox_GeneralBook->isChecked();
     v.sound = CheckBox_Sound->isChecked();
-    v.journalKeepText = Edit_JournalKeep->text().toStdString();
+    v.journalKeepText = utf8(Edit_JournalKeep->text());
     v.simplePrint = CheckBox_SimplePrint->isChecked();
     v.begProt = CheckBox_BegProt->isChecked();
     v.endProt = CheckBox_EndProt->isChecked();
-    v.fileBegText = Edit_FileBeg->text().toStdString();
-    v.fileEndText = Edit_FileEnd->text().toStdString();
+    v.fileBegText = utf8(Edit_FileBeg->text());
+    v.fileEndText = utf8(Edit_FileEnd->text());
     v.beginDataCalc = CheckBox_BeginDataCalc->isChecked();
     v.numDigitCalc = UpDown_Calc->value();
     v.calcMvi = CheckBox_CalcMVI->isChecked();
     v.calcMviEnabled = CheckBox_CalcMVI->isEnabled();
     v.numChrom = ComboBox_NumChrom->currentIndex();
-    v.commentCalc = Memo_Calc->toPlainText().toStdString();
+    v.commentCalc = utf8(Memo_Calc->toPlainText());
     v.numDigitGrad = UpDown_Grad->value();
     v.gradMvi = CheckBox_GradMVI->isChecked();
-    v.met1Text = Edit_Met1->text().toStdString();
-    v.met2Text = Edit_Met2->text().toStdString();
-    v.commentGrad = Memo_Grad->toPlainText().toStdString();
+    v.met1Text = utf8(Edit_Met1->text());
+    v.met2Text = utf8(Edit_Met2->text());
+    v.commentGrad = utf8(Memo_Grad->toPlainText());
     v.beginDataAccuracy = CheckBox_BeginDataAccuracy->isChecked();
     v.numDigitAccuracy = UpDown_Accuracy->value();
-    v.commentAccuracy = Memo_Accuracy->toPlainText().toStdString();
+    v.commentAccuracy = utf8(Memo_Accuracy->toPlainText());
     return v;
 }
 
@@ -358,8 +360,7 @@ bool TForm_Property::refused(SettingsPage page) {
     const std::optional<std::string> message = CheckSettingsPage(page, v);
     if (!message) return false;
     // A number of days above the limit is put back to the limit.
-    if (v.journalKeepText != Edit_JournalKeep->text().toStdString())
-        Edit_JournalKeep->setText(QString::fromStdString(v.journalKeepText));
+    if (v.journalKeepText != utf8(Edit_JournalKeep->text())) Edit_JournalKeep->setText(qs(v.journalKeepText));
     messages_.show(*message, std::string(texts::kRepeatInput), MessageIcon::Error);
     return true;
 }
@@ -405,11 +406,11 @@ bool TForm_Property::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm_Property::Edit_JournalKeepChange() {
-    const std::string text = Edit_JournalKeep->text().toStdString();
+    const std::string text = utf8(Edit_JournalKeep->text());
     const std::string normalized = NormalizeJournalKeepText(text);
     if (normalized != text) {
         const QSignalBlocker block(Edit_JournalKeep);
-        Edit_JournalKeep->setText(QString::fromStdString(normalized));
+        Edit_JournalKeep->setText(qs(normalized));
     }
 }
 
@@ -454,18 +455,17 @@ void TForm_Property::chooseFile(SettingsFile file) {
     paths_.endRtfPath = v.endRtfPath;
     paths_.method1Path = v.method1Path;
     paths_.method2Path = v.method2Path;
-    Edit_FileBeg->setText(QString::fromStdString(v.fileBegText));
-    Edit_FileEnd->setText(QString::fromStdString(v.fileEndText));
-    Edit_Met1->setText(QString::fromStdString(v.met1Text));
-    Edit_Met2->setText(QString::fromStdString(v.met2Text));
+    Edit_FileBeg->setText(qs(v.fileBegText));
+    Edit_FileEnd->setText(qs(v.fileEndText));
+    Edit_Met1->setText(qs(v.met1Text));
+    Edit_Met2->setText(qs(v.met2Text));
 }
 
 void TForm_Property::limitMemo(QPlainTextEdit* memo) {
-    const QString text = memo->toPlainText();
-    const std::string utf8 = text.toStdString();
-    if (base::utf8Length(utf8) <= static_cast<std::size_t>(kSettingsCommentMaxLength)) return;
+    const std::string text = utf8(memo->toPlainText());
+    if (base::utf8Length(text) <= static_cast<std::size_t>(kSettingsCommentMaxLength)) return;
     const QSignalBlocker block(memo);
-    memo->setPlainText(QString::fromStdString(base::utf8Left(utf8, kSettingsCommentMaxLength)));
+    memo->setPlainText(qs(base::utf8Left(text, kSettingsCommentMaxLength)));
     memo->moveCursor(QTextCursor::End);
 }
 

@@ -3,13 +3,15 @@
 #include <QMessageBox>
 
 #include "printing/job/PrintingTexts.h"
+#include "qtsupport/QtText.h"
 
 namespace printing {
 
+using qtsupport::qs;
+
 void ErrorBox::ShowLoadError(const std::string& text) {
     const std::string_view caption = texts::kCaptionError;
-    QMessageBox::critical(nullptr, QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
-                          QString::fromStdString(text));
+    QMessageBox::critical(nullptr, qs(caption), qs(text));
 }
 
 }  // namespace printing

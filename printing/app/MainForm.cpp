@@ -4,12 +4,13 @@
 #include <QScreen>
 
 #include "printing/job/PrintingTexts.h"
+#include "qtsupport/QtText.h"
 
 namespace printing {
 
-namespace {
+using qtsupport::qs;
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+namespace {
 
 QFont tahoma(int pixels) {
     QFont font(QStringLiteral("Tahoma"));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <exception>
 
 #include "exchange/MemoryWorker.h"
 #include "printing/job/PrintingTexts.h"
@@ -74,33 +73,32 @@ LoadResult LoadPrintData(TVizeroPrintDataModule& module, std::string_view firstA
     }
 
     PrintJobData job;
-    const DecodeResult decoded =
+    const base::Result decoded =
         DecodePrintJob(printer, worker.Config.PrinterDataFileSize, worker.MemStream.bytes(), job);
-    if (!decoded.ok) {
+    if (!decoded) {
         // A job that cannot be read whole is never printed in part. It is still taken off
         // the exchange: left pending, it would make the measurement program refuse every
         // later job as busy until it restarts.
         result.status = LoadStatus::Refused;
-        result.error = decoded.error;
+        result.error = decoded.errorString();
         errors.ShowLoadError(result.error);
         writeBack(worker, result);
         return result;
     }
 
-    try {
-        module.Job = std::move(job);
-        module.XMLIsYes =
-            module.Job.PrintProtocol.DoExport != 0 && module.Job.PrintProtocol.ExportFormat == kExportSpreadsheetOle;
-        output.ApplyPrinterSettings(module);
-        module.WorkReport = module.ReportOfKind(module.Job.ReportKind());
-        module.FillReportOfJob();
-        output.PrintReports(module);
-    } catch (const std::exception& e) {
+    const auto outputFailed = [&] {
         result.status = LoadStatus::OutputFailed;
-        result.error = std::string(texts::kOutputFailed) + e.what();
+        result.error = std::string(texts::kOutputFailed) + output.errorString();
         errors.ShowLoadError(result.error);
         return result;
-    }
+    };
+    module.Job = std::move(job);
+    module.XMLIsYes =
+        module.Job.PrintProtocol.DoExport != 0 && module.Job.PrintProtocol.ExportFormat == kExportSpreadsheetOle;
+    if (!output.ApplyPrinterSettings(module)) return outputFailed();
+    module.WorkReport = module.ReportOfKind(module.Job.ReportKind());
+    module.FillReportOfJob();
+    if (!output.PrintReports(module)) return outputFailed();
     result.status = LoadStatus::Done;
     writeBack(worker, result);
     return result;

@@ -14,12 +14,14 @@
 namespace printing {
 
 // The output stage: printer settings before the fill, the print, preview or export after
-// it. An error it raises (any std::exception) stops the job before the write-back.
+// it. A step that fails returns false with the reason in errorString(); the job then stops
+// before the write-back.
 class ReportOutput {
 public:
     virtual ~ReportOutput() = default;
-    virtual void ApplyPrinterSettings(TVizeroPrintDataModule& module) = 0;
-    virtual void PrintReports(TVizeroPrintDataModule& module) = 0;
+    virtual bool ApplyPrinterSettings(TVizeroPrintDataModule& module) = 0;
+    virtual bool PrintReports(TVizeroPrintDataModule& module) = 0;
+    virtual std::string errorString() const = 0;
 };
 
 // Where a job's errors are shown (an error box in the program).
@@ -44,7 +46,7 @@ enum class LoadStatus {
     NoPrinterData,  // no printer record: written back, the job stays pending
     NoProtocol,     // no job: written back, the job stays pending
     Refused,        // the job is not whole or not of a known kind: shown, written back
-    OutputFailed,   // the fill or the output raised an error: shown, not written back
+    OutputFailed,   // the output failed: shown, not written back
     Done,           // output and written back
 };
 

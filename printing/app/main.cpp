@@ -5,11 +5,14 @@
 // Exit status (nobody waits for it; it tells scripts and tests what happened):
 // 0 the job was output, or the window was closed; 1 no job to take (the argument is not a
 // positive number, or nothing was published under it); 2 the job was refused or its output
-// failed.
+// failed, or the program met a fault of its own (a broken precondition, told on stderr).
 
 #include <QApplication>
+#include <cstdio>
+#include <exception>
 #include <string>
 
+#include "platform/FatalSignals.h"
 #include "printing/app/ErrorBox.h"
 #include "printing/app/MainForm.h"
 #include "printing/app/PrintJobLoader.h"
@@ -17,15 +20,18 @@
 #include "printing/export/ExcelModule.h"
 #include "printing/job/PrintingTexts.h"
 #include "printing/report/VizeroPrintDataModule.h"
+#include "qtsupport/QtText.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     // Taken before Qt removes its own options from the command line.
     const printing::StartupAction action = printing::StartupActionOf(argc, argv);
     const std::string firstArgument = argc > 1 && argv[1] ? argv[1] : "";
 
     QApplication app(argc, argv);
     // Only the name: a display name would be appended to every window title.
-    QApplication::setApplicationName(QString::fromUtf8(printing::texts::kApplicationTitle.data()));
+    QApplication::setApplicationName(qtsupport::qs(printing::texts::kApplicationTitle));
 
     printing::TExcelModule ExcelModule;
     printing::TVizeroPrintDataModule VizeroPrintDataModule;
@@ -45,4 +51,17 @@ int main(int argc, char** argv) {
         case printing::LoadStatus::OutputFailed: return 2;
         default: return 1;
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A file-size limit makes an export fail, reported as such, instead of ending the program.
+    platform::ignoreFileSizeLimitSignal();
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "VentrixPrintDravik: %s\n", e.what());
+    }
+    return 2;
 }

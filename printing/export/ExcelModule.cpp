@@ -78,11 +78,12 @@ void TExcelModule::SetReportBuilder(int reportKind, ReportBuilder builder) {
 
 bool TExcelModule::SaveToExcelXLS(const std::string& AFileName, int AExportType) {
     FileName = AFileName;
-    lastError_.clear();
     if (AExportType >= 0 && AExportType < static_cast<int>(builders_.size()) &&
         builders_[static_cast<std::size_t>(AExportType)])
         builders_[static_cast<std::size_t>(AExportType)](*this);
-    return ExcelDoc.saveAs(FileName, &lastError_);
+    const base::Result saved = ExcelDoc.saveAs(FileName);
+    error_ = saved.errorString();
+    return saved.ok();
 }
 
 int TExcelModule::appendFont(int points, bool bold, bool italic, std::uint16_t colour) {

@@ -46,11 +46,13 @@ public:
 
     // Builds the workbook of the report kind with its registered builder (kinds without
     // one, and unknown kinds, build nothing) and writes it to AFileName, replacing a file
-    // that exists. Errors of the build reach the caller as exceptions. A failed write
-    // returns false with the reason in LastError() and leaves no file behind.
+    // that exists. A build that breaks the writer's rules is a broken precondition (an
+    // exception). A failed write returns false with the reason in errorString() and leaves
+    // no file behind.
     bool SaveToExcelXLS(const std::string& AFileName, int AExportType);
     void SetReportBuilder(int reportKind, ReportBuilder builder);
-    const std::string& LastError() const { return lastError_; }
+    // Why the last SaveToExcelXLS failed; empty after a success.
+    const std::string& errorString() const { return error_; }
 
     void CreateFormats();
 
@@ -100,7 +102,7 @@ private:
     int appendFormat(int font, HorizontalAlignment horizontal, VerticalAlignment vertical, bool wrap);
 
     std::array<ReportBuilder, 4> builders_;
-    std::string lastError_;
+    std::string error_;
 };
 
 }  // namespace printing

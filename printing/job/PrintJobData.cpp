@@ -27,31 +27,26 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The user's message for a job that ends before its records do.
+base::Result cutShort() { return base::Result::failure(std::string(texts::kJobCutShort)); }
+
 template <typename Block, typename Row>
-bool readReport(JobCursor& cursor, const exchange::ReportBlockLayout& layout, Block& block, std::vector<Row>& rows,
-                DecodeResult& result) {
+base::Result readReport(JobCursor& cursor, const exchange::ReportBlockLayout& layout, Block& block,
+                        std::vector<Row>& rows) {
     base::ConstByteView bytes;
-    if (!cursor.take(layout.blockSize, bytes)) {
-        result.error = std::string(texts::kJobCutShort);
-        return false;
-    }
+    if (!cursor.take(layout.blockSize, bytes)) return cutShort();
     // The count comes from the other program: a count the report cannot hold means the
     // block is not what it claims to be, so none of it is taken.
     const std::int32_t count = bytes.readI32(layout.rowCountOffset);
-    if (count < 0 || count > exchange::kMaxReportRows) {
-        result.error = std::string(texts::kJobBadRowCount) + std::to_string(count);
-        return false;
-    }
+    if (count < 0 || count > exchange::kMaxReportRows)
+        return base::Result::failure(std::string(texts::kJobBadRowCount) + std::to_string(count));
     readRecord(bytes, block);
     rows.assign(static_cast<std::size_t>(count), Row{});
     for (Row& row : rows) {
-        if (!cursor.take(layout.rowSize, bytes)) {
-            result.error = std::string(texts::kJobCutShort);
-            return false;
-        }
+        if (!cursor.take(layout.rowSize, bytes)) return cutShort();
         readRecord(bytes, row);
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -84,60 +79,49 @@ int PrintJobData::ReportRowCount() const {
 
 int PrintJobData::ChromCount() const { return std::min<int>(ReportCalc.ChromCount, 3); }
 
-DecodeResult DecodePrintJob(base::ConstByteView printer, std::int32_t printerSize, base::ConstByteView protocol,
+base::Result DecodePrintJob(base::ConstByteView printer, std::int32_t printerSize, base::ConstByteView protocol,
                             PrintJobData& out) {
-    DecodeResult result;
     PrintJobData job;
 
     // At most the record's 36 bytes; a smaller announced size leaves the rest zero.
     const std::size_t wanted = static_cast<std::size_t>(
         std::clamp<std::int32_t>(printerSize, 0, static_cast<std::int32_t>(INFORM_PRINTER_DATA::kSize)));
-    if (printer.size() < wanted) {
-        result.error = std::string(texts::kJobCutShort);
-        return result;
-    }
+    if (printer.size() < wanted) return cutShort();
     base::FixedRecord<INFORM_PRINTER_DATA::kSize> printerRecord;
     printerRecord.view().copyIn(0, printer.sub(0, wanted));
     job.PrinterData = INFORM_PRINTER_DATA::fromRecord(printerRecord.view());
 
     JobCursor cursor(protocol);
     base::ConstByteView header;
-    if (!cursor.take(kHeader, header)) {
-        result.error = std::string(texts::kJobCutShort);
-        return result;
-    }
+    if (!cursor.take(kHeader, header)) return cutShort();
     job.PrintProtocol = INFORM_PRINT_PROTOCOL::fromRecord(header);
 
-    bool read = false;
+    base::Result read;
     switch (job.PrintProtocol.ReportKind) {
         case kReportCalc:
-            read = readReport(cursor, *exchange::reportBlockLayout(kReportCalc), job.ReportCalc, job.CalcRows, result);
+            read = readReport(cursor, *exchange::reportBlockLayout(kReportCalc), job.ReportCalc, job.CalcRows);
             break;
         case kReportGrad:
-            read = readReport(cursor, *exchange::reportBlockLayout(kReportGrad), job.ReportGrad, job.GradRows, result);
+            read = readReport(cursor, *exchange::reportBlockLayout(kReportGrad), job.ReportGrad, job.GradRows);
             break;
         case kReportAccuracy:
-            read = readReport(cursor, *exchange::reportBlockLayout(kReportAccuracy), job.ReportAccuracy,
-                              job.AccuracyRows, result);
+            read =
+                readReport(cursor, *exchange::reportBlockLayout(kReportAccuracy), job.ReportAccuracy, job.AccuracyRows);
             break;
         case kReportComponents: {
             base::ConstByteView block;
-            read = cursor.take(INFORM_REPORT_COMPONENTS::kSize, block);
-            if (read)
-                job.ReportComponents = INFORM_REPORT_COMPONENTS::fromRecord(block);
-            else
-                result.error = std::string(texts::kJobCutShort);
+            if (!cursor.take(INFORM_REPORT_COMPONENTS::kSize, block)) return cutShort();
+            job.ReportComponents = INFORM_REPORT_COMPONENTS::fromRecord(block);
             break;
         }
         default:
-            result.error = std::string(texts::kJobUnknownKind) + std::to_string(job.PrintProtocol.ReportKind);
-            break;
+            return base::Result::failure(std::string(texts::kJobUnknownKind) +
+                                         std::to_string(job.PrintProtocol.ReportKind));
     }
-    if (!read) return result;
+    if (!read) return read;
 
     out = std::move(job);
-    result.ok = true;
-    return result;
+    return {};
 }
 
 }  // namespace printing

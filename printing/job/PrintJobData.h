@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/ByteRecord.h"
+#include "base/Result.h"
 #include "exchange/PrintJobRecords.h"
 #include "exchange/ReportRecords.h"
 
@@ -61,11 +62,7 @@ struct PrintJobData {
 // copy; printerSize: the size the control record announces for it; protocol: the job
 // mapping's copy. Every record must be there whole, the kind must be 0..3 and RowCount
 // 0..100; otherwise the job is refused with the user's message and `out` is not touched.
-struct DecodeResult {
-    bool ok = false;
-    std::string error;
-};
-DecodeResult DecodePrintJob(base::ConstByteView printer, std::int32_t printerSize, base::ConstByteView protocol,
+base::Result DecodePrintJob(base::ConstByteView printer, std::int32_t printerSize, base::ConstByteView protocol,
                             PrintJobData& out);
 
 }  // namespace printing

@@ -4,10 +4,13 @@
 // literal once the program sets them), flags Boolean values, reference-data numbers
 // floating-point values.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "printing/engine/Graphics.h"
 
 namespace printing {
 
@@ -48,6 +51,8 @@ struct PrintReport {
     std::string Name;
     ReportVariables Variables;
     std::vector<std::string> DataSets;  // component names of the data sets it lists
+    // The orientation the printer settings give its report page; unset keeps the design's.
+    std::optional<engine::Orientation> PageOrientation;
 };
 
 }  // namespace printing

@@ -1,11 +1,14 @@
 #include "printing/report/VizeroPrintDataModule.h"
 
 #include <initializer_list>
+#include <utility>
 
 #include "base/DayDate.h"
 #include "base/Locale.h"
 #include "base/TextUtil.h"
+#include "printing/report/DataSetNames.h"
 #include "printing/report/ReportText.h"
+#include "printing/richtext/TitleEndRtf.h"
 
 namespace printing {
 
@@ -22,24 +25,26 @@ void addAll(ReportVariables& v, std::initializer_list<const char*> names, const 
         v.Set(name, value);
 }
 
-UserDataSet dataSet(const char* name, const char* userName, int count) { return {name, userName, count}; }
+UserDataSet dataSet(const char* name, std::string_view userName, int count) {
+    return {name, std::string(userName), count};
+}
 
 ReportValue quoted(std::string_view text) { return QuoteReportString(text); }
 
 }  // namespace
 
 TVizeroPrintDataModule::TVizeroPrintDataModule()
-    : CompDataSet(dataSet("CompDataSet", "Компоненты", 5)),
-      ChromListDataSet(dataSet("ChromListDataSet", "Список хроматограмм", 3)),
-      StringDataSet1(dataSet("StringDataSet1", "Список строк 1", 5)),
-      TitlePrintDataSet(dataSet("TitlePrintDataSet", "Печать титутльного RTF", 1)),
-      EndPrintDataSet(dataSet("EndPrintDataSet", "Печать концевого RTF", 1)),
-      CalcGost0SourceData(dataSet("CalcGost0SourceData", "Исходные данные", 1)),
-      CalcGost_szComment(dataSet("CalcGost_szComment", "szComment", 1)),
-      CalcGost_AllGostResults1(dataSet("CalcGost_AllGostResults1", "AllGostResults1", 1)),
-      CalcGost_AllGostResults2(dataSet("CalcGost_AllGostResults2", "AllGostResults2", 1)),
-      CalcGost_AllGostResults(dataSet("CalcGost_AllGostResults", "AllGostResultsTitle", 1)),
-      CalcGost_AllGradFileRemark(dataSet("CalcGost_AllGradFileRemark", "Расчет_AllGradFileRemark", 1)) {
+    : CompDataSet(dataSet("CompDataSet", datasets::kComponents, 5)),
+      ChromListDataSet(dataSet("ChromListDataSet", datasets::kChromList, 3)),
+      StringDataSet1(dataSet("StringDataSet1", datasets::kStrings1, 5)),
+      TitlePrintDataSet(dataSet("TitlePrintDataSet", datasets::kTitlePrint, 1)),
+      EndPrintDataSet(dataSet("EndPrintDataSet", datasets::kEndPrint, 1)),
+      CalcGost0SourceData(dataSet("CalcGost0SourceData", datasets::kSourceData, 1)),
+      CalcGost_szComment(dataSet("CalcGost_szComment", datasets::kComment, 1)),
+      CalcGost_AllGostResults1(dataSet("CalcGost_AllGostResults1", datasets::kResults1, 1)),
+      CalcGost_AllGostResults2(dataSet("CalcGost_AllGostResults2", datasets::kResults2, 1)),
+      CalcGost_AllGostResults(dataSet("CalcGost_AllGostResults", datasets::kResultsTitle, 1)),
+      CalcGost_AllGradFileRemark(dataSet("CalcGost_AllGradFileRemark", datasets::kGradRemark, 1)) {
     const std::vector<std::string> controlSets = {"CalcGost_AllGostResults1", "CalcGost_AllGostResults2",
                                                   "CalcGost_AllGostResults",  "CalcGost_szComment",
                                                   "CalcGost0SourceData",      "CompDataSet",
@@ -236,6 +241,15 @@ void TVizeroPrintDataModule::FillReportOfJob() {
         case kReportComponents: FillCompPropertyReportVariables(); break;
         default: break;
     }
+}
+
+void TVizeroPrintDataModule::ReadRtfBlocks() {
+    RtfBlockContent title = LoadRtfBlock(Job.PrintProtocol, RtfBlock::Title);
+    RtfBlockContent end = LoadRtfBlock(Job.PrintProtocol, RtfBlock::End);
+    SetDataSetVisible(TitlePrintDataSet, title.wanted);
+    SetDataSetVisible(EndPrintDataSet, end.wanted);
+    TitleRTF = std::move(title.document);
+    EndRTF = std::move(end.document);
 }
 
 void TVizeroPrintDataModule::SetChromEntry(PrintReport& report, std::string_view suffix, const std::string& path,

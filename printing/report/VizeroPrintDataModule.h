@@ -10,6 +10,7 @@
 
 #include "printing/job/PrintJobData.h"
 #include "printing/report/ReportVariables.h"
+#include "printing/richtext/RichText.h"
 
 namespace printing {
 
@@ -32,6 +33,10 @@ public:
     void FillCompPropertyReportVariables();
     // The fill of the job's kind, condition list first for kinds 0 and 2.
     void FillReportOfJob();
+    // Before the output: TitleRTF and EndRTF become the blocks the job wants, read from their
+    // files (empty when not wanted, or when a file fails, which is not reported), and the
+    // bands of the two blocks print only for a wanted block.
+    void ReadRtfBlocks();
 
     // Per-record handlers (OnFirst, OnNext, OnPrior of the data sets), given the data
     // set's current record number. A number outside the data set's records sets nothing.
@@ -72,8 +77,9 @@ public:
     UserDataSet CalcGost_AllGostResults;
     UserDataSet CalcGost_AllGradFileRemark;
 
-    std::string TitleRTF;
-    std::string EndRTF;
+    // The job's title and end blocks, read once before the report is prepared.
+    RichTextDocument TitleRTF;
+    RichTextDocument EndRTF;
     std::string tmp;
     std::array<std::string, 5> CommonConditionList;
     bool MatrixMode = false;

@@ -67,15 +67,13 @@ std::vector<std::uint8_t> Workbook::workbookStream() const { return writeWorkboo
 
 std::vector<std::uint8_t> Workbook::fileBytes() const { return buildCompoundFile(u"Workbook", workbookStream()); }
 
-bool Workbook::saveAs(const std::string& path, std::string* error) const {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
+base::Result Workbook::saveAs(const std::string& path) const {
+    const auto fail = [](const std::string& why) { return base::Result::failure(why); };
     std::vector<std::uint8_t> bytes;
     try {
         bytes = fileBytes();
-    } catch (const std::exception& e) {
+    } catch (const std::length_error& e) {
+        // A workbook beyond what the file format can hold: the writer's limit, not a fault.
         return fail(std::string("the workbook cannot be written: ") + e.what());
     }
     const std::string temp = path + ".part" + std::to_string(::getpid());
@@ -95,7 +93,7 @@ bool Workbook::saveAs(const std::string& path, std::string* error) const {
         std::remove(temp.c_str());
         return fail("cannot replace " + path + ": " + std::strerror(e));
     }
-    return true;
+    return {};
 }
 
 }  // namespace printing

@@ -2,6 +2,7 @@
 // An Excel 97 workbook built in memory and written in one step: its sheets, font list
 // and cell format list. Stands in for the spreadsheet component of the printing program.
 
+#include "base/Result.h"
 #include "printing/xls/WorkbookStyles.h"
 #include "printing/xls/Worksheet.h"
 
@@ -41,8 +42,7 @@ public:
 
     // Writes the file, replacing one that exists. The file is written beside the target
     // and renamed over it, so a failed write leaves no half-written workbook behind.
-    // On failure returns false with the reason in *error.
-    bool saveAs(const std::string& path, std::string* error = nullptr) const;
+    base::Result saveAs(const std::string& path) const;
 
 private:
     bool nameTaken(const std::string& name, int except) const;

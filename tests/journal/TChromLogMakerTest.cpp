@@ -143,6 +143,7 @@ TEST_F(JournalWriter, HandlersAndFailures) {
     log.AfterWriteFile = [&](TChromLogMaker&) { ++after; };
 
     EXPECT_TRUE(log.SetNewEvent(event(1, "a", 0.5)));
+    EXPECT_EQ(log.errorString(), "");
     EXPECT_EQ(before, 1);
     EXPECT_EQ(after, 1);
 
@@ -156,6 +157,7 @@ TEST_F(JournalWriter, HandlersAndFailures) {
     ASSERT_TRUE(platform::createFolder(dayFile(3, "")));
     ASSERT_TRUE(platform::createFolder(dayFile(3, "5-3-2021.g_log")));
     EXPECT_FALSE(log.SetNewEvent(event(1, "c", 0.5, 3)));
+    EXPECT_EQ(log.errorString(), "Ошибка записи в файл журнала " + dayFile(3, "5-3-2021.g_log"));
     EXPECT_EQ(after, 2);
     EXPECT_EQ(readJournalLines(dayFile(1, "5-3-2021.g_log")).size(), 1u);
 }

@@ -96,6 +96,13 @@ CalcSetSpec CalcSetSpec::calibration() {
 
 CalcSetSpec CalcSetSpec::accuracy() { return withTableComponents(CalcSetKind::Accuracy, 3); }
 
+CalcSetSpec CalcSetSpec::accuracyWithinNorms() {
+    CalcSetSpec s = accuracy();
+    for (std::size_t t = 0; t < s.components.size(); ++t)
+        s.components[t].conc = s.mixConc[3][t];
+    return s;
+}
+
 void CalcSetSpec::addSecondMethane(int channel, double area) {
     CalcComponentSpec c;
     c.name = std::string(measurement::ComponentTable[measurement::kMethaneIndex].Name);

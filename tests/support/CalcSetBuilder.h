@@ -103,6 +103,8 @@ struct CalcSetSpec {
     // 12 chromatograms; each component calibrated on its channel with 3 points.
     static CalcSetSpec calibration();
     static CalcSetSpec accuracy();
+    // An accuracy control within the norms: every concentration is the control mixture's.
+    static CalcSetSpec accuracyWithinNorms();
 
     // A second methane component (named as the table's methane) on `channel`, with a peak
     // of `area` in every chromatogram: methane measured on two channels.

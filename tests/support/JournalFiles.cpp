@@ -3,6 +3,7 @@
 #include "base/Cp1251.h"
 #include "base/DayDate.h"
 #include "journal/LogLineCodec.h"
+#include "journal/TChromLogMaker.h"
 #include "platform/FileHandle.h"
 
 #include <cstdint>
@@ -37,6 +38,22 @@ double dayCountOf(int year, int month, int day, int hour, int minute, int second
     if (!base::encodeDateTime({year, month, day, hour, minute, second, 0}, v))
         throw std::invalid_argument("impossible date in a test");
     return v;
+}
+
+bool writeJournalEvent(FixedClockAndLocale& env, const std::string& programFolder, int device, double when, int code,
+                       const std::string& text) {
+    journal::TChromLogMaker writer;
+    writer.SetEditionMode(true);
+    writer.SetProgramFolder(programFolder);
+    platform::createFolder(writer.ProgramFolder() + writer.GetReportDir());
+    env.setNow(when);
+    journal::TChromEvent event;
+    event.DateTime = when;
+    event.InUse = 1;
+    event.Code = code;
+    event.Device = device;
+    event.Text = text;
+    return writer.SetNewEvent(event);
 }
 
 FixedClockAndLocale::FixedClockAndLocale(double now, char decimalSeparator)

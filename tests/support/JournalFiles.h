@@ -17,6 +17,15 @@ std::vector<std::string> readJournalLines(const std::string& path, bool* wellFor
 // Day count of a local date and time.
 double dayCountOf(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
+class FixedClockAndLocale;
+
+// Posts one event as the measurement program does (InUse 1, Value 0, device = instrument
+// number) through the journal writer of its edition under programFolder, whose journal root
+// is created when missing. The clock is set to the event's moment first, so the line goes
+// into that day's file. True when the line was written.
+bool writeJournalEvent(FixedClockAndLocale& env, const std::string& programFolder, int device, double when, int code,
+                       const std::string& text);
+
 // Installs a fixed clock and a fixed locale for the test's lifetime; restores the system ones.
 class FixedClockAndLocale {
 public:

@@ -31,6 +31,6 @@ bool RecordingChromatogram::SaveChromResult() {
 
 void RecordingChromatogram::ReleaseChromFile() { calls.push_back("release"); }
 
-std::string RecordingChromatogram::ErrorText() const { return "Ошибка записи в файл хроматограммы"; }
+std::string RecordingChromatogram::errorString() const { return "Ошибка записи в файл хроматограммы"; }
 
 }  // namespace testsupport

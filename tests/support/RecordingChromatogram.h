@@ -24,7 +24,7 @@ public:
     void SetPairedFileName(const std::string& utf8) override;
     bool SaveChromResult() override;
     void ReleaseChromFile() override;
-    std::string ErrorText() const override;
+    std::string errorString() const override;
 
 private:
     int saves_ = 0;

@@ -1,6 +1,12 @@
 #include "tests/support/StationRun.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <stdexcept>
 
@@ -13,6 +19,10 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 StationRun::StationRun(const std::string& binFolder) {
+    // The block's name is the station's own, one for the whole machine: runs of other test
+    // processes (another checkout's suite, a benchmark) wait here instead of replacing it.
+    if (blockLock_.acquire(kStationBlockLockName, std::chrono::minutes(10)) != platform::NamedLock::Wait::Taken)
+        throw std::runtime_error("the station block stayed in use by another test");
     exe_ = program_.file("VentrixDravik");
     fs::copy_file(binFolder + "/VentrixDravik", exe_);
     fs::create_directory(program_.file("Journals_Dravik"));
@@ -35,14 +45,48 @@ void StationRun::setCurrentFile(int instrument, const std::string& path) {
                       platform::StationBlock::kPathWidth, path);
 }
 
-int StationRun::run(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath) {
-    std::vector<std::string> args = {exe_, "/N=" + std::to_string(instrument)};
+std::vector<std::string> StationRun::arguments(int instrument, bool afterAnalysis, bool additional,
+                                               const std::string& chromPath) const {
+    std::vector<std::string> args = {"/N=" + std::to_string(instrument)};
     if (afterAnalysis) args.push_back("/R");
     if (additional) args.push_back("/A");
     args.push_back("/F=" + chromPath);
-    const platform::ProcessStart start = platform::startProcess(exe_, args);
-    if (!start.started) return -1;
-    return platform::waitForProcess(start.pid);
+    return args;
+}
+
+pid_t StationRun::start(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath) {
+    const platform::ProcessStart started =
+        platform::startProcess(exe_, arguments(instrument, afterAnalysis, additional, chromPath));
+    return started.started ? started.pid : 0;
+}
+
+int StationRun::waitFor(pid_t pid) { return pid > 0 ? platform::waitForProcess(pid) : -1; }
+
+int StationRun::run(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath) {
+    return waitFor(start(instrument, afterAnalysis, additional, chromPath));
+}
+
+int StationRun::runWithFileSizeLimit(std::uint64_t bytes, int instrument, const std::string& chromPath) {
+    std::vector<std::string> args = arguments(instrument, false, false, chromPath);
+    args.insert(args.begin(), exe_);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        // The program itself must turn the limit into failed writes: SIGXFSZ at its default.
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
+        ::execv(exe_.c_str(), argv.data());
+        ::_exit(121);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::map<std::string, std::vector<std::uint8_t>> StationRun::chromFiles() const {

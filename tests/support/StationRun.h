@@ -6,11 +6,14 @@
 // The program always opens the block under the station's name, so runs made at the same
 // time would share it: tests built on this hold the ctest resource lock "station_block".
 
+#include <sys/types.h>
 #include <cstdint>
+
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/NamedLock.h"
 #include "platform/SharedMemory.h"
 #include "platform/StationBlock.h"
 #include "tests/support/TempDir.h"
@@ -38,6 +41,12 @@ public:
 
     // Starts the program and waits for it; its exit status, or -1 when it did not start or end normally.
     int run(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath);
+    // Starts the program without waiting (a station calling again before the first run
+    // ended); 0 when it did not start. waitFor gives the exit status as run() does.
+    pid_t start(int instrument, bool afterAnalysis, bool additional, const std::string& chromPath);
+    int waitFor(pid_t pid);
+    // run() with no file allowed past `bytes` (RLIMIT_FSIZE), as on a full disk.
+    int runWithFileSizeLimit(std::uint64_t bytes, int instrument, const std::string& chromPath);
 
     // Every file of the chromatogram folder with its bytes.
     std::map<std::string, std::vector<std::uint8_t>> chromFiles() const;
@@ -46,6 +55,10 @@ public:
     std::vector<std::string> journal(int instrument) const;
 
 private:
+    std::vector<std::string> arguments(int instrument, bool afterAnalysis, bool additional,
+                                       const std::string& chromPath) const;
+
+    platform::NamedLock blockLock_;  // first: held until everything below is gone
     TempDir program_, chroms_;
     std::string exe_;
     platform::SharedMemory memory_;
@@ -54,5 +67,7 @@ private:
 
 // The name under which the station creates its block.
 inline constexpr const char* kStationBlockName = "3f6c2a90-5d1e-4b87-a2c4-9e07b1d58f36";
+// The lock that one StationRun at a time holds on this machine.
+inline constexpr const char* kStationBlockLockName = "ventrix-test-station-block";
 
 }  // namespace testsupport

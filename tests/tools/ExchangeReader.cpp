@@ -9,6 +9,11 @@
 //   protocol.bin  the job header, the report block and the rows, as read
 // Exit codes: 0 taken and written back, 10 no argument, 11 not a positive number,
 // 12 no control record, 13 the job was shorter than it announced (nothing written back).
+// With VENTRIX_EXCHANGE_READER_HOLD=<descriptor> it plays a printing program that hangs with
+// the job: once the job is read it writes one byte to that descriptor and waits, without
+// writing the control record back, until it is killed.
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -80,6 +85,12 @@ int main(int argc, char** argv) {
             }
             save(out, "protocol.bin", job.data(), job.size());
         }
+    }
+    if (const char* hold = std::getenv("VENTRIX_EXCHANGE_READER_HOLD")) {
+        const char held = 1;
+        (void)!::write(std::atoi(hold), &held, 1);
+        for (;;)
+            ::pause();
     }
     worker.WriteConfig();
     return 0;

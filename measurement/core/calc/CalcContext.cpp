@@ -4,21 +4,12 @@ namespace measurement {
 
 CALC_CONTEXT::CALC_CONTEXT() : ReportRows(ReportKind::Calc) { TableIndex.fill(-1); }
 
-namespace {
-std::unique_ptr<CALC_CONTEXT>& currentContext() {
-    static std::unique_ptr<CALC_CONTEXT> context;
-    return context;
-}
-}  // namespace
-
-CALC_CONTEXT& CreateCalcContext() {
-    currentContext() = std::make_unique<CALC_CONTEXT>();
-    return *currentContext();
+CALC_CONTEXT& CreateCalcContext(std::unique_ptr<CALC_CONTEXT>& slot) {
+    slot = std::make_unique<CALC_CONTEXT>();
+    return *slot;
 }
 
-void FreeCalcContext() { currentContext().reset(); }
-
-CALC_CONTEXT* CurrentCalcContext() { return currentContext().get(); }
+void FreeCalcContext(std::unique_ptr<CALC_CONTEXT>& slot) { slot.reset(); }
 
 std::string TooManyEntriesText(const std::string& fileName) {
     return "В хроматограмме " + fileName + " идентифицировано больше " + std::to_string(kMaxEntries) + " компонентов";

@@ -1,7 +1,7 @@
 #pragma once
 // The calculation context: what the loading of chromatograms leaves for the evaluation and
-// the control runs. One context exists at a time; the loader fills it, the evaluation reads
-// the records and writes the report into ReportRows.
+// the control runs. One context exists at a time, in the program context's slot; the loader
+// fills it, the evaluation reads the records and writes the report into ReportRows.
 
 #include "measurement/core/calc/ComponentTable.h"
 #include "measurement/core/calc/ReportStream.h"
@@ -50,11 +50,11 @@ struct CALC_CONTEXT {
     ReportStream ReportRows;                    // kind set by the evaluation that fills it
 };
 
-// The one context of the process: CreateCalcContext makes a fresh one the current context
-// (dropping any earlier one), FreeCalcContext frees it. Callers create, load, work and free.
-CALC_CONTEXT& CreateCalcContext();
-void FreeCalcContext();
-CALC_CONTEXT* CurrentCalcContext();
+// The one context of the program lives in a slot of the program context: CreateCalcContext
+// makes a fresh one the slot's context (dropping any earlier one), FreeCalcContext frees it.
+// Callers create, load, work and free.
+CALC_CONTEXT& CreateCalcContext(std::unique_ptr<CALC_CONTEXT>& slot);
+void FreeCalcContext(std::unique_ptr<CALC_CONTEXT>& slot);
 
 // The loader's message for a chromatogram with more entries than a record holds.
 std::string TooManyEntriesText(const std::string& fileName);

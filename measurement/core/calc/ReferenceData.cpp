@@ -5,8 +5,7 @@
 #include "base/TextUtil.h"
 #include "measurement/core/common/ProgramTexts.h"
 #include "platform/FileHandle.h"
-
-#include <cstdio>
+#include "platform/SafeFileReplace.h"
 
 namespace measurement {
 namespace {
@@ -14,13 +13,12 @@ namespace {
 std::string synonymPath(const std::string& folder) { return folder + std::string(texts::kSynonymFileName); }
 std::string gradPath(const std::string& folder) { return folder + std::string(texts::kGradFileName); }
 
-void note(std::string* problem, const std::string& text) {
-    if (!problem) return;
-    if (!problem->empty()) *problem += "\n";
-    *problem += text;
+void note(std::string& problem, const std::string& text) {
+    if (!problem.empty()) problem += "\n";
+    problem += text;
 }
 
-std::vector<std::string> loadSynonyms(const std::string& folder, std::string* problem) {
+std::vector<std::string> loadSynonyms(const std::string& folder, std::string& problem) {
     std::vector<std::string> lines;
     const std::string path = synonymPath(folder);
     if (platform::fileExists(path)) {
@@ -39,12 +37,12 @@ std::vector<std::string> loadSynonyms(const std::string& folder, std::string* pr
     return lines;
 }
 
-void loadConcentrations(const std::string& folder, std::array<double, kMixConcCount>& values, std::string* problem) {
+void loadConcentrations(const std::string& folder, std::array<double, kMixConcCount>& values, std::string& problem) {
     values.fill(0);
     const std::string path = gradPath(folder);
     if (!platform::fileExists(path)) {
         std::array<std::uint8_t, kGradFileSize> zeros{};
-        if (!platform::writeWholeFile(path, zeros.data(), zeros.size()))
+        if (!platform::replaceWholeFile(path, zeros.data(), zeros.size()))
             note(problem, "Не удалось создать файл концентраций " + path);
         return;
     }
@@ -70,18 +68,7 @@ bool saveSynonyms(const std::string& folder, const std::vector<std::string>& lin
     std::string text;
     for (const std::string& line : lines)
         text += base::toCp1251(line) + "\r\n";
-    // Written beside and renamed over, so a failed write never leaves half a file.
-    const std::string path = synonymPath(folder);
-    const std::string temp = path + ".tmp";
-    if (!platform::writeWholeFile(temp, text.data(), text.size())) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return platform::replaceWholeFile(synonymPath(folder), text.data(), text.size());
 }
 
 bool saveConcentrations(const std::string& folder, const std::array<double, kMixConcCount>& values) {
@@ -89,9 +76,12 @@ bool saveConcentrations(const std::string& folder, const std::array<double, kMix
     const base::ByteView v(bytes);
     for (std::size_t i = 0; i < kMixConcCount; ++i)
         v.writeF64(i * sizeof(double), values[i]);
-    // The file made at start is written in place; it is not created again here.
+    // The file made at start is written over, never created again here; it is replaced
+    // whole, so a failed write leaves the values it had.
+    const std::string path = gradPath(folder);
     platform::FileHandle f;
-    return f.open(gradPath(folder), platform::FileHandle::Mode::ReadWrite) && f.writeAt(0, bytes.data(), bytes.size());
+    return f.open(path, platform::FileHandle::Mode::ReadWrite) &&
+           platform::replaceFileStart(path, f, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -123,29 +113,24 @@ std::vector<std::string> splitTextLines(const std::string& text) {
     return lines;
 }
 
-ReferenceData LoadReferenceData(const std::string& folder, std::string* problem) {
-    ReferenceData data;
+base::Result LoadReferenceData(const std::string& folder, ReferenceData& data) {
+    std::string problem;
+    data = ReferenceData{};
     data.SynonymList = loadSynonyms(folder, problem);
     for (std::size_t i = 0; i < kComponentCount; ++i)
         data.StoredSynonymList[i] = data.SynonymList[i];
     loadConcentrations(folder, data.MixConcArray, problem);
     data.StoredMixConcArray = data.MixConcArray;
-    return data;
+    return problem.empty() ? base::Result() : base::Result::failure(problem);
 }
 
-bool SaveReferenceData(const std::string& folder, const ReferenceData& data, std::string* error) {
-    bool ok = true;
+base::Result SaveReferenceData(const std::string& folder, const ReferenceData& data) {
     std::string why;
-    if (data.synonymsChanged() && !saveSynonyms(folder, data.SynonymList)) {
-        ok = false;
-        note(&why, "Не удалось сохранить синонимы в файл " + synonymPath(folder));
-    }
-    if (data.concentrationsChanged() && !saveConcentrations(folder, data.MixConcArray)) {
-        ok = false;
-        note(&why, "Не удалось сохранить концентрации смесей в файл " + gradPath(folder));
-    }
-    if (error) *error = why;
-    return ok;
+    if (data.synonymsChanged() && !saveSynonyms(folder, data.SynonymList))
+        note(why, "Не удалось сохранить синонимы в файл " + synonymPath(folder));
+    if (data.concentrationsChanged() && !saveConcentrations(folder, data.MixConcArray))
+        note(why, "Не удалось сохранить концентрации смесей в файл " + gradPath(folder));
+    return why.empty() ? base::Result() : base::Result::failure(why);
 }
 
 }  // namespace measurement

@@ -3,6 +3,7 @@
 // chromatogram methods) and the concentrations of three calibration mixtures and the control
 // mixture. Two files in the program folder; loaded at start, written at exit when changed.
 
+#include "base/Result.h"
 #include "measurement/core/calc/ComponentTable.h"
 
 #include <array>
@@ -33,14 +34,15 @@ struct ReferenceData {
     bool concentrationsChanged() const;
 };
 
-// Builds the working and stored data from the two files in `folder` (with a trailing '/').
-// A missing concentration file is created with 28 zeros. Problems that leave defaults in
-// place (an unreadable file, one that could not be created) are described in *problem.
-ReferenceData LoadReferenceData(const std::string& folder, std::string* problem = nullptr);
+// Builds the working and stored data from the two files in `folder` (with a trailing '/')
+// into `data`. A missing concentration file is created with 28 zeros. Problems leave
+// defaults in place and make a failure that says which (an unreadable file, one that could
+// not be created); `data` is filled either way.
+base::Result LoadReferenceData(const std::string& folder, ReferenceData& data);
 
 // Writes each file whose working data differs from what was loaded; nothing when nothing
-// changed. False, with the reason in *error, when a changed file could not be written.
-bool SaveReferenceData(const std::string& folder, const ReferenceData& data, std::string* error = nullptr);
+// changed. A failure, with the reason, when a changed file could not be written.
+base::Result SaveReferenceData(const std::string& folder, const ReferenceData& data);
 
 // Lines of a text file as the class library reads them: CR, LF and CR LF each end a line,
 // a last line without an end counts, an empty text has no line.

@@ -1,6 +1,8 @@
 #include "measurement/core/files/ChromImage.h"
 
 #include "measurement/core/files/MethodEngine.h"
+#include "platform/FileLock.h"
+#include "platform/SafeFileReplace.h"
 
 #include <algorithm>
 #include <limits>
@@ -100,12 +102,33 @@ bool ChromImage::readBlock(std::int64_t& pos, std::int64_t bytes, std::vector<st
     return true;
 }
 
+bool ChromImage::openLocked(const std::string& path) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + lockWait_;
+    for (;;) {
+        // Read and write: a read-only file fails, as the write-back would.
+        if (!file_.open(path, platform::FileHandle::Mode::ReadWrite)) return fail(ChromError::Open);
+        const auto left = std::max(std::chrono::milliseconds(0),
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+        switch (platform::lockExclusive(file_.fd(), left)) {
+            case platform::LockWait::Taken: break;
+            case platform::LockWait::TimedOut: return fail(ChromError::Busy);
+            case platform::LockWait::Failed: return fail(ChromError::Lock);
+        }
+        // The run that held it may have replaced the file meanwhile: then the new file is
+        // the one to read, and to lock.
+        if (file_.isFileAt(path)) return true;
+        file_.close();
+        if (Clock::now() >= deadline) return fail(ChromError::Busy);
+    }
+}
+
 bool ChromImage::load(const std::string& path) {
     if (isLoaded()) return fail(ChromError::AlreadyLoaded);
     error_ = ChromError::None;
+    writeReason_.clear();
     auto loadAll = [&]() {
-        // Read and write: the write-back goes through the same handle. A read-only file fails.
-        if (!file_.open(path, platform::FileHandle::Mode::ReadWrite)) return fail(ChromError::Open);
+        if (!openLocked(path)) return false;
         const std::int64_t length = file_.length();
         if (length < 0) return fail(ChromError::Read);
         if (length < static_cast<std::int64_t>(ChromHeader::kFixedPartSize)) return fail(ChromError::TooShort);
@@ -174,18 +197,34 @@ bool ChromImage::saveResult() {
                     loadedHeader_.view().data() + headerBytes))
         return fail(ChromError::NotInHeader);
 
-    if (!file_.writeAt(0, header_.view().data(), headerBytes)) return fail(ChromError::Write);
-
-    // Unless the report was replaced, everything after the header is in the file as loaded.
+    // The new file is what a write in place would leave: the header as it stands, the rest
+    // of the stored header, the signal and the method block as stored, then (with a new
+    // report) the report and every block after it; bytes behind those stay as they were.
+    const std::int64_t oldLength = file_.length();
+    platform::SafeFileReplace next;
+    bool ok = oldLength >= 0 && next.begin(path_) && next.write(header_.view().data(), headerBytes);
     if (rtfReplaced_) {
-        std::int64_t pos = layout_.methodOffset + layout_.methodBytes;
-        for (const std::vector<std::uint8_t>* block : {&rtf_, &comp_, &peaks_, &group_, &peakExtra_, &extra_}) {
-            if (!block->empty() && !file_.writeAt(pos, block->data(), block->size())) return fail(ChromError::Write);
-            pos += static_cast<std::int64_t>(block->size());
-        }
-        layout_.rtfBytes = static_cast<std::int64_t>(rtf_.size());
+        const std::int64_t blocksAt = layout_.methodOffset + layout_.methodBytes;
+        ok = ok && next.copyFrom(file_, next.size(), blocksAt - next.size());
+        for (const std::vector<std::uint8_t>* block : {&rtf_, &comp_, &peaks_, &group_, &peakExtra_, &extra_})
+            ok = ok && next.write(block->data(), block->size());
     }
-    if (!file_.sync()) return fail(ChromError::Write);
+    if (ok && oldLength > next.size()) ok = next.copyFrom(file_, next.size(), oldLength - next.size());
+    // Locked before it takes the name: a run waiting for this chromatogram must find the
+    // new file locked too.
+    const bool locked =
+        ok && platform::lockExclusive(next.newFile().fd(), std::chrono::milliseconds(0)) == platform::LockWait::Taken;
+    platform::FileHandle replaced;
+    ok = locked && next.commit(&replaced);
+    // Once the new file bears the name, it is the loaded file (and the old one's lock goes).
+    if (replaced.isOpen()) file_ = std::move(replaced);
+    if (!ok) {
+        writeReason_ = oldLength < 0 ? std::string("не удается узнать длину файла")
+                       : next.errorString().empty() && !locked ? std::string("не удается заблокировать новый файл")
+                                                               : next.errorString();
+        return fail(ChromError::Write);
+    }
+    if (rtfReplaced_) layout_.rtfBytes = static_cast<std::int64_t>(rtf_.size());
     return true;
 }
 
@@ -217,7 +256,11 @@ std::string ChromImage::errorString() const {
         case ChromError::TooLarge: return "Слишком большой блок хроматограммы";
         case ChromError::LayoutChanged: return "Заголовок хроматограммы не соответствует ее блокам";
         case ChromError::NotInHeader: return "Заголовок хроматограммы старой версии не вмещает результат";
-        case ChromError::Write: return "Ошибка записи в файл хроматограммы";
+        case ChromError::Write:
+            return writeReason_.empty() ? "Ошибка записи в файл хроматограммы"
+                                        : "Ошибка записи в файл хроматограммы: " + writeReason_;
+        case ChromError::Busy: return "Файл хроматограммы занят другим расчетом";
+        case ChromError::Lock: return "Не удается заблокировать файл хроматограммы";
     }
     return {};
 }
@@ -263,36 +306,18 @@ std::optional<double> ChromImage::peakArea(std::size_t peakIndex) const {
     return compArea(*record);
 }
 
-namespace {
-
-// The method engine keeps one image; after a load it is the chromatogram's method block.
-// A block the engine cannot walk makes the chromatogram unreadable.
-bool HandMethodBlockToEngine(ChromImage& image) { return AdoptChromMethodBlock(image.methodBlock()); }
-
-}  // namespace
-
-ChromImage& TheChromImage() {
-    static ChromImage image;
-    return image;
-}
-
-bool LoadChromFile(const std::string& path) {
-    ChromImage& image = TheChromImage();
+bool LoadChromFile(ChromImage& image, MethodEngine& engine, const std::string& path) {
     if (!image.load(path)) return false;
-    if (!HandMethodBlockToEngine(image)) {
+    if (!engine.AdoptChromMethodBlock(image.methodBlock())) {
         image.release();
         return false;
     }
     return true;
 }
 
-bool ReplaceRtfBlock(base::ConstByteView block) { return TheChromImage().replaceRtfBlock(block); }
-
-bool SaveChromResult() { return TheChromImage().saveResult(); }
-
-void ReleaseChromFile() {
-    TheChromImage().release();
-    ReleaseChromMethodBlock();
+void ReleaseChromFile(ChromImage& image, MethodEngine& engine) {
+    image.release();
+    engine.ReleaseChromMethodBlock();
 }
 
 }  // namespace measurement

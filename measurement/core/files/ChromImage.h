@@ -10,7 +10,14 @@
 //
 // Every size and count comes from the file and is checked against the file's real
 // length before anything is read or allocated; a file that lies is refused whole.
+//
+// A loaded file is locked (flock) from its load to its release, so two runs never write
+// one chromatogram at once: a second load waits for the first run's release, up to a
+// bound. The write-back replaces the file whole (written beside it, then renamed over it),
+// so a failure at any point leaves the old file as it was; the new file is locked before
+// it takes the name, so the lock passes to it without a gap.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,6 +45,8 @@ enum class ChromError {
     LayoutChanged,  // the header no longer describes the blocks held (write-back refused)
     NotInHeader,    // a field was set that the file's shorter header does not store
     Write,
+    Busy,  // another run holds the file for longer than the wait allows
+    Lock,  // the file system refused the lock
 };
 
 // The fields of a peak record this program uses.
@@ -64,27 +73,33 @@ public:
     static constexpr std::int32_t kCompFieldsEnd = 62;
     // Upper bound of the blocks held in memory (the signal is never read).
     static constexpr std::int64_t kMaxLoadedBytes = std::int64_t{256} << 20;
+    // How long a load waits for another run to release the file.
+    static constexpr std::chrono::milliseconds kLockWait{30000};
 
     ChromImage() = default;
     ChromImage(const ChromImage&) = delete;
     ChromImage& operator=(const ChromImage&) = delete;
 
-    // Opens the file for reading and writing and reads every block. On failure nothing
-    // stays loaded and error() tells why. Refused while another file is loaded.
+    // Opens the file for reading and writing, locks it and reads every block. On failure
+    // nothing stays loaded and error() tells why. Refused while another file is loaded.
     bool load(const std::string& path);
     // A new report block; RtfSize in the header becomes its size. False when nothing
     // is loaded or the block cannot be described by the header's int32.
     bool replaceRtfBlock(base::ConstByteView block);
     // Writes the header (with its result flags and the defaults read for sizes stored
     // as 0) and, when the report block was replaced since the load, the report block
-    // and every block after it. False on any failed or short write, and, before anything
-    // is written, when a changed field lies beyond the file's stored header (an older
-    // layout without result fields) or the header no longer describes the blocks held.
+    // and every block after it; every other byte stays as the file has it (the file is
+    // not shortened). The file is replaced whole, so a failure leaves it as it was. False
+    // on any failed write, and, before anything is written, when a changed field lies
+    // beyond the file's stored header (an older layout without result fields) or the
+    // header no longer describes the blocks held.
     bool saveResult();
     // Closes the file and frees every buffer; safe when nothing is loaded.
     void release();
 
     bool isLoaded() const { return file_.isOpen(); }
+    // The bound of a load's wait for the lock (tests shorten it).
+    void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
     const std::string& path() const { return path_; }
     ChromError error() const { return error_; }
     // The reason of the last failure, in Russian, for the journal and messages.
@@ -137,11 +152,15 @@ private:
     // Checks every size of the header against fileLength; error_ tells a failure.
     bool planLayout(std::int64_t fileLength, Layout& out);
     bool fail(ChromError e);
+    // Opens the file and locks it; the file found under the path once the lock is taken.
+    bool openLocked(const std::string& path);
     bool readBlock(std::int64_t& pos, std::int64_t bytes, std::vector<std::uint8_t>& out);
 
     platform::FileHandle file_;
     std::string path_;
     ChromError error_ = ChromError::None;
+    std::string writeReason_;  // the system's reason of a failed write-back
+    std::chrono::milliseconds lockWait_ = kLockWait;
     ChromHeader header_;
     ChromHeader loadedHeader_;  // as loaded, with the defaults applied
     Layout layout_;
@@ -151,14 +170,13 @@ private:
     std::size_t peakCount_ = 0, peakStride_ = 0;
 };
 
-// The process-wide chromatogram slot: exactly one chromatogram is held at a time.
-ChromImage& TheChromImage();
+class MethodEngine;
 
-// Loads into the process-wide slot and makes its method block the method engine's
-// current image.
-bool LoadChromFile(const std::string& path);
-bool ReplaceRtfBlock(base::ConstByteView block);
-bool SaveChromResult();
-void ReleaseChromFile();
+// The one loaded chromatogram: `image` is the chromatogram slot and `engine` the method
+// engine whose current image becomes the chromatogram's method block. The program context
+// owns both. A block the engine cannot walk makes the chromatogram unreadable.
+bool LoadChromFile(ChromImage& image, MethodEngine& engine, const std::string& path);
+// Releases the chromatogram and the engine's image of its method block.
+void ReleaseChromFile(ChromImage& image, MethodEngine& engine);
 
 }  // namespace measurement

@@ -25,9 +25,12 @@ std::string ChromListCaption(std::string_view fileName) {
     return caption;
 }
 
+std::string_view ChromCaptionFileName(std::string_view caption) {
+    return caption.empty() ? caption : caption.substr(1);
+}
+
 std::string ChromLinePath(std::string_view folder, std::string_view caption) {
-    const std::string_view name = caption.empty() ? caption : caption.substr(1);
-    return base::withTrailingSlash(folder) + std::string(name);
+    return base::withTrailingSlash(folder) + std::string(ChromCaptionFileName(caption));
 }
 
 std::string ChromListSampleText(std::string_view sampleText) {

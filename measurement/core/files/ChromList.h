@@ -66,6 +66,8 @@ private:
 
 // The caption of a listed file: one blank, then the file name.
 std::string ChromListCaption(std::string_view fileName);
+// The file name a caption shows: the caption without its leading blank.
+std::string_view ChromCaptionFileName(std::string_view caption);
 // The file behind a list line: folder + "/" + the caption without its leading blank.
 std::string ChromLinePath(std::string_view folder, std::string_view caption);
 // The header's sample text as a list shows it: every CR and LF becomes a blank.

@@ -3,6 +3,7 @@
 #include "base/Clock.h"
 #include "base/DayDate.h"
 #include "base/Locale.h"
+#include "platform/SafeFileReplace.h"
 
 #include <sys/stat.h>
 #include <algorithm>
@@ -225,17 +226,22 @@ std::int32_t MethodEngine::WriteBackMethodFile() {
     if (slot_ != Slot::MethodFile || !file_.isOpen()) return refuse("Файл метода не открыт");
     MethodMap map;
     if (!walk(map)) return refuse("Образ метода не согласован со своими счетчиками");
-    bool written = false;
-    if (!loaded_.converted) {
-        // The file's own layout is the current one: the content goes back as it stands.
-        // The file is not truncated; bytes behind a shrunk content are ignored by readers.
-        written = file_.writeAt(0, loaded_.image.data(), static_cast<std::size_t>(map.contentSize));
-    } else {
-        std::vector<std::uint8_t> stored;
+    // The content goes back as it stands, or in the file's own layout when it was converted;
+    // bytes the file holds behind it stay (readers ignore them). The file is replaced whole,
+    // not written in place, so a failed write leaves it as it was. A station holding the
+    // old file open keeps reading the old content until it opens the file again.
+    std::vector<std::uint8_t> stored;
+    const std::uint8_t* content = loaded_.image.data();
+    std::size_t size = static_cast<std::size_t>(map.contentSize);
+    if (loaded_.converted) {
         std::string why;
         if (!encodeMethod(loaded_.image, loaded_.original, loaded_.tails, stored, why)) return refuse(why);
-        written = file_.writeAt(0, stored.data(), stored.size());
+        content = stored.data();
+        size = stored.size();
     }
+    platform::FileHandle replaced;
+    const bool written = platform::replaceFileStart(methodFilePath_, file_, content, size, &replaced);
+    if (replaced.isOpen()) file_ = std::move(replaced);
     if (!written) return refuse("Ошибка записи файла метода " + methodFilePath_);
     error_.clear();
     return 1;
@@ -328,27 +334,6 @@ bool MethodEngine::NewCalibrationPoint() {
     p.setNewMark(-1);
     return true;
 }
-
-MethodEngine& methodEngine() {
-    static MethodEngine engine;
-    return engine;
-}
-
-std::int32_t MethodImageOp(std::int32_t code, std::int32_t index, std::int32_t value) {
-    return methodEngine().MethodImageOp(code, index, value);
-}
-
-std::int32_t MethodImageOp(MethodOp op, std::int32_t index, std::int32_t value) {
-    return methodEngine().MethodImageOp(op, index, value);
-}
-
-bool NewCalibrationPoint() { return methodEngine().NewCalibrationPoint(); }
-
-bool AdoptChromMethodBlock(std::vector<std::uint8_t> block) {
-    return methodEngine().AdoptChromMethodBlock(std::move(block));
-}
-
-void ReleaseChromMethodBlock() { methodEngine().ReleaseChromMethodBlock(); }
 
 std::string CurrentTimeText() {
     std::string t = base::formatTime(base::currentClock().now());

@@ -1,7 +1,8 @@
 #pragma once
 // The method-file engine: one method image in memory, reached through one entry point
 // `MethodImageOp`. The image is either a method file opened for calibration, or the method
-// block of the loaded chromatogram: both share the engine's single image slot.
+// block of the loaded chromatogram: both share the engine's single image slot. The program
+// context owns the program's one engine.
 //
 // The image in memory is always in the current layout: a method file of an older layout is
 // converted record by record at open and written back in its own layout; a chromatogram's
@@ -65,6 +66,8 @@ public:
     std::int32_t LocateComponent(std::int32_t c);
     std::int32_t LocatePoint(std::int32_t c, std::int32_t p);
     // 1 written, 0 failure (no open file, the image does not walk, a short or failed write).
+    // The file is replaced whole (the content, then the bytes the file held behind it), so a
+    // failed write leaves it as it was.
     std::int32_t WriteBackMethodFile();
     std::int32_t InsertPoint(std::int32_t c, std::int32_t p);
     std::int32_t CloseMethodFile();
@@ -135,14 +138,6 @@ private:
     Located located_;
     std::string error_;
 };
-
-// The process-wide engine and the entry points the program calls.
-MethodEngine& methodEngine();
-std::int32_t MethodImageOp(std::int32_t code, std::int32_t index = 0, std::int32_t value = 0);
-std::int32_t MethodImageOp(MethodOp op, std::int32_t index = 0, std::int32_t value = 0);
-bool NewCalibrationPoint();
-bool AdoptChromMethodBlock(std::vector<std::uint8_t> block);
-void ReleaseChromMethodBlock();
 
 // The time of now as "hh:mm:ss" (a one-digit hour gets a leading "0").
 std::string CurrentTimeText();

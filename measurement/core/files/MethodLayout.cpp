@@ -225,7 +225,9 @@ bool mapMethod(const MethodSource& src, const MethodLayout& layout, MethodMap& m
     std::int64_t pos = layout.headerSize;
     std::int64_t converted = kMethodHeaderSize;
     const bool partial = lastComponent >= 0;
-    const std::int32_t components = partial ? std::min(compCount, lastComponent + 1) : compCount;
+    // The component asked for comes from outside (a peak's MethodComp): compared before it is
+    // counted on, so that even INT32_MAX walks no further than the method.
+    const std::int32_t components = partial && lastComponent < compCount ? lastComponent + 1 : compCount;
     if (!walkRecords(src, components, componentKind(layout), pos, converted, map.components, "компонента", error))
         return false;
     if (!partial && !walkRecords(src, groupCount, groupKind(layout), pos, converted, map.groups, "группы", error))

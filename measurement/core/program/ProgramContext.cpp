@@ -1,5 +1,7 @@
 #include "measurement/core/program/ProgramContext.h"
 
+#include "base/Precondition.h"
+
 namespace measurement {
 
 void BuildKeySets(ProgramContext& ctx) {
@@ -12,6 +14,10 @@ void BuildKeySets(ProgramContext& ctx) {
     ctx.KeySetDecimal.insert(',');
     ctx.KeySetDecimal.insert('.');
     ctx.KeySetDecimal.insert(kBackspace);
+}
+
+ChromSlots ChromSlotsOf(const ProgramContext& ctx) {
+    return {base::required(ctx.ChromImage, "ChromImage"), base::required(ctx.MethodEngine, "MethodEngine")};
 }
 
 }  // namespace measurement

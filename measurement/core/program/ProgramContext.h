@@ -3,17 +3,22 @@
 // lives for the whole run; both modes fill it at start and every part of the core works
 // on it under these names.
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "exchange/MemoryWorker.h"
+#include "measurement/core/calc/CalcContext.h"
 #include "measurement/core/calc/ReferenceData.h"
 #include "measurement/core/calc/ReportStream.h"
 #include "measurement/core/common/ErrorSoundOutput.h"
 #include "measurement/core/common/KeySet.h"
 #include "measurement/core/common/ProgramTexts.h"
+#include "measurement/core/files/ChromImage.h"
+#include "measurement/core/files/MethodEngine.h"
 #include "measurement/core/files/StateImage.h"
 #include "measurement/core/program/JournalEvents.h"
 #include "measurement/core/reports/PrinterSetup.h"
@@ -70,10 +75,28 @@ struct ProgramContext {
     std::unique_ptr<RtfComposer> RtfEdit;
     // The working reference data (synonyms, mixture concentrations) and what was loaded.
     ReferenceData Reference;
+    // The single slots: the one chromatogram held in memory, the method-file engine (its one
+    // image is a method file opened for calibration or the loaded chromatogram's method
+    // block), and the calculation context of the run under way (none between runs).
+    std::unique_ptr<measurement::ChromImage> ChromImage;
+    std::unique_ptr<measurement::MethodEngine> MethodEngine;
+    std::unique_ptr<CALC_CONTEXT> CalcContext;
     // The printer object: the system's printers and the current one. The main window sets
     // it; without it there is no printer.
     PrinterObject* ReportPrinter = nullptr;
+    // The printing program started for the last print job (0: none); tells a pending job
+    // from one whose program died without taking it.
+    pid_t PrintingProcess = 0;
 };
+
+// The chromatogram slot and the method engine of a context, as every user of the loaded
+// chromatogram takes them (LoadChromFile, work, ReleaseChromFile). CreateWorkObjects makes
+// them; without them it is a broken precondition (std::logic_error).
+struct ChromSlots {
+    measurement::ChromImage& image;
+    measurement::MethodEngine& engine;
+};
+ChromSlots ChromSlotsOf(const ProgramContext& ctx);
 
 // Fills KeySetDigits ('0'..'9', backspace) and KeySetDecimal ('0'..'9', ',', '.', backspace).
 void BuildKeySets(ProgramContext& ctx);

@@ -25,7 +25,10 @@ void PrepareManualRun(ProgramContext& ctx) {
     BuildKeySets(ctx);
     CreateProgramFolders(ctx);
     CheckWaveDevice(ctx);
-    ctx.Reference = LoadReferenceData(ctx.ExeFolder);
+    // A file that cannot be read leaves the defaults; the run goes on with them.
+    static_cast<void>(LoadReferenceData(ctx.ExeFolder, ctx.Reference));
+    // Mappings a killed run of this program left behind go first.
+    exchange::RemoveOrphanedMappings();
     exchange::CreateConfigMapping(*ctx.MemoryWorker);
     StartProgramJournal(ctx);
     // The main window continues with the chromatogram lists.

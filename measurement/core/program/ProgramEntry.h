@@ -21,7 +21,8 @@ bool IsWindowsNT();
 
 // The start-up steps of a manual run that need no window, in their order: CreateWorkObjects,
 // OpenStationBlock, ReadStateFile, BuildKeySets, CreateProgramFolders, CheckWaveDevice,
-// the reference data, the configuration mapping and the journal's start.
+// the reference data, the removal of mappings a killed run left, the configuration mapping
+// and the journal's start.
 void PrepareManualRun(ProgramContext& ctx);
 
 // StartJournal with the state's keep time, then event 11 when the state file had an older

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 
+#include "base/Precondition.h"
 #include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/program/ErrorSound.h"
 #include "platform/FileHandle.h"
+#include "platform/SafeFileReplace.h"
 
 namespace measurement {
 
@@ -22,9 +23,9 @@ std::int64_t boundedTake(std::int64_t storedSize, std::int64_t recordSize, std::
     return std::clamp<std::int64_t>(storedSize, 0, std::min(recordSize, available));
 }
 
+// Replaced whole, so an older file is never left emptied or half-written.
 bool CreateWithDefaults(const std::string& path, const StateImage& image) {
-    platform::FileHandle f;
-    return f.open(path, platform::FileHandle::Mode::CreateTruncate) && f.writeAt(0, image.data(), StateImage::kSize);
+    return platform::replaceWholeFile(path, image.data(), StateImage::kSize);
 }
 
 void FinishRead(ProgramContext& ctx) {
@@ -37,8 +38,7 @@ void FinishRead(ProgramContext& ctx) {
 std::string StateFilePath(const ProgramContext& ctx) { return ctx.ExeFolder + std::string(texts::kStateFileName); }
 
 StateFileOutcome ReadStateFile(ProgramContext& ctx) {
-    if (!ctx.StateImage) throw std::logic_error("ReadStateFile before CreateWorkObjects");
-    StateImage& image = *ctx.StateImage;
+    StateImage& image = base::required(ctx.StateImage, "StateImage");
     image.SetDefaults();
     const std::string path = StateFilePath(ctx);
 
@@ -85,11 +85,16 @@ StateFileOutcome ReadStateFile(ProgramContext& ctx) {
     return StateFileOutcome::Read;
 }
 
-bool WriteStateFile(const ProgramContext& ctx) {
-    if (!ctx.StateImage) return false;
+base::Result WriteStateFile(const ProgramContext& ctx) {
+    const StateImage& image = base::required(ctx.StateImage, "StateImage");
+    // Opened for writing first: a file we may not write is not replaced either.
+    const std::string path = StateFilePath(ctx);
     platform::FileHandle f;
-    if (!f.open(StateFilePath(ctx), platform::FileHandle::Mode::ReadWrite)) return false;
-    return f.writeAt(0, ctx.StateImage->data(), StateImage::kSize);
+    if (!f.open(path, platform::FileHandle::Mode::ReadWrite))
+        return base::Result::failure("Не удалось открыть файл настроек " + path);
+    if (!platform::replaceFileStart(path, f, image.data(), StateImage::kSize))
+        return base::Result::failure("Ошибка записи файла настроек " + path);
+    return {};
 }
 
 }  // namespace measurement

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/Result.h"
 #include "measurement/core/program/ProgramContext.h"
 
 namespace measurement {
@@ -23,8 +24,9 @@ std::string StateFilePath(const ProgramContext& ctx);
 // file that cannot be opened is never emptied or replaced.
 StateFileOutcome ReadStateFile(ProgramContext& ctx);
 
-// Writes the 4452 bytes of the image at offset 0 of the existing file (never creates it,
-// never truncates it). True only when every byte was written.
-bool WriteStateFile(const ProgramContext& ctx);
+// Writes the 4452 bytes of the image over the start of the existing file (never creates it,
+// never shortens it), by replacing the file whole: a failure leaves it as it was. A success
+// only when every byte was written.
+base::Result WriteStateFile(const ProgramContext& ctx);
 
 }  // namespace measurement

@@ -11,6 +11,8 @@ void CreateWorkObjects(ProgramContext& ctx) {
     // The printer object comes between the pool and the report streams once the windows exist.
     ctx.ReportStreams = std::make_unique<TabReportStreams>();
     ctx.RtfEdit = std::make_unique<RtfComposer>();
+    ctx.ChromImage = std::make_unique<measurement::ChromImage>();
+    ctx.MethodEngine = std::make_unique<measurement::MethodEngine>();
 }
 
 void FreeWorkObjects(ProgramContext& ctx) {
@@ -22,9 +24,12 @@ void FreeWorkObjects(ProgramContext& ctx) {
     ctx.Reference = ReferenceData{};
     ctx.ReportStreams.reset();
     ctx.RtfEdit.reset();
+    ctx.CalcContext.reset();
+    ctx.ChromImage.reset();
+    ctx.MethodEngine.reset();
     // In this order after the state image: the exchange worker (closing its mappings), the
     // journal event pool, the reference data lists, the three report streams and the RTF
-    // stream, the RTF composer.
+    // stream, the RTF composer; then the single slots (closing a file still open in them).
 }
 
 }  // namespace measurement

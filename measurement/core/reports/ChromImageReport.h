@@ -24,13 +24,10 @@ public:
     void SetPairedFileName(const std::string& utf8) override { (void)image_.header().setPairedFileName(utf8); }
     bool SaveChromResult() override { return image_.saveResult(); }
     void ReleaseChromFile() override { image_.release(); }
-    std::string ErrorText() const override { return image_.errorString(); }
+    std::string errorString() const override { return image_.errorString(); }
 
 private:
     ChromImage& image_;
 };
-
-// The report writers' view of the process-wide chromatogram slot (TheChromImage).
-ReportChromatogram& TheReportChromatogram();
 
 }  // namespace measurement

@@ -4,6 +4,16 @@
 
 namespace measurement {
 
+ComponentsReportInput ComponentsReportOf(const ReferenceData& data) {
+    ComponentsReportInput input;
+    // The table rows go over byte for byte, as their own records hold them.
+    for (std::size_t i = 0; i < kComponentCount; ++i)
+        input.components[i] = exchange::INFORM_COMPONENT_REF::read(componentRefRecord(ComponentTable[i]).view());
+    input.synonyms = data.SynonymList;
+    input.mixConc = data.MixConcArray;
+    return input;
+}
+
 exchange::INFORM_REPORT_COMPONENTS BuildComponentsReport(const ComponentsReportInput& input) {
     using R = exchange::INFORM_REPORT_COMPONENTS;
     R report;

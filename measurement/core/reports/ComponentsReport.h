@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/PrintJobRecords.h"
+#include "measurement/core/calc/ReferenceData.h"
 
 namespace measurement {
 
@@ -19,6 +20,10 @@ struct ComponentsReportInput {
     // calibration mixtures, 3 the control mixture), volume ppm.
     std::array<double, 28> mixConc{};
 };
+
+// The report's input as the program holds it: the component table and the working
+// reference data (SynonymList, MixConcArray) as last taken over.
+ComponentsReportInput ComponentsReportOf(const ReferenceData& data);
 
 exchange::INFORM_REPORT_COMPONENTS BuildComponentsReport(const ComponentsReportInput& input);
 

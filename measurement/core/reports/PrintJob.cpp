@@ -13,6 +13,16 @@ void showError(PrintJobContext& ctx, std::string_view text) {
     ctx.messages.show(std::string(text), std::string(texts::kCaptionError), MessageIcon::Error, MessageButtons::Ok);
 }
 
+// A job nobody will take: both ready flags cleared in the shared control record and its
+// mappings closed, so the next request is not refused as busy.
+void withdrawJob(exchange::TMemoryWorker& w) {
+    w.Config.PrinterDataReady = 0;
+    w.Config.ProtocolReady = 0;
+    w.WriteConfig();
+    w.CloseFile(exchange::mmf_PRINTER_DATA);
+    w.CloseFile(exchange::mmf_PROTOCOL);
+}
+
 void append(std::vector<std::uint8_t>& out, base::ConstByteView bytes) {
     out.insert(out.end(), bytes.data(), bytes.data() + bytes.size());
 }
@@ -75,9 +85,15 @@ PrintJobOutcome StartPrintJob(PrintJobContext& ctx, const PrintJobInput& input, 
 
     w.ReadConfig();
     if (w.Config.PrinterDataReady || w.Config.ProtocolReady) {
-        showError(ctx, texts::kPrintProgramBusy);
-        outcome.result = PrintJobResult::Busy;
-        return outcome;
+        pid_t* const started = ctx.printingProcess;
+        if (!started || *started <= 0 || platform::isChildRunning(*started)) {
+            showError(ctx, texts::kPrintProgramBusy);
+            outcome.result = PrintJobResult::Busy;
+            return outcome;
+        }
+        // Its printing program ended without taking it.
+        withdrawJob(w);
+        *started = 0;
     }
 
     // The job is built before anything is touched, so a report that cannot be sent leaves
@@ -112,17 +128,14 @@ PrintJobOutcome StartPrintJob(PrintJobContext& ctx, const PrintJobInput& input, 
     if (!started.started) {
         // Nobody will take this job: withdraw it, or every later request would be refused
         // as busy for the rest of the run.
-        w.Config.PrinterDataReady = 0;
-        w.Config.ProtocolReady = 0;
-        w.WriteConfig();
-        w.CloseFile(exchange::mmf_PRINTER_DATA);
-        w.CloseFile(exchange::mmf_PROTOCOL);
+        withdrawJob(w);
         showError(ctx, texts::kPrintProgramFailed);
         outcome.result = PrintJobResult::StartFailed;
         return outcome;
     }
     outcome.result = PrintJobResult::Started;
     outcome.printingProcess = started.pid;
+    if (ctx.printingProcess) *ctx.printingProcess = started.pid;
     return outcome;
 }
 

@@ -40,6 +40,10 @@ struct PrintJobContext {
     exchange::TMemoryWorker& worker;  // MainHandle set and the control mapping created
     MessageBoxSink& messages;
     std::string exeFolder;  // the program folder, with its trailing '/'
+    // The printing program started for the last job (0: none), kept by the caller from job to
+    // job: a pending job whose program no longer runs is nobody's, and is withdrawn. None
+    // given: a pending job always keeps the exchange busy.
+    pid_t* printingProcess = nullptr;
 };
 
 enum class PrintJobResult {
@@ -56,7 +60,10 @@ struct PrintJobOutcome {
 };
 
 // kind: 0 measurement control, 1 calibration control, 2 accuracy control, 3 reference data.
-// action: 0 print, 1 preview, 2 export. Every failure is shown in an error box.
+// action: 0 print, 1 preview, 2 export. Every failure is shown in an error box. A job still
+// pending refuses the request as busy while the printing program started for it runs; when
+// that program has ended without taking it (it died, or was killed), the job is withdrawn
+// and the request goes ahead.
 PrintJobOutcome StartPrintJob(PrintJobContext& context, const PrintJobInput& input, std::uint8_t kind,
                               std::uint8_t action);
 

@@ -30,7 +30,7 @@ public:
     virtual bool SaveChromResult() = 0;
     virtual void ReleaseChromFile() = 0;
     // Why the last load or write failed, in Russian.
-    virtual std::string ErrorText() const = 0;
+    virtual std::string errorString() const = 0;
 };
 
 // Saves the composer's whole text as RTF, held to kRtfBlockLimit bytes as a whole document

@@ -1,10 +1,12 @@
 #include "measurement/core/runs/AutomaticRun.h"
-#include "measurement/core/reports/ChromImageReport.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <exception>
 
 #include "base/Cp1251.h"
+#include "base/Precondition.h"
 #include "base/TextUtil.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/program/JournalEventTexts.h"
@@ -12,8 +14,11 @@
 #include "measurement/core/program/StateFile.h"
 #include "measurement/core/program/StationSetup.h"
 #include "measurement/core/program/WorkObjects.h"
+#include "measurement/core/reports/ChromImageReport.h"
 #include "measurement/core/runs/ControlRuns.h"
 #include "measurement/core/runs/ParallelSearch.h"
+#include "platform/FatalSignals.h"
+#include "platform/FileLock.h"
 
 namespace measurement {
 
@@ -31,7 +36,8 @@ AutomaticRunParts ProgramAutomaticRunParts() {
     AutomaticRunParts parts;
     parts.RunMeasurementControl = runMeasurementControl;
     parts.WriteErrorReport = [](ProgramContext& ctx, const ErrorReportRun& run) {
-        WriteErrorReport(run, *ctx.RtfEdit, TheReportChromatogram());
+        ChromImageReport chrom(ChromSlotsOf(ctx).image);
+        WriteErrorReport(run, base::required(ctx.RtfEdit, "RtfEdit"), chrom);
     };
     return parts;
 }
@@ -42,7 +48,10 @@ void SetUpAutomaticRun(ProgramContext& ctx) {
     CreateWorkObjects(ctx);
     OpenStationBlock(ctx);
     ReadStateFile(ctx);
-    ctx.Reference = LoadReferenceData(ctx.ExeFolder);
+    // A file that cannot be read leaves the defaults; the run goes on with them.
+    static_cast<void>(LoadReferenceData(ctx.ExeFolder, ctx.Reference));
+    // Mappings a killed run of this program left behind go first.
+    exchange::RemoveOrphanedMappings();
     exchange::CreateConfigMapping(*ctx.MemoryWorker);
     StartProgramJournal(ctx);
 }
@@ -63,6 +72,8 @@ void writeErrorReport(ProgramContext& ctx, const AutomaticRunParts& parts, int r
     if (parts.WriteErrorReport) parts.WriteErrorReport(ctx, errorReportOf(ctx, required));
 }
 
+void PrepareAbnormalEnd(const ProgramContext& ctx, int required);
+
 AutoOutcome outcomeOf(int code) {
     switch (code) {
         case kAutoNegative: return AutoOutcome::Negative;
@@ -74,7 +85,9 @@ AutoOutcome outcomeOf(int code) {
 // Evaluates the given chromatogram with its parallels; returns the outcome code.
 int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& parts, int required) {
     const bool after = ctx.AfterAnalysis, additional = ctx.AdditionalAnalysis;
-    if (!FindParallels(ctx, required)) {
+    const bool enough = FindParallels(ctx, required);
+    PrepareAbnormalEnd(ctx, required);
+    if (!enough) {
         ctx.LastErrorText = std::string(kTextTooFewChroms);
         writeErrorReport(ctx, parts, required);
         PostJournalEvent(ctx.InstrumentIndex, kEventAutomaticRun,
@@ -108,26 +121,26 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
 }  // namespace
 
 int ReadGivenChromatogram(ProgramContext& ctx) {
-    if (!LoadChromFile(ctx.ChromPaths[0])) return -1;
-    ctx.GivenAnalysisDate = TheChromImage().header().analysisDate();
-    ReleaseChromFile();
+    const ChromSlots slots = ChromSlotsOf(ctx);
+    if (!LoadChromFile(slots.image, slots.engine, ctx.ChromPaths[0])) return -1;
+    ctx.GivenAnalysisDate = slots.image.header().analysisDate();
+    ReleaseChromFile(slots.image, slots.engine);
     return 0;
 }
 
-void WriteStationOutcome(const ProgramContext& ctx, int code, int required) {
+platform::StationOutcome StationOutcomeOf(const ProgramContext& ctx, int code, int required, std::string_view text) {
+    platform::StationOutcome o;
     const platform::StationBlock& block = ctx.Station;
     const int i = ctx.InstrumentIndex;
-    if (!block.isOpen() || i < 0 || i >= platform::StationBlock::kInstruments) return;
-    const int slots = std::min(required, 3);
-
-    block.SetStateCode(i, code);
-    block.SetResultText(i, ctx.LastErrorText);  // cut to 999 characters by the field
-    if (ctx.AfterAnalysis) {
+    const int slots = std::min(required, platform::StationOutcome::kSlots);
+    o.code = code;
+    o.setText(text);  // cut to 999 characters by the field
+    if (ctx.AfterAnalysis && block.isOpen() && i >= 0 && i < platform::StationBlock::kInstruments) {
         const std::string current = block.CurrentFileNameRaw(i);
         for (int k = 0; k < slots; ++k) {
             const std::string& path = ctx.ChromPaths[static_cast<std::size_t>(k)];
             if (!path.empty() && base::toCp1251(path) == current) {
-                block.SetCurrentFileUsed(i, 1);
+                o.currentFileUsed = true;
                 break;
             }
         }
@@ -139,29 +152,96 @@ void WriteStationOutcome(const ProgramContext& ctx, int code, int required) {
             const std::string& input = ctx.ChromPaths[static_cast<std::size_t>(k)];
             // A result other than positive leaves the chromatogram under its ".chr3" name.
             const std::string output = code == kAutoPositive ? calc : calc + "3";
-            block.SetInputFileName(i, k, input);
-            block.SetOutputFileName(i, k, output);
-            if (output != input) block.SetNameChanged(i, k, 1);
+            o.setNames(k, input, output);
+            o.nameChanged[k] = output != input;
         }
     }
-    block.SetDoneFlag(i, 1);
+    return o;
 }
 
-void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts) {
-    SetUpAutomaticRun(ctx);
+void WriteStationOutcome(const ProgramContext& ctx, int code, int required) {
+    ctx.Station.WriteOutcome(ctx.InstrumentIndex, StationOutcomeOf(ctx, code, required, ctx.LastErrorText));
+}
 
-    int code = kAutoTooFew;
-    int required = 1;
+namespace {
+
+// The outcome a fatal signal leaves for the station, made ready while the run goes on: a
+// signal handler can only copy bytes. One automatic run per process.
+struct AbnormalEndOutcome {
+    const platform::StationBlock* block = nullptr;
+    int instrument = 0;
+    platform::StationOutcome outcome;
+};
+AbnormalEndOutcome abnormalEnd;
+volatile std::sig_atomic_t abnormalEndReady = 0;
+
+void WriteAbnormalEnd(int signal) {
+    if (!abnormalEndReady || !abnormalEnd.block) return;
+    abnormalEndReady = 0;
+    abnormalEnd.outcome.appendText(platform::signalName(signal));
+    abnormalEnd.outcome.appendText(")");
+    abnormalEnd.block->WriteOutcome(abnormalEnd.instrument, abnormalEnd.outcome);
+}
+
+// Made ready again whenever the run knows more (its chromatograms); never half-updated
+// while a signal may read it.
+void PrepareAbnormalEnd(const ProgramContext& ctx, int required) {
+    abnormalEndReady = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    abnormalEnd.block = &ctx.Station;
+    abnormalEnd.instrument = ctx.InstrumentIndex;
+    abnormalEnd.outcome = StationOutcomeOf(ctx, kAutoRunFailed, required,
+                                           std::string(kTextMeasurementRunAborted) + std::string(kTextAbnormalEnd));
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    abnormalEndReady = 1;
+}
+
+void ForgetAbnormalEnd() {
+    abnormalEndReady = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// The given chromatogram, its parallels, the evaluation or the error report; the outcome code.
+int EvaluateInFolder(ProgramContext& ctx, const AutomaticRunParts& parts, int& required) {
     if (ReadGivenChromatogram(ctx) != 0) {
         ctx.LastErrorText = std::string(kTextChromReadError) + base::fileNameOf(ctx.ChromPaths[0]);
         PostJournalEvent(ctx.InstrumentIndex, kEventChromReadError,
                          chromReadErrorEventText(ctx.AfterAnalysis, ctx.AdditionalAnalysis, ctx.ChromPaths[0]));
-        code = kAutoUnreadable;
-    } else {
-        required = RequiredChromCount(ctx.StateImage->NumChrom());
-        code = EvaluateGivenChromatogram(ctx, parts, required);
+        return kAutoUnreadable;
+    }
+    required = RequiredChromCount(ctx.StateImage->NumChrom());
+    return EvaluateGivenChromatogram(ctx, parts, required);
+}
+
+}  // namespace
+
+void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts) {
+    platform::ignoreFileSizeLimitSignal();
+    const platform::FatalSignalWatch watch(WriteAbnormalEnd);
+    int code = kAutoTooFew;
+    int required = 1;
+    try {
+        SetUpAutomaticRun(ctx);
+        PrepareAbnormalEnd(ctx, 1);
+        platform::FolderLock folder;
+        const std::string given = ctx.ChromPaths[0];
+        if (folder.lock(base::folderOf(given), parts.FolderWait) == platform::LockWait::TimedOut) {
+            ctx.LastErrorText =
+                std::string(kTextChromReadError) + base::fileNameOf(given) + std::string(kTextChromsBusy);
+            PostJournalEvent(ctx.InstrumentIndex, kEventChromReadError,
+                             chromReadErrorEventText(ctx.AfterAnalysis, ctx.AdditionalAnalysis, given) +
+                                 std::string(kTextChromsBusy));
+            code = kAutoUnreadable;
+        } else {
+            // A folder that cannot be locked at all (gone, or no locks there) is read as it is.
+            code = EvaluateInFolder(ctx, parts, required);
+        }
+    } catch (const std::exception& e) {
+        ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + e.what();
+        code = kAutoRunFailed;
     }
 
+    ForgetAbnormalEnd();
     WriteStationOutcome(ctx, code, required);
     FreeWorkObjects(ctx);
 }

@@ -4,6 +4,7 @@
 // report (or the error report) into the chromatograms, journals the outcome, writes it into
 // the station block and ends. No window and no message box is ever shown.
 
+#include <chrono>
 #include <functional>
 #include <string_view>
 
@@ -24,6 +25,13 @@ enum AutomaticCode : int {
 
 // The start of the message of a measurement run ended by an exception; its reason follows.
 inline constexpr std::string_view kTextMeasurementRunAborted = "Расчет контроля результатов измерений прерван: ";
+// The reason of a run ended by a fatal signal; the signal's name and ")" follow.
+inline constexpr std::string_view kTextAbnormalEnd = "аварийное завершение программы (сигнал ";
+// Follows the read error of the given chromatogram when another run kept its folder.
+inline constexpr std::string_view kTextChromsBusy = ": хроматограммы заняты другим расчетом";
+
+// How long a run waits for another automatic run in the same folder to end.
+inline constexpr std::chrono::milliseconds kFolderWait{60000};
 
 // What the automatic run calls on: the measurement control run and the error report writer.
 struct AutomaticRunParts {
@@ -33,6 +41,8 @@ struct AutomaticRunParts {
     std::function<int(ProgramContext&, MessageBoxSink&)> RunMeasurementControl;
     // Writes the error report into the listed chromatograms. Empty: none is written.
     std::function<void(ProgramContext&, const ErrorReportRun&)> WriteErrorReport;
+    // The bound of the wait for another run in the folder of the given chromatogram.
+    std::chrono::milliseconds FolderWait = kFolderWait;
 };
 
 // The parts the program itself runs with.
@@ -40,6 +50,15 @@ AutomaticRunParts ProgramAutomaticRunParts();
 
 // The whole run: set-up, given chromatogram, parallels, evaluation or error report, journal,
 // station block, clean-up.
+//
+// Runs in one folder never overlap: the folder of the given chromatogram is locked for the
+// whole run, so a second run started at once evaluates what the first has written (and
+// finds its recorded partners). A run that cannot get the folder within
+// parts.FolderWait reads nothing and answers code 3 with the reason.
+//
+// The station gets an outcome whenever the program can give one: an exception anywhere in
+// the run gives code 4 with its reason, and a fatal signal (a crash, or the program being
+// ended from outside) gives code 4 with the signal's name before the program ends.
 void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts);
 
 // 0 when ChromPaths entry 0 loads (GivenAnalysisDate is then set), -1 when not.
@@ -50,5 +69,8 @@ int ReadGivenChromatogram(ProgramContext& ctx);
 // output names of entries 0..required-1. The done flag comes last, so a station polling it
 // never reads a half-written outcome.
 void WriteStationOutcome(const ProgramContext& ctx, int code, int required);
+
+// The outcome WriteStationOutcome writes, with `text` as its message.
+platform::StationOutcome StationOutcomeOf(const ProgramContext& ctx, int code, int required, std::string_view text);
 
 }  // namespace measurement

@@ -1,5 +1,6 @@
 #include "measurement/core/runs/CalcLoader.h"
 
+#include "base/Precondition.h"
 #include "base/TextUtil.h"
 #include "measurement/core/calc/CalcChecks.h"
 #include "measurement/core/files/ChromImage.h"
@@ -17,10 +18,13 @@ std::size_t at(std::int32_t e) { return static_cast<std::size_t>(e); }
 
 // Releases the chromatogram slot on every way out of a scope.
 struct LoadedChromatogram {
-    LoadedChromatogram() = default;
+    explicit LoadedChromatogram(const ChromSlots& slots) : slots_(slots) {}
     LoadedChromatogram(const LoadedChromatogram&) = delete;
     LoadedChromatogram& operator=(const LoadedChromatogram&) = delete;
-    ~LoadedChromatogram() { ReleaseChromFile(); }
+    ~LoadedChromatogram() { ReleaseChromFile(slots_.image, slots_.engine); }
+
+private:
+    const ChromSlots& slots_;
 };
 
 std::string readError(const std::string& fileName) { return std::string(kReadError) + fileName; }
@@ -31,9 +35,8 @@ struct MethaneComponents {
     std::int32_t first = -1, second = -1;
 };
 
-MethaneComponents findMethaneComponents(const CALC_CONTEXT& context) {
+MethaneComponents findMethaneComponents(MethodEngine& engine, const CALC_CONTEXT& context) {
     MethaneComponents found;
-    MethodEngine& engine = methodEngine();
     const std::optional<MethodHeader> header = engine.header();
     if (!header) return found;
     const std::string_view tableName = (*context.CompTable)[kMethaneIndex].Name;
@@ -57,8 +60,7 @@ struct LocatedComponent {
     int channel;
 };
 
-std::optional<LocatedComponent> locate(std::int32_t c) {
-    MethodEngine& engine = methodEngine();
+std::optional<LocatedComponent> locate(MethodEngine& engine, std::int32_t c) {
     if (c < 0 || engine.LocateComponent(c) != 1) return std::nullopt;
     const std::optional<MethodComponent> component = engine.locatedComponent();
     const std::optional<MethodCompSub> sub = engine.locatedSubHeader();
@@ -68,13 +70,13 @@ std::optional<LocatedComponent> locate(std::int32_t c) {
 
 // One chromatogram turned into a record (steps of reading, checking and taking its peaks).
 // `peakCount` is set by the first chromatogram and checked against by every later one.
-std::string loadRecord(CALC_CONTEXT& context, const std::string& path, std::optional<std::int32_t>& peakCount,
-                       CALC_COMP_RECORD& record) {
+std::string loadRecord(const ChromSlots& slots, CALC_CONTEXT& context, const std::string& path,
+                       std::optional<std::int32_t>& peakCount, CALC_COMP_RECORD& record) {
     const std::string fileName = base::fileNameOf(path);
-    LoadedChromatogram slot;
-    if (!LoadChromFile(path)) return readError(fileName);
-    ChromImage& image = TheChromImage();
-    MethodEngine& engine = methodEngine();
+    LoadedChromatogram loaded(slots);
+    if (!LoadChromFile(slots.image, slots.engine, path)) return readError(fileName);
+    const ChromImage& image = slots.image;
+    MethodEngine& engine = slots.engine;
 
     const std::string sample = image.header().sampleText();
     if (!sample.empty()) context.SampleText = base::utf8Left(sample, kSampleTextMax);
@@ -87,7 +89,7 @@ std::string loadRecord(CALC_CONTEXT& context, const std::string& path, std::opti
         return std::string(kCalcTypeLead) + fileName + std::string(kCalcTypeTail);
     if (method->ConcUnit() != 8) return std::string(kConcUnitLead) + fileName + std::string(kConcUnitTail);
 
-    const MethaneComponents methane = findMethaneComponents(context);
+    const MethaneComponents methane = findMethaneComponents(engine, context);
     if (methane.first < 0) return std::string(kNoMethaneLead) + fileName + std::string(kNoMethaneTail);
 
     const std::size_t peaks = image.peakCount();
@@ -112,7 +114,7 @@ std::string loadRecord(CALC_CONTEXT& context, const std::string& path, std::opti
     record.PeakCount = count;
     for (std::int32_t p = 0; p < count; ++p) {
         const ChromPeak peak = *image.peak(at(p));
-        const std::optional<LocatedComponent> located = locate(peak.methodComp);
+        const std::optional<LocatedComponent> located = locate(engine, peak.methodComp);
         const std::optional<double> area = image.peakArea(at(p));
         if (!located || !area) return readError(fileName);
         const MethodComponent& component = located->component;
@@ -133,12 +135,13 @@ std::string loadRecord(CALC_CONTEXT& context, const std::string& path, std::opti
 
 // Reloads the record's chromatogram and computes the methane concentration of the summed
 // area from the calibration of its first methane component.
-std::string recomputeMethane(const CALC_CONTEXT& context, const std::string& path, CALC_COMP_RECORD& record) {
+std::string recomputeMethane(const ChromSlots& slots, const CALC_CONTEXT& context, const std::string& path,
+                             CALC_COMP_RECORD& record) {
     const std::string fileName = base::fileNameOf(path);
-    LoadedChromatogram slot;
-    if (!LoadChromFile(path)) return readError(fileName);
-    const MethaneComponents methane = findMethaneComponents(context);
-    const std::optional<LocatedComponent> located = locate(methane.first);
+    LoadedChromatogram loaded(slots);
+    if (!LoadChromFile(slots.image, slots.engine, path)) return readError(fileName);
+    const MethaneComponents methane = findMethaneComponents(slots.engine, context);
+    const std::optional<LocatedComponent> located = locate(slots.engine, methane.first);
     if (!located || located->component.CoefSet() > 1) return readError(fileName);
     const MethodCompSub& sub = located->sub;
     const int ch = located->channel;
@@ -178,7 +181,8 @@ bool recordsAgree(const CALC_CONTEXT& context) {
 
 // The two methane entries of a record become one (measurement and accuracy control), or both
 // carry the summed area (calibration, where each channel's entry is calibrated on its own).
-std::string mergeMethane(CALC_CONTEXT& context, CalcMode mode, const std::vector<std::string>& paths) {
+std::string mergeMethane(const ChromSlots& slots, CALC_CONTEXT& context, CalcMode mode,
+                         const std::vector<std::string>& paths) {
     bool contextMerged = false;
     for (std::size_t r = 0; r < context.CompRecords.size(); ++r) {
         CALC_COMP_RECORD& record = context.CompRecords[r];
@@ -198,7 +202,7 @@ std::string mergeMethane(CALC_CONTEXT& context, CalcMode mode, const std::vector
             context.TableIndex[at(kMaxEntries - 1)] = -1;
             contextMerged = true;
         }
-        const std::string why = recomputeMethane(context, paths[r], record);
+        const std::string why = recomputeMethane(slots, context, paths[r], record);
         if (!why.empty()) return why;
     }
     // Records that merged and records that did not no longer line up: not evaluable.
@@ -207,8 +211,7 @@ std::string mergeMethane(CALC_CONTEXT& context, CalcMode mode, const std::vector
 }
 
 void prepareContext(const ProgramContext& program, CALC_CONTEXT& context, CalcMode mode) {
-    static const StateImage kNoState;
-    const StateImage& state = program.StateImage ? *program.StateImage : kNoState;
+    const StateImage& state = base::required(program.StateImage, "StateImage");
     switch (mode) {
         case CalcMode::Measurement: context.NumDigit = state.NumDigitCalc(); break;
         case CalcMode::Calibration: context.NumDigit = state.NumDigitGrad(); break;
@@ -233,13 +236,14 @@ void prepareContext(const ProgramContext& program, CALC_CONTEXT& context, CalcMo
 }
 
 std::string loadAndCheck(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode, const CalcSources& sources) {
+    const ChromSlots slots = ChromSlotsOf(program);
     prepareContext(program, context, mode);
     if (sources.paths.empty()) return std::string(kNoChromatograms);
 
     std::optional<std::int32_t> peakCount;
     for (const std::string& path : sources.paths) {
         CALC_COMP_RECORD record;
-        const std::string why = loadRecord(context, path, peakCount, record);
+        const std::string why = loadRecord(slots, context, path, peakCount, record);
         if (!why.empty()) return why;
         context.CompRecords.push_back(std::move(record));
     }
@@ -248,7 +252,7 @@ std::string loadAndCheck(ProgramContext& program, CALC_CONTEXT& context, CalcMod
     if (!CheckComposition(context, why) || !AlignEntries(context, why)) return why;
     if (mode == CalcMode::Calibration && !CheckMixtureConc(context, why)) return why;
     if (mode == CalcMode::Accuracy && !CheckControlConc(context, why)) return why;
-    return mergeMethane(context, mode, sources.paths);
+    return mergeMethane(slots, context, mode, sources.paths);
 }
 
 }  // namespace

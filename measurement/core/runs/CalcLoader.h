@@ -39,9 +39,11 @@ inline constexpr std::string_view kMethaneCurveTail = " не поддержив�
 inline constexpr std::int32_t kPointValuePoint = 2;
 
 // Fills `context` from the chromatograms of `sources` for the mode. The reference data,
-// the rounding digits and switches come from `program`. On false, program.LastErrorText
-// holds the reason, and outside automatic mode it has been shown as an error box; on true
-// LastErrorText is empty. The chromatogram slot is free again on every return.
+// the rounding digits and switches come from `program`, and each chromatogram is read
+// through its chromatogram slot and method engine (created by CreateWorkObjects). On false,
+// program.LastErrorText holds the reason, and outside automatic mode it has been shown as an
+// error box; on true LastErrorText is empty. The chromatogram slot is free again on every
+// return.
 bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode, const CalcSources& sources,
                            MessageBoxSink& messages);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/Precondition.h"
 #include "base/TextUtil.h"
 #include "measurement/core/calc/CalcContext.h"
 #include "measurement/core/calc/CalcSources.h"
@@ -23,25 +24,22 @@ namespace {
 // The run's calculation context, freed on every way out of the run.
 class CalcContextScope {
 public:
-    CalcContextScope() : context_(CreateCalcContext()) {}
-    ~CalcContextScope() { FreeCalcContext(); }
+    explicit CalcContextScope(ProgramContext& program)
+        : slot_(program.CalcContext), context_(CreateCalcContext(slot_)) {}
+    ~CalcContextScope() { FreeCalcContext(slot_); }
     CalcContextScope(const CalcContextScope&) = delete;
     CalcContextScope& operator=(const CalcContextScope&) = delete;
     CALC_CONTEXT& context() { return context_; }
 
 private:
+    std::unique_ptr<CALC_CONTEXT>& slot_;
     CALC_CONTEXT& context_;
 };
 
-const StateImage& stateOf(const ProgramContext& program) {
-    static const StateImage kNoState;
-    return program.StateImage ? *program.StateImage : kNoState;
-}
+// The run-time objects a run works with (CreateWorkObjects made them).
+const StateImage& stateOf(const ProgramContext& program) { return base::required(program.StateImage, "StateImage"); }
 
-TabReportStreams& streamsOf(ProgramContext& program) {
-    if (!program.ReportStreams) program.ReportStreams = std::make_unique<TabReportStreams>();
-    return *program.ReportStreams;
-}
+TabReportStreams& streamsOf(ProgramContext& program) { return base::required(program.ReportStreams, "ReportStreams"); }
 
 CalcSources manualSources(const ProgramContext& program, const ControlRunTools& tools, CalcMode mode) {
     if (!tools.chromLists) return {};
@@ -94,15 +92,16 @@ struct ChromRead {
 };
 
 // Reads a chromatogram again for what the report's head names of it; none when it does not load.
-std::optional<ChromRead> readChrom(const std::string& path) {
-    if (path.empty() || !LoadChromFile(path)) return std::nullopt;
-    ChromRead read{TheChromImage().header().analysisDate(), TheChromImage().header().pairedFileName()};
-    ReleaseChromFile();
+std::optional<ChromRead> readChrom(const ProgramContext& program, const std::string& path) {
+    const ChromSlots slots = ChromSlotsOf(program);
+    if (path.empty() || !LoadChromFile(slots.image, slots.engine, path)) return std::nullopt;
+    ChromRead read{slots.image.header().analysisDate(), slots.image.header().pairedFileName()};
+    ReleaseChromFile(slots.image, slots.engine);
     return read;
 }
 
-double analysisDateOf(const std::string& path) {
-    const std::optional<ChromRead> read = readChrom(path);
+double analysisDateOf(const ProgramContext& program, const std::string& path) {
+    const std::optional<ChromRead> read = readChrom(program, path);
     return read ? read->analysisDate : 0.0;
 }
 
@@ -117,9 +116,9 @@ std::string sampleLineOf(const CALC_CONTEXT& context) {
 // still written.
 int writeBack(ProgramContext& program, const ControlRunTools& tools, const ReportStream& report, std::size_t n,
               bool unpaired, int r) {
-    ReportChromatogram& chrom = tools.chrom ? *tools.chrom : TheReportChromatogram();
-    RtfComposer fallback;
-    RtfComposer& rtf = program.RtfEdit ? *program.RtfEdit : fallback;
+    ChromImageReport slot(ChromSlotsOf(program).image);
+    ReportChromatogram& chrom = tools.chrom ? *tools.chrom : slot;
+    RtfComposer& rtf = base::required(program.RtfEdit, "RtfEdit");
     const bool pair = program.AfterAnalysis || unpaired;
     for (std::size_t i = 0; i < n; ++i) {
         std::optional<std::string> paired;
@@ -142,7 +141,7 @@ std::string UncertaintyText(std::string_view expandError) {
 int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools) {
     const StateImage& state = stateOf(program);
     const bool automatic = program.AutoMode;
-    CalcContextScope scope;
+    CalcContextScope scope(program);
     CALC_CONTEXT& context = scope.context();
     ResultLists* lists = automatic ? nullptr : tools.resultLists;
     if (lists) lists->StartList(ResultListKind::Comp);
@@ -168,7 +167,7 @@ int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools)
     bool unpaired = false;
     for (std::size_t i = 0; i < n; ++i) {
         block.ChromFileNames[i] = automatic ? program.CalcPaths[i] : sources.paths[i];
-        const std::optional<ChromRead> read = readChrom(automatic ? program.ChromPaths[i] : sources.paths[i]);
+        const std::optional<ChromRead> read = readChrom(program, automatic ? program.ChromPaths[i] : sources.paths[i]);
         if (!read) continue;  // its date stays 0
         if (i == 0 && read->pairedFileName.empty()) unpaired = true;
         block.ChromDates[i] = read->analysisDate;
@@ -186,7 +185,7 @@ int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools)
 
 int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools) {
     const StateImage& state = stateOf(program);
-    CalcContextScope scope;
+    CalcContextScope scope(program);
     CALC_CONTEXT& context = scope.context();
     if (tools.resultLists) tools.resultLists->StartList(ResultListKind::Grad);
 
@@ -210,7 +209,7 @@ int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools)
         for (std::size_t i = 0; i < kMixtureChroms; ++i) {
             const std::string& path = sources.paths[k * kMixtureChroms + i];
             block.MixFileNames[k][i] = path;
-            block.MixDates[k][i] = analysisDateOf(path);
+            block.MixDates[k][i] = analysisDateOf(program, path);
         }
     }
     const int r = block.ResultText.find(tx::kCalibrationFails) != std::string::npos ? 1 : 2;
@@ -221,7 +220,7 @@ int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools)
 
 bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools) {
     const StateImage& state = stateOf(program);
-    CalcContextScope scope;
+    CalcContextScope scope(program);
     CALC_CONTEXT& context = scope.context();
     if (tools.resultLists) tools.resultLists->StartList(ResultListKind::Accuracy);
 
@@ -246,7 +245,7 @@ bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools) {
     setHead(block, state.CommentAccuracy(), context);
     for (std::size_t i = 0; i < n; ++i) {
         block.ChromFileNames[i] = sources.paths[i];
-        block.ChromDates[i] = analysisDateOf(sources.paths[i]);
+        block.ChromDates[i] = analysisDateOf(program, sources.paths[i]);
     }
     block.PrintSourceData = state.BeginDataAccuracy();
     block.SampleLine = sampleLineOf(context);

@@ -26,8 +26,8 @@ struct ControlRunTools {
     // no chromatogram is selected), and the result lists the run fills (none: not shown).
     ChromFolderLists* chromLists = nullptr;
     ResultLists* resultLists = nullptr;
-    // Automatic mode: the chromatogram slot the reports are written through; none: the
-    // process-wide slot.
+    // Automatic mode: the chromatogram the reports are written through; none: the program
+    // context's chromatogram slot.
     ReportChromatogram* chrom = nullptr;
 };
 
@@ -44,6 +44,10 @@ inline constexpr std::string_view kCalibrationFails = "не удовлетвор
 // unless the text holds " -" (a value not computed), which stays as it is.
 std::string UncertaintyText(std::string_view expandError);
 
+// The runs work on the run-time objects of `program` (state image, report streams, RTF
+// composer, chromatogram slot, method engine: CreateWorkObjects makes them); a missing one is
+// a broken precondition (std::logic_error).
+//
 // 0: the run failed (LastErrorText says why): loading or evaluating failed, the selection is
 // not the number of chromatograms the measurement takes, or in automatic mode a report could
 // not be written into a chromatogram; 1: the result does not satisfy the norms; 2: it does.

@@ -1,24 +1,33 @@
 #include "measurement/core/runs/ManualCalcSources.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace measurement {
 
 namespace {
 
-// Appends the chromatograms of one list's selection; returns how many were taken.
-std::int32_t addSelection(const StateImage& state, ChromFolderLists& lists, SelectionList which, CalcSources& sources) {
-    const std::string folder = lists.storedFolder(which);
+constexpr SelectionList kMixtureLists[] = {SelectionList::Grad1, SelectionList::Grad2, SelectionList::Grad3};
+
+// The line at a remembered position, when it is a line of the last scan.
+std::optional<ChromListLine> listedLine(ChromFolderLists& lists, SelectionList which, std::int32_t pos) {
     ChromList& list = lists.list(which);
     // The count of the last scan bounds the positions: lines beyond it are not the scan's.
     const std::int64_t listed =
         std::min<std::int64_t>(lists.listedCount(which), static_cast<std::int64_t>(list.lineCount()));
+    if (pos < 0 || pos >= listed) return std::nullopt;
+    return list.line(static_cast<std::size_t>(pos));
+}
+
+// Appends the chromatograms of one list's selection; returns how many were taken.
+std::int32_t addSelection(const StateImage& state, ChromFolderLists& lists, SelectionList which, CalcSources& sources) {
+    const std::string folder = lists.storedFolder(which);
     const std::int32_t count = std::clamp<std::int32_t>(state.SelCount(which), 0, statelayout::kMaxSelected);
     std::int32_t taken = 0;
     for (int k = 0; k < count; ++k) {
-        const std::int32_t pos = state.Selected(which, k);
-        if (pos < 0 || pos >= listed) continue;
-        sources.paths.push_back(ChromLinePath(folder, list.line(static_cast<std::size_t>(pos)).caption));
+        const std::optional<ChromListLine> line = listedLine(lists, which, state.Selected(which, k));
+        if (!line) continue;
+        sources.paths.push_back(ChromLinePath(folder, line->caption));
         ++taken;
     }
     return taken;
@@ -31,12 +40,23 @@ CalcSources ManualCalcSources(const StateImage& state, ChromFolderLists& lists, 
     switch (mode) {
         case CalcMode::Measurement: addSelection(state, lists, SelectionList::Calc, sources); break;
         case CalcMode::Calibration: {
-            constexpr SelectionList mixtures[] = {SelectionList::Grad1, SelectionList::Grad2, SelectionList::Grad3};
             for (std::size_t m = 0; m < 3; ++m)
-                sources.mixtureCounts[m] = addSelection(state, lists, mixtures[m], sources);
+                sources.mixtureCounts[m] = addSelection(state, lists, kMixtureLists[m], sources);
             break;
         }
         case CalcMode::Accuracy: addSelection(state, lists, SelectionList::Accuracy, sources); break;
+    }
+    return sources;
+}
+
+CalibrationSources ManualCalibrationSources(const StateImage& state, ChromFolderLists& lists) {
+    CalibrationSources sources;
+    sources.chromatograms = ManualCalcSources(state, lists, CalcMode::Calibration);
+    for (std::size_t m = 0; m < 3; ++m) {
+        const SelectionList which = kMixtureLists[m];
+        if (state.SelCount(which) <= 0) continue;
+        if (const std::optional<ChromListLine> line = listedLine(lists, which, state.Selected(which, 0)))
+            sources.firstFileNames[m] = std::string(ChromCaptionFileName(line->caption));
     }
     return sources;
 }

@@ -7,6 +7,7 @@
 #include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/core/files/StateImage.h"
 #include "measurement/core/runs/CalcLoader.h"
+#include "measurement/core/runs/MethodCalibration.h"
 
 namespace measurement {
 
@@ -16,5 +17,10 @@ namespace measurement {
 // listed count, or negative) names no chromatogram and is left out, so the run finds fewer
 // chromatograms than it needs instead of reading another file.
 CalcSources ManualCalcSources(const StateImage& state, ChromFolderLists& lists, CalcMode mode);
+
+// The calibration of methods from the main window: the calibration sources as above, and
+// the file name of the first remembered chromatogram of each mixture list (empty when that
+// position is not a line of the last scan).
+CalibrationSources ManualCalibrationSources(const StateImage& state, ChromFolderLists& lists);
 
 }  // namespace measurement

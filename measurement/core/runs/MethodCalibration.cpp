@@ -1,5 +1,6 @@
 #include "measurement/core/runs/MethodCalibration.h"
 
+#include "base/Precondition.h"
 #include "base/TextUtil.h"
 #include "measurement/core/calc/CalcChecks.h"
 #include "measurement/core/calc/CalcContext.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -57,20 +59,26 @@ struct Match {
 
 // Frees the calculation context on every way out of the run.
 struct ContextScope {
-    ContextScope() = default;
+    explicit ContextScope(std::unique_ptr<CALC_CONTEXT>& slot) : slot_(slot) {}
     ContextScope(const ContextScope&) = delete;
     ContextScope& operator=(const ContextScope&) = delete;
-    ~ContextScope() { FreeCalcContext(); }
+    ~ContextScope() { FreeCalcContext(slot_); }
+
+private:
+    std::unique_ptr<CALC_CONTEXT>& slot_;
 };
 
 // Closes the method file (and frees the engine's slot) on every way out of a method's edit.
 struct MethodFileScope {
-    MethodFileScope() = default;
+    explicit MethodFileScope(MethodEngine& engine) : engine_(engine) {}
     MethodFileScope(const MethodFileScope&) = delete;
     MethodFileScope& operator=(const MethodFileScope&) = delete;
     ~MethodFileScope() {
-        if (methodEngine().slot() == MethodEngine::Slot::MethodFile) methodEngine().CloseMethodFile();
+        if (engine_.slot() == MethodEngine::Slot::MethodFile) engine_.CloseMethodFile();
     }
+
+private:
+    MethodEngine& engine_;
 };
 
 // Mixture m's records: where they start in the context and how many there are.
@@ -94,15 +102,16 @@ std::optional<std::array<MixtureRecords, kMixtures>> mixtureRecords(const CalcSo
 // The peaks of the first chromatogram of mixture 1 (whose peak order the context's entries
 // keep), with the mean areas of their entries. False when the file can no longer be read or
 // does not describe the loaded entries.
-bool planPeaks(const CALC_CONTEXT& context, const std::string& firstPath,
+bool planPeaks(const ChromSlots& slots, const CALC_CONTEXT& context, const std::string& firstPath,
                const std::array<MixtureRecords, kMixtures>& mixtures, Plan& plan) {
     const MixtureRecords& last = mixtures.back();
-    const bool loaded = context.CompRecords.size() >= last.first + last.count && LoadChromFile(firstPath);
+    const bool loaded =
+        context.CompRecords.size() >= last.first + last.count && LoadChromFile(slots.image, slots.engine, firstPath);
     if (!loaded) {
-        ReleaseChromFile();
+        ReleaseChromFile(slots.image, slots.engine);
         return false;
     }
-    const ChromImage& image = TheChromImage();
+    const ChromImage& image = slots.image;
     const std::size_t peaks = std::min(image.peakCount(), static_cast<std::size_t>(kMaxEntries));
     bool ok = peaks == at(context.CompRecords.front().PeakCount);
     for (std::size_t p = 0; ok && p < peaks; ++p) {
@@ -113,7 +122,7 @@ bool planPeaks(const CALC_CONTEXT& context, const std::string& firstPath,
         }
         plan.peaks.push_back({peak->methodComp, peak->channel, {}});
     }
-    ReleaseChromFile();
+    ReleaseChromFile(slots.image, slots.engine);
     if (!ok) return false;
 
     for (std::size_t p = 0; p < plan.peaks.size(); ++p) {
@@ -135,8 +144,7 @@ bool planPeaks(const CALC_CONTEXT& context, const std::string& firstPath,
 
 // Matches the peaks of method k (1: channels 0 and 1, 2: the others) to its components: the
 // peaks of the other method before a peak are not in this method's component list.
-bool matchPeaks(const Plan& plan, int k, std::vector<Match>& matches) {
-    MethodEngine& engine = methodEngine();
+bool matchPeaks(MethodEngine& engine, const Plan& plan, int k, std::vector<Match>& matches) {
     std::int32_t skipped = 0;
     for (std::size_t p = 0; p < plan.peaks.size(); ++p) {
         const PeakPlan& peak = plan.peaks[p];
@@ -144,7 +152,11 @@ bool matchPeaks(const Plan& plan, int k, std::vector<Match>& matches) {
             ++skipped;
             continue;
         }
-        const std::int32_t mc = peak.methodComp - skipped;
+        // MethodComp is the chromatogram's word: counted in 64 bits, and a component outside
+        // the method is no match.
+        const std::int64_t component64 = std::int64_t{peak.methodComp} - skipped;
+        if (component64 < 0 || component64 > std::numeric_limits<std::int32_t>::max()) return false;
+        const auto mc = static_cast<std::int32_t>(component64);
         if (engine.LocateComponent(mc) != 1) return false;
         const std::optional<MethodComponent> component = engine.locatedComponent();
         if (!component) return false;
@@ -155,8 +167,7 @@ bool matchPeaks(const Plan& plan, int k, std::vector<Match>& matches) {
 }
 
 // Appends one calibration point of mixture m to the match's component.
-bool appendPoint(const Plan& plan, const Match& match, std::size_t m) {
-    MethodEngine& engine = methodEngine();
+bool appendPoint(MethodEngine& engine, const Plan& plan, const Match& match, std::size_t m) {
     if (engine.LocateComponent(match.methodComp) != 1 || !engine.locatedSubHeader()) return false;
     const std::int32_t count = engine.locatedSubHeader()->CalPointCount();
     if (engine.InsertPoint(match.methodComp, count) != 1 || !engine.NewCalibrationPoint()) return false;
@@ -180,12 +191,11 @@ bool appendPoint(const Plan& plan, const Match& match, std::size_t m) {
 }
 
 // Rewrites the points of method k in the engine's image; writes the file back when `write`.
-MethodFileFailure calibrateMethod(const Plan& plan, int k, const std::string& path, bool write) {
-    MethodEngine& engine = methodEngine();
+MethodFileFailure calibrateMethod(MethodEngine& engine, const Plan& plan, int k, const std::string& path, bool write) {
     engine.setMethodFilePath(path);
     if (!platform::clearReadOnlyAttribute(path)) return MethodFileFailure::ReadOnly;
 
-    MethodFileScope scope;
+    MethodFileScope scope(engine);
     if (engine.OpenMethodFile() != 1 || engine.SelectFileImage() != 1) return MethodFileFailure::Open;
     const std::optional<MethodHeader> header = engine.header();
     if (!header) return MethodFileFailure::Open;
@@ -197,11 +207,12 @@ MethodFileFailure calibrateMethod(const Plan& plan, int k, const std::string& pa
     }
 
     std::vector<Match> matches;
-    if (!matchPeaks(plan, k, matches)) return MethodFileFailure::Edit;
+    if (!matchPeaks(engine, plan, k, matches)) return MethodFileFailure::Edit;
     for (const Match& match : matches) {
         if (match.tableIndex < 0) continue;
         for (std::size_t m = 0; m < kMixtures; ++m)
-            if (plan.mixConc(m, match.tableIndex) > 0 && !appendPoint(plan, match, m)) return MethodFileFailure::Edit;
+            if (plan.mixConc(m, match.tableIndex) > 0 && !appendPoint(engine, plan, match, m))
+                return MethodFileFailure::Edit;
     }
 
     if (write && engine.WriteBackMethodFile() != 1) return MethodFileFailure::Write;
@@ -209,12 +220,13 @@ MethodFileFailure calibrateMethod(const Plan& plan, int k, const std::string& pa
     return MethodFileFailure::None;
 }
 
-CalibrationResult methodFailed(MethodFileFailure failure, const std::string& path, std::string writtenPath) {
+CalibrationResult methodFailed(const MethodEngine& engine, MethodFileFailure failure, const std::string& path,
+                               std::string writtenPath) {
     CalibrationResult r;
     r.code = kCalibrationMethodFailed;
     r.failure = failure;
     r.methodPath = path;
-    r.reason = methodEngine().errorString();
+    r.reason = engine.errorString();
     r.writtenPath = std::move(writtenPath);
     return r;
 }
@@ -248,8 +260,10 @@ CalibrationResult CalibrateMethods(ProgramContext& program, const CalibrationSou
     const std::optional<std::array<MixtureRecords, kMixtures>> mixtures = mixtureRecords(sources.chromatograms);
     if (!mixtures) return withCode(kCalibrationChromUnreadable);
 
-    CALC_CONTEXT& context = CreateCalcContext();
-    ContextScope contextScope;
+    const ChromSlots slots = ChromSlotsOf(program);
+    MethodEngine& engine = slots.engine;
+    CALC_CONTEXT& context = CreateCalcContext(program.CalcContext);
+    ContextScope contextScope(program.CalcContext);
     if (!LoadCalcChromatograms(program, context, CalcMode::Calibration, sources.chromatograms, messages))
         return withCode(kCalibrationChromUnreadable);
 
@@ -258,32 +272,31 @@ CalibrationResult CalibrateMethods(ProgramContext& program, const CalibrationSou
     for (std::size_t m = 0; m < kMixtures; ++m)
         plan.pointNames[m] = CalibrationPointName(sources.firstFileNames[m]);
 
-    const std::array<std::string, 2> methodPaths = {
-        program.StateImage ? program.StateImage->MethodFile1() : std::string(),
-        program.StateImage ? program.StateImage->MethodFile2() : std::string()};
+    const StateImage& state = base::required(program.StateImage, "StateImage");
+    const std::array<std::string, 2> methodPaths = {state.MethodFile1(), state.MethodFile2()};
     for (const std::string& path : methodPaths) {
         if (!platform::fileExists(path)) {
-            methodEngine().setMethodFilePath(path);
+            engine.setMethodFilePath(path);
             return withCode(kCalibrationMethodMissing, path);
         }
     }
 
     // The first chromatogram of mixture 1 is the one the context's entry order comes from.
-    if (!planPeaks(context, sources.chromatograms.paths.front(), *mixtures, plan))
+    if (!planPeaks(slots, context, sources.chromatograms.paths.front(), *mixtures, plan))
         return withCode(kCalibrationChromUnreadable);
 
     // First both methods are edited without writing: a method that cannot be opened or does
     // not fit the chromatograms stops the run before either file is changed.
     for (int k = 1; k <= 2; ++k) {
         const std::string& path = methodPaths[at(k - 1)];
-        const MethodFileFailure failure = calibrateMethod(plan, k, path, false);
-        if (failure != MethodFileFailure::None) return methodFailed(failure, path, {});
+        const MethodFileFailure failure = calibrateMethod(engine, plan, k, path, false);
+        if (failure != MethodFileFailure::None) return methodFailed(engine, failure, path, {});
     }
     std::string written;
     for (int k = 1; k <= 2; ++k) {
         const std::string& path = methodPaths[at(k - 1)];
-        const MethodFileFailure failure = calibrateMethod(plan, k, path, true);
-        if (failure != MethodFileFailure::None) return methodFailed(failure, path, written);
+        const MethodFileFailure failure = calibrateMethod(engine, plan, k, path, true);
+        if (failure != MethodFileFailure::None) return methodFailed(engine, failure, path, written);
         written = path;
     }
     return withCode(kCalibrationDone);

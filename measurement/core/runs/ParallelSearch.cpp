@@ -32,12 +32,6 @@ std::optional<std::int64_t> millisecondsBetween(double a, double b) {
     return std::llround(ms);
 }
 
-std::string withoutTrailingSeparator(std::string folder) {
-    while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
-        folder.pop_back();
-    return folder;
-}
-
 // A recorded partner name with the given chromatogram's extension in place of its own:
 // the file name from its first ".chr" on is replaced. Empty when the name has no ".chr".
 std::string recordedName(const std::string& recorded, const std::string& givenExtension) {
@@ -148,11 +142,12 @@ bool TakeRecordedPartners(ProgramContext& ctx) {
     const std::string first = recordedName(header.pairedFileName(), extension);
     const std::string second = recordedName(header.pairedFileName2(), extension);
 
-    // The first name decides where both are looked for: where they were recorded, or
-    // (the folder was moved or copied) beside the given chromatogram.
+    // Partners are looked for beside the given chromatogram, by their file names alone: a
+    // name recorded with that folder is found there as written, and a header that names
+    // another folder (the set was moved or copied, or the header lies) directs no read or
+    // report write outside the given chromatogram's folder.
     const std::string folder = base::folderOf(ctx.ChromPaths[0]);
-    const bool asRecorded = withoutTrailingSeparator(base::folderOf(first)) == withoutTrailingSeparator(folder);
-    auto located = [&](const std::string& name) { return asRecorded ? name : folder + base::fileNameOf(name); };
+    auto located = [&](const std::string& name) { return folder + base::fileNameOf(name); };
 
     if (!first.empty()) {
         const std::string path = located(first);

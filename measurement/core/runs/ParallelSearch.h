@@ -52,7 +52,8 @@ void SelectLatestCandidates(ProgramContext& ctx, const CandidateStream& candidat
 
 // The partners recorded in the given chromatogram's header by an earlier evaluation. False
 // when its header fails the check, it was never evaluated or the first recorded partner is
-// missing; true also when it records no usable name (the run then has no parallel).
+// missing; true also when it records no usable name (the run then has no parallel). Each
+// partner is looked for in the given chromatogram's folder by its recorded file name alone.
 bool TakeRecordedPartners(ProgramContext& ctx);
 
 // Recorded partners, else the folder's latest candidates. True when the given chromatogram

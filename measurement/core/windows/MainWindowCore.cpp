@@ -255,7 +255,7 @@ bool MainWindowCore::FormCloseQuery() {
                            MessageButtons::YesNo);
         if (answer != MessageAnswer::Yes) return false;
     }
-    SaveReferenceData(ctx_.ExeFolder, ctx_.Reference);
+    (void)SaveReferenceData(ctx_.ExeFolder, ctx_.Reference);
     return true;
 }
 

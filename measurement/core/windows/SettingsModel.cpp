@@ -92,7 +92,7 @@ bool ApplySettings(ProgramContext& ctx, const SettingsValues& values, MessageBox
 
     if (link.UpdateCalcCommands) link.UpdateCalcCommands();
 
-    const bool written = WriteStateFile(ctx);
+    const bool written = WriteStateFile(ctx).ok();
     if (!written) {
         PostJournalEvent(ctx.InstrumentIndex, kEventSettingsChanged, std::string(kTextSettingsWriteError));
         messages.show(std::string(kTextSettingsWriteError), std::string(texts::kCaptionError), MessageIcon::Error);

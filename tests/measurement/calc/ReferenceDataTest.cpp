@@ -31,6 +31,14 @@ void writeFile(const std::string& path, const std::string& bytes) {
     ASSERT_TRUE(platform::writeWholeFile(path, bytes.data(), bytes.size()));
 }
 
+// The data of a folder whose files load without a problem.
+ReferenceData loaded(const std::string& folder) {
+    ReferenceData d;
+    const base::Result r = LoadReferenceData(folder, d);
+    EXPECT_TRUE(r) << r.errorString();
+    return d;
+}
+
 std::string doubles(std::initializer_list<double> values) {
     std::string s;
     for (double v : values)
@@ -40,9 +48,10 @@ std::string doubles(std::initializer_list<double> values) {
 
 TEST(ReferenceData, FirstStartWithoutFiles) {
     testsupport::TempDir dir;
-    std::string problem;
-    const ReferenceData d = LoadReferenceData(dir.path(), &problem);
-    EXPECT_EQ(problem, "");
+    ReferenceData d;
+    const base::Result r = LoadReferenceData(dir.path(), d);
+    EXPECT_TRUE(r);
+    EXPECT_EQ(r.errorString(), "");
     ASSERT_EQ(d.SynonymList.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_EQ(d.SynonymList[i], kNames[i]);
@@ -86,7 +95,7 @@ TEST(ReferenceData, SynonymFileLines) {
     for (const Case& c : cases) {
         testsupport::TempDir dir;
         writeFile(dir.file("synonymdravik.dat"), c.bytes);
-        const ReferenceData d = LoadReferenceData(dir.path());
+        const ReferenceData d = loaded(dir.path());
         EXPECT_EQ(d.SynonymList, c.lines) << c.what;
         for (std::size_t i = 0; i < 7; ++i)
             EXPECT_EQ(d.StoredSynonymList[i], c.lines[i]) << c.what;
@@ -97,7 +106,7 @@ TEST(ReferenceData, SynonymFileLines) {
 TEST(ReferenceData, ConcentrationFileShortLongAndUnreadable) {
     testsupport::TempDir dir;
     writeFile(dir.file("graddravik.dat"), doubles({1.5, 2.5, 3.5}));  // 24 bytes
-    ReferenceData d = LoadReferenceData(dir.path());
+    ReferenceData d = loaded(dir.path());
     EXPECT_EQ(d.MixConcArray[0], 1.5);
     EXPECT_EQ(d.MixConcArray[2], 3.5);
     EXPECT_EQ(d.MixConcArray[3], 0);
@@ -108,29 +117,29 @@ TEST(ReferenceData, ConcentrationFileShortLongAndUnreadable) {
     for (int i = 0; i < 30; ++i)
         tooLong += doubles({static_cast<double>(i)});
     writeFile(dir.file("graddravik.dat"), tooLong);
-    d = LoadReferenceData(dir.path());
+    d = loaded(dir.path());
     EXPECT_EQ(d.MixConcArray[27], 27.0);
     EXPECT_EQ(d.mixConc(3, 6), 27.0);
 
     // A write-protected file is still read.
     ::chmod(dir.file("graddravik.dat").c_str(), 0444);
-    d = LoadReferenceData(dir.path());
+    d = loaded(dir.path());
     EXPECT_EQ(d.MixConcArray[5], 5.0);
     ::chmod(dir.file("graddravik.dat").c_str(), 0644);
 
     // A name taken by a folder cannot be read: zeros and a note.
     testsupport::TempDir other;
     std::filesystem::create_directory(other.file("graddravik.dat"));
-    std::string problem;
-    d = LoadReferenceData(other.path(), &problem);
+    const base::Result r = LoadReferenceData(other.path(), d);
     EXPECT_EQ(d.MixConcArray[0], 0);
-    EXPECT_NE(problem, "");
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.errorString(), "");
 }
 
 TEST(ReferenceData, SavesOnlyWhatChanged) {
     testsupport::TempDir dir;
     writeFile(dir.file("synonymdravik.dat"), "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\n");
-    ReferenceData d = LoadReferenceData(dir.path());
+    ReferenceData d = loaded(dir.path());
 
     d.MixConcArray[7] = 12.5;
     ASSERT_TRUE(SaveReferenceData(dir.path(), d));
@@ -149,7 +158,7 @@ TEST(ReferenceData, SavesOnlyWhatChanged) {
 
 TEST(ReferenceData, FailedSaveIsReported) {
     testsupport::TempDir dir;
-    ReferenceData d = LoadReferenceData(dir.path());
+    ReferenceData d = loaded(dir.path());
     d.MixConcArray[0] = 1;
     d.SynonymList[0] = "Ne";
 
@@ -157,15 +166,15 @@ TEST(ReferenceData, FailedSaveIsReported) {
     std::filesystem::remove(dir.file("graddravik.dat"));
     // The synonym file's name taken by a folder: it cannot be replaced.
     std::filesystem::create_directory(dir.file("synonymdravik.dat"));
-    std::string error;
-    EXPECT_FALSE(SaveReferenceData(dir.path(), d, &error));
-    EXPECT_NE(error.find("graddravik.dat"), std::string::npos);
-    EXPECT_NE(error.find("synonymdravik.dat"), std::string::npos);
+    const base::Result saved = SaveReferenceData(dir.path(), d);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.errorString().find("graddravik.dat"), std::string::npos);
+    EXPECT_NE(saved.errorString().find("synonymdravik.dat"), std::string::npos);
     EXPECT_FALSE(platform::fileExists(dir.file("graddravik.dat")));
 
     if (::geteuid() != 0) {  // root writes through any mode bits
         testsupport::TempDir ro;
-        ReferenceData r = LoadReferenceData(ro.path());
+        ReferenceData r = loaded(ro.path());
         r.MixConcArray[0] = 1;
         ::chmod(ro.file("graddravik.dat").c_str(), 0444);
         EXPECT_FALSE(SaveReferenceData(ro.path(), r));
@@ -276,7 +285,7 @@ TEST_F(ReferenceChecks, GridsShowTheWorkingData) {
 
 TEST_F(ReferenceChecks, TakeOverPostsEventNineOnLeavingThePage) {
     testsupport::TempDir dir;
-    ReferenceData d = LoadReferenceData(dir.path());
+    ReferenceData d = loaded(dir.path());
     std::vector<std::pair<int, std::string>> events;
     const JournalEventPoster post = [&](int code, const std::string& text) { events.emplace_back(code, text); };
 
@@ -298,8 +307,7 @@ TEST_F(ReferenceChecks, TakeOverPostsEventNineOnLeavingThePage) {
 
     // Back to what was loaded: no event.
     events.clear();
-    EXPECT_EQ(TakeOverReferenceGrids(MakeReferenceGridTexts(LoadReferenceData(dir.path())), d,
-                                     TakeOverOccasion::LeavePage, post),
+    EXPECT_EQ(TakeOverReferenceGrids(MakeReferenceGridTexts(loaded(dir.path())), d, TakeOverOccasion::LeavePage, post),
               "");
     EXPECT_TRUE(events.empty());
 }

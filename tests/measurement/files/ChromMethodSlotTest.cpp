@@ -16,13 +16,14 @@ TEST(ChromMethodSlot, TheLoadedMethodBlockIsTheEnginesImage) {
     const std::string path = dir.file("a.chr");
     ChromBuilder(ChromSpec::example()).write(path);
 
-    ASSERT_TRUE(measurement::LoadChromFile(path));
-    auto& engine = measurement::methodEngine();
+    measurement::ChromImage image;
+    measurement::MethodEngine engine;
+    ASSERT_TRUE(measurement::LoadChromFile(image, engine, path));
     ASSERT_TRUE(engine.header());
     EXPECT_EQ(engine.header()->CompCount(), 4);
-    ASSERT_EQ(measurement::MethodImageOp(2, 2, 0), 1);
+    ASSERT_EQ(engine.MethodImageOp(2, 2, 0), 1);
     EXPECT_EQ(engine.locatedComponent()->Name(), "Метан");
-    measurement::ReleaseChromFile();
+    measurement::ReleaseChromFile(image, engine);
     EXPECT_FALSE(engine.header()) << "the slot is freed with the chromatogram";
 }
 
@@ -33,11 +34,13 @@ TEST(ChromMethodSlot, AMethodBlockThatCannotBeWalkedMakesTheChromatogramUnreadab
     spec.methodBlock.assign(300, 0x7F);  // counts far beyond the block
     ChromBuilder(spec).write(path);
 
-    EXPECT_FALSE(measurement::LoadChromFile(path));
-    EXPECT_FALSE(measurement::TheChromImage().isLoaded());
-    EXPECT_FALSE(measurement::methodEngine().header());
+    measurement::ChromImage image;
+    measurement::MethodEngine engine;
+    EXPECT_FALSE(measurement::LoadChromFile(image, engine, path));
+    EXPECT_FALSE(image.isLoaded());
+    EXPECT_FALSE(engine.header());
     // Nothing stays loaded: the next chromatogram loads.
     ChromBuilder(ChromSpec::example()).write(dir.file("b.chr"));
-    EXPECT_TRUE(measurement::LoadChromFile(dir.file("b.chr")));
-    measurement::ReleaseChromFile();
+    EXPECT_TRUE(measurement::LoadChromFile(image, engine, dir.file("b.chr")));
+    measurement::ReleaseChromFile(image, engine);
 }

@@ -22,7 +22,7 @@ inline void writeFile(const std::string& path, const std::vector<std::uint8_t>& 
     if (!platform::writeWholeFile(path, bytes.data(), bytes.size())) throw std::runtime_error("cannot write " + path);
 }
 
-// The file is written in place and never cut: bytes past the new end stay as they were.
+// The file is never cut: bytes past the new end stay as they were.
 inline std::vector<std::uint8_t> overwritten(const std::vector<std::uint8_t>& before, std::vector<std::uint8_t> after) {
     if (before.size() > after.size())
         after.insert(after.end(), before.begin() + static_cast<std::ptrdiff_t>(after.size()), before.end());

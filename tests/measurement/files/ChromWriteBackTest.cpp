@@ -2,14 +2,16 @@
 // file the builder makes for the new content (plus the stale tail a shorter block leaves).
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+
 #include <unistd.h>
 
+#include <set>
+
 #include "measurement/core/files/ChromImage.h"
+#include "measurement/core/files/MethodEngine.h"
 #include "tests/measurement/files/ChromTestFiles.h"
 #include "tests/support/ChromBuilder.h"
+#include "tests/support/InterruptedWrites.h"
 #include "tests/support/TempDir.h"
 
 using measurement::ChromError;
@@ -202,51 +204,98 @@ TEST(ChromWriteBack, HeaderThatNoLongerDescribesTheBlocksIsNotWritten) {
     EXPECT_EQ(chromtest::readFile(path), before);
 }
 
-// A file that may not grow: the write-back is short and must say so.
-TEST(ChromWriteBack, ShortWriteIsAFailure) {
+// A file system that takes no more bytes (a file-size limit, as a full disk): the write-back
+// fails, says so, and the chromatogram keeps every byte it had.
+TEST(ChromWriteBack, AFailedWriteLeavesTheFileAsItWas) {
     testsupport::TempDir dir;
     const std::string path = dir.file("a.chr");
-    ChromBuilder(ChromSpec::example()).write(path);
-    const auto size = static_cast<rlim_t>(chromtest::readFile(path).size());
+    ChromBuilder(withOldReport(3000)).write(path);
+    const std::vector<std::uint8_t> before = chromtest::readFile(path);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{size, size};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    const int rc = testsupport::runUnderFileSizeLimit(before.size(), [&] {
         ChromImage image;
-        if (!image.load(path)) _exit(4);
-        if (!image.replaceRtfBlock(bytesOf(std::string(8000, 'x')))) _exit(5);
-        const bool saved = image.saveResult();
-        _exit(!saved && image.error() == ChromError::Write ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        if (!image.load(path)) return 4;
+        image.header().setResultStored(true);
+        if (!image.replaceRtfBlock(bytesOf(std::string(8000, 'x')))) return 5;
+        if (image.saveResult() || image.error() != ChromError::Write) return 1;
+        return image.errorString().rfind("Ошибка записи в файл хроматограммы: ", 0) == 0 ? 0 : 6;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(chromtest::readFile(path), before);
+    EXPECT_EQ(testsupport::folderNames(dir.path()), std::vector<std::string>{"a.chr"});
 }
 
-// The cycle every user follows, through the process-wide slot.
-TEST(ChromWriteBack, ProcessWideSlotCycle) {
+// A run killed at any write of its write-back leaves the chromatogram as it was or with the
+// whole new report, never torn; the two-step save of an evaluated report included.
+TEST(ChromWriteBack, AKillAtEveryWriteLeavesTheOldFileOrTheNewOne) {
+    testsupport::TempDir dir, reference;
+    const std::string path = dir.file("0003.chr");
+    const ChromSpec spec = withOldReport(5000);
+    ChromBuilder(spec).write(path);
+    const std::vector<std::uint8_t> before = chromtest::readFile(path);
+    auto save = [](const std::string& file) {
+        ChromImage image;
+        if (!image.load(file)) return 2;
+        if (!image.replaceRtfBlock(bytesOf("{\\rtf1 report}"))) return 3;
+        image.header().setResultNegative(true);
+        if (!image.saveResult()) return 4;
+        image.header().setResultStored(true);
+        return image.saveResult() ? 0 : 5;
+    };
+    // The states a reader may find: before, after the first step, after the second.
+    ChromBuilder(spec).write(reference.file("x.chr"));
+    ASSERT_EQ(save(reference.file("x.chr")), 0);
+    const std::vector<std::uint8_t> done = chromtest::readFile(reference.file("x.chr"));
+    std::vector<std::uint8_t> halfway = done;
+    halfway[measurement::ChromHeader::kResultStored] = 0;
+
+    std::set<int> seen;
+    const int points = testsupport::forEachKillPoint(
+        [&] { return save(path); },
+        [&](int step, const testsupport::StepRun& run) {
+            SCOPED_TRACE("killed after step " + std::to_string(step));
+            const std::vector<std::uint8_t> now = chromtest::readFile(path);
+            const int state = now == before ? 0 : now == halfway ? 1 : now == done ? 2 : -1;
+            EXPECT_NE(state, -1) << "torn at byte " << chromtest::firstDifference(now, before);
+            seen.insert(state);
+            // Only a kill between the naming of the new file and its rename leaves a trace.
+            for (const std::string& n : testsupport::folderNames(dir.path())) {
+                if (n == "0003.chr") continue;
+                EXPECT_EQ(n.rfind(".ventrix-", 0), 0u) << n;
+                ::unlink(dir.file(n).c_str());
+            }
+            if (!run.killed) {
+                EXPECT_EQ(run.exitCode, 0);
+            }
+            chromtest::writeFile(path, before);
+            return !::testing::Test::HasFailure();
+        });
+    EXPECT_GE(points, 10);
+    EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
+}
+
+// The cycle every user follows, through the chromatogram slot and the method engine.
+TEST(ChromWriteBack, SlotCycle) {
     testsupport::TempDir dir;
     const std::string path = dir.file("a.chr");
     ChromBuilder(ChromSpec::example()).write(path);
+    measurement::ChromImage image;
+    measurement::MethodEngine engine;
 
-    ASSERT_TRUE(measurement::LoadChromFile(path));
-    EXPECT_EQ(measurement::TheChromImage().methodBlock(), ChromSpec::example().methodBlock);
-    EXPECT_FALSE(measurement::LoadChromFile(path));
-    measurement::TheChromImage().header().setResultStored(true);
-    ASSERT_TRUE(measurement::ReplaceRtfBlock(bytesOf("{\\rtf1 new}")));
-    ASSERT_TRUE(measurement::SaveChromResult());
-    measurement::ReleaseChromFile();
-    EXPECT_FALSE(measurement::TheChromImage().isLoaded());
-    measurement::ReleaseChromFile();
+    ASSERT_TRUE(measurement::LoadChromFile(image, engine, path));
+    EXPECT_EQ(image.methodBlock(), ChromSpec::example().methodBlock);
+    EXPECT_FALSE(measurement::LoadChromFile(image, engine, path));
+    image.header().setResultStored(true);
+    ASSERT_TRUE(image.replaceRtfBlock(bytesOf("{\\rtf1 new}")));
+    ASSERT_TRUE(image.saveResult());
+    measurement::ReleaseChromFile(image, engine);
+    EXPECT_FALSE(image.isLoaded());
+    measurement::ReleaseChromFile(image, engine);
 
-    ASSERT_TRUE(measurement::LoadChromFile(path));
-    EXPECT_TRUE(measurement::TheChromImage().header().resultStored());
-    EXPECT_EQ(measurement::TheChromImage().header().rtfSize(), 11);
-    measurement::ReleaseChromFile();
+    ASSERT_TRUE(measurement::LoadChromFile(image, engine, path));
+    EXPECT_TRUE(image.header().resultStored());
+    EXPECT_EQ(image.header().rtfSize(), 11);
+    measurement::ReleaseChromFile(image, engine);
 }
 
 }  // namespace

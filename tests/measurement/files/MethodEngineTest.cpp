@@ -636,20 +636,21 @@ TEST_F(MethodEngineTest, ChromatogramMethodBlockSharesTheSlot) {
     EXPECT_EQ(e.slot(), MethodEngine::Slot::Empty);
 }
 
-TEST_F(MethodEngineTest, ProcessWideEntryPoints) {
+// One calibration through the single entry point, then the chromatogram's block in the slot.
+TEST_F(MethodEngineTest, EntryPointCycle) {
     const std::string path = write(threeComponents());
-    methodEngine().setMethodFilePath(path);
-    ASSERT_EQ(MethodImageOp(MethodOp::OpenMethodFile), 1);
-    ASSERT_EQ(MethodImageOp(1, 0, 0), 1);
-    ASSERT_EQ(MethodImageOp(MethodOp::LocatePoint, 0, 0), 1);
-    EXPECT_TRUE(NewCalibrationPoint());
-    EXPECT_EQ(MethodImageOp(MethodOp::WriteBackMethodFile), 1);
-    EXPECT_EQ(MethodImageOp(MethodOp::CloseMethodFile), 1);
-    EXPECT_TRUE(AdoptChromMethodBlock(readFile(path)));
-    ASSERT_EQ(MethodImageOp(MethodOp::LocatePoint, 0, 0), 1);
-    EXPECT_EQ(methodEngine().locatedPoint()->PointName(), "Ручная точка");
-    ReleaseChromMethodBlock();
-    EXPECT_EQ(methodEngine().slot(), MethodEngine::Slot::Empty);
+    e.setMethodFilePath(path);
+    ASSERT_EQ(e.MethodImageOp(MethodOp::OpenMethodFile), 1);
+    ASSERT_EQ(e.MethodImageOp(1, 0, 0), 1);
+    ASSERT_EQ(e.MethodImageOp(MethodOp::LocatePoint, 0, 0), 1);
+    EXPECT_TRUE(e.NewCalibrationPoint());
+    EXPECT_EQ(e.MethodImageOp(MethodOp::WriteBackMethodFile), 1);
+    EXPECT_EQ(e.MethodImageOp(MethodOp::CloseMethodFile), 1);
+    EXPECT_TRUE(e.AdoptChromMethodBlock(readFile(path)));
+    ASSERT_EQ(e.MethodImageOp(MethodOp::LocatePoint, 0, 0), 1);
+    EXPECT_EQ(e.locatedPoint()->PointName(), "Ручная точка");
+    e.ReleaseChromMethodBlock();
+    EXPECT_EQ(e.slot(), MethodEngine::Slot::Empty);
 }
 
 }  // namespace

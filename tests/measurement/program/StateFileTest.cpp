@@ -209,7 +209,9 @@ TEST_F(StateFileTest, ReadOnlyFileRunsOnTheDefaultsAndStaysAsItWas) {
 
 TEST_F(StateFileTest, WriteNeverCreatesTheFile) {
     ctx_.StateImage->SetDefaults();
-    EXPECT_FALSE(measurement::WriteStateFile(ctx_));
+    const base::Result r = measurement::WriteStateFile(ctx_);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.errorString(), "Не удалось открыть файл настроек " + statePath());
     EXPECT_FALSE(platform::fileExists(statePath()));
 }
 

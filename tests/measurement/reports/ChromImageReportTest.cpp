@@ -42,7 +42,7 @@ class ChromImageReportTest : public ::testing::Test {
 protected:
     const testsupport::FixedClockAndLocale env_{testsupport::dayCountOf(2021, 3, 5, 10, 20, 30), ','};
 
-    void TearDown() override { ReleaseChromFile(); }
+    void TearDown() override { image.release(); }
 
     // A whole measurement report; negative by its details when `negative`.
     static ReportStream calcReport(bool negative) {
@@ -69,6 +69,9 @@ protected:
         s.appendRow(r);
         return s;
     }
+
+    ChromImage image;
+    ChromImageReport chrom{image};
 };
 
 }  // namespace
@@ -96,10 +99,9 @@ TEST_F(ChromImageReportTest, MeasurementReportAndItsVerdictGoIntoTheFile) {
         const std::vector<std::uint8_t> before = chromtest::readFile(path);
 
         RtfComposer rtf;
-        ASSERT_EQ(WriteMeasurementReport(TheReportChromatogram(), path, rtf, calcReport(c.negative), c.paired),
-                  ReportWrite::Written)
-            << TheReportChromatogram().ErrorText();
-        EXPECT_FALSE(TheChromImage().isLoaded());
+        ASSERT_EQ(WriteMeasurementReport(chrom, path, rtf, calcReport(c.negative), c.paired), ReportWrite::Written)
+            << chrom.errorString();
+        EXPECT_FALSE(image.isLoaded());
 
         ChromSpec expected = spec;
         expected.rtf = textOf(rtf.saveRtf(kRtfBlockLimit));
@@ -127,13 +129,12 @@ TEST_F(ChromImageReportTest, FileThatCannotTakeTheVerdictIsNotReported) {
     ChromBuilder(ChromSpec::olderExample()).write(path);
     const std::vector<std::uint8_t> before = chromtest::readFile(path);
     RtfComposer rtf;
-    EXPECT_EQ(WriteMeasurementReport(TheReportChromatogram(), path, rtf, calcReport(true)), ReportWrite::Failed);
-    EXPECT_EQ(TheReportChromatogram().ErrorText(), "Заголовок хроматограммы старой версии не вмещает результат");
-    EXPECT_FALSE(TheChromImage().isLoaded());
+    EXPECT_EQ(WriteMeasurementReport(chrom, path, rtf, calcReport(true)), ReportWrite::Failed);
+    EXPECT_EQ(chrom.errorString(), "Заголовок хроматограммы старой версии не вмещает результат");
+    EXPECT_FALSE(image.isLoaded());
     EXPECT_EQ(chromtest::readFile(path), before);
 
-    EXPECT_EQ(WriteMeasurementReport(TheReportChromatogram(), dir.file("missing.chr"), rtf, calcReport(true)),
-              ReportWrite::NotLoaded);
+    EXPECT_EQ(WriteMeasurementReport(chrom, dir.file("missing.chr"), rtf, calcReport(true)), ReportWrite::NotLoaded);
 }
 
 TEST_F(ChromImageReportTest, LongReportIsStoredAsAWholeDocumentWithinTheLimit) {
@@ -146,8 +147,6 @@ TEST_F(ChromImageReportTest, LongReportIsStoredAsAWholeDocumentWithinTheLimit) {
     RtfComposer rtf;
     for (int i = 0; i < 600; ++i)
         rtf.addLine("Строка отчета " + std::to_string(i));
-    ChromImage image;
-    ChromImageReport chrom(image);
     ASSERT_EQ(WriteReportBlock(chrom, path, rtf, {.resultStored = true, .resultNegative = false, .pairedFileName = {}}),
               ReportWrite::Written);
 
@@ -188,7 +187,7 @@ TEST_F(ChromImageReportTest, ErrorReportGoesIntoTheNamedChromatogramsThatLoad) {
     run.analysisDates = {testsupport::dayCountOf(2021, 3, 5, 9, 0, 0), 0,
                          testsupport::dayCountOf(2021, 3, 4, 23, 59, 59)};
     RtfComposer rtf;
-    EXPECT_EQ(WriteErrorReport(run, rtf, TheReportChromatogram()), 2u);
+    EXPECT_EQ(WriteErrorReport(run, rtf, chrom), 2u);
     const std::string block = textOf(rtf.saveRtf(kRtfBlockLimit));
 
     // The error report holds no verdict: the earlier evaluation's mark goes with its report.

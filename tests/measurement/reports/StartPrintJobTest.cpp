@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,11 +12,13 @@
 #include "platform/FileHandle.h"
 #include "platform/ProcessStart.h"
 #include "platform/SharedMemory.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UniqueNames.h"
 
 using namespace measurement;
 using namespace exchange;
+using testsupport::RecordingMessageBox;
 
 namespace {
 
@@ -94,8 +98,24 @@ protected:
     }
     void installReader() { installProgram(VENTRIX_EXCHANGE_READER); }
 
+    // Starts the reader as a printing program that takes the job and hangs with it; returns
+    // once it has taken it.
+    PrintJobOutcome startHeld(std::uint8_t kind, std::uint8_t action) {
+        installReader();
+        int held[2];
+        EXPECT_EQ(::pipe(held), 0);
+        ::setenv("VENTRIX_EXCHANGE_READER_HOLD", std::to_string(held[1]).c_str(), 1);
+        const PrintJobOutcome o = start(kind, action);
+        ::unsetenv("VENTRIX_EXCHANGE_READER_HOLD");
+        ::close(held[1]);
+        char c = 0;
+        EXPECT_EQ(::read(held[0], &c, 1), 1) << "the reader took the job";
+        ::close(held[0]);
+        return o;
+    }
+
     PrintJobOutcome start(std::uint8_t kind, std::uint8_t action) {
-        PrintJobContext ctx{worker, box, program.path()};
+        PrintJobContext ctx{worker, box, program.path(), &printing};
         return StartPrintJob(ctx, input, kind, action);
     }
 
@@ -114,6 +134,7 @@ protected:
     }
 
     testsupport::TempDir program, out;
+    pid_t printing = 0;  // the printing program of the last job, as the program keeps it
     TMemoryWorker worker;
     RecordingMessageBox box;
     PrintJobInput input;
@@ -200,11 +221,9 @@ TEST_F(StartPrintJobTest, TheReaderTakesAJobOfEveryKindAndClearsBothFlags) {
 }
 
 TEST_F(StartPrintJobTest, APendingJobRefusesTheNextRequestAndChangesNothing) {
-    installProgram("/bin/true");  // starts, but never takes the job
     input.reportStream = reportStream(0, 3);
-    const PrintJobOutcome first = start(0, 1);
+    const PrintJobOutcome first = startHeld(0, 1);  // a preview still open
     ASSERT_EQ(first.result, PrintJobResult::Started);
-    platform::waitForProcess(first.printingProcess);
     ASSERT_TRUE(pending());
     const auto protocol = shared(mmf_PROTOCOL, worker.MainHandle);
     const auto config = shared(mmf_CONFIG, worker.MainHandle);
@@ -217,6 +236,8 @@ TEST_F(StartPrintJobTest, APendingJobRefusesTheNextRequestAndChangesNothing) {
     EXPECT_EQ(texts::kPrintProgramBusy, "Программа печати занята - повторите попытку");
     EXPECT_EQ(shared(mmf_PROTOCOL, worker.MainHandle), protocol);
     EXPECT_EQ(shared(mmf_CONFIG, worker.MainHandle), config);
+    ::kill(first.printingProcess, SIGKILL);
+    platform::waitForProcess(first.printingProcess);
 }
 
 TEST_F(StartPrintJobTest, NoPrintingProgramInTheFolder) {
@@ -247,6 +268,43 @@ TEST_F(StartPrintJobTest, AJobThatCannotBeStartedIsWithdrawn) {
     EXPECT_TRUE(box.shown.empty());
     EXPECT_EQ(platform::waitForProcess(o.printingProcess), 0);
     EXPECT_FALSE(pending());
+}
+
+// The printing program takes the job and dies before it gives it back: while it runs the
+// exchange is busy; once it is gone (not even collected yet) the job is nobody's, and the
+// next hand-off goes through.
+TEST_F(StartPrintJobTest, APrintingProgramKilledWithItsJobDoesNotKeepTheExchangeBusy) {
+    const PrintJobOutcome first = startHeld(3, 1);
+    ASSERT_EQ(first.result, PrintJobResult::Started);
+    EXPECT_EQ(printing, first.printingProcess);
+    ASSERT_TRUE(pending());
+
+    EXPECT_EQ(start(3, 0).result, PrintJobResult::Busy);
+    expectOneError(texts::kPrintProgramBusy);
+
+    ASSERT_EQ(::kill(first.printingProcess, SIGKILL), 0);
+    // Dead, and left a zombie for the hand-off to find.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(first.printingProcess), &info, WEXITED | WNOWAIT), 0);
+    const PrintJobOutcome next = start(3, 0);
+    ASSERT_EQ(next.result, PrintJobResult::Started);
+    EXPECT_TRUE(box.shown.empty());
+    EXPECT_EQ(platform::waitForProcess(next.printingProcess), 0);
+    EXPECT_FALSE(pending());
+    EXPECT_EQ(readFile(out.file("argument.txt")).size(), std::to_string(worker.MainHandle).size());
+}
+
+// Without the number of the program it started, a pending job keeps the exchange busy.
+TEST_F(StartPrintJobTest, WithoutItsProcessAPendingJobStaysBusy) {
+    installProgram("/bin/true");
+    const PrintJobOutcome first = start(3, 0);
+    ASSERT_EQ(first.result, PrintJobResult::Started);
+    EXPECT_EQ(platform::waitForProcess(first.printingProcess), 0);
+    PrintJobContext ctx{worker, box, program.path()};
+    EXPECT_EQ(StartPrintJob(ctx, input, 3, 0).result, PrintJobResult::Busy);
+    expectOneError(texts::kPrintProgramBusy);
+    // With it, the ended program's job is withdrawn.
+    EXPECT_EQ(start(3, 0).result, PrintJobResult::Started);
 }
 
 TEST_F(StartPrintJobTest, AReportThatIsNotWholeIsRefusedBeforeAnythingChanges) {

@@ -2,7 +2,10 @@
 #include "measurement/core/runs/AutomaticRun.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <stdexcept>
 
@@ -10,7 +13,9 @@
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/StateImage.h"
 #include "measurement/core/program/ProgramEntry.h"
+#include "platform/FatalSignals.h"
 #include "platform/FileHandle.h"
+#include "platform/FileLock.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/ParallelChroms.h"
 #include "tests/support/StateGolden.h"
@@ -224,9 +229,7 @@ TEST_F(AutomaticRun, TheErrorReportIsWrittenIntoTheRunsChromatogramsAndNoOther) 
     setNumChrom(1);
     answer = 0;
     answerText = "calc failed";
-    parts.WriteErrorReport = [](ProgramContext& c, const ErrorReportRun& r) {
-        measurement::WriteErrorReport(r, *c.RtfEdit, measurement::TheReportChromatogram());
-    };
+    parts.WriteErrorReport = measurement::ProgramAutomaticRunParts().WriteErrorReport;
     const std::string given = threeChroms();
     std::vector<std::uint8_t> before, after;
     ASSERT_TRUE(platform::readWholeFile(chroms.file("A.chr"), before, 1 << 20));
@@ -283,6 +286,85 @@ TEST_F(AutomaticRun, ARunEndedByAnExceptionStillGivesTheStationItsOutcome) {
     EXPECT_EQ(b.ResultText(kInstrument), std::string(measurement::kTextMeasurementRunAborted) + "no memory");
     EXPECT_EQ(errorReports.size(), 1u);
     EXPECT_FALSE(ctx.StateImage) << "the run's objects are freed";
+}
+
+// Outside the measurement run too: here the error report's writer fails.
+TEST_F(AutomaticRun, AnExceptionAnywhereInTheRunGivesCodeFourWithItsReason) {
+    answer = 0;
+    answerText = "calc failed";
+    parts.WriteErrorReport = [](ProgramContext&, const ErrorReportRun&) { throw std::runtime_error("disk gone"); };
+    run(threeChroms());
+    const StationBlock b = block();
+    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
+    EXPECT_EQ(b.StateCode(kInstrument), 4);
+    EXPECT_EQ(b.ResultText(kInstrument), std::string(measurement::kTextMeasurementRunAborted) + "disk gone");
+    EXPECT_EQ(b.OutputFileName(kInstrument, 0), chroms.file("C.chr3"));
+    EXPECT_FALSE(ctx.StateImage) << "the run's objects are freed";
+}
+
+// A program that dies (a crash, or ended from outside) still leaves its outcome: code 4
+// with the signal's name, and the names of the run's chromatograms as a failed run gives.
+TEST_F(AutomaticRun, AFatalSignalStillGivesTheStationAnOutcome) {
+    const std::string given = threeChroms();
+    for (const int sig : {SIGTERM, SIGABRT}) {
+        SCOPED_TRACE(sig);
+        station.bytes().fill(0, StationBlock::kMinimumSize);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            parts.RunMeasurementControl = [sig](ProgramContext&, MessageBoxSink&) -> int {
+                if (sig == SIGABRT) std::abort();
+                ::raise(sig);
+                return 2;
+            };
+            run(given);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_FALSE(WIFEXITED(status)) << "the signal still ends the program";
+        const StationBlock b = block();
+        EXPECT_EQ(b.DoneFlag(kInstrument), 1);
+        EXPECT_EQ(b.StateCode(kInstrument), 4);
+        EXPECT_EQ(b.ResultText(kInstrument), std::string(measurement::kTextMeasurementRunAborted) +
+                                                 "аварийное завершение программы (сигнал " + platform::signalName(sig) +
+                                                 ")");
+        const char* names[] = {"C.chr", "B.chr", "A.chr"};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(b.InputFileName(kInstrument, k), chroms.file(names[k]));
+            EXPECT_EQ(b.OutputFileName(kInstrument, k), chroms.file(names[k]) + "3");
+            EXPECT_EQ(b.NameChanged(kInstrument, k), 1);
+        }
+    }
+}
+
+// Another automatic run keeps the folder for longer than the wait: nothing is read or
+// written, and the station hears why.
+TEST_F(AutomaticRun, AFolderKeptByAnotherRunGivesCodeThreeWithTheReason) {
+    const std::string given = threeChroms();
+    const auto before = std::filesystem::last_write_time(given);
+    platform::FolderLock other;
+    ASSERT_EQ(other.lock(chroms.path(), std::chrono::milliseconds(0)), platform::LockWait::Taken);
+    parts.FolderWait = std::chrono::milliseconds(30);
+    run(given, true);
+    EXPECT_TRUE(evaluated.empty());
+    EXPECT_TRUE(errorReports.empty());
+    const StationBlock b = block();
+    EXPECT_EQ(b.DoneFlag(kInstrument), 1);
+    EXPECT_EQ(b.StateCode(kInstrument), 3);
+    const std::string text = "Ошибка чтения файла хроматограммы C.chr: хроматограммы заняты другим расчетом";
+    EXPECT_EQ(b.ResultText(kInstrument), text);
+    EXPECT_TRUE(endsWith(journal(), "Расчет после анализа. " + text));
+    EXPECT_EQ(std::filesystem::last_write_time(given), before);
+
+    // Once the other run ends, the folder is this run's.
+    other.unlock();
+    ctx = ProgramContext{};
+    ctx.ExeFolder = exe.path();
+    ctx.StationBlockName = station.name();
+    run(given);
+    EXPECT_EQ(evaluated.size(), 1u);
+    EXPECT_EQ(block().StateCode(kInstrument), 2);
 }
 
 TEST_F(AutomaticRun, ALongMessageReachesTheBlockAsItsFirst999Characters) {
@@ -343,7 +425,9 @@ TEST_F(AutomaticRun, TheRunsObjectsAreFreedAtItsEnd) {
     run(threeChroms());
     EXPECT_FALSE(ctx.StateImage);
     EXPECT_FALSE(ctx.Station.isOpen());
-    EXPECT_FALSE(measurement::TheChromImage().isLoaded());
+    EXPECT_FALSE(ctx.ChromImage);
+    EXPECT_FALSE(ctx.MethodEngine);
+    EXPECT_FALSE(ctx.CalcContext);
     EXPECT_FALSE(std::filesystem::exists(exe.file("Reports_Dravik"))) << "no program folders in automatic mode";
     EXPECT_FALSE(std::filesystem::exists(exe.file("Print")));
 }

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "measurement/core/calc/CalcChecks.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/MethodEngine.h"
+#include "measurement/core/program/WorkObjects.h"
 #include "measurement/core/runs/CalcLoader.h"
 #include "tests/support/CalcSetBuilder.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
 
 #include <functional>
@@ -18,6 +22,7 @@ using namespace measurement;
 using testsupport::CalcFault;
 using testsupport::CalcSetBuilder;
 using testsupport::CalcSetSpec;
+using testsupport::RecordingMessageBox;
 
 namespace {
 
@@ -26,7 +31,7 @@ constexpr int kNe = 0, kH2 = 1, kCH4 = 4, kCO = 5;
 class CalcLoad : public ::testing::Test {
 protected:
     CalcLoad() {
-        program.StateImage = std::make_unique<StateImage>();
+        CreateWorkObjects(program);
         program.StateImage->SetDefaults();
     }
 
@@ -40,8 +45,8 @@ protected:
 
     // The loader leaves no chromatogram in the slot, whatever happened.
     void expectSlotFree() const {
-        EXPECT_FALSE(TheChromImage().isLoaded());
-        EXPECT_FALSE(methodEngine().header());
+        EXPECT_FALSE(program.ChromImage->isLoaded());
+        EXPECT_FALSE(program.MethodEngine->header());
     }
 
     testsupport::TempDir dir;
@@ -106,7 +111,7 @@ TEST_F(CalcLoad, NumDigitFollowsTheMode) {
 
 // One case per refusal: the set, the mode, and the exact message.
 struct Refusal {
-    const char* what;
+    std::string what;
     CalcMode mode;
     std::function<CalcSetSpec()> spec;
     std::string message;
@@ -142,6 +147,18 @@ std::vector<Refusal> refusals() {
                      return s;
                  },
                  "Ошибка чтения файла хроматограммы chrom02.chr"});
+    // The walk to a component must not count past the largest or smallest int32.
+    for (const std::int32_t extreme :
+         {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()})
+        v.push_back({"a peak naming the method component " + std::to_string(extreme), CalcMode::Measurement,
+                     [extreme] {
+                         CalcSetSpec s = CalcSetSpec::measurement(3);
+                         s.adjust = [extreme](int i, testsupport::MethodSpec&, testsupport::ChromSpec& f) {
+                             if (i == 2) f.peaks[kH2].methodComp = extreme;
+                         };
+                         return s;
+                     },
+                     "Ошибка чтения файла хроматограммы chrom03.chr"});
     v.push_back({"a method component on a channel the method cannot hold", CalcMode::Measurement,
                  [] {
                      CalcSetSpec s = CalcSetSpec::measurement(3);
@@ -514,14 +531,16 @@ TEST(CalcChecks, AlignmentEndsWhateverTheRecordsHold) {
 }
 
 TEST(CalcContextSlot, CreateMakesAFreshCurrentContextAndFreeDropsIt) {
-    CALC_CONTEXT& first = CreateCalcContext();
+    std::unique_ptr<CALC_CONTEXT> slot;
+    CALC_CONTEXT& first = CreateCalcContext(slot);
     first.CompRecords.resize(2);
-    EXPECT_EQ(CurrentCalcContext(), &first);
-    CALC_CONTEXT& second = CreateCalcContext();
+    EXPECT_EQ(slot.get(), &first);
+    CALC_CONTEXT& second = CreateCalcContext(slot);
     EXPECT_TRUE(second.CompRecords.empty());
     EXPECT_EQ(second.TableIndex[0], -1);
-    FreeCalcContext();
-    EXPECT_EQ(CurrentCalcContext(), nullptr);
+    EXPECT_EQ(slot.get(), &second);
+    FreeCalcContext(slot);
+    EXPECT_EQ(slot, nullptr);
 }
 
 TEST(CalcSourcesAutomatic, TakesTheGivenChromatogramAndItsParallelsByNumChrom) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "base/DayDate.h"
 #include "base/Locale.h"
@@ -14,18 +15,21 @@
 #include "measurement/core/calc/Evaluation.h"
 #include "measurement/core/calc/ReportNumber.h"
 #include "measurement/core/files/ChromImage.h"
+#include "measurement/core/program/WorkObjects.h"
 #include "measurement/core/reports/ChromImageReport.h"
 #include "measurement/core/runs/ControlRuns.h"
 #include "measurement/core/runs/ManualCalcSources.h"
 #include "platform/FileHandle.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/JournalFiles.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/RtfReaders.h"
 #include "tests/support/TempDir.h"
 
 using namespace measurement;
 using testsupport::CalcSetBuilder;
 using testsupport::CalcSetSpec;
+using testsupport::RecordingMessageBox;
 
 namespace {
 
@@ -35,14 +39,6 @@ constexpr std::size_t kNe = 0, kH2 = 1;
 CalcSetSpec positiveMeasurement(int count) {
     CalcSetSpec spec = CalcSetSpec::measurement(count);
     spec.components[kNe].conc = 20;  // the table's neon range starts at 5
-    return spec;
-}
-
-// Concentrations equal to the control mixture's.
-CalcSetSpec positiveAccuracy() {
-    CalcSetSpec spec = CalcSetSpec::accuracy();
-    for (std::size_t t = 0; t < spec.components.size(); ++t)
-        spec.components[t].conc = spec.mixConc[3][t];
     return spec;
 }
 
@@ -71,10 +67,8 @@ std::vector<std::uint8_t> fileBytes(const std::string& path) {
 class ControlRuns : public ::testing::Test {
 protected:
     ControlRuns() : clock(testsupport::dayCountOf(2025, 12, 17, 14, 0)) {
-        program.StateImage = std::make_unique<StateImage>();
+        CreateWorkObjects(program);
         program.StateImage->SetDefaults();
-        program.ReportStreams = std::make_unique<TabReportStreams>();
-        program.RtfEdit = std::make_unique<RtfComposer>();
         folders = std::make_unique<ChromFolderLists>(*program.StateImage);
         tools.messages = &box;
         tools.chromLists = folders.get();
@@ -154,6 +148,16 @@ protected:
 
 }  // namespace
 
+TEST(ControlRunObjects, AMissingRunTimeObjectIsABrokenPreconditionNotMadeOnDemand) {
+    ProgramContext program;  // CreateWorkObjects was not run
+    const ControlRunTools tools;
+    EXPECT_THROW(RunMeasurementControl(program, tools), std::logic_error);
+    EXPECT_THROW(RunCalibrationControl(program, tools), std::logic_error);
+    EXPECT_THROW(RunAccuracyControl(program, tools), std::logic_error);
+    EXPECT_FALSE(program.ReportStreams);
+    EXPECT_FALSE(program.CalcContext);
+}
+
 TEST(UncertaintyText, PrefixesAComputedValueAndKeepsANotComputedOne) {
     const struct {
         const char* in;
@@ -181,7 +185,7 @@ TEST_F(ControlRuns, AMeasurementOfThreeParallelsWithinTheNormsIsPositive) {
 
     EXPECT_EQ(RunMeasurementControl(program, tools), 2);
     EXPECT_TRUE(box.shown.empty());
-    EXPECT_EQ(CurrentCalcContext(), nullptr) << "the context is freed";
+    EXPECT_EQ(program.CalcContext, nullptr) << "the context is freed";
 
     ASSERT_EQ(calcStream().validate(), "");
     const auto block = blockOf<INFORM_REPORT_CALC>(calcStream());
@@ -279,7 +283,7 @@ TEST_F(ControlRuns, AFailedLoadEmptiesTheListAndKeepsTheLastReport) {
     EXPECT_EQ(box.shown[0].caption, "Ошибка");
     EXPECT_EQ(model(ResultListKind::Comp).lineCount(), 0u);
     EXPECT_EQ(calcStream().bytes(), kept);
-    EXPECT_EQ(CurrentCalcContext(), nullptr);
+    EXPECT_EQ(program.CalcContext, nullptr);
 }
 
 TEST_F(ControlRuns, ASelectionOfAnotherSizeThanTheMeasurementTakesIsRefused) {
@@ -373,7 +377,7 @@ TEST_F(ControlRuns, ACalibrationThatDoesNotLoadReturnsZero) {
 }
 
 TEST_F(ControlRuns, AnAccuracyControlWithinTheNorms) {
-    const testsupport::CalcSet set = selectAccuracy(positiveAccuracy());
+    const testsupport::CalcSet set = selectAccuracy(CalcSetSpec::accuracyWithinNorms());
     state().SetCommentAccuracy("Контроль 5");
 
     EXPECT_TRUE(RunAccuracyControl(program, tools));
@@ -388,7 +392,8 @@ TEST_F(ControlRuns, AnAccuracyControlWithinTheNorms) {
     EXPECT_FALSE(block.ResultFailed);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(block.ChromFileNames[i], set.sources.paths[i]);
-        EXPECT_EQ(block.ChromDates[i], CalcSetBuilder(positiveAccuracy()).chromSpec(static_cast<int>(i)).analysisDate);
+        EXPECT_EQ(block.ChromDates[i],
+                  CalcSetBuilder(CalcSetSpec::accuracyWithinNorms()).chromSpec(static_cast<int>(i)).analysisDate);
     }
     const ResultListModel& list = model(ResultListKind::Accuracy);
     ASSERT_EQ(list.lineCount(), 7u);
@@ -415,7 +420,7 @@ TEST_F(ControlRuns, AnAccuracyControlWhereEveryComponentFailsStillRunsThrough) {
 }
 
 TEST_F(ControlRuns, AnAccuracyControlThatDoesNotLoadIsFalse) {
-    CalcSetSpec spec = positiveAccuracy();
+    CalcSetSpec spec = CalcSetSpec::accuracyWithinNorms();
     spec.faults.push_back({2, testsupport::CalcFault::Missing});
     selectAccuracy(spec);
     results.LMDListBox_Accuracy().append("old");
@@ -442,7 +447,7 @@ public:
     void SetPairedFileName(const std::string& name) override { inner_.SetPairedFileName(name); }
     bool SaveChromResult() override { return loaded_ != failing_ && inner_.SaveChromResult(); }
     void ReleaseChromFile() override { inner_.ReleaseChromFile(); }
-    std::string ErrorText() const override { return inner_.ErrorText(); }
+    std::string errorString() const override { return inner_.errorString(); }
 
 private:
     ReportChromatogram& inner_;
@@ -577,7 +582,8 @@ TEST_F(AutomaticControlRun, TheFirstTwoChromatogramsArePairedAfterAnAnalysisOrWh
 TEST_F(AutomaticControlRun, AFailedWriteTurnsTheResultIntoZeroAndLeavesThatChromatogramUnmarked) {
     automatic(positiveMeasurement(3));
     const std::vector<std::uint8_t> third = fileBytes(program.ChromPaths[2]);
-    FailingSave failing(TheReportChromatogram(), program.ChromPaths[2]);
+    ChromImageReport slot(*program.ChromImage);
+    FailingSave failing(slot, program.ChromPaths[2]);
     tools.chrom = &failing;
 
     EXPECT_EQ(RunMeasurementControl(program, tools), 0);
@@ -590,14 +596,15 @@ TEST_F(AutomaticControlRun, AFailedWriteTurnsTheResultIntoZeroAndLeavesThatChrom
     }
     EXPECT_FALSE(written(2).stored) << "not counted as reported";
     EXPECT_EQ(fileBytes(program.ChromPaths[2]), third);
-    EXPECT_FALSE(TheChromImage().isLoaded());
+    EXPECT_FALSE(program.ChromImage->isLoaded());
 }
 
 TEST_F(AutomaticControlRun, AfterAFailedWriteTheLaterChromatogramsStillCarryTheReportsOwnVerdict) {
     CalcSetSpec spec = positiveMeasurement(3);
     spec.components[kH2].concs = {3.0, 3.5, 4.0};
     automatic(spec);
-    FailingSave failing(TheReportChromatogram(), program.ChromPaths[1]);
+    ChromImageReport slot(*program.ChromImage);
+    FailingSave failing(slot, program.ChromPaths[1]);
     tools.chrom = &failing;
 
     EXPECT_EQ(RunMeasurementControl(program, tools), 0);

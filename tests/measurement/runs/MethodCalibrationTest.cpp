@@ -7,11 +7,13 @@
 #include "measurement/core/calc/CalcContext.h"
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/MethodEngine.h"
+#include "measurement/core/program/WorkObjects.h"
 #include "measurement/core/runs/MethodCalibration.h"
 #include "platform/FileHandle.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/MethodBuilder.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
 
 #include <sys/resource.h>
@@ -29,6 +31,7 @@ using testsupport::CalcSetSpec;
 using testsupport::MethodBuilder;
 using testsupport::MethodComponentSpec;
 using testsupport::MethodSpec;
+using testsupport::RecordingMessageBox;
 
 namespace {
 
@@ -50,7 +53,7 @@ struct StoredComponent {
 
 // Reopens a method file with the engine and copies out every component and point.
 std::vector<StoredComponent> readMethod(const std::string& path) {
-    MethodEngine& e = methodEngine();
+    MethodEngine e;
     e.setMethodFilePath(path);
     std::vector<StoredComponent> out;
     EXPECT_EQ(e.OpenMethodFile(), 1) << e.errorString();
@@ -128,7 +131,7 @@ MethodSpec method2() {
 class MethodCalibrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        program.StateImage = std::make_unique<StateImage>();
+        CreateWorkObjects(program);
         program.StateImage->SetDefaults();
         ASSERT_TRUE(program.StateImage->SetMethodFile1(m1));
         ASSERT_TRUE(program.StateImage->SetMethodFile2(m2));
@@ -149,10 +152,10 @@ protected:
     CalibrationResult run() { return CalibrateMethods(program, sources(), box); }
 
     // The engine and the chromatogram slot are free after every run.
-    static void expectSlotsFree() {
-        EXPECT_EQ(methodEngine().slot(), MethodEngine::Slot::Empty);
-        EXPECT_FALSE(TheChromImage().isLoaded());
-        EXPECT_EQ(CurrentCalcContext(), nullptr);
+    void expectSlotsFree() const {
+        EXPECT_EQ(program.MethodEngine->slot(), MethodEngine::Slot::Empty);
+        EXPECT_FALSE(program.ChromImage->isLoaded());
+        EXPECT_EQ(program.CalcContext, nullptr);
     }
 
     // Points are dated 05.03.21 09:05:03 (short date "dd.MM.yyyy").
@@ -270,7 +273,7 @@ TEST_F(MethodCalibrationTest, AMissingMethodFileIsNamedAndNothingIsWritten) {
         const CalibrationResult r = run();
         EXPECT_EQ(r.code, kCalibrationMethodMissing);
         EXPECT_EQ(r.methodPath, missing);
-        EXPECT_EQ(methodEngine().MethodFilePath(), missing);
+        EXPECT_EQ(program.MethodEngine->MethodFilePath(), missing);
         EXPECT_EQ(fileBytes(present), before);
         EXPECT_FALSE(platform::fileExists(missing));
         expectSlotsFree();

@@ -356,17 +356,38 @@ TEST(TakeRecordedPartners, CasesOfTheRecordedNames) {
     }
 }
 
-TEST(TakeRecordedPartners, NamesRecordedInTheGivenFolderAreUsedAsTheyStand) {
-    TempDir dir;
-    const std::string given = testsupport::writeParallelChrom(
-        dir.path(),
-        ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(dir.file("X.chr"), dir.file("sub/Z.chr")));
-    testsupport::writeParallelChrom(dir.path(), ParallelChrom("X.chr", at(10, 0)).evaluated(false));
+// A header can name any path; the run reads and writes only in the given chromatogram's
+// folder, so a partner named in another folder (below it, above it) is looked for beside
+// the given one by its file name, even when the first partner was recorded in the folder.
+TEST(TakeRecordedPartners, PartnersAreOnlyLookedForInTheGivenFolder) {
+    TempDir dir, other;
     std::filesystem::create_directory(dir.file("sub"));
-    testsupport::writeParallelChrom(dir.file("sub/"), ParallelChrom("Z.chr", at(10, 0)).evaluated(false));
-    ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_TRUE(measurement::TakeRecordedPartners(ctx));
-    EXPECT_EQ(ctx.ChromPaths[2], dir.file("sub/Z.chr")) << "the first name's folder decides for both";
+    for (const std::string& folder : {dir.file("sub/"), other.path()}) {
+        testsupport::writeParallelChrom(folder, ParallelChrom("W.chr", at(10, 0)).evaluated(false));
+        testsupport::writeParallelChrom(folder, ParallelChrom("Z.chr", at(10, 0)).evaluated(false));
+    }
+    testsupport::writeParallelChrom(dir.path(), ParallelChrom("X.chr", at(10, 0)).evaluated(false));
+
+    struct Case {
+        const char* what;
+        std::string paired1, paired2;
+        bool taken;
+        std::string partner1, partner2;
+    } cases[] = {
+        {"the second below the folder", dir.file("X.chr"), dir.file("sub/Z.chr"), true, dir.file("X.chr"), ""},
+        {"the second elsewhere", dir.file("X.chr"), other.file("Z.chr"), true, dir.file("X.chr"), ""},
+        {"the first above the folder", dir.file("sub/../../X.chr"), "", true, dir.file("X.chr"), ""},
+        {"the first only elsewhere", other.file("W.chr"), "", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string given = testsupport::writeParallelChrom(
+            dir.path(), ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(c.paired1, c.paired2));
+        ProgramContext ctx = givenContext(given, at(11, 20));
+        EXPECT_EQ(measurement::TakeRecordedPartners(ctx), c.taken);
+        EXPECT_EQ(ctx.ChromPaths[1], c.partner1);
+        EXPECT_EQ(ctx.ChromPaths[2], c.partner2);
+    }
 }
 
 TEST(TakeRecordedPartners, AChromatogramNeverEvaluatedHasNone) {

@@ -9,8 +9,10 @@
 #include <QImage>
 
 #include "measurement/core/windows/ResultListLayout.h"
+#include "qtsupport/QtText.h"
 
 using namespace measurement;
+using qtsupport::qs;
 
 namespace {
 
@@ -60,13 +62,13 @@ TEST(ResultListBox, NamesHeadersAndStartRows) {
         EXPECT_EQ(box.header()->height(), 32);
         EXPECT_EQ(box.font().family(), "Arial");
         EXPECT_EQ(box.font().pixelSize(), 11);
-        EXPECT_EQ(box.header()->font().family(), QString::fromUtf8(ResultHeaderFontFamily(c.kind).data()));
+        EXPECT_EQ(box.header()->font().family(), qs(ResultHeaderFontFamily(c.kind)));
         const auto sections = ResultHeaderSections(c.kind);
         ASSERT_EQ(box.model()->columnCount(), static_cast<int>(sections.size()));
         for (int i = 0; i < box.model()->columnCount(); ++i) {
-            QString caption = QString::fromUtf8(sections[static_cast<std::size_t>(i)].line1.data());
+            QString caption = qs(sections[static_cast<std::size_t>(i)].line1);
             if (!sections[static_cast<std::size_t>(i)].line2.empty())
-                caption += "\n" + QString::fromUtf8(sections[static_cast<std::size_t>(i)].line2.data());
+                caption += "\n" + qs(sections[static_cast<std::size_t>(i)].line2);
             EXPECT_EQ(box.model()->headerData(i, Qt::Horizontal).toString(), caption);
         }
     }

@@ -30,28 +30,22 @@
 #include "platform/FileHandle.h"
 #include "tests/support/ChromFolders.h"
 #include "tests/support/JournalFiles.h"
+#include "tests/support/MainWindowFakes.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WindowTestHelpers.h"
+#include "tests/support/qt/WindowHelpers.h"
 
 using namespace measurement;
-using testsupport::findChild;
 
 namespace {
 
-class FakePrinters : public PrinterObject {
-public:
-    int count = 1;
-    int printerCount() const override { return count; }
-    PrinterDescription describe() const override { return {}; }
-};
-
-class NoWindows : public platform::TopLevelWindows {
-public:
-    std::vector<platform::TopLevelWindow> list() override { return {}; }
-    void close(platform::WindowId) override {}
-    void activate(platform::WindowId) override {}
-};
+// Shows the window and waits until it is the active window, so its shortcuts work.
+bool showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
 
 // The main window with the commands that open other windows recorded instead.
 class RecordingFormMain : public TFormMain {
@@ -79,7 +73,7 @@ protected:
         services.messages = &messages;
         services.folderDialog = &folders;
         services.printer = &printers;
-        services.windows = std::make_unique<NoWindows>();
+        services.windows = std::make_unique<testsupport::FakeTopLevelWindows>();
         auto w = std::make_unique<RecordingFormMain>(ctx, std::move(services));
         w->FormCreate();
         return w;
@@ -120,9 +114,9 @@ protected:
     testsupport::FixedClockAndLocale clock;
     testsupport::ScopedEnv xdg;
     ProgramContext ctx;
-    testsupport::ScriptedMessageBox messages;
+    testsupport::RecordingMessageBox messages;
     testsupport::ScriptedFolderDialog folders;
-    FakePrinters printers;
+    testsupport::FakePrinterObject printers;
 };
 
 QString text(const char* s) { return QString::fromUtf8(s); }
@@ -196,7 +190,7 @@ TEST_F(MainWindow, ComponentNamesCaptionsHintsAndShortcuts) {
           "Контрольная смесь"}},
     };
     for (const auto& p : pages) {
-        auto* tabs = findChild<QTabWidget>(*w, p.tabs);
+        auto* tabs = testsupport::child<QTabWidget>(*w, p.tabs);
         ASSERT_EQ(tabs->count(), static_cast<int>(p.captions.size())) << p.tabs;
         for (int i = 0; i < tabs->count(); ++i)
             EXPECT_EQ(tabs->tabText(i), text(p.captions[static_cast<std::size_t>(i)])) << p.tabs << " " << i;
@@ -204,7 +198,7 @@ TEST_F(MainWindow, ComponentNamesCaptionsHintsAndShortcuts) {
 
     // Tool bar, left to right, with the separators after BFolder, BSaveAs, BReview, BGrad,
     // BProperty and BJournal.
-    auto* bar = findChild<QToolBar>(*w, "ToolBar_Main");
+    auto* bar = testsupport::child<QToolBar>(*w, "ToolBar_Main");
     EXPECT_EQ(bar->height(), 27);
     std::vector<std::string> order;
     for (QAction* a : bar->actions()) {
@@ -232,7 +226,7 @@ TEST_F(MainWindow, ComponentNamesCaptionsHintsAndShortcuts) {
         {"BHelp", "Справка (F1)"},
     };
     for (const auto& h : hints)
-        EXPECT_EQ(findChild<QToolButton>(*w, h.button)->toolTip(), text(h.hint)) << h.button;
+        EXPECT_EQ(testsupport::child<QToolButton>(*w, h.button)->toolTip(), text(h.hint)) << h.button;
 
     const struct {
         const char* item;
@@ -256,12 +250,12 @@ TEST_F(MainWindow, ComponentNamesCaptionsHintsAndShortcuts) {
         {"M2About", "О программе...", ""},
     };
     for (const auto& i : items) {
-        auto* a = findChild<QAction>(*w, i.item);
+        auto* a = testsupport::child<QAction>(*w, i.item);
         EXPECT_EQ(a->text(), text(i.caption)) << i.item;
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromUtf8(i.shortcut))) << i.item;
     }
     std::vector<std::string> fileMenu;
-    for (QAction* a : findChild<QMenu>(*w, "MFile")->actions())
+    for (QAction* a : testsupport::child<QMenu>(*w, "MFile")->actions())
         fileMenu.push_back(a->objectName().toStdString());
     EXPECT_EQ(fileMenu,
               (std::vector<std::string>{"M2FileFolder", "M2FileSaveAs", "N1", "M2FileReView", "N9", "M2FileSetPrint",
@@ -274,7 +268,7 @@ TEST_F(MainWindow, ComponentNamesCaptionsHintsAndShortcuts) {
     // The five lists: identical columns, several rows, whole rows.
     for (const char* name : {"ListView_ChromCalc", "ListView_ChromGrad1", "ListView_ChromGrad2", "ListView_ChromGrad3",
                              "ListView_Accuracy"}) {
-        auto* list = findChild<ChromListView>(*w, name);
+        auto* list = testsupport::child<ChromListView>(*w, name);
         EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
         EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
         EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -318,21 +312,22 @@ TEST_F(MainWindow, StartUpFillsTheListsAndSelectsTheRememberedRows) {
     EXPECT_EQ(list.model()->index(2, 3).data().toString(), text("Гелий  баллон 2"));
     EXPECT_EQ(w->chromList(SelectionList::Grad3).lineCount(), 4u);
     EXPECT_EQ(w->chromList(SelectionList::Accuracy).lineCount(), 0u);
-    EXPECT_EQ(findChild<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 0);
-    EXPECT_EQ(findChild<QLabel>(*w, "StatusBar_FolderText")->text(), QString::fromStdString(" Папка: " + calc));
+    EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 0);
+    EXPECT_EQ(testsupport::child<QLabel>(*w, "StatusBar_FolderText")->text(),
+              QString::fromStdString(" Папка: " + calc));
     EXPECT_TRUE(messages.shown.empty()) << "no folder error while the window is created";
 
-    ASSERT_TRUE(testsupport::showActive(*w));
-    auto* lower = findChild<QTabWidget>(*w, "PageControl_Calc");
+    ASSERT_TRUE(showActive(*w));
+    auto* lower = testsupport::child<QTabWidget>(*w, "PageControl_Calc");
     EXPECT_EQ(lower->height(), TFormMain::kDesignResultHeight) << "a stored height outside its panel is ignored";
 
     // Selecting a third row enables Calculate (three parallels).
-    EXPECT_FALSE(findChild<QToolButton>(*w, "BCalc")->isEnabled());
+    EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
     list.setSelected(0, true);
-    EXPECT_TRUE(findChild<QToolButton>(*w, "BCalc")->isEnabled());
-    EXPECT_TRUE(findChild<QAction>(*w, "MCalc")->isEnabled());
+    EXPECT_TRUE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
+    EXPECT_TRUE(testsupport::child<QAction>(*w, "MCalc")->isEnabled());
     list.setSelected(4, true);
-    EXPECT_FALSE(findChild<QToolButton>(*w, "BCalc")->isEnabled());
+    EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
 
     // The grids hold the reference data.
     ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Data);
@@ -351,15 +346,15 @@ TEST_F(MainWindow, StoredPageAndHeightsAreRestored) {
         s.SetAccuracyPageHeight(120);
     });
     auto w = open();
-    EXPECT_EQ(findChild<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 2);
-    ASSERT_TRUE(testsupport::showActive(*w));
-    EXPECT_EQ(findChild<QTabWidget>(*w, "PageControl_DataAccuracy")->height(), 120);
+    EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 2);
+    ASSERT_TRUE(showActive(*w));
+    EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_DataAccuracy")->height(), 120);
 }
 
 TEST_F(MainWindow, WindowShortcutsOnEveryPage) {
     auto w = open();
-    ASSERT_TRUE(testsupport::showActive(*w));
-    auto* pages = findChild<QTabWidget>(*w, "PageControl_Main");
+    ASSERT_TRUE(showActive(*w));
+    auto* pages = testsupport::child<QTabWidget>(*w, "PageControl_Main");
     for (int page = 0; page < 4; ++page) {
         SCOPED_TRACE(page);
         clickTab(pages, page);
@@ -382,7 +377,7 @@ TEST_F(MainWindow, F9CalculatesOnlyWhileCalculateIsEnabled) {
     const std::string calc = chromFolder("calc", 3);
     writeState([&](StateImage& s) { s.SetCalcFolder(calc); });
     auto w = open();
-    ASSERT_TRUE(testsupport::showActive(*w));
+    ASSERT_TRUE(showActive(*w));
     ChromListView& list = w->chromList(SelectionList::Calc);
     list.setFocus();
     for (std::size_t i = 0; i < 3; ++i)
@@ -392,7 +387,7 @@ TEST_F(MainWindow, F9CalculatesOnlyWhileCalculateIsEnabled) {
     EXPECT_EQ(w->calls, (std::vector<std::string>{"BCalcClick"}));
 
     // On the reference data F9 does nothing, and nothing else gets it.
-    clickTab(findChild<QTabWidget>(*w, "PageControl_Main"), 3);
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 3);
     w->calls.clear();
     QTest::keyClick(&w->referenceGrid(ReferenceGrid::Data), Qt::Key_F9);
     EXPECT_TRUE(w->calls.empty());
@@ -401,13 +396,13 @@ TEST_F(MainWindow, F9CalculatesOnlyWhileCalculateIsEnabled) {
 
 TEST_F(MainWindow, CtrlVPastesIntoACellEditorAndRefreshesElsewhere) {
     auto w = open();
-    ASSERT_TRUE(testsupport::showActive(*w));
+    ASSERT_TRUE(showActive(*w));
     QApplication::clipboard()->setText("Ne2");
 
     QTest::keyClick(&w->chromList(SelectionList::Calc), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(w->calls, (std::vector<std::string>{"BReviewClick"}));
 
-    clickTab(findChild<QTabWidget>(*w, "PageControl_Main"), 3);
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 3);
     ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Data);
     grid.setFocus();
     grid.setCurrentCell(2, 3);
@@ -424,9 +419,9 @@ TEST_F(MainWindow, CtrlVPastesIntoACellEditorAndRefreshesElsewhere) {
 
 TEST_F(MainWindow, CellEditorsTakeOnlyTheAllowedKeys) {
     auto w = open();
-    ASSERT_TRUE(testsupport::showActive(*w));
-    clickTab(findChild<QTabWidget>(*w, "PageControl_Main"), 3);
-    clickTab(findChild<QTabWidget>(*w, "PageControl_Data"), 1);
+    ASSERT_TRUE(showActive(*w));
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 3);
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Data"), 1);
     ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Grad1);
     grid.setFocus();
     grid.setCurrentCell(2, 2);
@@ -442,14 +437,14 @@ TEST_F(MainWindow, CellEditorsTakeOnlyTheAllowedKeys) {
 
 TEST_F(MainWindow, LeavingTheReferenceDataWithAFailingCheckKeepsThePage) {
     auto w = open();
-    ASSERT_TRUE(testsupport::showActive(*w));
-    auto* pages = findChild<QTabWidget>(*w, "PageControl_Main");
+    ASSERT_TRUE(showActive(*w));
+    auto* pages = testsupport::child<QTabWidget>(*w, "PageControl_Main");
     clickTab(pages, 3);
     ASSERT_EQ(pages->currentIndex(), 3);
-    EXPECT_TRUE(findChild<QAction>(*w, "M2FilePrint")->isEnabled()) << "reference data with a printer";
-    EXPECT_FALSE(findChild<QToolButton>(*w, "BFolder")->isEnabled());
-    EXPECT_EQ(findChild<QLabel>(*w, "StatusBar_FolderText")->text(), "");
-    clickTab(findChild<QTabWidget>(*w, "PageControl_Data"), 2);
+    EXPECT_TRUE(testsupport::child<QAction>(*w, "M2FilePrint")->isEnabled()) << "reference data with a printer";
+    EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BFolder")->isEnabled());
+    EXPECT_EQ(testsupport::child<QLabel>(*w, "StatusBar_FolderText")->text(), "");
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Data"), 2);
     EXPECT_EQ(w->windowTitle(), text("Vuvuzev a vudar V1.2, прибор № 1 - Исходные данные - Градуировочная смесь 2"));
 
     w->referenceGrid(ReferenceGrid::Data).setCell(3, 3, "");
@@ -466,7 +461,7 @@ TEST_F(MainWindow, LeavingTheReferenceDataWithAFailingCheckKeepsThePage) {
     w->referenceGrid(ReferenceGrid::Data).setCell(3, 3, "O2");
     clickTab(pages, 1);
     EXPECT_EQ(pages->currentIndex(), 1);
-    EXPECT_FALSE(findChild<QAction>(*w, "M2FilePrint")->isEnabled()) << "no calibration yet";
+    EXPECT_FALSE(testsupport::child<QAction>(*w, "M2FilePrint")->isEnabled()) << "no calibration yet";
     EXPECT_EQ(ctx.Reference.SynonymList[2], "O2");
     const auto events = journalEvents();
     ASSERT_FALSE(events.empty());
@@ -477,27 +472,28 @@ TEST_F(MainWindow, WithoutAPrinterTheReportCommandsStayDisabled) {
     printers.count = 0;
     writeState([](StateImage& s) { s.SetActivePage(3); });
     auto w = open();
-    EXPECT_EQ(findChild<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 3);
+    EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 3);
     for (const char* name : {"M2FileSaveAs", "M2FilePreView", "M2FilePrint", "M2FileSetPrint"})
-        EXPECT_FALSE(findChild<QAction>(*w, name)->isEnabled()) << name;
+        EXPECT_FALSE(testsupport::child<QAction>(*w, name)->isEnabled()) << name;
     for (const char* name : {"BSaveAs", "BPreView", "BPrint"})
-        EXPECT_FALSE(findChild<QToolButton>(*w, name)->isEnabled()) << name;
+        EXPECT_FALSE(testsupport::child<QToolButton>(*w, name)->isEnabled()) << name;
     for (const char* name : {"M2FileReView", "MProperty", "MJournal", "M2Help", "M2About", "M2FileExit"})
-        EXPECT_TRUE(findChild<QAction>(*w, name)->isEnabled()) << name;
+        EXPECT_TRUE(testsupport::child<QAction>(*w, name)->isEnabled()) << name;
 }
 
 TEST_F(MainWindow, FolderCommandRefillsTheListAndNamesTheFolder) {
     const std::string chosen = chromFolder("acc", 5);
     auto w = open();
-    ASSERT_TRUE(testsupport::showActive(*w));
-    clickTab(findChild<QTabWidget>(*w, "PageControl_Main"), 2);
+    ASSERT_TRUE(showActive(*w));
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 2);
     folders.answers = {chosen};
     QTest::keyClick(&w->chromList(SelectionList::Accuracy), Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(folders.setups.size(), 1u);
     EXPECT_EQ(folders.setups[0].prompt, "Выберите папку c хроматограммами для контроля точности измерений");
     EXPECT_EQ(folders.setups[0].selectedFolder, dir.path() + "Chroms/Chrom1");
     EXPECT_EQ(w->chromList(SelectionList::Accuracy).lineCount(), 5u);
-    EXPECT_EQ(findChild<QLabel>(*w, "StatusBar_FolderText")->text(), QString::fromStdString(" Папка: " + chosen));
+    EXPECT_EQ(testsupport::child<QLabel>(*w, "StatusBar_FolderText")->text(),
+              QString::fromStdString(" Папка: " + chosen));
     EXPECT_EQ(journalEvents().back(), "3 Выбрана папка c хроматограммами для контроля точности измерений - " + chosen);
 }
 
@@ -508,7 +504,7 @@ TEST_F(MainWindow, ClosingSavesPlacementSelectionsAndJournalsTheExit) {
         s.SetActivePage(1);
     });
     auto w = open();
-    ASSERT_TRUE(testsupport::showActive(*w));
+    ASSERT_TRUE(showActive(*w));
     ChromListView& list = w->chromList(SelectionList::Grad1);
     list.selectAll();
     EXPECT_EQ(list.selectedCount(), 14u);

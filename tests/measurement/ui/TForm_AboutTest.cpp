@@ -7,11 +7,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include "measurement/core/program/WorkObjects.h"
+#include "tests/support/qt/WindowHelpers.h"
 
 using namespace measurement;
+using testsupport::child;
 
 namespace {
 
@@ -20,12 +21,6 @@ protected:
     AboutWindow() {
         CreateWorkObjects(ctx);
         ctx.StateImage->SetDefaults();
-    }
-    template <class W>
-    static W* child(QWidget& form, const char* name) {
-        W* w = form.findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
     }
     ProgramContext ctx;
 };

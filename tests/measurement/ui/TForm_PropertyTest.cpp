@@ -23,15 +23,18 @@
 #include "measurement/core/program/StateFile.h"
 #include "measurement/core/program/WorkObjects.h"
 #include "platform/FileHandle.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScriptedFileDialog.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/WindowTestHelpers.h"
+#include "tests/support/qt/WindowHelpers.h"
 
 using namespace measurement;
+using testsupport::child;
+using testsupport::RecordingMessageBox;
+using testsupport::ScriptedFileDialog;
 
 namespace {
-
-using testsupport::ScriptedFileDialog;
 
 class SettingsDialog : public ::testing::Test {
 protected:
@@ -46,12 +49,6 @@ protected:
 
     std::unique_ptr<TForm_Property> open(MainWindowPage page = MainWindowPage::Calc) {
         return std::make_unique<TForm_Property>(ctx, page, messages, files, link);
-    }
-    template <class W>
-    static W* child(QWidget& form, const char* name) {
-        W* w = form.findChild<W*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
     }
     static void selectNode(QWidget& form, int node) {
         auto* tree = child<QTreeWidget>(form, "TreeView_Property");

@@ -14,6 +14,7 @@
 #include "platform/FileHandle.h"
 #include "tests/support/ChromFolders.h"
 #include "tests/support/JournalFiles.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
@@ -21,6 +22,13 @@ using namespace measurement;
 using testsupport::TempDir;
 
 namespace {
+
+// The reference data as the program folder holds it (defaults where it holds none).
+measurement::ReferenceData referenceDataIn(const std::string& folder) {
+    measurement::ReferenceData data;
+    (void)measurement::LoadReferenceData(folder, data);
+    return data;
+}
 
 class FakeView : public MainWindowView {
 public:
@@ -87,7 +95,7 @@ protected:
         CreateWorkObjects(ctx);
         BuildKeySets(ctx);
         EXPECT_EQ(ReadStateFile(ctx), StateFileOutcome::Created);
-        ctx.Reference = LoadReferenceData(ctx.ExeFolder);
+        ctx.Reference = referenceDataIn(ctx.ExeFolder);
         view.grids = MakeReferenceGridTexts(ctx.Reference);
         ctx.ReportPrinter = &printers;
         core.CreateLists();
@@ -138,7 +146,7 @@ protected:
     ProgramContext ctx;
     FakeView view;
     FakePrinters printers;
-    RecordingMessageBox messages;
+    testsupport::RecordingMessageBox messages;
     MainWindowCore core{ctx, view, messages};
 };
 
@@ -338,7 +346,7 @@ TEST_F(MainWindowCoreTest, LeavingTheReferenceDataWithEachFailingCheck) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ctx.Reference = LoadReferenceData(ctx.ExeFolder);
+        ctx.Reference = referenceDataIn(ctx.ExeFolder);
         view.grids = loaded;
         c.edit(view.grids);
         messages.shown.clear();
@@ -365,7 +373,7 @@ TEST_F(MainWindowCoreTest, LeavingTheReferenceDataWithEachFailingCheck) {
     EXPECT_TRUE(core.PageControl_MainChanging(MainWindowPage::Calc));
 
     // The events repeat on every exit while the difference lasts.
-    ctx.Reference = LoadReferenceData(ctx.ExeFolder);
+    ctx.Reference = referenceDataIn(ctx.ExeFolder);
     view.grids = loaded;
     view.grids.synonyms[2] = "O2";
     const std::size_t before = journal().size();
@@ -522,7 +530,7 @@ TEST_F(MainWindowCoreTest, CloseQueryWritesTheStateAndTheReferenceData) {
     EXPECT_EQ(ReadStateFile(reread), StateFileOutcome::Read);
     EXPECT_EQ(reread.StateImage->ActivePage(), 1);
     EXPECT_EQ(reread.StateImage->WindowLeft(0), 50);
-    EXPECT_EQ(LoadReferenceData(dir.path()).SynonymList[0], "Ne");
+    EXPECT_EQ(referenceDataIn(dir.path()).SynonymList[0], "Ne");
 }
 
 TEST_F(MainWindowCoreTest, CloseQueryWithAnUnwritableStateFileAsksTheOperator) {
@@ -541,7 +549,7 @@ TEST_F(MainWindowCoreTest, CloseQueryWithAnUnwritableStateFileAsksTheOperator) {
     messages.answers = {MessageAnswer::Yes};
     EXPECT_TRUE(core.FormCloseQuery());
     EXPECT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(LoadReferenceData(dir.path()).SynonymList[0], "Ne") << "Yes: the reference data is still saved";
+    EXPECT_EQ(referenceDataIn(dir.path()).SynonymList[0], "Ne") << "Yes: the reference data is still saved";
     EXPECT_FALSE(platform::fileExists(dir.file("statedravik.dat")));
 }
 
@@ -563,7 +571,7 @@ TEST_F(MainWindowCoreTest, CloseQueryOnTheReferenceDataPageChecksFirst) {
 
     view.grids.concentrations[2][2] = "20";
     EXPECT_TRUE(core.FormCloseQuery());
-    EXPECT_EQ(LoadReferenceData(dir.path()).mixConc(1, 2), 5.0);
+    EXPECT_EQ(referenceDataIn(dir.path()).mixConc(1, 2), 5.0);
     EXPECT_TRUE(journal().empty());
 }
 

@@ -10,11 +10,13 @@
 #include "measurement/core/windows/SettingsRules.h"
 #include "platform/FileHandle.h"
 #include "tests/support/JournalFiles.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 using namespace measurement;
 using testsupport::dayCountOf;
+using testsupport::RecordingMessageBox;
 
 namespace {
 

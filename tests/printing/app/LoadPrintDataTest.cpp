@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstring>
 #include <functional>
-#include <stdexcept>
 
 #include "platform/SharedMemory.h"
 #include "printing/job/PrintingTexts.h"
@@ -20,15 +19,17 @@ namespace {
 struct RecordingOutput : ReportOutput {
     std::vector<std::string> calls;
     int compCountAtSettings = -1;
-    bool fail = false;
-    void ApplyPrinterSettings(TVizeroPrintDataModule& m) override {
+    bool fail = false, failSettings = false;
+    bool ApplyPrinterSettings(TVizeroPrintDataModule& m) override {
         calls.push_back("ApplyPrinterSettings");
         compCountAtSettings = m.CompDataSet.RecordCount;  // the fill has not run yet
+        return !failSettings;
     }
-    void PrintReports(TVizeroPrintDataModule&) override {
+    bool PrintReports(TVizeroPrintDataModule&) override {
         calls.push_back("PrintReports");
-        if (fail) throw std::runtime_error("Принтер 7 не найден");
+        return !fail;
     }
+    std::string errorString() const override { return fail || failSettings ? "Принтер 7 не найден" : ""; }
 };
 
 struct RecordingErrors : LoadErrorSink {
@@ -362,5 +363,18 @@ TEST_F(LoadPrintDataTest, AnOutputErrorIsShownAndTheJobStaysPending) {
     EXPECT_FALSE(r.wroteBack);
     EXPECT_EQ(errors.shown, std::vector<std::string>{std::string(texts::kOutputFailed) + "Принтер 7 не найден"});
     EXPECT_EQ(publisher.shared().PrinterDataReady, 1);
+    EXPECT_EQ(publisher.shared().ProtocolReady, 1);
+
+    // Printer settings that fail stop the job before the fill and the print.
+    output = RecordingOutput{};
+    output.failSettings = true;
+    errors.shown.clear();
+    TVizeroPrintDataModule fresh;
+    const LoadResult settings = LoadPrintData(fresh, std::to_string(publisher.handle()), output, errors, lock.name());
+    EXPECT_EQ(settings.status, LoadStatus::OutputFailed);
+    EXPECT_FALSE(settings.wroteBack);
+    EXPECT_EQ(output.calls, std::vector<std::string>{"ApplyPrinterSettings"});
+    EXPECT_EQ(fresh.WorkReport, nullptr);
+    EXPECT_EQ(errors.shown, std::vector<std::string>{std::string(texts::kOutputFailed) + "Принтер 7 не найден"});
     EXPECT_EQ(publisher.shared().ProtocolReady, 1);
 }

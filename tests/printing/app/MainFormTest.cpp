@@ -1,35 +1,12 @@
 #include "printing/app/MainForm.h"
 
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QFontInfo>
 #include <QScreen>
-#include <cstdlib>
-#include <memory>
 
 using namespace printing;
 
-namespace {
-
-class MainFormTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        static int argc = 1;
-        static char name[] = "test_printing_app";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
-    }
-    // Before the statics go: the application must not outlive main.
-    static void TearDownTestSuite() { app.reset(); }
-    static std::unique_ptr<QApplication> app;
-};
-
-std::unique_ptr<QApplication> MainFormTest::app;
-
-}  // namespace
-
-TEST_F(MainFormTest, SaysThatThereIsNothingToPrint) {
+TEST(MainFormTest, SaysThatThereIsNothingToPrint) {
     TMainForm form;
     form.showCentred();
     ASSERT_TRUE(form.isVisible());
@@ -57,7 +34,7 @@ TEST_F(MainFormTest, SaysThatThereIsNothingToPrint) {
     EXPECT_EQ(form.focusWidget(), form.Button1);
 }
 
-TEST_F(MainFormTest, TheCloseButtonClosesTheWindow) {
+TEST(MainFormTest, TheCloseButtonClosesTheWindow) {
     TMainForm form;
     form.showCentred();
     form.Button1->click();

@@ -9,6 +9,7 @@
 #include "measurement/core/reports/PrintJob.h"
 #include "platform/ProcessStart.h"
 #include "tests/support/PrintJobBuilder.h"
+#include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/UniqueNames.h"
 
@@ -56,7 +57,7 @@ protected:
 
     TempDir folder;
     exchange::TMemoryWorker worker;
-    measurement::RecordingMessageBox box;
+    RecordingMessageBox box;
     measurement::PrintJobInput input;
 };
 

@@ -293,7 +293,7 @@ TEST_F(ExcelModuleTest, SaveToExcelXLS) {
     EXPECT_THROW(m.SetReportBuilder(4, nullptr), std::out_of_range);
 
     const std::string path = dir.file("kind3.xls");
-    ASSERT_TRUE(m.SaveToExcelXLS(path, 3)) << m.LastError();
+    ASSERT_TRUE(m.SaveToExcelXLS(path, 3)) << m.errorString();
     EXPECT_EQ(m.FileName, path);
     EXPECT_THAT(built, ElementsAre(3));
     EXPECT_THAT(linesStartingWith(xlrdDump(path), "sheet"), ElementsAre("sheet 0 Компоненты"));
@@ -301,7 +301,7 @@ TEST_F(ExcelModuleTest, SaveToExcelXLS) {
     // A folder that does not exist: reported, nothing written.
     const std::string missing = dir.file("absent/report.xls");
     EXPECT_FALSE(m.SaveToExcelXLS(missing, 0));
-    EXPECT_FALSE(m.LastError().empty());
+    EXPECT_FALSE(m.errorString().empty());
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_THAT(built, ElementsAre(3, 0));
 

@@ -185,7 +185,7 @@ protected:
         TExcelModule m;
         RegisterReportWorkbook(m, report);
         lastPath = dir.file(name + ".xls");
-        EXPECT_TRUE(m.SaveToExcelXLS(lastPath, kindOf(report))) << m.LastError();
+        EXPECT_TRUE(m.SaveToExcelXLS(lastPath, kindOf(report))) << m.errorString();
         return xlrdDump(lastPath);
     }
     static int kindOf(const CalcReportData&) { return 0; }
@@ -750,9 +750,9 @@ TEST_F(ReportWorkbooksTest, OneModuleExportsAgain) {
     RegisterReportWorkbook(m, calc);
     RegisterReportWorkbook(m, accuracy);
     const std::string first = dir.file("first.xls"), second = dir.file("second.xls"), third = dir.file("third.xls");
-    ASSERT_TRUE(m.SaveToExcelXLS(first, 0)) << m.LastError();
-    ASSERT_TRUE(m.SaveToExcelXLS(second, 0)) << m.LastError();
-    ASSERT_TRUE(m.SaveToExcelXLS(third, 2)) << m.LastError();
+    ASSERT_TRUE(m.SaveToExcelXLS(first, 0)) << m.errorString();
+    ASSERT_TRUE(m.SaveToExcelXLS(second, 0)) << m.errorString();
+    ASSERT_TRUE(m.SaveToExcelXLS(third, 2)) << m.errorString();
     EXPECT_EQ(xlrdDump(first), xlrdDump(second));
     const auto dump = xlrdDump(third);
     EXPECT_THAT(linesStartingWith(dump, "sheet"), ElementsAre("sheet 0 Лист1"));

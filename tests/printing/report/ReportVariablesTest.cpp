@@ -18,8 +18,8 @@ protected:
     void load(std::uint8_t kind, const std::vector<std::uint8_t>& report) {
         const auto printer = MakePrinterData().toRecord();
         const auto protocol = ProtocolBytes(MakeJobHeader(kind), report);
-        const DecodeResult r = DecodePrintJob(printer.view(), 36, protocol, m.Job);
-        ASSERT_TRUE(r.ok) << r.error;
+        const base::Result r = DecodePrintJob(printer.view(), 36, protocol, m.Job);
+        ASSERT_TRUE(r) << r.errorString();
         m.FillReportOfJob();
     }
     ReportValue var(const PrintReport& report, const char* name) const {

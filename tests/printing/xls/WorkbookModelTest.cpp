@@ -91,15 +91,16 @@ TEST(WorkbookModel, SaveReplacesAFileAndFailsCleanly) {
     book.sheet(0).setText(0, 0, "новый");
     const std::string path = dir.file("out.xls");
     ASSERT_TRUE(platform::writeWholeFile(path, "old", 3));
-    std::string error;
-    ASSERT_TRUE(book.saveAs(path, &error)) << error;
+    const base::Result saved = book.saveAs(path);
+    ASSERT_TRUE(saved) << saved.errorString();
     const auto dump = printingtest::xlrdDump(path);
     EXPECT_THAT(printingtest::linesStartingWith(dump, "cell"),
                 ElementsAre("cell 0 0 0 text новый | font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=0"));
 
     const std::string missing = dir.file("no-such-folder/out.xls");
-    EXPECT_FALSE(book.saveAs(missing, &error));
-    EXPECT_NE(error.find("no-such-folder"), std::string::npos) << error;
+    const base::Result failed = book.saveAs(missing);
+    EXPECT_FALSE(failed);
+    EXPECT_NE(failed.errorString().find("no-such-folder"), std::string::npos) << failed.errorString();
     EXPECT_FALSE(std::filesystem::exists(missing));
     // Nothing but the workbook is left in the folder.
     int files = 0;

@@ -64,8 +64,8 @@ TEST(WorkbookWriter, XlrdReadsSheetsCellsStylesMergesWidthsAndHeights) {
     Workbook book;
     buildSample(book);
     const std::string path = dir.file("sample.xls");
-    std::string error;
-    ASSERT_TRUE(book.saveAs(path, &error)) << error;
+    const base::Result saved = book.saveAs(path);
+    ASSERT_TRUE(saved) << saved.errorString();
 
     const auto dump = xlrdDump(path);
     EXPECT_THAT(linesStartingWith(dump, "sheet"), ElementsAre("sheet 0 Лист1", "sheet 1 Расчет"));

@@ -1,0 +1,35 @@
+#pragma once
+// Breaking texts into lines that fit a width, and placing them: memo texts in one font,
+// rich texts in runs of several.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "printing/engine/PreparedReport.h"
+#include "printing/engine/RichText.h"
+#include "printing/engine/TextMeasurer.h"
+
+namespace printing::engine {
+
+// The lines of a text: its own line breaks (CR LF, LF or CR) and, with wordWrap, breaks
+// between words so that each line fits maxWidth. A word wider than that stands on a line
+// of its own as long as it fits `wordLimit` (a memo's whole width: it may run into the
+// insets rather than be torn); beyond that it is broken between characters. Tabs print as
+// blanks; blanks at the end of a wrapped line go.
+std::vector<std::string> BreakText(std::string_view text, const FontSpec& font, double maxWidth, bool wordWrap,
+                                   TextMeasurer& measurer, double wordLimit = 0);
+
+// The lines of a text placed in a box of the given size, after the insets, by the
+// alignments; a line wider than the space between the insets is kept inside the box.
+// Returns the line height used.
+double PlaceTextLines(const std::vector<std::string>& lines, const FontSpec& font, double width, double height,
+                      double insetX, double insetY, HAlign halign, VAlign valign, TextMeasurer& measurer,
+                      std::vector<PreparedTextLine>& out);
+
+// Rich text laid out in a width (after the insets): lines of runs with their tops from
+// insetY down. Returns the height the lines take, insets included.
+double LayoutRichText(const RichText& text, double width, double insetX, double insetY, TextMeasurer& measurer,
+                      std::vector<PreparedRichLine>& out);
+
+}  // namespace printing::engine

@@ -1,0 +1,108 @@
+#include "printing/render/PagePainter.h"
+
+#include <QLinearGradient>
+#include <QPaintDevice>
+
+#include "printing/render/QtTextMeasurer.h"
+
+namespace printing::render {
+
+namespace {
+
+QColor qColor(engine::Color c) { return QColor(c.r, c.g, c.b); }
+
+QRectF qRect(const engine::Rect& r) { return QRectF(r.left, r.top, r.width, r.height); }
+
+QString qText(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+double deviceDpi(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    return device ? device->logicalDpiY() : 96.0;
+}
+
+void paintFrame(QPainter& painter, const engine::Frame& frame, const QRectF& r) {
+    if (frame.lines == 0) return;
+    QPen pen(qColor(frame.color));
+    pen.setWidthF(frame.width);
+    pen.setCapStyle(Qt::SquareCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    if (frame.lines & engine::frame::Left) painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (frame.lines & engine::frame::Top) painter.drawLine(r.topLeft(), r.topRight());
+    if (frame.lines & engine::frame::Right) painter.drawLine(r.topRight(), r.bottomRight());
+    if (frame.lines & engine::frame::Bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void paintText(QPainter& painter, const engine::PreparedText& t, double dpi) {
+    const QRectF r = qRect(t.rect);
+    bool overflows = false;
+    for (const engine::PreparedTextLine& line : t.lines)
+        overflows = overflows || line.top < 0 || line.top + t.lineHeight > t.rect.height + 1e-6 || line.x < 0 ||
+                    line.x + line.width > t.rect.width + 1e-6;
+    painter.save();
+    // Text beyond its memo is cut off at the memo's edges.
+    if (overflows) painter.setClipRect(r, Qt::IntersectClip);
+    painter.setFont(QtFontOf(t.font, dpi));
+    painter.setPen(qColor(t.font.color));
+    for (const engine::PreparedTextLine& line : t.lines)
+        if (!line.text.empty())
+            painter.drawText(QPointF(t.rect.left + line.x, t.rect.top + line.baseline), qText(line.text));
+    painter.restore();
+    paintFrame(painter, t.frame, r);
+}
+
+void paintRich(QPainter& painter, const engine::PreparedRich& rich, double dpi) {
+    painter.save();
+    painter.setClipRect(qRect(rich.rect), Qt::IntersectClip);
+    for (const engine::PreparedRichLine& line : rich.lines)
+        for (const engine::PreparedRichRun& run : line.runs) {
+            painter.setFont(QtFontOf(run.font, dpi));
+            painter.setPen(qColor(run.font.color));
+            painter.drawText(QPointF(rich.rect.left + run.x, rich.rect.top + line.baseline), qText(run.text));
+        }
+    painter.restore();
+}
+
+void paintGradient(QPainter& painter, const engine::PreparedGradient& g) {
+    const QRectF r = qRect(g.rect);
+    QLinearGradient gradient(r.topLeft(), g.style == engine::GradientStyle::Horizontal ? r.topRight() : r.bottomLeft());
+    gradient.setColorAt(0, qColor(g.startColor));
+    gradient.setColorAt(1, qColor(g.endColor));
+    painter.fillRect(r, gradient);
+}
+
+}  // namespace
+
+void PaintPreparedPage(QPainter& painter, const engine::PreparedPage& page) {
+    const double dpi = deviceDpi(painter);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    // Backgrounds first: a memo's fill never covers the frame of the memo above it.
+    for (const engine::PreparedBand& band : page.bands)
+        for (const engine::PreparedObject& object : band.objects) {
+            if (const auto* t = std::get_if<engine::PreparedText>(&object); t && t->fill)
+                painter.fillRect(qRect(t->rect), qColor(*t->fill));
+            else if (const auto* g = std::get_if<engine::PreparedGradient>(&object))
+                paintGradient(painter, *g);
+        }
+    for (const engine::PreparedBand& band : page.bands)
+        for (const engine::PreparedObject& object : band.objects) {
+            if (const auto* t = std::get_if<engine::PreparedText>(&object))
+                paintText(painter, *t, dpi);
+            else if (const auto* rich = std::get_if<engine::PreparedRich>(&object))
+                paintRich(painter, *rich, dpi);
+        }
+    painter.restore();
+}
+
+void PaintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page) {
+    painter.save();
+    const QPaintDevice* device = painter.device();
+    const double dpiX = device ? device->logicalDpiX() : engine::kUnitsPerInch;
+    painter.scale(dpiX / engine::kUnitsPerInch, deviceDpi(painter) / engine::kUnitsPerInch);
+    PaintPreparedPage(painter, page);
+    painter.restore();
+}
+
+}  // namespace printing::render

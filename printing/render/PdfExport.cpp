@@ -1,0 +1,135 @@
+#include "printing/render/PdfExport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "printing/render/PagePainter.h"
+
+namespace printing::render {
+
+namespace {
+
+constexpr int kPdfResolution = 1200;
+
+QPageLayout pageLayoutOf(const engine::PageFormat& f) {
+    const QPageSize size = f.paperSize == 9 ? QPageSize(QPageSize::A4)
+                                            : QPageSize(QSizeF(f.paperWidth, f.paperHeight), QPageSize::Millimeter);
+    return QPageLayout(size,
+                       f.orientation == engine::Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+// Qt's own PDF of the pages, in memory.
+bool paintPdf(const engine::PreparedReport& report, const std::string& creator, QByteArray& out) {
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(kPdfResolution);
+    writer.setCreator(QString::fromStdString(creator));
+    if (!report.pages.empty()) writer.setPageLayout(pageLayoutOf(report.pages.front().format));
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(pageLayoutOf(report.pages[i].format));
+            if (!writer.newPage()) return false;
+        }
+        PaintPreparedPageOn(painter, report.pages[i]);
+    }
+    return painter.end();
+}
+
+// A file beside `path` under a name of its own, open for writing.
+std::string temporaryBeside(const std::string& path, FILE*& file, std::string& error) {
+    std::string name = path + ".XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return {};
+    }
+    // mkstemp makes the file private; the export gets the rights of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    file = ::fdopen(fd, "wb");
+    if (!file) {
+        error = std::strerror(errno);
+        ::close(fd);
+        ::unlink(name.c_str());
+        return {};
+    }
+    return name;
+}
+
+}  // namespace
+
+PdfDocumentInfo PdfExportInfo(std::string author) {
+    return {std::move(author), "VentrixGas PDF Export", "VentrixGas", "VentrixGas"};
+}
+
+bool PdfExport::Write(const engine::PreparedReport& report, const std::string& path) {
+    error_.clear();
+    QByteArray painted;
+    if (!paintPdf(report, info_.creator, painted) || painted.isEmpty()) {
+        error_ = "не удалось построить страницы PDF";
+        return false;
+    }
+
+    FILE* file = nullptr;
+    std::string reason;
+    const std::string temporary = temporaryBeside(path, file, reason);
+    if (temporary.empty()) {
+        error_ = "не удалось создать файл рядом с \"" + path + "\": " + reason;
+        return false;
+    }
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("report", painted.constData(), static_cast<std::size_t>(painted.size()));
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        if (!info.isDictionary()) {
+            info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+            trailer.replaceKey("/Info", info);
+        }
+        info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(info_.author));
+        info.replaceKey("/Subject", QPDFObjectHandle::newUnicodeString(info_.subject));
+        info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(info_.creator));
+        info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(info_.producer));
+
+        QPDFWriter writer(pdf);
+        writer.setOutputFile(temporary.c_str(), file, true);
+        file = nullptr;  // the writer closes it
+        writer.setCompressStreams(false);
+        writer.setDecodeLevel(qpdf_dl_generalized);
+        writer.setObjectStreamMode(qpdf_o_disable);
+        writer.write();
+    } catch (const std::exception& e) {
+        if (file) std::fclose(file);
+        ::unlink(temporary.c_str());
+        error_ = std::string("не удалось записать PDF: ") + e.what();
+        return false;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error_ = "не удалось записать файл \"" + path + "\": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace printing::render

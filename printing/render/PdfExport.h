@@ -1,0 +1,37 @@
+#pragma once
+// The PDF export: the prepared pages painted into a PDF with the fonts embedded, then
+// rewritten with the document information set and every stream left uncompressed. The
+// file appears under its name only when it is whole: it is written beside it under a
+// temporary name and renamed.
+
+#include <string>
+
+#include "printing/engine/PreparedReport.h"
+
+namespace printing::render {
+
+struct PdfDocumentInfo {
+    std::string author;
+    std::string subject;
+    std::string creator;
+    std::string producer;
+};
+
+// The stored settings of the PDF filter, with the organisation's name as the author.
+PdfDocumentInfo PdfExportInfo(std::string author);
+
+class PdfExport {
+public:
+    explicit PdfExport(PdfDocumentInfo info) : info_(std::move(info)) {}
+
+    // False when the file could not be written; errorString() says why, and neither the
+    // file nor a temporary one is left behind.
+    bool Write(const engine::PreparedReport& report, const std::string& path);
+    const std::string& errorString() const { return error_; }
+
+private:
+    PdfDocumentInfo info_;
+    std::string error_;
+};
+
+}  // namespace printing::render

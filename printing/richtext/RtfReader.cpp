@@ -1,0 +1,774 @@
+#include "printing/richtext/RtfReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/Cp1251.h"
+
+namespace printing {
+
+namespace {
+
+constexpr std::string_view kTooLarge = "Текст RTF слишком велик: больше 16 МБ";
+constexpr std::string_view kNulCharacter = "В тексте встретился нулевой байт: это не текст RTF";
+constexpr std::string_view kUnclosedGroups = "Текст RTF оборван: не закрыто групп: ";
+constexpr std::string_view kTooDeep = "В тексте RTF слишком глубокая вложенность групп: больше ";
+constexpr std::string_view kLongWord = "В тексте RTF слишком длинное управляющее слово";
+constexpr std::string_view kLongParameter = "В тексте RTF слишком большой параметр управляющего слова \\";
+constexpr std::string_view kBadHex = "В тексте RTF неверный код символа после \\'";
+constexpr std::string_view kTrailingBackslash = "Текст RTF оборван после обратной косой черты";
+constexpr std::string_view kBadBinary = "В тексте RTF неверная длина двоичных данных \\bin";
+constexpr std::string_view kTooManyParagraphs = "В тексте слишком много абзацев: больше ";
+constexpr std::string_view kTooManyRuns = "В тексте RTF слишком много фрагментов текста: больше ";
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Half-points: RTF's default size and the rich edit control's largest (1638 points).
+constexpr int kDefaultHalfPoints = 24;
+constexpr int kMaxHalfPoints = 3276;
+
+std::string atPosition(std::size_t pos) { return " (позиция " + std::to_string(pos) + ")"; }
+
+// ---------------------------------------------------------------------------------------
+// Code pages of the 8-bit characters.
+
+enum class CodePage { Cp1251, Cp1252 };
+
+// Code points of Windows-1252's 0x80..0x9F; the rest of it is Latin-1. The five bytes the
+// code page leaves unassigned keep their C1 code points, as Windows maps them.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char32_t decodeByte(std::uint8_t b, CodePage cp) {
+    if (cp == CodePage::Cp1251) return base::cp1251ToUnicode(b);
+    if (b >= 0x80 && b < 0xA0) return kCp1252High[b - 0x80];
+    return b;
+}
+
+std::optional<CodePage> codePageOfNumber(std::int32_t n) {
+    if (n == 1251) return CodePage::Cp1251;
+    if (n == 1252) return CodePage::Cp1252;
+    return std::nullopt;
+}
+
+// \fcharset: 204 Russian, 0 Western; the others are read in the document's code page.
+std::optional<CodePage> codePageOfCharset(std::int32_t charset) {
+    if (charset == 204) return CodePage::Cp1251;
+    if (charset == 0) return CodePage::Cp1252;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------
+// The block's text once its encoding is known.
+
+class SourceText {
+public:
+    // Bytes with a Unicode signature are decoded; other bytes stay 8-bit characters whose
+    // meaning depends on the code page in force where they stand.
+    explicit SourceText(std::string_view bytes) {
+        auto starts = [&](std::string_view sig) { return bytes.substr(0, sig.size()) == sig; };
+        if (starts("\xEF\xBB\xBF")) {
+            eightBit_ = false;
+            const std::string_view utf8 = bytes.substr(3);
+            std::size_t pos = 0;
+            while (pos < utf8.size())
+                wide_.push_back(base::nextUtf8(utf8, pos));
+        } else if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
+            eightBit_ = false;
+            decodeUtf16(bytes.substr(2), bytes[0] == '\xFE');
+        } else {
+            bytes_ = bytes;
+        }
+    }
+
+    bool eightBit() const { return eightBit_; }
+    std::size_t size() const { return eightBit_ ? bytes_.size() : wide_.size(); }
+    char32_t at(std::size_t i) const { return eightBit_ ? static_cast<unsigned char>(bytes_[i]) : wide_[i]; }
+
+private:
+    void decodeUtf16(std::string_view bytes, bool bigEndian) {
+        const std::size_t units = bytes.size() / 2;
+        auto unit = [&](std::size_t i) -> char32_t {
+            const auto b0 = static_cast<unsigned char>(bytes[2 * i]);
+            const auto b1 = static_cast<unsigned char>(bytes[2 * i + 1]);
+            return bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+        };
+        wide_.reserve(units);
+        for (std::size_t i = 0; i < units; ++i) {
+            const char32_t u = unit(i);
+            if (u >= 0xD800 && u < 0xDC00 && i + 1 < units && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
+                wide_.push_back(0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+                ++i;
+            } else if (u >= 0xD800 && u < 0xE000) {
+                wide_.push_back(kReplacement);
+            } else {
+                wide_.push_back(u);
+            }
+        }
+        if (bytes.size() % 2 != 0) wide_.push_back(kReplacement);
+    }
+
+    bool eightBit_ = true;
+    std::string_view bytes_;
+    std::u32string wide_;
+};
+
+// The system code page's reading of an 8-bit character outside RTF.
+char32_t plainChar(const SourceText& text, std::size_t i) {
+    const char32_t c = text.at(i);
+    return text.eightBit() && c >= 0x80 ? base::cp1251ToUnicode(static_cast<std::uint8_t>(c)) : c;
+}
+
+bool fail(std::string& error, std::string_view message, std::string_view detail = {}) {
+    error = std::string(message) + std::string(detail);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Plain text: one paragraph per line in the view's default format.
+
+bool readPlainText(const SourceText& text, std::size_t begin, std::size_t end, RichTextDocument& out,
+                   std::string& error) {
+    RichTextDocument doc;
+    RichParagraph para;
+    auto endLine = [&] {
+        if (doc.paragraphs.size() >= RtfReader::kMaxParagraphs)
+            return fail(error, kTooManyParagraphs, std::to_string(RtfReader::kMaxParagraphs));
+        doc.paragraphs.push_back(std::move(para));
+        para = RichParagraph{};
+        return true;
+    };
+    for (std::size_t i = begin; i < end; ++i) {
+        const char32_t c = plainChar(text, i);
+        if (c == 0) return fail(error, kNulCharacter, atPosition(i));
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < end && text.at(i + 1) == '\n') ++i;
+            if (!endLine()) return false;
+        } else if (c == '\t' || c >= 0x20) {
+            if (para.runs.empty()) para.runs.emplace_back();
+            base::appendUtf8(para.runs.back().text, c);
+        }
+    }
+    if (begin < end && !endLine()) return false;
+    out = std::move(doc);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// RTF.
+
+enum class Word {
+    AnsiCodePage,
+    DefaultFont,
+    UnicodeSkip,
+    Unicode,
+    FontTable,
+    ColorTable,
+    SkippedDestination,
+    Font,
+    FontCharset,
+    FontCodePage,
+    Red,
+    Green,
+    Blue,
+    Paragraph,
+    ParagraphDefaults,
+    AlignLeft,
+    AlignCenter,
+    AlignRight,
+    AlignJustify,
+    FirstIndent,
+    LeftIndent,
+    RightIndent,
+    SpaceBefore,
+    SpaceAfter,
+    TabStop,
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineNone,
+    FontSize,
+    Color,
+    Character,  // a special character, the code point in the table below
+};
+
+constexpr std::string_view kUnderlineWords =
+    "ul uld uldash uldashd uldashdd uldb ulhwave ulldash ulth ulthd ulthdash ulthdashd ulthdashdd ulthldash "
+    "ululdbwave ulw ulwave";
+
+// Destinations whose content is not text of the view: styles, document information, pictures,
+// objects, headers and footers, footnotes, field instructions, bookmarks, list and revision
+// tables, and what newer writers add for themselves.
+constexpr std::string_view kSkippedDestinations =
+    "stylesheet info pict object header headerl headerr headerf footer footerl footerr footerf footnote "
+    "annotation fldinst xe tc txe rxe bkmkstart bkmkend listtable listoverridetable revtbl rsidtbl generator "
+    "themedata colorschememapping datastore latentstyles pgdsctbl nonshppict shp do pn filetbl ftnsep ftnsepc "
+    "ftncn aftnsep aftnsepc aftncn template userprops xmlnstbl mmathPr fchars lchars";
+
+std::vector<std::string_view> wordsOf(std::string_view list) {
+    std::vector<std::string_view> words;
+    while (!list.empty()) {
+        const std::size_t blank = std::min(list.find(' '), list.size());
+        if (blank > 0) words.push_back(list.substr(0, blank));
+        list.remove_prefix(std::min(blank + 1, list.size()));
+    }
+    return words;
+}
+
+struct WordEntry {
+    Word word;
+    char32_t character = 0;
+};
+
+const std::unordered_map<std::string_view, WordEntry>& wordTable() {
+    static const std::unordered_map<std::string_view, WordEntry> table = [] {
+        std::unordered_map<std::string_view, WordEntry> t = {
+            {"ansicpg", {Word::AnsiCodePage}},
+            {"deff", {Word::DefaultFont}},
+            {"uc", {Word::UnicodeSkip}},
+            {"u", {Word::Unicode}},
+            {"fonttbl", {Word::FontTable}},
+            {"colortbl", {Word::ColorTable}},
+            {"f", {Word::Font}},
+            {"fcharset", {Word::FontCharset}},
+            {"cpg", {Word::FontCodePage}},
+            {"red", {Word::Red}},
+            {"green", {Word::Green}},
+            {"blue", {Word::Blue}},
+            {"par", {Word::Paragraph}},
+            // A table row ends like a paragraph; a cell is set off from the next by a tab.
+            {"row", {Word::Paragraph}},
+            {"pard", {Word::ParagraphDefaults}},
+            {"ql", {Word::AlignLeft}},
+            {"qc", {Word::AlignCenter}},
+            {"qr", {Word::AlignRight}},
+            {"qj", {Word::AlignJustify}},
+            {"fi", {Word::FirstIndent}},
+            {"li", {Word::LeftIndent}},
+            {"ri", {Word::RightIndent}},
+            {"sb", {Word::SpaceBefore}},
+            {"sa", {Word::SpaceAfter}},
+            {"tx", {Word::TabStop}},
+            {"plain", {Word::Plain}},
+            {"b", {Word::Bold}},
+            {"i", {Word::Italic}},
+            {"ulnone", {Word::UnderlineNone}},
+            {"fs", {Word::FontSize}},
+            {"cf", {Word::Color}},
+            {"tab", {Word::Character, U'\t'}},
+            {"cell", {Word::Character, U'\t'}},
+            {"line", {Word::Character, U'\n'}},
+            {"emdash", {Word::Character, 0x2014}},
+            {"endash", {Word::Character, 0x2013}},
+            {"emspace", {Word::Character, 0x2003}},
+            {"enspace", {Word::Character, 0x2002}},
+            {"qmspace", {Word::Character, 0x2005}},
+            {"bullet", {Word::Character, 0x2022}},
+            {"lquote", {Word::Character, 0x2018}},
+            {"rquote", {Word::Character, 0x2019}},
+            {"ldblquote", {Word::Character, 0x201C}},
+            {"rdblquote", {Word::Character, 0x201D}},
+        };
+        // Every kind of underline reads as underline.
+        for (const std::string_view ul : wordsOf(kUnderlineWords))
+            t.emplace(ul, WordEntry{Word::Underline});
+        for (const std::string_view d : wordsOf(kSkippedDestinations))
+            t.emplace(d, WordEntry{Word::SkippedDestination});
+        return t;
+    }();
+    return table;
+}
+
+// Properties a group carries and restores at its end.
+struct CharState {
+    int font = -1;  // font table index; -1: the document's default font
+    int halfPoints = kDefaultHalfPoints;
+    bool bold = false, italic = false, underline = false;
+    int color = 0;  // colour table index
+};
+
+struct ParaState {
+    RichAlignment alignment = RichAlignment::Left;
+    int firstIndent = 0, leftIndent = 0, rightIndent = 0, spaceBefore = 0, spaceAfter = 0;
+    std::vector<int> tabStops;
+};
+
+enum class Destination { Text, Skip, FontTable, ColorTable };
+
+struct GroupState {
+    Destination destination = Destination::Text;
+    CharState chars;
+    ParaState para;
+    int unicodeSkip = 1;  // \uc: fallback characters after each \u
+};
+
+struct FontEntry {
+    std::string family;
+    std::optional<CodePage> codePage;
+    bool named = false;
+};
+
+class RtfParser {
+public:
+    RtfParser(const SourceText& text, std::size_t begin, std::size_t end) : text_(text), pos_(begin), end_(end) {}
+
+    bool parse(RichTextDocument& out, std::string& error) {
+        while (pos_ < end_ && error_.empty() && !finished_)
+            step();
+        if (error_.empty() && !finished_) error_ = std::string(kUnclosedGroups) + std::to_string(stack_.size());
+        if (!error_.empty()) {
+            error = error_;
+            return false;
+        }
+        out = std::move(doc_);
+        return true;
+    }
+
+private:
+    void failAt(std::string_view message, std::string_view detail = {}) {
+        error_ = std::string(message) + std::string(detail) + atPosition(pos_);
+    }
+
+    void step() {
+        const char32_t c = text_.at(pos_);
+        if (c == '{') {
+            ++pos_;
+            openGroup();
+        } else if (c == '}') {
+            ++pos_;
+            closeGroup();
+        } else if (c == '\\') {
+            controlSequence();
+        } else {
+            ++pos_;
+            if (c == '\r' || c == '\n') return;
+            if (c == 0) {
+                --pos_;
+                failAt(kNulCharacter);
+                return;
+            }
+            if (skipFallback()) return;
+            if (c == '\t') {
+                put(c);
+            } else if (c >= 0x20) {
+                if (text_.eightBit() && c >= 0x80)
+                    putByte(static_cast<std::uint8_t>(c));
+                else
+                    put(c);
+            }
+        }
+    }
+
+    // A character standing for the \u before it, for readers that know no Unicode: skipped.
+    bool skipFallback() {
+        if (fallbackLeft_ == 0) return false;
+        --fallbackLeft_;
+        return true;
+    }
+
+    void openGroup() {
+        fallbackLeft_ = 0;
+        if (static_cast<int>(stack_.size()) >= RtfReader::kMaxGroupDepth) {
+            failAt(kTooDeep, std::to_string(RtfReader::kMaxGroupDepth));
+            return;
+        }
+        stack_.push_back(state_);
+        runOpen_ = false;
+    }
+
+    void closeGroup() {
+        fallbackLeft_ = 0;
+        if (stack_.empty()) return;  // the document ended with the first group
+        if (state_.destination == Destination::FontTable) endFontName();
+        // The last paragraph takes the formats in force inside the document.
+        if (stack_.size() == 1) endDocument();
+        state_ = std::move(stack_.back());
+        stack_.pop_back();
+        runOpen_ = false;
+        // What follows the document's closing brace is not part of it.
+        if (stack_.empty()) finished_ = true;
+    }
+
+    void controlSequence() {
+        ++pos_;  // the backslash
+        if (pos_ >= end_) {
+            failAt(kTrailingBackslash);
+            return;
+        }
+        const char32_t c = text_.at(pos_);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            controlWord();
+            return;
+        }
+        ++pos_;
+        if (c == '\'') {
+            hexCharacter();
+            return;
+        }
+        if (skipFallback()) return;
+        switch (c) {
+            case '\\':
+            case '{':
+            case '}': put(c); break;
+            case '~': put(0x00A0); break;  // non-breaking space
+            case '_': put(0x2011); break;  // non-breaking hyphen
+            case '\t': put(U'\t'); break;
+            case '*': state_.destination = Destination::Skip; break;
+            case '\r':
+            case '\n': endParagraph(); break;
+            default: break;  // optional hyphen, formula and index marks: nothing to show
+        }
+    }
+
+    static int hexValue(char32_t c) {
+        if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+        if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+        if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+        return -1;
+    }
+
+    void hexCharacter() {
+        const int high = pos_ < end_ ? hexValue(text_.at(pos_)) : -1;
+        const int low = pos_ + 1 < end_ ? hexValue(text_.at(pos_ + 1)) : -1;
+        if (high < 0 || low < 0) {
+            failAt(kBadHex);
+            return;
+        }
+        pos_ += 2;
+        if (skipFallback()) return;
+        putByte(static_cast<std::uint8_t>(high * 16 + low));
+    }
+
+    void controlWord() {
+        const std::size_t start = pos_;
+        std::string name;
+        while (pos_ < end_) {
+            const char32_t c = text_.at(pos_);
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) break;
+            if (name.size() >= RtfReader::kMaxWordLetters) {
+                pos_ = start;
+                failAt(kLongWord);
+                return;
+            }
+            name.push_back(static_cast<char>(c));
+            ++pos_;
+        }
+        bool hasParameter = false;
+        std::int64_t value = 0;
+        bool negative = false;
+        auto isDigit = [&](std::size_t i) { return i < end_ && text_.at(i) >= '0' && text_.at(i) <= '9'; };
+        if (pos_ < end_ && text_.at(pos_) == '-' && isDigit(pos_ + 1)) {
+            negative = true;
+            ++pos_;
+        }
+        std::size_t digits = 0;
+        while (isDigit(pos_)) {
+            if (++digits > RtfReader::kMaxParameterDigits) {
+                pos_ = start;
+                failAt(kLongParameter, name);
+                return;
+            }
+            value = value * 10 + (text_.at(pos_) - '0');
+            hasParameter = true;
+            ++pos_;
+        }
+        if (negative) value = -value;
+        if (value > std::numeric_limits<std::int32_t>::max() || value < std::numeric_limits<std::int32_t>::min()) {
+            pos_ = start;
+            failAt(kLongParameter, name);
+            return;
+        }
+        if (pos_ < end_ && text_.at(pos_) == ' ') ++pos_;  // the delimiter belongs to the word
+
+        const auto param = static_cast<std::int32_t>(value);
+        if (name == "bin") {
+            // Binary data follows, whatever the destination: step over it.
+            if (param < 0 || static_cast<std::size_t>(param) > end_ - pos_) {
+                failAt(kBadBinary);
+                return;
+            }
+            pos_ += static_cast<std::size_t>(param);
+        }
+        if (skipFallback()) return;
+        const auto it = wordTable().find(name);
+        if (it != wordTable().end()) apply(it->second, hasParameter, param);
+    }
+
+    static int clampTwips(std::int32_t v, int low) { return std::clamp<std::int32_t>(v, low, RtfReader::kMaxTwips); }
+
+    void apply(const WordEntry& entry, bool hasParameter, std::int32_t param) {
+        const bool on = !hasParameter || param != 0;
+        Destination& dest = state_.destination;
+        switch (entry.word) {
+            case Word::UnicodeSkip: state_.unicodeSkip = std::clamp<std::int32_t>(param, 0, 16); return;
+            case Word::Unicode:
+                putUnicodeUnit(param);
+                fallbackLeft_ = state_.unicodeSkip;
+                return;
+            case Word::SkippedDestination: dest = Destination::Skip; return;
+            default: break;
+        }
+        if (dest == Destination::Skip) return;
+        if (dest == Destination::FontTable) {
+            applyInFontTable(entry.word, param);
+            return;
+        }
+        if (dest == Destination::ColorTable) {
+            const auto component = static_cast<std::uint8_t>(std::clamp<std::int32_t>(param, 0, 255));
+            if (entry.word == Word::Red) pendingColor_.red = component;
+            if (entry.word == Word::Green) pendingColor_.green = component;
+            if (entry.word == Word::Blue) pendingColor_.blue = component;
+            return;
+        }
+        CharState& chars = state_.chars;
+        ParaState& para = state_.para;
+        switch (entry.word) {
+            case Word::AnsiCodePage:
+                if (const auto cp = codePageOfNumber(param)) documentCodePage_ = *cp;
+                break;
+            case Word::DefaultFont: defaultFont_ = param; break;
+            case Word::FontTable:
+                dest = Destination::FontTable;
+                fontBeingNamed_.reset();
+                break;
+            case Word::ColorTable:
+                dest = Destination::ColorTable;
+                pendingColor_ = RichColor{};
+                break;
+            case Word::Paragraph: endParagraph(); break;
+            case Word::ParagraphDefaults: para = ParaState{}; break;
+            case Word::AlignLeft: para.alignment = RichAlignment::Left; break;
+            case Word::AlignCenter: para.alignment = RichAlignment::Center; break;
+            case Word::AlignRight: para.alignment = RichAlignment::Right; break;
+            case Word::AlignJustify: para.alignment = RichAlignment::Justify; break;
+            case Word::FirstIndent: para.firstIndent = clampTwips(param, -RtfReader::kMaxTwips); break;
+            case Word::LeftIndent: para.leftIndent = clampTwips(param, -RtfReader::kMaxTwips); break;
+            case Word::RightIndent: para.rightIndent = clampTwips(param, -RtfReader::kMaxTwips); break;
+            case Word::SpaceBefore: para.spaceBefore = clampTwips(param, 0); break;
+            case Word::SpaceAfter: para.spaceAfter = clampTwips(param, 0); break;
+            case Word::TabStop:
+                if (param > 0 && para.tabStops.size() < RtfReader::kMaxTabStops)
+                    para.tabStops.push_back(clampTwips(param, 0));
+                break;
+            case Word::Plain: chars = CharState{}; break;
+            case Word::Font: chars.font = param; break;
+            case Word::Bold: chars.bold = on; break;
+            case Word::Italic: chars.italic = on; break;
+            case Word::Underline: chars.underline = on; break;
+            case Word::UnderlineNone: chars.underline = false; break;
+            case Word::FontSize:
+                chars.halfPoints = param > 0 ? std::min(param, kMaxHalfPoints) : kDefaultHalfPoints;
+                break;
+            case Word::Color: chars.color = std::max<std::int32_t>(param, 0); break;
+            case Word::Character: put(entry.character); return;
+            default: return;
+        }
+        runOpen_ = false;
+    }
+
+    void applyInFontTable(Word word, std::int32_t param) {
+        if (word == Word::Font) {
+            endFontName();
+            fontBeingNamed_.reset();
+            if (fonts_.count(param) == 0 && fonts_.size() >= RtfReader::kMaxTableEntries) return;
+            fontBeingNamed_ = param;
+            fonts_[param];
+            return;
+        }
+        if (!fontBeingNamed_) return;
+        FontEntry& font = fonts_[*fontBeingNamed_];
+        if (word == Word::FontCharset && !font.codePage) font.codePage = codePageOfCharset(param);
+        if (word == Word::FontCodePage) {
+            if (const auto cp = codePageOfNumber(param)) font.codePage = cp;
+        }
+    }
+
+    // The name of the entry being read ends at ';' or with its group.
+    void endFontName() {
+        if (!fontBeingNamed_) return;
+        FontEntry& font = fonts_[*fontBeingNamed_];
+        if (!font.named && !fontName_.empty()) {
+            std::size_t b = fontName_.find_first_not_of(' ');
+            std::size_t e = fontName_.find_last_not_of(' ');
+            font.family = b == std::string::npos ? std::string() : fontName_.substr(b, e - b + 1);
+            font.named = true;
+        }
+        fontName_.clear();
+        fontNameLength_ = 0;
+    }
+
+    CodePage codePageInForce() const {
+        const int index = state_.destination == Destination::FontTable && fontBeingNamed_ ? *fontBeingNamed_
+                          : state_.chars.font >= 0                                        ? state_.chars.font
+                                                                                          : defaultFont_;
+        const auto it = fonts_.find(index);
+        if (it != fonts_.end() && it->second.codePage) return *it->second.codePage;
+        return documentCodePage_;
+    }
+
+    void putByte(std::uint8_t b) { put(decodeByte(b, codePageInForce())); }
+
+    // One UTF-16 unit of \u: halves of a pair are joined, a lone half is not a character.
+    void putUnicodeUnit(std::int32_t param) {
+        const std::int32_t v = param < 0 ? param + 0x10000 : param;
+        put(v >= 0 && v <= 0xFFFF ? static_cast<char32_t>(v) : kReplacement);
+    }
+
+    void put(char32_t c) {
+        if (c >= 0xD800 && c < 0xDC00) {
+            flushHighSurrogate();
+            highSurrogate_ = c;
+            return;
+        }
+        if (c >= 0xDC00 && c < 0xE000) {
+            c = highSurrogate_ ? 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (c - 0xDC00) : kReplacement;
+            highSurrogate_ = 0;
+        } else {
+            flushHighSurrogate();
+        }
+        putCharacter(c);
+    }
+
+    void flushHighSurrogate() {
+        if (highSurrogate_ == 0) return;
+        highSurrogate_ = 0;
+        putCharacter(kReplacement);
+    }
+
+    void putCharacter(char32_t c) {
+        switch (state_.destination) {
+            case Destination::Skip: return;
+            case Destination::FontTable:
+                if (c == ';')
+                    endFontName();
+                else if (fontBeingNamed_ && fontNameLength_ < RtfReader::kMaxFontNameLength) {
+                    base::appendUtf8(fontName_, c);
+                    ++fontNameLength_;
+                }
+                return;
+            case Destination::ColorTable:
+                if (c == ';') {
+                    if (colors_.size() < RtfReader::kMaxTableEntries) colors_.push_back(pendingColor_);
+                    pendingColor_ = RichColor{};
+                }
+                return;
+            case Destination::Text: break;
+        }
+        if (!runOpen_) {
+            RichCharFormat format = currentFormat();
+            if (paragraph_.runs.empty() || !(paragraph_.runs.back().format == format)) {
+                if (runCount_ >= RtfReader::kMaxRuns) {
+                    failAt(kTooManyRuns, std::to_string(RtfReader::kMaxRuns));
+                    return;
+                }
+                ++runCount_;
+                paragraph_.runs.push_back(RichRun{{}, std::move(format)});
+            }
+            runOpen_ = true;
+        }
+        base::appendUtf8(paragraph_.runs.back().text, c);
+    }
+
+    RichCharFormat currentFormat() const {
+        const CharState& chars = state_.chars;
+        RichCharFormat f;
+        const auto font = fonts_.find(chars.font >= 0 ? chars.font : defaultFont_);
+        if (font != fonts_.end()) f.fontFamily = font->second.family;
+        f.fontSize = chars.halfPoints / 2.0;
+        f.bold = chars.bold;
+        f.italic = chars.italic;
+        f.underline = chars.underline;
+        // Index 0 is the automatic colour where the table starts with an empty entry.
+        if (chars.color >= 0 && static_cast<std::size_t>(chars.color) < colors_.size()) f.color = colors_[chars.color];
+        return f;
+    }
+
+    void endParagraph() {
+        if (state_.destination != Destination::Text) return;
+        flushHighSurrogate();
+        if (doc_.paragraphs.size() >= RtfReader::kMaxParagraphs) {
+            failAt(kTooManyParagraphs, std::to_string(RtfReader::kMaxParagraphs));
+            return;
+        }
+        const ParaState& para = state_.para;
+        paragraph_.alignment = para.alignment;
+        paragraph_.firstIndent = para.firstIndent;
+        paragraph_.leftIndent = para.leftIndent;
+        paragraph_.rightIndent = para.rightIndent;
+        paragraph_.spaceBefore = para.spaceBefore;
+        paragraph_.spaceAfter = para.spaceAfter;
+        paragraph_.tabStops = para.tabStops;
+        std::sort(paragraph_.tabStops.begin(), paragraph_.tabStops.end());
+        paragraph_.tabStops.erase(std::unique(paragraph_.tabStops.begin(), paragraph_.tabStops.end()),
+                                  paragraph_.tabStops.end());
+        paragraph_.markFormat = currentFormat();
+        doc_.paragraphs.push_back(std::move(paragraph_));
+        paragraph_ = RichParagraph{};
+        runOpen_ = false;
+    }
+
+    // The last paragraph needs no \par; an empty one after the last \par is no paragraph.
+    void endDocument() {
+        flushHighSurrogate();
+        if (!paragraph_.runs.empty()) endParagraph();
+    }
+
+    const SourceText& text_;
+    std::size_t pos_;
+    const std::size_t end_;
+    std::string error_;
+    bool finished_ = false;
+
+    GroupState state_;
+    std::vector<GroupState> stack_;
+    int fallbackLeft_ = 0;
+    char32_t highSurrogate_ = 0;
+
+    CodePage documentCodePage_ = CodePage::Cp1251;
+    std::int32_t defaultFont_ = 0;
+    std::map<std::int32_t, FontEntry> fonts_;
+    std::optional<std::int32_t> fontBeingNamed_;
+    std::string fontName_;
+    std::size_t fontNameLength_ = 0;  // characters
+    std::vector<RichColor> colors_;
+    RichColor pendingColor_;
+
+    RichTextDocument doc_;
+    RichParagraph paragraph_;
+    std::size_t runCount_ = 0;
+    bool runOpen_ = false;  // the last run of the paragraph has the format in force
+};
+
+}  // namespace
+
+bool RtfReader::read(std::string_view bytes, RichTextDocument& out) {
+    error_.clear();
+    if (bytes.size() > kMaxInputBytes) return fail(error_, kTooLarge);
+    const SourceText text(bytes);
+    // Blanks and control characters around the text are not part of it.
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && text.at(begin) <= ' ')
+        ++begin;
+    while (end > begin && text.at(end - 1) <= ' ')
+        --end;
+
+    static constexpr std::u32string_view kSignature = U"{\\rtf";
+    bool rtf = end - begin >= kSignature.size();
+    for (std::size_t i = 0; rtf && i < kSignature.size(); ++i)
+        rtf = text.at(begin + i) == kSignature[i];
+    if (!rtf) return readPlainText(text, begin, end, out, error_);
+    return RtfParser(text, begin, end).parse(out, error_);
+}
+
+}  // namespace printing

@@ -1,0 +1,96 @@
+#include "printing/richtext/TitleEndRtf.h"
+
+#include <cstdint>
+
+#include "platform/FileHandle.h"
+#include "printing/richtext/RtfReader.h"
+
+namespace printing {
+
+namespace {
+
+constexpr std::string_view kNoPath = "Не задан путь к файлу RTF";
+constexpr std::string_view kNotFound = "Не найден файл RTF ";
+constexpr std::string_view kUnreadable = "Не удалось прочитать файл RTF ";
+constexpr std::string_view kTooLarge = "Файл RTF больше 16 МБ: ";
+
+}  // namespace
+
+bool RtfBlocksSuppressed(const exchange::INFORM_PRINT_PROTOCOL& protocol) {
+    if (protocol.DoExport == 0) return false;
+    const std::uint8_t f = protocol.ExportFormat;
+    return f == 2 || f == 4 || f == 5 || f == 6;
+}
+
+bool RtfBlockWanted(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {
+    const std::uint8_t flag = which == RtfBlock::Title ? protocol.PrintTitleRTF : protocol.PrintEndRTF;
+    return flag != 0 && !RtfBlocksSuppressed(protocol);
+}
+
+const std::string& RtfBlockPath(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {
+    return which == RtfBlock::Title ? protocol.TitleRTFFileName : protocol.EndRTFFileName;
+}
+
+bool ReadRtfBlockFile(const std::string& path, RichTextDocument& doc, std::string& error) {
+    error.clear();
+    if (path.empty()) {
+        error = kNoPath;
+        return false;
+    }
+    if (!platform::fileExists(path)) {
+        error = std::string(kNotFound) + path;
+        return false;
+    }
+    platform::FileHandle file;
+    if (!file.open(path, platform::FileHandle::Mode::Read)) {
+        error = std::string(kUnreadable) + path;
+        return false;
+    }
+    const std::int64_t length = file.length();
+    if (length < 0) {
+        error = std::string(kUnreadable) + path;
+        return false;
+    }
+    if (static_cast<std::uint64_t>(length) > kMaxRtfBlockFileBytes) {
+        error = std::string(kTooLarge) + path;
+        return false;
+    }
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    if (!file.readAt(0, bytes.data(), bytes.size())) {
+        error = std::string(kUnreadable) + path;
+        return false;
+    }
+    RtfReader reader;
+    if (!reader.read(bytes, doc)) {
+        error = "Файл RTF " + path + ": " + reader.errorString();
+        return false;
+    }
+    return true;
+}
+
+RtfBlockContent LoadRtfBlock(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {
+    RtfBlockContent block;
+    block.wanted = RtfBlockWanted(protocol, which);
+    if (block.wanted) ReadRtfBlockFile(RtfBlockPath(protocol, which), block.document, block.error);
+    return block;
+}
+
+std::optional<RichViewContent> LoadTitleEndRtf(std::string_view objectName,
+                                               const exchange::INFORM_PRINT_PROTOCOL& protocol,
+                                               const RichTextDocument& titleRtf, const RichTextDocument& endRtf) {
+    std::uint8_t flag = 0;
+    const RichTextDocument* text = nullptr;
+    if (objectName == "Rich1") {
+        flag = protocol.PrintTitleRTF;
+        text = &titleRtf;
+    } else if (objectName == "Rich2") {
+        flag = protocol.PrintEndRTF;
+        text = &endRtf;
+    } else {
+        return std::nullopt;
+    }
+    if (flag == 0) return RichViewContent{false, {}};
+    return RichViewContent{true, *text};
+}
+
+}  // namespace printing

@@ -1,0 +1,100 @@
+// What the viewer shows at start and after a refresh: the newest day, or the day the operator
+// chose while it still exists, read again.
+
+#include "journalviewer/JournalViewerModel.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/support/JournalFiles.h"
+#include "tests/support/TempDir.h"
+
+using namespace journalviewer;
+using testsupport::dayCountOf;
+
+namespace {
+
+class ViewerModel : public ::testing::Test {
+protected:
+    ViewerModel() : env(dayCountOf(2021, 3, 10, 12)) {}
+
+    void post(int year, int month, int day, int code, const std::string& text) {
+        ASSERT_TRUE(testsupport::writeJournalEvent(env, dir.path(), 2, dayCountOf(year, month, day, 10) + 0.5 / 86400,
+                                                   code, text));
+    }
+
+    std::string chosenName(const JournalViewerModel& m) const {
+        return m.chosenDay() < 0 ? "" : m.days()[static_cast<std::size_t>(m.chosenDay())].fileName;
+    }
+
+    testsupport::TempDir dir;
+    testsupport::FixedClockAndLocale env;
+};
+
+}  // namespace
+
+TEST_F(ViewerModel, NoJournalMeansNoDaysAndNoError) {
+    JournalViewerModel m(dir.path(), 1);
+    m.Refresh();
+    EXPECT_EQ(m.title(), "Журнал VentrixDravik - прибор 2");
+    EXPECT_EQ(m.folder(), dir.path() + "Journals_Dravik/Journal2/");
+    EXPECT_TRUE(m.days().empty());
+    EXPECT_EQ(m.chosenDay(), -1);
+    EXPECT_TRUE(m.rows().empty());
+    EXPECT_EQ(m.statusText(), "Файлов журнала нет: " + m.folder());
+}
+
+TEST_F(ViewerModel, StartsOnTheNewestDayAndKeepsTheChosenOneOnRefresh) {
+    post(2021, 3, 9, 1, "Ручной запуск программы");
+    post(2021, 3, 10, 1, "Ручной запуск программы");
+    post(2021, 3, 10, 5, "Печать отчета");
+    post(2021, 3, 9, 7, "Выход из программы.");
+
+    JournalViewerModel m(dir.path(), 1);
+    m.Refresh();
+    ASSERT_EQ(m.days().size(), 2u);
+    EXPECT_EQ(chosenName(m), "10-3-2021.g_log");
+    ASSERT_EQ(m.rows().size(), 2u);
+    EXPECT_EQ(m.rows()[1].text, "Печать отчета");
+    EXPECT_EQ(m.statusText(), "Записей: 2");
+
+    m.ChooseDay(1);
+    EXPECT_EQ(chosenName(m), "9-3-2021.g_log");
+    ASSERT_EQ(m.rows().size(), 2u);
+    EXPECT_EQ(m.rows()[1].text, "Выход из программы.");
+
+    // A new day and a new line on the chosen one: the list grows, the choice stays, the line shows.
+    post(2021, 3, 11, 1, "Ручной запуск программы");
+    post(2021, 3, 9, 10, "Выполнено измерение, файлы: 1.chr");
+    m.Refresh();
+    ASSERT_EQ(m.days().size(), 3u);
+    EXPECT_EQ(m.chosenDay(), 2);
+    EXPECT_EQ(chosenName(m), "9-3-2021.g_log");
+    ASSERT_EQ(m.rows().size(), 3u);
+    EXPECT_EQ(m.rows()[2].text, "Выполнено измерение, файлы: 1.chr");
+    EXPECT_EQ(m.statusText(), "Записей: 3");
+
+    // The chosen day is gone (the clean-up deleted it): the newest is shown.
+    ASSERT_EQ(::unlink((m.folder() + "9-3-2021.g_log").c_str()), 0);
+    m.Refresh();
+    EXPECT_EQ(m.days().size(), 2u);
+    EXPECT_EQ(chosenName(m), "11-3-2021.g_log");
+
+    for (const int outside : {-1, 2, 100}) {
+        m.ChooseDay(outside);
+        EXPECT_EQ(m.chosenDay(), -1);
+        EXPECT_TRUE(m.rows().empty());
+        EXPECT_EQ(m.statusText(), "");
+    }
+}
+
+TEST_F(ViewerModel, AnUnreadableDayShowsWhyInTheStatus) {
+    post(2021, 3, 10, 1, "Ручной запуск программы");
+    JournalViewerModel m(dir.path(), 1);
+    m.Refresh();
+    ASSERT_EQ(::unlink((m.folder() + "10-3-2021.g_log").c_str()), 0);
+    m.ChooseDay(0);  // listed before it went away
+    EXPECT_EQ(m.chosenDay(), 0);
+    EXPECT_TRUE(m.rows().empty());
+    EXPECT_EQ(m.statusText(), "Не удалось прочитать файл журнала " + m.folder() + "10-3-2021.g_log");
+}

@@ -1,0 +1,164 @@
+#include "printing/engine/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "printing/engine/TextLayout.h"
+#include "tests/support/FakeTextMeasurer.h"
+
+using namespace printing::engine;
+
+TEST(ReportValues, LiteralsAsTheVariablesHoldThem) {
+    struct Case {
+        const char* expression;
+        Value value;
+    };
+    const Case cases[] = {
+        {"'О''Нил'", Value::Text("О'Нил")},
+        {"''", Value::Text("")},
+        {"'a'b'", Value::Text("'a'b'")},  // no literal: kept as it stands
+        {"0", Value::Number(0)},
+        {"-1.25", Value::Number(-1.25)},
+        {"True", Value::Boolean(true)},
+        {"false", Value::Boolean(false)},
+        {"abc", Value::Text("abc")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EvaluateLiteral(c.expression), c.value) << c.expression;
+}
+
+TEST(ReportValues, NumbersPrintInTheGeneralFormatWithTheUsersSeparator) {
+    struct Case {
+        double d;
+        const char* text;
+    };
+    const Case cases[] = {{0, "0"},
+                          {1.25, "1,25"},
+                          {-7, "-7"},
+                          {33.75, "33,75"},
+                          {0.1, "0,1"},
+                          {1e-7, "1E-7"},
+                          {2.5e20, "2,5E20"},
+                          {123456789012345.0, "123456789012345"},
+                          {1.0 / 3, "0,333333333333333"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatValue(Value::Number(c.d), ','), c.text);
+    EXPECT_EQ(FormatValue(Value::Number(1.5), '.'), "1.5");
+    EXPECT_EQ(FormatValue(Value::Boolean(true), ','), "True");
+    EXPECT_EQ(FormatValue(Value::Boolean(false), ','), "False");
+}
+
+TEST(ReportValues, ConditionsHoldForTrueValuesOnly) {
+    EXPECT_TRUE(IsTrue(Value::Boolean(true)));
+    EXPECT_FALSE(IsTrue(Value::Boolean(false)));
+    EXPECT_TRUE(IsTrue(Value::Number(1)));
+    EXPECT_FALSE(IsTrue(Value::Number(0)));
+    EXPECT_TRUE(IsTrue(Value::Text("TRUE")));
+    EXPECT_FALSE(IsTrue(Value::Text("1")));
+    EXPECT_FALSE(IsTrue(Value{}));
+}
+
+TEST(ReportValues, ExpressionsInBrackets) {
+    const std::map<std::string, std::string> vars = {{"a", "1"}, {"PAGE#", "3"}, {"b", "[a]"}};
+    const NameResolver resolve = [&](std::string_view n) -> std::optional<std::string> {
+        const auto it = vars.find(std::string(n));
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"x [a] y [PAGE#]", true, "x 1 y 3"},
+        {"[b]", true, "[a]"},
+        {"no brackets", true, "no brackets"},
+        {"open [a", true, "open [a"},
+        {"[a][a]", true, "11"},
+        {"[c]", false, "unknown variable c"},
+        {"[]", false, "not a variable name"},
+        {"[a b]", false, "not a variable name"},
+    };
+    for (const Case& c : cases) {
+        std::string out, error;
+        EXPECT_EQ(ExpandExpressions(c.text, resolve, out, error), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(out, c.out);
+        else
+            EXPECT_NE(error.find(c.out), std::string::npos) << error;
+    }
+}
+
+TEST(TextBreaking, LinesFitTheWidth) {
+    testsupport::FakeTextMeasurer m;
+    FontSpec f;
+    f.height = 10;  // 5 units a character
+    struct Case {
+        const char* text;
+        double width;
+        bool wrap;
+        std::vector<std::string> lines;
+        double wordLimit = 0;
+    };
+    const Case cases[] = {
+        {"", 50, true, {""}},
+        {"короткий", 50, true, {"короткий"}},
+        {"раз два три", 50, true, {"раз два", "три"}},
+        {"раз  два   три", 35, true, {"раз", "два", "три"}},
+        {" ведущий пробел", 50, true, {" ведущий", "пробел"}},
+        {"а\r\nб\nв\rг", 50, true, {"а", "б", "в", "г"}},
+        {"строка\r\n", 50, true, {"строка", ""}},
+        {"абвгдежзийклм", 25, true, {"абвгд", "ежзий", "клм"}},
+        {"x абвгдежзий", 25, true, {"x", "абвгд", "ежзий"}},
+        // Within the word limit (40 here) a long word stays whole.
+        {"а абвгдежз", 25, true, {"а", "абвгдежз"}, 40},
+        {"абвгдежзийк", 25, true, {"абвгдежз", "ийк"}, 40},
+        {"таб\tуляция", 100, true, {"таб уляция"}},
+        {"раз два три", 50, false, {"раз два три"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BreakText(c.text, f, c.width, c.wrap, m, c.wordLimit), c.lines) << c.text;
+}
+
+TEST(RichLayout, RunsWrapAlignAndMoveToTabStops) {
+    testsupport::FakeTextMeasurer m;
+    RichText text;
+    RichParagraph p;
+    p.runs = {{"Жирный ", "Arial", 7.5, true}, {"обычный\tтаб", "Arial", 7.5}};  // 10 units high
+    p.tabStops = {90};                                                           // 120 units
+    text.paragraphs.push_back(p);
+    RichParagraph centred;
+    centred.alignment = RichAlignment::Center;
+    centred.runs = {{"центр", "Arial", 7.5}};
+    text.paragraphs.push_back(centred);
+    text.paragraphs.push_back(RichParagraph{});  // empty: one line of the default size
+
+    std::vector<PreparedRichLine> lines;
+    const double height = LayoutRichText(text, 204, 2, 1, m, lines);
+    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines[0].runs.size(), 3u);
+    EXPECT_EQ(lines[0].runs[0].text, "Жирный ");
+    EXPECT_TRUE(lines[0].runs[0].font.bold);
+    EXPECT_DOUBLE_EQ(lines[0].runs[0].x, 2);
+    EXPECT_DOUBLE_EQ(lines[0].runs[1].x, 2 + 7 * 6);
+    EXPECT_EQ(lines[0].runs[2].text, "таб");
+    EXPECT_DOUBLE_EQ(lines[0].runs[2].x, 2 + 120);
+    EXPECT_DOUBLE_EQ(lines[1].runs[0].x, 2 + (200 - 25) / 2.0);
+    EXPECT_DOUBLE_EQ(lines[0].top, 1);
+    EXPECT_DOUBLE_EQ(lines[1].top, 13.5);
+    EXPECT_DOUBLE_EQ(lines[2].height, 16 * 1.25);
+    EXPECT_DOUBLE_EQ(height, 1 + 12.5 + 12.5 + 20 + 1);
+
+    // Narrow: the words wrap; a tab whose stop lies beyond the line moves nothing.
+    ASSERT_GT(LayoutRichText(text, 64, 2, 1, m, lines), height);
+    EXPECT_EQ(lines[0].runs[0].text, "Жирный ");
+    EXPECT_EQ(lines[1].runs[0].text, "обычный");
+    EXPECT_EQ(lines[2].runs[0].text, "таб");
+    EXPECT_DOUBLE_EQ(lines[2].runs[0].x, 2);
+    // Without stops of its own, tabs go to the default ones.
+    text.paragraphs[0].tabStops.clear();
+    LayoutRichText(text, 204, 2, 1, m, lines);
+    EXPECT_DOUBLE_EQ(lines[0].runs[2].x, 2 + 96);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The report module with a job as the measurement program publishes it, filled for output.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "printing/report/VizeroPrintDataModule.h"
+#include "tests/support/PrintJobBuilder.h"
+
+namespace testsupport {
+
+// The bytes of a reference-data report as the job carries them.
+inline std::vector<std::uint8_t> ComponentsJobBytes(const exchange::INFORM_REPORT_COMPONENTS& c) {
+    const auto r = c.toRecord();
+    return {r.bytes.begin(), r.bytes.end()};
+}
+
+// Reads the job into the module and runs the fill of its kind, as the loading does.
+// `header` may change the job header first (export format, RTF flags).
+inline void LoadReportJob(printing::TVizeroPrintDataModule& m, std::uint8_t kind,
+                          const std::vector<std::uint8_t>& report,
+                          const std::function<void(exchange::INFORM_PRINT_PROTOCOL&)>& header = {}) {
+    exchange::INFORM_PRINT_PROTOCOL h = MakeJobHeader(kind);
+    if (header) header(h);
+    const auto printer = MakePrinterData().toRecord();
+    const auto protocol = ProtocolBytes(h, report);
+    const base::Result r = printing::DecodePrintJob(printer.view(), 36, protocol, m.Job);
+    ASSERT_TRUE(r.ok()) << r.errorString();
+    m.XMLIsYes = h.DoExport != 0 && h.ExportFormat == printing::kExportSpreadsheetOle;
+    m.WorkReport = m.ReportOfKind(kind);
+    m.FillReportOfJob();
+}
+
+}  // namespace testsupport

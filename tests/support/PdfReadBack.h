@@ -1,0 +1,25 @@
+#pragma once
+// Reading a PDF back with poppler's tools: its text and its document information.
+
+#include <map>
+#include <string>
+
+namespace testsupport {
+
+// The output of a command run through the shell, with its exit status.
+struct CommandOutput {
+    int status = -1;
+    std::string text;
+};
+CommandOutput RunCommand(const std::string& command);
+
+// A path quoted for the shell.
+std::string ShellQuoted(const std::string& path);
+
+// pdftotext of the whole file (raw: in the order the text was drawn), pages separated by
+// form feeds; empty when it cannot be read.
+std::string PdfText(const std::string& path);
+// pdfinfo's fields ("Author", "Pages", ...).
+std::map<std::string, std::string> PdfInfo(const std::string& path);
+
+}  // namespace testsupport

@@ -1,0 +1,58 @@
+#pragma once
+// Answers the real message boxes and file dialogs that a window opens modally, as an
+// operator would, from a script: while a ModalScript lives, every QMessageBox shown is
+// recorded and closed with the next scripted button, and every QFileDialog shown is recorded
+// and given the next scripted file (or cancelled). A box or dialog without a scripted answer
+// fails the test and is closed, so a test never hangs in a modal loop.
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace testsupport {
+
+class ModalScript : public QObject {
+public:
+    struct Box {
+        QString title, text;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+    struct FileDialog {
+        QString title, acceptLabel, directory, defaultSuffix;
+        QStringList nameFilters;
+        QString proposedName;  // the file name field as the dialog opened
+    };
+
+    ModalScript();
+    ~ModalScript() override;
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    // The button the next box is closed with; NoButton closes it by its close button.
+    void answerBox(QMessageBox::StandardButton button) { boxAnswers_.push_back(button); }
+    // The file chosen in the next dialog (a full path); none cancels it. When the dialog
+    // refuses to close on a file, the next answer goes to the same dialog.
+    void answerFile(std::optional<QString> path) { fileAnswers_.push_back(std::move(path)); }
+
+    std::vector<Box> boxes;
+    std::vector<FileDialog> fileDialogs;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void answer(QMessageBox* box);
+    void answer(QFileDialog* dialog);
+
+    std::deque<QMessageBox::StandardButton> boxAnswers_;
+    std::deque<std::optional<QString>> fileAnswers_;
+};
+
+}  // namespace testsupport
