@@ -83,6 +83,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override {
         QWidget::resizeEvent(event);
+        applyStoredHeight();
+    }
+    // A panel laid out while hidden is first seen at its size when shown.
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        applyStoredHeight();
+    }
+
+private:
+    void applyStoredHeight() {
         if (laidOut_ || !isVisible() || height() <= 0) return;
         laidOut_ = true;
         int lower = TFormMain::kDesignResultHeight;
@@ -91,7 +101,6 @@ protected:
         splitter_->setSizes({height() - lower - kSplitterHeight, lower});
     }
 
-private:
     QSplitter* splitter_ = nullptr;
     QWidget* lower_;
     std::int32_t stored_ = 0;
