@@ -8,6 +8,9 @@
 #include "measurement/core/runs/AutomaticRun.h"
 #include "platform/FatalSignals.h"
 #include "platform/ProgramFolder.h"
+#ifdef VENTRIX_WITH_WINDOWS
+#include "measurement/ui/ManualRun.h"
+#endif
 
 int main(int argc, char** argv) {
     // A file-size limit makes writes fail, reported as such, instead of ending the program.
@@ -18,9 +21,12 @@ int main(int argc, char** argv) {
     ctx.SoundOutput = &sound;
     const measurement::AutomaticRunParts automaticParts = measurement::ProgramAutomaticRunParts();
     measurement::ProgramModes modes;
+    // Automatic mode never creates the application: it needs no display.
     modes.RunAutomatic = [&automaticParts](measurement::ProgramContext& c) {
         measurement::RunAutomatic(c, automaticParts);
     };
-    // The main window joins here as it is built.
+#ifdef VENTRIX_WITH_WINDOWS
+    modes.RunManual = [&argc, argv](measurement::ProgramContext& c) { measurement::RunMainWindow(c, argc, argv); };
+#endif
     return measurement::ProgramEntry(ctx, std::vector<std::string>(argv + 1, argv + argc), modes);
 }

@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds. With arguments, starts the measurement program with
-# them. Without, shows the program's main job until its main window lands: a demo program
-# folder is written under build/demo, the acquisition station's call is played against its
-# last analysis (station_sim), and the verdict the program left for the station is printed.
+# Installs what is missing and builds. Without arguments, shows the program's main job, the
+# automatic run after an analysis: a demo program folder is written under build/demo, the
+# acquisition station's call is played against its last analysis (station_sim), and the
+# verdict the program left for the station is printed.
+# --window: opens the main window on the demo program folder build/demo-window, whose lists
+# show a measurement, three calibration mixtures and an accuracy check.
+# Other arguments: starts the measurement program with them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 scripts/build.sh
+
+if [ "${1:-}" = "--window" ]; then
+  program=$(build/bin/station_sim --demo-window "$PWD/build/demo-window")
+  exec "$program"
+fi
 
 if [ "$#" -gt 0 ]; then
   exec build/bin/VentrixDravik "$@"

@@ -1,12 +1,18 @@
 #include "tools/DemoFolder.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/Cp1251.h"
 #include "base/DayDate.h"
 #include "base/TextUtil.h"
+#include "measurement/core/common/ProgramTexts.h"
+#include "measurement/core/files/StateImage.h"
+#include "platform/FileHandle.h"
 #include "tests/support/CalcSetBuilder.h"
+#include "tests/support/MethodBuilder.h"
 
 namespace stationsim {
 namespace {
@@ -17,6 +23,35 @@ double todayAt(int hour, int minute) {
     double time = 0;
     base::encodeTime(hour, minute, 0, 0, time);
     return std::floor(base::nowDayCount()) + time;
+}
+
+void writeFile(const std::string& path, const void* data, std::size_t n) {
+    if (!platform::writeWholeFile(path, data, n)) throw std::runtime_error("cannot write " + path);
+}
+
+// The chromatograms of one list in a folder of their own, renamed in analysis order and
+// analysed a few minutes apart this morning.
+void writeList(const testsupport::CalcSetBuilder& set, int first, int count, const std::string& folder, int startHour) {
+    fs::create_directories(folder);
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        if (e.is_regular_file() && e.path().extension().string().rfind(".chr", 0) == 0) fs::remove(e.path());
+    }
+    for (int i = 0; i < count; ++i) {
+        testsupport::ChromSpec file = set.chromSpec(first + i);
+        file.analysisDate = todayAt(startHour, 10 * i);
+        char time[32];
+        std::snprintf(time, sizeof time, "%02d:%02d:00", startHour, 10 * i);
+        file.timeText = time;
+        char name[32];
+        std::snprintf(name, sizeof name, "%04d.chr", i + 1);
+        testsupport::ChromBuilder(file).write(base::withTrailingSlash(folder) + name);
+    }
+}
+
+void selectFirst(measurement::StateImage& state, measurement::SelectionList which, int count) {
+    for (int k = 0; k < count; ++k)
+        state.SetSelected(which, k, k);
+    state.SetSelCount(which, count);
 }
 
 }  // namespace
@@ -58,6 +93,61 @@ DemoFolder writeDemoFolder(const std::string& folder, const std::string& program
         testsupport::ChromBuilder(file).write(demo.givenChrom);
     }
     return demo;
+}
+
+std::string writeWindowDemoFolder(const std::string& folder, const std::string& programSource) {
+    using measurement::SelectionList;
+    const std::string root = base::withTrailingSlash(folder);
+    const std::string chroms = root + "Chroms/Chrom1/";
+    fs::create_directories(chroms);
+    const std::string program = root + "VentrixDravik";
+    fs::copy_file(programSource, program, fs::copy_options::overwrite_existing);
+    const fs::path printing = fs::path(programSource).parent_path() / "VentrixPrintDravik";
+    if (fs::exists(printing))
+        fs::copy_file(printing, root + "VentrixPrintDravik", fs::copy_options::overwrite_existing);
+
+    const testsupport::CalcSetBuilder measurementSet(testsupport::CalcSetSpec::helium(3));
+    const testsupport::CalcSetBuilder calibration(testsupport::CalcSetSpec::calibration());
+    const testsupport::CalcSetBuilder accuracy(testsupport::CalcSetSpec::accuracy());
+    const std::string calcFolder = chroms + "Measurement";
+    const std::string mixFolders[3] = {chroms + "Mixture1", chroms + "Mixture2", chroms + "Mixture3"};
+    const std::string accuracyFolder = chroms + "Accuracy";
+    writeList(measurementSet, 0, 3, calcFolder, 8);
+    for (int m = 0; m < 3; ++m)
+        writeList(calibration, 4 * m, 4, mixFolders[m], 9 + m);
+    writeList(accuracy, 0, 3, accuracyFolder, 12);
+
+    const std::string method1 = root + "Methods/Method1.met";
+    const std::string method2 = root + "Methods/Method2.met";
+    fs::create_directories(root + "Methods");
+    testsupport::MethodBuilder(calibration.methodSpec(0)).write(method1);
+    testsupport::MethodBuilder(calibration.methodSpec(0)).write(method2);
+
+    // The reference data of the calibration: synonyms and the four mixtures' concentrations.
+    const measurement::ReferenceData reference = calibration.reference();
+    std::string synonyms;
+    for (std::size_t i = 0; i < measurement::kComponentCount; ++i)
+        synonyms += base::toCp1251(reference.SynonymList.at(i)) + "\r\n";
+    writeFile(root + std::string(measurement::texts::kSynonymFileName), synonyms.data(), synonyms.size());
+    writeFile(root + std::string(measurement::texts::kGradFileName), reference.MixConcArray.data(),
+              measurement::kGradFileSize);
+
+    measurement::StateImage state;
+    state.SetDefaults();
+    state.SetCalcFolder(calcFolder);
+    state.SetGradFolder1(mixFolders[0]);
+    state.SetGradFolder2(mixFolders[1]);
+    state.SetGradFolder3(mixFolders[2]);
+    state.SetAccuracyFolder(accuracyFolder);
+    state.SetMethodFile1(method1);
+    state.SetMethodFile2(method2);
+    selectFirst(state, SelectionList::Calc, 3);
+    selectFirst(state, SelectionList::Grad1, 4);
+    selectFirst(state, SelectionList::Grad2, 4);
+    selectFirst(state, SelectionList::Grad3, 4);
+    selectFirst(state, SelectionList::Accuracy, 3);
+    writeFile(root + std::string(measurement::texts::kStateFileName), state.data(), measurement::StateImage::kSize);
+    return program;
 }
 
 }  // namespace stationsim

@@ -17,4 +17,13 @@ struct DemoFolder {
 // Throws std::runtime_error when it cannot.
 DemoFolder writeDemoFolder(const std::string& folder, const std::string& programSource);
 
+// The folder the main window's demo opens on: a copy of the measurement program (and of the
+// printing program when it is beside it) whose state points every chromatogram list at a
+// folder of its own: a helium measurement of three parallels, the three calibration
+// mixtures of four chromatograms each, and an accuracy check of three, each list with the
+// chromatograms a calculation takes already selected. The reference data and the two
+// method files of the calibration belong to the same sets. Returns the program copy;
+// throws std::runtime_error when the folder cannot be written.
+std::string writeWindowDemoFolder(const std::string& folder, const std::string& programSource);
+
 }  // namespace stationsim

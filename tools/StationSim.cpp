@@ -5,6 +5,8 @@
 //                                        prints the outcome the program left in the block
 //   station_sim --demo FOLDER            writes a demo program folder and prints the
 //                                        chromatogram of its last analysis
+//   station_sim --demo-window FOLDER     writes the main window's demo program folder and
+//                                        prints the program in it
 // Options:
 //   --instrument N     instrument 0..7 (default 0)
 //   --after            "/R": the run follows an analysis
@@ -38,7 +40,7 @@ struct Options {
     bool after = false, additional = false;
     bool earliestSet = false;
     double earliest = 0;
-    std::string program, block = kStationBlockName, chrom, demo;
+    std::string program, block = kStationBlockName, chrom, demo, windowDemo;
 };
 
 int usage(const char* why) {
@@ -47,7 +49,8 @@ int usage(const char* why) {
         stderr,
         "использование: station_sim [--instrument N] [--after] [--additional] [--earliest \"ГГГГ-ММ-ДД чч:мм\"]\n"
         "                           [--program ПУТЬ] [--block ИМЯ] ХРОМАТОГРАММА\n"
-        "               station_sim --demo ПАПКА\n");
+        "               station_sim --demo ПАПКА\n"
+        "               station_sim --demo-window ПАПКА\n");
     return 2;
 }
 
@@ -153,6 +156,8 @@ int main(int argc, char** argv) {
             o.block = value();
         } else if (a == "--demo") {
             o.demo = value();
+        } else if (a == "--demo-window") {
+            o.windowDemo = value();
         } else if (base::startsWith(a, "--")) {
             return usage(("неизвестный параметр " + a).c_str());
         } else {
@@ -160,6 +165,10 @@ int main(int argc, char** argv) {
         }
     }
     try {
+        if (!o.windowDemo.empty()) {
+            std::printf("%s\n", stationsim::writeWindowDemoFolder(o.windowDemo, o.program).c_str());
+            return 0;
+        }
         if (!o.demo.empty()) {
             const stationsim::DemoFolder demo = stationsim::writeDemoFolder(o.demo, o.program);
             std::printf("%s\n", demo.givenChrom.c_str());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "measurement/core/windows/ResultListLayout.h"
+#include "measurement/ui/RowListLook.h"
 #include "qtsupport/QtText.h"
 
 namespace measurement {
@@ -175,14 +176,8 @@ ResultListBox::ResultListBox(ResultListKind kind, const ResultLists& flags, QWid
     setHeader(new ResultListHeader(kind, this));
     setModel(items_);
     setItemDelegate(new ResultCellDelegate(kind, flags, this));
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setIndentation(0);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
+    SetRowListLook(*this);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(header(), &QHeaderView::sectionResized, this, &ResultListBox::keepMinimumWidth);
 }

@@ -9,6 +9,7 @@
 
 #include "measurement/core/common/DocumentOpener.h"
 #include "measurement/core/common/FileSaveDialog.h"
+#include "measurement/core/common/FolderDialog.h"
 #include "measurement/core/common/ProcessStarter.h"
 #include "measurement/core/reports/PrinterSetup.h"
 #include "measurement/core/windows/MainWindowCore.h"
@@ -61,6 +62,20 @@ public:
         setups.push_back(setup);
         if (answers.empty()) return std::nullopt;
         const std::optional<measurement::FileSaveChoice> a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    }
+};
+
+// Answers the folder dialog from a script (none: cancelled); every setup is kept.
+class ScriptedFolderDialog : public measurement::FolderDialog {
+public:
+    std::vector<std::optional<std::string>> answers;
+    std::vector<measurement::FolderDialogSetup> setups;
+    std::optional<std::string> choose(const measurement::FolderDialogSetup& setup) override {
+        setups.push_back(setup);
+        if (answers.empty()) return std::nullopt;
+        const std::optional<std::string> a = answers.front();
         answers.erase(answers.begin());
         return a;
     }

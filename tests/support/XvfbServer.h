@@ -1,27 +1,55 @@
 #pragma once
-// A virtual X server of the test's own on a display number nobody else uses (the server
-// picks a free one), stopped when the object goes.
+// A virtual X server for the tests that need a real display: Xvfb started on a free display
+// number (it picks one itself and tells it), ended with the fixture. And a plain X window a
+// test can own, titled as another program's window would be, that records being asked to
+// close.
 
 #include <sys/types.h>
+
+#include <cstdint>
 #include <string>
 
 namespace testsupport {
 
 class XvfbServer {
 public:
-    // Starts Xvfb and waits (at most 30 s) until it serves; throws std::runtime_error when
-    // it cannot be started.
+    // Starts Xvfb (a 1280 x 1024 screen, no TCP) and waits until it accepts clients.
     XvfbServer();
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
-    // The DISPLAY value of the server (":N").
+    bool running() const { return !display_.empty(); }
+    // ":N"
     const std::string& display() const { return display_; }
+    // Why it did not start.
+    const std::string& error() const { return error_; }
 
 private:
-    pid_t pid_ = -1;
+    pid_t pid_ = 0;
     std::string display_;
+    std::string error_;
+};
+
+// A mapped top-level window on `display` with the given UTF-8 title (_NET_WM_NAME and
+// WM_NAME) that takes part in the close protocol (WM_DELETE_WINDOW).
+class TitledXWindow {
+public:
+    TitledXWindow(const std::string& display, const std::string& title);
+    ~TitledXWindow();
+    TitledXWindow(const TitledXWindow&) = delete;
+    TitledXWindow& operator=(const TitledXWindow&) = delete;
+
+    bool ok() const { return id_ != 0; }
+    std::uint32_t id() const { return id_; }
+    // Waits up to `seconds` for a request to close the window (WM_DELETE_WINDOW, or the
+    // window manager's _NET_CLOSE_WINDOW passed on as it).
+    bool waitForCloseRequest(double seconds);
+
+private:
+    struct Connection;
+    Connection* c_ = nullptr;
+    std::uint32_t id_ = 0;
 };
 
 }  // namespace testsupport

@@ -45,6 +45,7 @@ int ChromFolderLists::listedCount(SelectionList which) const { return listed_.at
 
 int ChromFolderLists::ScanChromFolder(const std::string& folder, ChromListKind kind, int mixture) {
     const SelectionList which = ChromSelectionList(kind, mixture);
+    const ChromListUpdate update(list(which));
     list(which).clear();
     // Whether the stored folder vanished before start-up or after it was chosen, the list
     // stays empty: its count must not promise lines the list does not hold.

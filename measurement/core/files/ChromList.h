@@ -32,7 +32,23 @@ public:
     // Out of range: nothing happens.
     virtual void setSelected(std::size_t index, bool selected) = 0;
 
-    std::size_t selectedCount() const;
+    virtual std::size_t selectedCount() const;
+
+    // A refill is bracketed by these, so a list view can take the lines in one go.
+    virtual void beginUpdate() {}
+    virtual void endUpdate() {}
+};
+
+// Brackets a refill of a list.
+class ChromListUpdate {
+public:
+    explicit ChromListUpdate(ChromList& list) : list_(list) { list_.beginUpdate(); }
+    ~ChromListUpdate() { list_.endUpdate(); }
+    ChromListUpdate(const ChromListUpdate&) = delete;
+    ChromListUpdate& operator=(const ChromListUpdate&) = delete;
+
+private:
+    ChromList& list_;
 };
 
 class ChromListModel : public ChromList {

@@ -20,6 +20,7 @@ extern char** environ;
 
 using measurement::ProgramContext;
 using measurement::ProgramModes;
+using measurement::StateImage;
 using testsupport::TempDir;
 
 TEST(ProgramEntry, ChoosesTheModeFromTheCommandLine) {
@@ -126,19 +127,41 @@ std::string installedProgram(const TempDir& dir) {
 TEST(ProgramEntry, TheProgramCreatesItsStateAndFoldersAndExitsWithZero) {
     TempDir dir;
     testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", dir.file("config").c_str());
+    // A manual start opens the main window: offscreen, closing itself once it is shown.
+    testsupport::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    testsupport::ScopedEnv probe("VENTRIX_STARTUP_PROBE", "1");
     const std::string exe = installedProgram(dir);
     ASSERT_EQ(runProgram(exe, {"/N=9"}), 0);
 
-    std::vector<std::uint8_t> state;
-    ASSERT_TRUE(platform::readWholeFile(dir.file("statedravik.dat"), state, 1 << 20));
-    EXPECT_EQ(state, testsupport::defaultStateBytes());
+    // The defaults, with what the closing window stores of itself.
+    auto expectDefaultsButTheWindow = [&dir] {
+        std::vector<std::uint8_t> state;
+        ASSERT_TRUE(platform::readWholeFile(dir.file("statedravik.dat"), state, 1 << 20));
+        ASSERT_EQ(state.size(), StateImage::kSize);
+        StateImage written;
+        std::copy(state.begin(), state.end(), written.data());
+        StateImage expected;
+        const std::vector<std::uint8_t> defaults = testsupport::defaultStateBytes();
+        std::copy(defaults.begin(), defaults.end(), expected.data());
+        expected.SetWindowTop(0, written.WindowTop(0));
+        expected.SetWindowLeft(0, written.WindowLeft(0));
+        expected.SetWindowHeight(0, written.WindowHeight(0));
+        expected.SetWindowWidth(0, written.WindowWidth(0));
+        expected.SetWindowMode(0, written.WindowMode(0));
+        expected.SetCalcPageHeight(written.CalcPageHeight());
+        expected.SetGradPageHeight(written.GradPageHeight());
+        expected.SetAccuracyPageHeight(written.AccuracyPageHeight());
+        EXPECT_EQ(std::vector<std::uint8_t>(written.data(), written.data() + StateImage::kSize),
+                  std::vector<std::uint8_t>(expected.data(), expected.data() + StateImage::kSize));
+        EXPECT_GE(written.WindowWidth(0), 850);
+    };
+    expectDefaultsButTheWindow();
     for (const char* f : {"Reports_Dravik/Report1", "Journals_Dravik/Journal1", "Print"})
         EXPECT_TRUE(platform::folderExists(dir.file(f))) << f;
 
     // A second start reads the state the first one left.
     ASSERT_EQ(runProgram(exe, {}), 0);
-    ASSERT_TRUE(platform::readWholeFile(dir.file("statedravik.dat"), state, 1 << 20));
-    EXPECT_EQ(state, testsupport::defaultStateBytes());
+    expectDefaultsButTheWindow();
 }
 
 TEST(ProgramEntry, AnAutomaticStartCreatesNoProgramFolders) {

@@ -12,7 +12,7 @@
 #include "measurement/core/program/StateFile.h"
 #include "measurement/core/program/WorkObjects.h"
 #include "platform/FileHandle.h"
-#include "tests/support/ChromBuilder.h"
+#include "tests/support/ChromFolders.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/ScopedEnv.h"
@@ -121,18 +121,7 @@ protected:
 
     // A folder of n listable chromatograms.
     std::string chromFolder(const std::string& name, int n) {
-        const std::string folder = dir.file(name);
-        platform::createFolder(folder);
-        for (int i = 0; i < n; ++i) {
-            testsupport::ChromSpec spec;
-            spec.dateText = "01.07.21";
-            spec.timeText = "10:00:00";
-            spec.sampleText = "Гелий";
-            char file[32];
-            std::snprintf(file, sizeof file, "/%04d.chr", i + 1);
-            testsupport::ChromBuilder(spec).write(folder + file);
-        }
-        return folder;
+        return testsupport::writeListedChroms(dir.file(name), n);
     }
     void fill(SelectionList which, std::size_t lines, std::size_t selected) {
         ChromList& list = core.lists().list(which);

@@ -1,0 +1,29 @@
+#include "measurement/ui/ManualRun.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "measurement/ui/TFormMain.h"
+
+namespace measurement {
+
+int RunMainWindow(ProgramContext& ctx, int& argc, char** argv) {
+    QApplication app(argc, argv);
+    TFormMain window(ctx);
+    window.FormCreate();
+    window.show();
+    if (std::getenv(kStartupProbeVariable)) {
+        QTimer::singleShot(0, &window, [&window] {
+            window.repaint();
+            std::printf("%s\n", kStartupProbeLine);
+            std::fflush(stdout);
+            window.close();
+        });
+    }
+    return app.exec();
+}
+
+}  // namespace measurement

@@ -1,0 +1,91 @@
+#include "measurement/ui/QtReportPrinter.h"
+
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+namespace measurement {
+
+PaperKind PaperKindOfQtPageSize(int pageSizeId) {
+    switch (static_cast<QPageSize::PageSizeId>(pageSizeId)) {
+        case QPageSize::Letter: return PaperKind::Letter;
+        case QPageSize::Tabloid: return PaperKind::Tabloid;
+        case QPageSize::Ledger: return PaperKind::Ledger;
+        case QPageSize::Legal: return PaperKind::Legal;
+        case QPageSize::Statement: return PaperKind::Statement;
+        case QPageSize::Executive: return PaperKind::Executive;
+        case QPageSize::A2: return PaperKind::A2;
+        case QPageSize::A3: return PaperKind::A3;
+        case QPageSize::A4: return PaperKind::A4;
+        case QPageSize::A5: return PaperKind::A5;
+        case QPageSize::A6: return PaperKind::A6;
+        case QPageSize::JisB4: return PaperKind::B4;
+        case QPageSize::JisB5: return PaperKind::B5;
+        case QPageSize::Folio: return PaperKind::Folio;
+        case QPageSize::Quarto: return PaperKind::Quarto;
+        case QPageSize::Envelope10: return PaperKind::Envelope10;
+        case QPageSize::EnvelopeDL: return PaperKind::EnvelopeDL;
+        case QPageSize::EnvelopeC3: return PaperKind::EnvelopeC3;
+        case QPageSize::EnvelopeC4: return PaperKind::EnvelopeC4;
+        case QPageSize::EnvelopeC5: return PaperKind::EnvelopeC5;
+        case QPageSize::EnvelopeC6: return PaperKind::EnvelopeC6;
+        case QPageSize::EnvelopeB4: return PaperKind::EnvelopeB4;
+        case QPageSize::EnvelopeB5: return PaperKind::EnvelopeB5;
+        case QPageSize::EnvelopeB6: return PaperKind::EnvelopeB6;
+        case QPageSize::EnvelopeMonarch: return PaperKind::EnvelopeMonarch;
+        default: break;
+    }
+    return PaperKind::Custom;
+}
+
+QtReportPrinter::QtReportPrinter() {
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+        names_.push_back(info.printerName());
+    // Byte order of the names, as the printing program sorts them.
+    std::sort(names_.begin(), names_.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!names_.isEmpty()) {
+        const QString def = QPrinterInfo::defaultPrinterName();
+        printer_->setPrinterName(names_.contains(def) ? def : names_.front());
+    }
+}
+
+QtReportPrinter::~QtReportPrinter() = default;
+
+PrinterSetup QtReportPrinter::setup() const {
+    PrinterSetup s;
+    s.printerCount = printerCount();
+    const qsizetype at = names_.indexOf(printer_->printerName());
+    s.index = at < 0 ? 0 : static_cast<int>(at);
+    const QPageLayout layout = printer_->pageLayout();
+    const QPageSize size = layout.pageSize();
+    s.paper = PaperKindOfQtPageSize(size.id());
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    s.paperWidthMm = std::min(mm.width(), mm.height());
+    s.paperLengthMm = std::max(mm.width(), mm.height());
+    s.landscape = layout.orientation() == QPageLayout::Landscape;
+    s.copies = printer_->copyCount();
+    s.collate = printer_->collateCopies();
+    s.colour = printer_->colorMode() == QPrinter::Color;
+    switch (printer_->duplex()) {
+        case QPrinter::DuplexLongSide: s.duplex = DuplexKind::LongSide; break;
+        case QPrinter::DuplexShortSide: s.duplex = DuplexKind::ShortSide; break;
+        default: s.duplex = DuplexKind::None; break;
+    }
+    s.resolutionDpi = printer_->resolution();
+    return s;
+}
+
+PrinterDescription QtReportPrinter::describe() const { return DescribePrinter(setup()); }
+
+bool QtReportPrinter::runSetupDialog(QWidget* parent) {
+    if (names_.isEmpty()) return false;
+    QPrintDialog dialog(printer_.get(), parent);
+    dialog.setObjectName("PrinterSetupDialog");
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace measurement

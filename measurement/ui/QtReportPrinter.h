@@ -1,0 +1,43 @@
+#pragma once
+// ReportPrinter on Qt: the system's printers sorted by name (the printing program sorts
+// them the same way, so a position means the same printer to both), the current printer
+// and its set-up, the printer set-up dialog, and the set-up described for the hand-off.
+
+#include <QStringList>
+
+#include <memory>
+
+#include "measurement/core/reports/PrinterSetup.h"
+
+class QPrinter;
+class QWidget;
+
+namespace measurement {
+
+class QtReportPrinter : public PrinterObject {
+public:
+    // The printers as the system lists them now; the current one is the default printer,
+    // or the first when there is no default.
+    QtReportPrinter();
+    ~QtReportPrinter() override;
+
+    int printerCount() const override { return static_cast<int>(names_.size()); }
+    PrinterDescription describe() const override;
+
+    const QStringList& printerNames() const { return names_; }
+    QPrinter& printer() { return *printer_; }
+    // The current printer's set-up in plain terms.
+    PrinterSetup setup() const;
+
+    // The printer set-up dialog; the printer chosen there becomes the current one.
+    bool runSetupDialog(QWidget* parent);
+
+private:
+    QStringList names_;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// The paper kind of a Qt page size id (QPageSize::PageSizeId); Custom for the rest.
+PaperKind PaperKindOfQtPageSize(int pageSizeId);
+
+}  // namespace measurement

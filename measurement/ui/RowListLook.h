@@ -1,0 +1,11 @@
+#pragma once
+// The look the main window's lists share: flat rows of columns, whole rows selected, no
+// editing in place.
+
+class QTreeView;
+
+namespace measurement {
+
+void SetRowListLook(QTreeView& view);
+
+}  // namespace measurement

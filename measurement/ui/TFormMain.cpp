@@ -1,0 +1,693 @@
+#include "measurement/ui/TFormMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "exchange/MemoryWorker.h"
+#include "measurement/core/program/ErrorSound.h"
+#include "measurement/core/program/ProgramEntry.h"
+#include "measurement/core/program/ProgramFolders.h"
+#include "measurement/core/program/StateFile.h"
+#include "measurement/core/program/StationSetup.h"
+#include "measurement/core/program/WorkObjects.h"
+#include "measurement/core/windows/FormPlacement.h"
+#include "measurement/ui/ChromListView.h"
+#include "measurement/ui/FormPlacementQt.h"
+#include "measurement/ui/QtFileOpenDialog.h"
+#include "measurement/ui/QtFolderDialog.h"
+#include "measurement/ui/QtMessageBox.h"
+#include "measurement/ui/QtReportPrinter.h"
+#include "measurement/ui/ReferenceGridTable.h"
+#include "measurement/ui/ResultListBox.h"
+#include "measurement/ui/TForm_About.h"
+#include "measurement/ui/TForm_Property.h"
+#include "platform/ProgramFolder.h"
+#include "qtsupport/QtText.h"
+
+namespace measurement {
+
+using qtsupport::qs;
+
+namespace {
+
+constexpr int kHintPause = 4000;
+constexpr int kSplitterHeight = 4;
+
+std::size_t slot(MainCommand c) { return static_cast<std::size_t>(c); }
+
+}  // namespace
+
+// The panel of a control page: the chromatogram lists over the result page, with a
+// splitter between them. The result page keeps its height when the window is resized; a
+// stored height is applied once the panel has its real size and only when it fits in it.
+class ResultPanel : public QWidget {
+public:
+    ResultPanel(const char* name, const char* splitterName, QWidget* upper, QWidget* lower, QWidget* parent)
+        : QWidget(parent), lower_(lower) {
+        setObjectName(name);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        splitter_ = new QSplitter(Qt::Vertical, this);
+        splitter_->setObjectName(splitterName);
+        splitter_->setHandleWidth(kSplitterHeight);
+        splitter_->setChildrenCollapsible(false);
+        splitter_->addWidget(upper);
+        splitter_->addWidget(lower);
+        splitter_->setStretchFactor(0, 1);
+        splitter_->setStretchFactor(1, 0);
+        splitter_->setSizes({TFormMain::kDesignHeight, TFormMain::kDesignResultHeight});
+        layout->addWidget(splitter_);
+    }
+
+    void setStoredHeight(std::int32_t stored) { stored_ = stored; }
+
+    // The result page's height: as shown, or as it will be shown.
+    int lowerHeight() const {
+        if (laidOut_) return lower_->height();
+        return stored_ > 0 ? stored_ : TFormMain::kDesignResultHeight;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        applyStoredHeight();
+    }
+    // A panel laid out while hidden is first seen at its size when shown.
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        applyStoredHeight();
+    }
+
+private:
+    void applyStoredHeight() {
+        if (laidOut_ || !isVisible() || height() <= 0) return;
+        laidOut_ = true;
+        int lower = TFormMain::kDesignResultHeight;
+        if (const std::optional<int> h = StoredPageHeight(stored_, height())) lower = *h;
+        lower = std::min(lower, std::max(0, height() - kSplitterHeight - 1));
+        splitter_->setSizes({height() - lower - kSplitterHeight, lower});
+    }
+
+    QSplitter* splitter_ = nullptr;
+    QWidget* lower_;
+    std::int32_t stored_ = 0;
+    bool laidOut_ = false;
+};
+
+TFormMain::TFormMain(ProgramContext& ctx, MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), services_(std::move(services)), core_(ctx, *this, *messagesOrOwn()) {
+    setObjectName("FormMain");
+    setWindowTitle(qs(mainwindow_texts::kDesignCaption));
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+    setMinimumSize(kDesignWidth, kDesignHeight);
+    resize(kDesignWidth, kDesignHeight);
+
+    buildMenu();
+    buildToolBar();
+    buildPages();
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar_Folder");
+    status->setFixedHeight(19);
+    status->setSizeGripEnabled(true);
+    StatusBar_Folder = new QLabel(status);
+    StatusBar_Folder->setObjectName("StatusBar_FolderText");
+    status->addWidget(StatusBar_Folder, 1);
+    setStatusBar(status);
+
+    for (MainCommand c : kMainCommands)
+        setCommandEnabled(c, core_.commands().enabled(c));
+    // The window's own shortcuts are looked at before the menu's.
+    qApp->installEventFilter(this);
+}
+
+TFormMain::~TFormMain() {
+    qApp->removeEventFilter(this);
+    if (ctx_.ReportPrinter == services_.printer || ctx_.ReportPrinter == ownPrinter_.get())
+        ctx_.ReportPrinter = nullptr;
+}
+
+MessageBoxSink* TFormMain::messagesOrOwn() {
+    if (!services_.messages) {
+        ownMessages_ = std::make_unique<QtMessageBox>(this);
+        services_.messages = ownMessages_.get();
+    }
+    return services_.messages;
+}
+
+QAction* TFormMain::menuAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    return a;
+}
+
+void TFormMain::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("MainMenu");
+    QMenu* file = bar->addMenu(QString::fromUtf8("&Файл"));
+    file->setObjectName("MFile");
+    file->menuAction()->setObjectName("MFile");
+    QAction* folder = menuAction(file, "M2FileFolder", "Выб&ор папки...", QKeySequence("Ctrl+O"));
+    QAction* saveAs = menuAction(file, "M2FileSaveAs", "Записать отчет...", QKeySequence("Ctrl+S"));
+    file->addSeparator()->setObjectName("N1");
+    QAction* review = menuAction(file, "M2FileReView", "Обновить папку", QKeySequence("Ctrl+V"));
+    file->addSeparator()->setObjectName("N9");
+    QAction* setPrint = menuAction(file, "M2FileSetPrint", "Настройка печати...");
+    QAction* preview = menuAction(file, "M2FilePreView", "Предварительный просмотр...", QKeySequence("Ctrl+R"));
+    QAction* print = menuAction(file, "M2FilePrint", "Печать отчета...", QKeySequence("Ctrl+P"));
+    file->addSeparator()->setObjectName("N13");
+    QAction* exitAction = menuAction(file, "M2FileExit", "Выход");
+
+    auto barCommand = [bar](const char* name, const char* caption) {
+        QAction* a = bar->addAction(QString::fromUtf8(caption));
+        a->setObjectName(name);
+        return a;
+    };
+    QAction* calc = barCommand("MCalc", "&Расчет");
+    QAction* grad = barCommand("MGrad", "&Градуировать");
+    QAction* property = barCommand("MProperty", "&Настройки");
+    QAction* journal = barCommand("MJournal", "&Журнал");
+
+    QMenu* help = bar->addMenu("?");
+    help->setObjectName("MHelp");
+    help->menuAction()->setObjectName("MHelp");
+    QAction* helpItem = menuAction(help, "M2Help", "Справка", QKeySequence(Qt::Key_F1));
+    help->addSeparator()->setObjectName("N4");
+    QAction* about = menuAction(help, "M2About", "О программе...");
+
+    connect(folder, &QAction::triggered, this, &TFormMain::BFolderClick);
+    connect(saveAs, &QAction::triggered, this, &TFormMain::BSaveAsClick);
+    connect(review, &QAction::triggered, this, &TFormMain::BReviewClick);
+    connect(setPrint, &QAction::triggered, this, &TFormMain::M2FileSetPrintClick);
+    connect(preview, &QAction::triggered, this, &TFormMain::BPreViewClick);
+    connect(print, &QAction::triggered, this, &TFormMain::BPrintClick);
+    connect(exitAction, &QAction::triggered, this, &TFormMain::M2FileExitClick);
+    connect(calc, &QAction::triggered, this, &TFormMain::BCalcClick);
+    connect(grad, &QAction::triggered, this, &TFormMain::BGradClick);
+    connect(property, &QAction::triggered, this, &TFormMain::BPropertyClick);
+    connect(journal, &QAction::triggered, this, &TFormMain::MJournalClick);
+    connect(helpItem, &QAction::triggered, this, &TFormMain::BHelpClick);
+    connect(about, &QAction::triggered, this, &TFormMain::M2AboutClick);
+
+    commandActions_[slot(MainCommand::Folder)] = {folder};
+    commandActions_[slot(MainCommand::Calc)] = {calc};
+    commandActions_[slot(MainCommand::Grad)] = {grad};
+    commandActions_[slot(MainCommand::Report)] = {saveAs, preview, print, setPrint};
+}
+
+QToolButton* TFormMain::toolButton(const char* name, const char* hint, int icon) {
+    auto* b = new QToolButton(ToolBar_Main);
+    b->setObjectName(name);
+    b->setAutoRaise(true);
+    b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    if (hint) {
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setToolTipDuration(kHintPause);
+    }
+    ToolBar_Main->addWidget(b);
+    return b;
+}
+
+void TFormMain::buildToolBar() {
+    ToolBar_Main = new QToolBar(this);
+    ToolBar_Main->setObjectName("ToolBar_Main");
+    ToolBar_Main->setMovable(false);
+    ToolBar_Main->setFloatable(false);
+    ToolBar_Main->setFixedHeight(27);
+    ToolBar_Main->setIconSize(QSize(16, 16));
+    addToolBar(Qt::TopToolBarArea, ToolBar_Main);
+
+    QToolButton* folder = toolButton("BFolder", "Выбор папки хроматограмм (Ctrl+O)", QStyle::SP_DirOpenIcon);
+    ToolBar_Main->addSeparator();
+    QToolButton* preview = toolButton("BPreView", "Просмотр отчета (Ctrl+R)", QStyle::SP_FileDialogContentsView);
+    QToolButton* print = toolButton("BPrint", "Печать отчета (Ctrl+P)", QStyle::SP_FileIcon);
+    QToolButton* saveAs = toolButton("BSaveAs", "Записать отчет (Ctrl+S)", QStyle::SP_DialogSaveButton);
+    ToolBar_Main->addSeparator();
+    QToolButton* review = toolButton("BReview", "Обновить содержимое папки (Ctrl+V)", QStyle::SP_BrowserReload);
+    ToolBar_Main->addSeparator();
+    QToolButton* calc = toolButton("BCalc", "Выполнить расчет (F9)", QStyle::SP_MediaPlay);
+    QToolButton* grad = toolButton("BGrad", "Выполнить градуировку методов", QStyle::SP_DialogApplyButton);
+    ToolBar_Main->addSeparator();
+    QToolButton* property =
+        toolButton("BProperty", "Настройки программы (Alt+Enter)", QStyle::SP_FileDialogDetailedView);
+    ToolBar_Main->addSeparator();
+    QToolButton* journal = toolButton("BJournal", nullptr, QStyle::SP_FileDialogInfoView);
+    ToolBar_Main->addSeparator();
+    QToolButton* help = toolButton("BHelp", "Справка (F1)", QStyle::SP_DialogHelpButton);
+
+    connect(folder, &QToolButton::clicked, this, &TFormMain::BFolderClick);
+    connect(preview, &QToolButton::clicked, this, &TFormMain::BPreViewClick);
+    connect(print, &QToolButton::clicked, this, &TFormMain::BPrintClick);
+    connect(saveAs, &QToolButton::clicked, this, &TFormMain::BSaveAsClick);
+    connect(review, &QToolButton::clicked, this, &TFormMain::BReviewClick);
+    connect(calc, &QToolButton::clicked, this, &TFormMain::BCalcClick);
+    connect(grad, &QToolButton::clicked, this, &TFormMain::BGradClick);
+    connect(property, &QToolButton::clicked, this, &TFormMain::BPropertyClick);
+    connect(journal, &QToolButton::clicked, this, &TFormMain::MJournalClick);
+    connect(help, &QToolButton::clicked, this, &TFormMain::BHelpClick);
+
+    commandButtons_[slot(MainCommand::Folder)] = {folder};
+    commandButtons_[slot(MainCommand::Calc)] = {calc};
+    commandButtons_[slot(MainCommand::Grad)] = {grad};
+    commandButtons_[slot(MainCommand::Report)] = {saveAs, preview, print};
+}
+
+QWidget* TFormMain::controlPage(const char* pageName, const char* panelName, const char* splitterName, QWidget* upper,
+                                const char* lowerName, const char* lowerPageName, const char* lowerCaption,
+                                ResultListBox* result, ResultPanel** panel) {
+    auto* page = new QWidget;
+    page->setObjectName(pageName);
+    auto* lower = new QTabWidget;
+    lower->setObjectName(lowerName);
+    auto* lowerPage = new QWidget;
+    lowerPage->setObjectName(lowerPageName);
+    auto* lowerLayout = new QVBoxLayout(lowerPage);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->addWidget(result);
+    lower->addTab(lowerPage, QString::fromUtf8(lowerCaption));
+    *panel = new ResultPanel(panelName, splitterName, upper, lower, page);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(*panel);
+    return page;
+}
+
+void TFormMain::buildPages() {
+    PageControl_Main = new QTabWidget(this);
+    PageControl_Main->setObjectName("PageControl_Main");
+    setCentralWidget(PageControl_Main);
+
+    const SelectionList order[] = {SelectionList::Calc, SelectionList::Grad1, SelectionList::Grad2,
+                                   SelectionList::Grad3, SelectionList::Accuracy};
+    const char* const listNames[] = {"ListView_ChromCalc", "ListView_ChromGrad1", "ListView_ChromGrad2",
+                                     "ListView_ChromGrad3", "ListView_Accuracy"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        lists_[static_cast<std::size_t>(order[i])] = new ChromListView(listNames[i]);
+    }
+    connect(lists_[0], &ChromListView::selectItem, this, &TFormMain::ListView_ChromCalcSelectItem);
+    for (std::size_t i = 1; i <= 3; ++i)
+        connect(lists_[i], &ChromListView::selectItem, this, &TFormMain::ListView_ChromGradSelectItem);
+    connect(lists_[4], &ChromListView::selectItem, this, &TFormMain::ListView_AccuracySelectItem);
+
+    for (ResultListKind kind : {ResultListKind::Comp, ResultListKind::Grad, ResultListKind::Accuracy}) {
+        auto* box = new ResultListBox(kind, resultLists_);
+        results_[static_cast<std::size_t>(kind)] = box;
+        resultLists_.attachList(kind, box);
+    }
+
+    PageControl_Main->addTab(controlPage("Tab_Calc", "Panel_AllCalc", "Splitter1", lists_[0], "PageControl_Calc",
+                                         "Tab_CalcData", "Данные контроля измерений", results_[0], &panels_[0]),
+                             qs(MainPageCaption(MainWindowPage::Calc)));
+
+    PageControl_MainGrad = new QTabWidget;
+    PageControl_MainGrad->setObjectName("PageControl_MainGrad");
+    const char* const gradPages[] = {"Tab_ChromGrad1", "Tab_ChromGrad2", "Tab_ChromGrad3"};
+    for (int m = 0; m < 3; ++m) {
+        auto* page = new QWidget;
+        page->setObjectName(gradPages[m]);
+        auto* l = new QVBoxLayout(page);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(lists_[static_cast<std::size_t>(m + 1)]);
+        PageControl_MainGrad->addTab(page, qs(GradPageCaption(m)));
+    }
+    connect(PageControl_MainGrad, &QTabWidget::currentChanged, this, &TFormMain::PageControl_MainGradChange);
+    PageControl_Main->addTab(
+        controlPage("Tab_Grad", "Panel_AllGrad", "Splitter2", PageControl_MainGrad, "PageControl_Grad", "Tab_GradData",
+                    "Данные контроля градуировки", results_[1], &panels_[1]),
+        qs(MainPageCaption(MainWindowPage::Grad)));
+    PageControl_Main->addTab(
+        controlPage("Tab_Accuracy", "Panel_AllAccuracy", "Splitter4", lists_[4], "PageControl_DataAccuracy",
+                    "Tab_DataAccuracy", "Данные точности измерений", results_[2], &panels_[2]),
+        qs(MainPageCaption(MainWindowPage::Accuracy)));
+
+    auto* libData = new QWidget;
+    libData->setObjectName("Tab_LibData");
+    auto* libLayout = new QVBoxLayout(libData);
+    libLayout->setContentsMargins(0, 0, 0, 0);
+    PageControl_Data = new QTabWidget(libData);
+    PageControl_Data->setObjectName("PageControl_Data");
+    libLayout->addWidget(PageControl_Data);
+    const char* const dataPages[] = {"Tab_DataComponent", "Tab_DataGrad1", "Tab_DataGrad2", "Tab_DataGrad3",
+                                     "Tab_DataControl"};
+    for (int g = 0; g < kDataPageCount; ++g) {
+        auto* page = new QWidget;
+        page->setObjectName(dataPages[g]);
+        auto* l = new QVBoxLayout(page);
+        l->setContentsMargins(0, 0, 0, 0);
+        auto* grid = new ReferenceGridTable(
+            static_cast<ReferenceGrid>(g), ctx_.KeySetDecimal, [this] { playErrorSound(); }, page);
+        grids_[static_cast<std::size_t>(g)] = grid;
+        l->addWidget(grid);
+        PageControl_Data->addTab(page, qs(DataPageCaption(g)));
+    }
+    PageControl_Main->addTab(libData, qs(MainPageCaption(MainWindowPage::LibData)));
+
+    connect(grids_[0], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataClick);
+    connect(grids_[1], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad1Click);
+    connect(grids_[2], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad2Click);
+    connect(grids_[3], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad3Click);
+    connect(grids_[4], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGradControlClick);
+    connect(grids_[0], &QTableWidget::doubleClicked, this, &TFormMain::StringGrid_DataDblClick);
+    for (std::size_t g = 1; g < grids_.size(); ++g)
+        connect(grids_[g], &QTableWidget::doubleClicked, this, &TFormMain::StringGrid_DataGradDblClick);
+    connect(PageControl_Data, &QTabWidget::currentChanged, this, &TFormMain::Component);
+
+    connect(PageControl_Main, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == shownPage_) return;
+        // A page change that did not ask first (keyboard): refused, it goes back.
+        if (!PageControl_MainChanging(shownPage_)) {
+            setActivePageQuietly(shownPage_);
+            return;
+        }
+        shownPage_ = index;
+        PageControl_MainChange();
+    });
+    PageControl_Main->tabBar()->installEventFilter(this);
+}
+
+// --- MainWindowView ---
+
+MainWindowPage TFormMain::activePage() const {
+    return static_cast<MainWindowPage>(std::clamp(PageControl_Main->currentIndex(), 0, 3));
+}
+
+int TFormMain::activeGradPage() const { return std::clamp(PageControl_MainGrad->currentIndex(), 0, 2); }
+
+void TFormMain::setCommandEnabled(MainCommand command, bool enabled) {
+    for (QWidget* b : commandButtons_[slot(command)])
+        b->setEnabled(enabled);
+    for (QAction* a : commandActions_[slot(command)])
+        a->setEnabled(enabled);
+}
+
+void TFormMain::setStatusText(const std::string& text) { StatusBar_Folder->setText(qs(text)); }
+
+void TFormMain::setCaption(const std::string& caption) { setWindowTitle(qs(caption)); }
+
+ReferenceGridTexts TFormMain::referenceGrids() const {
+    ReferenceGridTexts g;
+    const ReferenceGridTable& names = *grids_[0];
+    for (std::size_t i = 0; i < kComponentCount; ++i) {
+        const int row = static_cast<int>(i) + 1;
+        g.names[i] = names.cell(row, 1);
+        g.formulas[i] = names.cell(row, 2);
+        g.synonyms[i] = names.cell(row, 3);
+        for (std::size_t m = 0; m < kMixtureCount; ++m)
+            g.concentrations[m][i] = grids_[m + 1]->cell(row, 2);
+    }
+    return g;
+}
+
+std::array<int, 3> TFormMain::resultPageHeights() const {
+    return {panels_[0]->lowerHeight(), panels_[1]->lowerHeight(), panels_[2]->lowerHeight()};
+}
+
+void TFormMain::saveMainPlacement(StateImage& state) { SaveFormPlacement(*this, state, kPlacementMain); }
+
+// --- Start-up ---
+
+void TFormMain::FormCreate() {
+    core_.Creating = true;
+    if (ctx_.ExeFolder.empty()) ctx_.ExeFolder = platform::executableFolder();
+    CreateWorkObjects(ctx_);
+    if (services_.printer) {
+        ctx_.ReportPrinter = services_.printer;
+    } else {
+        ownPrinter_ = std::make_unique<QtReportPrinter>();
+        ctx_.ReportPrinter = ownPrinter_.get();
+    }
+    OpenStationBlock(ctx_);
+    ReadStateFile(ctx_);
+    BuildKeySets(ctx_);
+    core_.CreateLists();
+    for (std::size_t i = 0; i < lists_.size(); ++i)
+        core_.lists().attachList(static_cast<SelectionList>(i), lists_[i]);
+    ApplyStateToMainWindow();
+    CreateProgramFolders(ctx_);
+    // A file that cannot be read leaves the defaults; the run goes on with them.
+    static_cast<void>(LoadReferenceData(ctx_.ExeFolder, ctx_.Reference));
+    RestoreFormPlacement(*this, *ctx_.StateImage, kPlacementMain, true);
+    // Without a printer the report commands and the printer set-up stay disabled: they
+    // start so and nothing enables them.
+    // Mappings a killed run of this program left behind go first.
+    exchange::RemoveOrphanedMappings();
+    exchange::CreateConfigMapping(*ctx_.MemoryWorker);
+    SetupReferenceGrids();
+    core_.PageControl_MainChange();
+    CheckWaveDevice(ctx_);
+    StartProgramJournal(ctx_);
+    core_.lists().ScanStoredFolders();
+    core_.Creating = false;
+    core_.UpdateCalcCommands();
+    focusCurrentList();
+}
+
+void TFormMain::focusCurrentList() {
+    const MainWindowPage page = activePage();
+    if (page == MainWindowPage::LibData)
+        grids_[static_cast<std::size_t>(PageControl_Data->currentIndex())]->setFocus();
+    else
+        lists_[static_cast<std::size_t>(CurrentList(page, activeGradPage()))]->setFocus();
+}
+
+void TFormMain::ApplyStateToMainWindow() {
+    setCaption(MainWindowCaption(ctx_.InstrumentIndex, MainWindowPage::Calc));
+    const StateImage& s = *ctx_.StateImage;
+    panels_[0]->setStoredHeight(s.CalcPageHeight());
+    panels_[1]->setStoredHeight(s.GradPageHeight());
+    panels_[2]->setStoredHeight(s.AccuracyPageHeight());
+}
+
+void TFormMain::SetupReferenceGrids() {
+    const int w = QFontMetrics(grids_[0]->font()).horizontalAdvance(QString::fromUtf8("н"));
+    const ReferenceGridTexts texts = MakeReferenceGridTexts(ctx_.Reference);
+    auto number = [](std::size_t i) { return "   " + std::to_string(i + 1); };
+
+    ReferenceGridTable& components = *grids_[0];
+    const int dataWidths[] = {5, 19, 10, 20};
+    for (int c = 0; c < 4; ++c)
+        components.setColumnWidth(c, dataWidths[c] * w);
+    const char* const dataTitles[] = {"   N ", " Название ", " Формула ", " Синоним "};
+    for (int c = 0; c < 4; ++c)
+        components.setCell(0, c, dataTitles[c]);
+    for (std::size_t i = 0; i < kComponentCount; ++i) {
+        const int row = static_cast<int>(i) + 1;
+        components.setCell(row, 0, number(i));
+        components.setCell(row, 1, texts.names[i]);
+        components.setCell(row, 2, texts.formulas[i]);
+        components.setCell(row, 3, texts.synonyms[i]);
+    }
+
+    for (ResultListBox* box : results_)
+        box->SetSectionWidths(w);
+
+    const int concWidths[] = {5, 19, 25};
+    const char* const concTitles[] = {"   N ", " Название ", " Концентрация, обьем. ppm "};
+    for (std::size_t m = 0; m < kMixtureCount; ++m) {
+        ReferenceGridTable& grid = *grids_[m + 1];
+        for (int c = 0; c < 3; ++c) {
+            grid.setColumnWidth(c, concWidths[c] * w);
+            grid.setCell(0, c, concTitles[c]);
+        }
+        for (std::size_t i = 0; i < kComponentCount; ++i) {
+            const int row = static_cast<int>(i) + 1;
+            grid.setCell(row, 0, number(i));
+            grid.setCell(row, 1, texts.names[i]);
+            grid.setCell(row, 2, texts.concentrations[m][i]);
+        }
+    }
+    GridClickLock = true;
+    for (ReferenceGridTable* grid : grids_) {
+        grid->SelRow = 1;
+        grid->OldRow = -1;
+        for (int c = 1; c <= grid->editableColumn(); ++c)
+            grid->setCurrentCell(1, c);
+    }
+    GridClickLock = false;
+
+    if (const std::optional<MainWindowPage> page = StoredActivePage(ctx_.StateImage->ActivePage()))
+        setActivePageQuietly(static_cast<int>(*page));
+    const QSignalBlocker gradBlock(PageControl_MainGrad);
+    PageControl_MainGrad->setCurrentIndex(0);
+    const QSignalBlocker dataBlock(PageControl_Data);
+    PageControl_Data->setCurrentIndex(0);
+}
+
+void TFormMain::setActivePageQuietly(int index) {
+    const QSignalBlocker block(PageControl_Main);
+    PageControl_Main->setCurrentIndex(index);
+    shownPage_ = PageControl_Main->currentIndex();
+}
+
+// --- Page changes and commands ---
+
+bool TFormMain::PageControl_MainChanging(int leaving) {
+    return core_.PageControl_MainChanging(static_cast<MainWindowPage>(std::clamp(leaving, 0, 3)));
+}
+
+void TFormMain::PageControl_MainChange() { core_.PageControl_MainChange(); }
+void TFormMain::PageControl_MainGradChange() { core_.PageControl_MainGradChange(); }
+void TFormMain::UpdateCalcCommands() { core_.UpdateCalcCommands(); }
+void TFormMain::EnablePrintControls() { core_.EnablePrintControls(); }
+void TFormMain::DisablePrintControls() { core_.DisablePrintControls(); }
+void TFormMain::ListView_ChromCalcSelectItem() { core_.ListView_ChromCalcSelectItem(); }
+void TFormMain::ListView_ChromGradSelectItem() { core_.ListView_ChromGradSelectItem(); }
+void TFormMain::ListView_AccuracySelectItem() { core_.ListView_AccuracySelectItem(); }
+void TFormMain::Component(int dataPage) { core_.Component(dataPage); }
+
+void TFormMain::StringGrid_DataClick() { grids_[0]->Click(); }
+void TFormMain::StringGrid_DataGrad1Click() { grids_[1]->Click(); }
+void TFormMain::StringGrid_DataGrad2Click() { grids_[2]->Click(); }
+void TFormMain::StringGrid_DataGrad3Click() { grids_[3]->Click(); }
+void TFormMain::StringGrid_DataGradControlClick() { grids_[4]->Click(); }
+void TFormMain::StringGrid_DataDblClick() { grids_[0]->DblClick(); }
+void TFormMain::StringGrid_DataGradDblClick() {
+    if (auto* grid = qobject_cast<ReferenceGridTable*>(sender())) grid->DblClick();
+}
+
+void TFormMain::BFolderClick() {
+    if (!core_.commands().folder) return;
+    if (!services_.folderDialog) {
+        ownFolderDialog_ = std::make_unique<QtFolderDialog>(this);
+        services_.folderDialog = ownFolderDialog_.get();
+    }
+    core_.BFolderClick(*services_.folderDialog);
+}
+
+// The calculation, report, refresh, journal and help commands are built on these handlers.
+void TFormMain::BPreViewClick() {}
+void TFormMain::BPrintClick() {}
+void TFormMain::BSaveAsClick() {}
+void TFormMain::BReviewClick() {}
+void TFormMain::BCalcClick() {}
+void TFormMain::BGradClick() {}
+void TFormMain::MJournalClick() {}
+void TFormMain::BHelpClick() {}
+
+void TFormMain::BPropertyClick() {
+    if (!ctx_.StateImage) return;
+    if (!services_.fileDialog) {
+        ownFileDialog_ = std::make_unique<QtFileOpenDialog>(this);
+        services_.fileDialog = ownFileDialog_.get();
+    }
+    MainWindowLink link;
+    link.UpdateCalcCommands = [this] { core_.UpdateCalcCommands(); };
+    link.RefreshCurrentResults = [this] {
+        const MainWindowPage page = activePage();
+        if (page == MainWindowPage::LibData) return;
+        if (core_.commands().calc) {
+            BCalcClick();
+        } else {
+            resultLists_.list(static_cast<ResultListKind>(static_cast<int>(page))).clear();
+        }
+    };
+    TForm_Property dialog(ctx_, activePage(), *services_.messages, *services_.fileDialog, link, this);
+    dialog.exec();
+}
+
+void TFormMain::M2FileSetPrintClick() {
+    if (ownPrinter_ && ctx_.ReportPrinter == ownPrinter_.get()) ownPrinter_->runSetupDialog(this);
+}
+
+void TFormMain::M2AboutClick() {
+    TForm_About about(ctx_, this);
+    about.exec();
+}
+
+void TFormMain::M2FileExitClick() { close(); }
+
+void TFormMain::playErrorSound() {
+    if (ctx_.StateImage) PlayErrorSound(ctx_);
+}
+
+// --- Keys and closing ---
+
+bool TFormMain::cellEditorFocused() const {
+    for (const ReferenceGridTable* grid : grids_)
+        if (grid->editorFocused()) return true;
+    return false;
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == PageControl_Main->tabBar() && type == QEvent::MouseButtonPress) {
+        // Leaving the reference data asks first: a refused change never shows the other page.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int target = PageControl_Main->tabBar()->tabAt(mouse->position().toPoint());
+        if (target >= 0 && target != PageControl_Main->currentIndex()) {
+            if (!PageControl_MainChanging(PageControl_Main->currentIndex())) return true;
+            shownPage_ = target;
+            PageControl_Main->setCurrentIndex(target);
+            PageControl_MainChange();
+            return true;
+        }
+        return false;
+    }
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return false;
+
+    auto* key = static_cast<QKeyEvent*>(event);
+    KeyChord chord;
+    switch (key->key()) {
+        case Qt::Key_F9: chord.key = MainKey::F9; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: chord.key = MainKey::Enter; break;
+        case Qt::Key_J: chord.key = MainKey::J; break;
+        case Qt::Key_V: chord.key = MainKey::V; break;
+        default: return false;
+    }
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    chord.shift = mods & Qt::ShiftModifier;
+    chord.ctrl = mods & Qt::ControlModifier;
+    chord.alt = mods & Qt::AltModifier;
+    const ShortcutAction action = FormShortCut(chord, core_.commands().calc, cellEditorFocused());
+    if (action == ShortcutAction::None) return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Ours (or the cell editor's): no menu shortcut may take it.
+        event->accept();
+        return action != ShortcutAction::CellEditor;
+    }
+    switch (action) {
+        case ShortcutAction::Calculate: BCalcClick(); break;
+        case ShortcutAction::Property: BPropertyClick(); break;
+        case ShortcutAction::Journal: MJournalClick(); break;
+        case ShortcutAction::CellEditor: return false;
+        case ShortcutAction::Swallow:
+        case ShortcutAction::None: break;
+    }
+    return true;
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (!core_.FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    if (!services_.windows) services_.windows = platform::openTopLevelWindows();
+    core_.FormClose(*services_.windows, [] { QCoreApplication::processEvents(); });
+    closed_ = true;
+    event->accept();
+}
+
+}  // namespace measurement

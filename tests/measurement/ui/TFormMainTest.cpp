@@ -1,0 +1,522 @@
+#include "measurement/ui/TFormMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "base/TextUtil.h"
+#include "measurement/core/program/StateFile.h"
+#include "measurement/core/program/WorkObjects.h"
+#include "measurement/ui/ChromListView.h"
+#include "measurement/ui/ReferenceGridTable.h"
+#include "measurement/ui/ResultListBox.h"
+#include "platform/FileHandle.h"
+#include "tests/support/ChromFolders.h"
+#include "tests/support/JournalFiles.h"
+#include "tests/support/MainWindowFakes.h"
+#include "tests/support/RecordingMessageBox.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/qt/WindowHelpers.h"
+
+using namespace measurement;
+
+namespace {
+
+// Shows the window and waits until it is the active window, so its shortcuts work.
+bool showActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// The main window with the commands that open other windows recorded instead.
+class RecordingFormMain : public TFormMain {
+public:
+    using TFormMain::TFormMain;
+    std::vector<std::string> calls;
+    void BCalcClick() override { calls.push_back("BCalcClick"); }
+    void BPropertyClick() override { calls.push_back("BPropertyClick"); }
+    void MJournalClick() override { calls.push_back("MJournalClick"); }
+    void BReviewClick() override { calls.push_back("BReviewClick"); }
+    void BHelpClick() override { calls.push_back("BHelpClick"); }
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow() : clock(testsupport::dayCountOf(2021, 7, 1, 12)), xdg("XDG_CONFIG_HOME", dir.file("config").c_str()) {
+        ctx.ExeFolder = dir.path();
+        ctx.StationBlockName = "ventrix-no-station-" + std::to_string(::getpid());
+        ctx.DataModuleLog = std::make_unique<TDataModuleLog>();
+    }
+    ~MainWindow() override { InstallJournal(nullptr, nullptr); }
+
+    std::unique_ptr<RecordingFormMain> open() {
+        MainWindowServices services;
+        services.messages = &messages;
+        services.folderDialog = &folders;
+        services.printer = &printers;
+        services.windows = std::make_unique<testsupport::FakeTopLevelWindows>();
+        auto w = std::make_unique<RecordingFormMain>(ctx, std::move(services));
+        w->FormCreate();
+        return w;
+    }
+
+    // A state file written before the start, with what `edit` sets.
+    void writeState(const std::function<void(StateImage&)>& edit) {
+        StateImage s;
+        s.SetDefaults();
+        edit(s);
+        ASSERT_TRUE(platform::writeWholeFile(dir.file("statedravik.dat"), s.data(), StateImage::kSize));
+    }
+    StateImage readState() {
+        StateImage s;
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(platform::readWholeFile(dir.file("statedravik.dat"), bytes, 1 << 20));
+        if (bytes.size() == StateImage::kSize) std::copy(bytes.begin(), bytes.end(), s.data());
+        return s;
+    }
+    std::string chromFolder(const std::string& name, int n) {
+        return testsupport::writeListedChroms(dir.file(name), n);
+    }
+    std::vector<std::string> journalEvents() const {
+        std::vector<std::string> out;
+        for (const std::string& l :
+             testsupport::readJournalLines(dir.file("Journals_Dravik/Journal1/1-7-2021.g_log"))) {
+            const auto f = base::split(l, '\t');
+            out.push_back(f.size() > 4 ? f[3] + " " + f[4] : l);
+        }
+        return out;
+    }
+    static void clickTab(QTabWidget* tabs, int index) {
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+
+    testsupport::TempDir dir;
+    testsupport::FixedClockAndLocale clock;
+    testsupport::ScopedEnv xdg;
+    ProgramContext ctx;
+    testsupport::RecordingMessageBox messages;
+    testsupport::ScriptedFolderDialog folders;
+    testsupport::FakePrinterObject printers;
+};
+
+QString text(const char* s) { return QString::fromUtf8(s); }
+
+}  // namespace
+
+TEST_F(MainWindow, ComponentNamesCaptionsHintsAndShortcuts) {
+    auto w = open();
+    EXPECT_EQ(w->objectName(), "FormMain");
+    EXPECT_EQ(w->minimumSize(), QSize(850, 534));
+    EXPECT_EQ(w->windowTitle(), text("Vuvuzev a vudar V1.2, прибор № 1 - Контроль измерений"));
+    EXPECT_EQ(w->font().family(), "MS Sans Serif");
+
+    for (const char* name : {"ToolBar_Main",
+                             "PageControl_Main",
+                             "StatusBar_Folder",
+                             "Tab_Calc",
+                             "Tab_Grad",
+                             "Tab_Accuracy",
+                             "Tab_LibData",
+                             "Panel_AllCalc",
+                             "Panel_AllGrad",
+                             "Panel_AllAccuracy",
+                             "Splitter1",
+                             "Splitter2",
+                             "Splitter4",
+                             "PageControl_Calc",
+                             "Tab_CalcData",
+                             "LMDListBox_Comp",
+                             "PageControl_MainGrad",
+                             "Tab_ChromGrad1",
+                             "Tab_ChromGrad2",
+                             "Tab_ChromGrad3",
+                             "ListView_ChromCalc",
+                             "ListView_ChromGrad1",
+                             "ListView_ChromGrad2",
+                             "ListView_ChromGrad3",
+                             "ListView_Accuracy",
+                             "PageControl_Grad",
+                             "Tab_GradData",
+                             "LMDListBox_Grad",
+                             "PageControl_DataAccuracy",
+                             "Tab_DataAccuracy",
+                             "LMDListBox_Accuracy",
+                             "PageControl_Data",
+                             "Tab_DataComponent",
+                             "Tab_DataGrad1",
+                             "Tab_DataGrad2",
+                             "Tab_DataGrad3",
+                             "Tab_DataControl",
+                             "StringGrid_Data",
+                             "StringGrid_DataGrad1",
+                             "StringGrid_DataGrad2",
+                             "StringGrid_DataGrad3",
+                             "StringGrid_DataGradControl",
+                             "MainMenu"})
+        EXPECT_NE(w->findChild<QObject*>(name), nullptr) << name;
+
+    const struct {
+        const char* tabs;
+        std::vector<const char*> captions;
+    } pages[] = {
+        {"PageControl_Main",
+         {"Контроль измерений", "Контроль градуировки", "Контроль точности измерений", "Исходные данные"}},
+        {"PageControl_MainGrad", {"Градуировочная смесь 1", "Градуировочная смесь 2", "Градуировочная смесь 3"}},
+        {"PageControl_Calc", {"Данные контроля измерений"}},
+        {"PageControl_Grad", {"Данные контроля градуировки"}},
+        {"PageControl_DataAccuracy", {"Данные точности измерений"}},
+        {"PageControl_Data",
+         {"Компоненты", "Градуировочная смесь 1", "Градуировочная смесь 2", "Градуировочная смесь 3",
+          "Контрольная смесь"}},
+    };
+    for (const auto& p : pages) {
+        auto* tabs = testsupport::child<QTabWidget>(*w, p.tabs);
+        ASSERT_EQ(tabs->count(), static_cast<int>(p.captions.size())) << p.tabs;
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_EQ(tabs->tabText(i), text(p.captions[static_cast<std::size_t>(i)])) << p.tabs << " " << i;
+    }
+
+    // Tool bar, left to right, with the separators after BFolder, BSaveAs, BReview, BGrad,
+    // BProperty and BJournal.
+    auto* bar = testsupport::child<QToolBar>(*w, "ToolBar_Main");
+    EXPECT_EQ(bar->height(), 27);
+    std::vector<std::string> order;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) {
+            order.push_back("|");
+        } else if (QWidget* b = bar->widgetForAction(a)) {
+            order.push_back(b->objectName().toStdString());
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"BFolder", "|", "BPreView", "BPrint", "BSaveAs", "|", "BReview", "|",
+                                               "BCalc", "BGrad", "|", "BProperty", "|", "BJournal", "|", "BHelp"}));
+    const struct {
+        const char* button;
+        const char* hint;
+    } hints[] = {
+        {"BFolder", "Выбор папки хроматограмм (Ctrl+O)"},
+        {"BPreView", "Просмотр отчета (Ctrl+R)"},
+        {"BPrint", "Печать отчета (Ctrl+P)"},
+        {"BSaveAs", "Записать отчет (Ctrl+S)"},
+        {"BReview", "Обновить содержимое папки (Ctrl+V)"},
+        {"BCalc", "Выполнить расчет (F9)"},
+        {"BGrad", "Выполнить градуировку методов"},
+        {"BProperty", "Настройки программы (Alt+Enter)"},
+        {"BJournal", ""},
+        {"BHelp", "Справка (F1)"},
+    };
+    for (const auto& h : hints)
+        EXPECT_EQ(testsupport::child<QToolButton>(*w, h.button)->toolTip(), text(h.hint)) << h.button;
+
+    const struct {
+        const char* item;
+        const char* caption;
+        const char* shortcut;
+    } items[] = {
+        {"MFile", "&Файл", ""},
+        {"M2FileFolder", "Выб&ор папки...", "Ctrl+O"},
+        {"M2FileSaveAs", "Записать отчет...", "Ctrl+S"},
+        {"M2FileReView", "Обновить папку", "Ctrl+V"},
+        {"M2FileSetPrint", "Настройка печати...", ""},
+        {"M2FilePreView", "Предварительный просмотр...", "Ctrl+R"},
+        {"M2FilePrint", "Печать отчета...", "Ctrl+P"},
+        {"M2FileExit", "Выход", ""},
+        {"MCalc", "&Расчет", ""},
+        {"MGrad", "&Градуировать", ""},
+        {"MProperty", "&Настройки", ""},
+        {"MJournal", "&Журнал", ""},
+        {"MHelp", "?", ""},
+        {"M2Help", "Справка", "F1"},
+        {"M2About", "О программе...", ""},
+    };
+    for (const auto& i : items) {
+        auto* a = testsupport::child<QAction>(*w, i.item);
+        EXPECT_EQ(a->text(), text(i.caption)) << i.item;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromUtf8(i.shortcut))) << i.item;
+    }
+    std::vector<std::string> fileMenu;
+    for (QAction* a : testsupport::child<QMenu>(*w, "MFile")->actions())
+        fileMenu.push_back(a->objectName().toStdString());
+    EXPECT_EQ(fileMenu,
+              (std::vector<std::string>{"M2FileFolder", "M2FileSaveAs", "N1", "M2FileReView", "N9", "M2FileSetPrint",
+                                        "M2FilePreView", "M2FilePrint", "N13", "M2FileExit"}));
+    std::vector<std::string> menuBar;
+    for (QAction* a : w->menuBar()->actions())
+        menuBar.push_back(a->objectName().toStdString());
+    EXPECT_EQ(menuBar, (std::vector<std::string>{"MFile", "MCalc", "MGrad", "MProperty", "MJournal", "MHelp"}));
+
+    // The five lists: identical columns, several rows, whole rows.
+    for (const char* name : {"ListView_ChromCalc", "ListView_ChromGrad1", "ListView_ChromGrad2", "ListView_ChromGrad3",
+                             "ListView_Accuracy"}) {
+        auto* list = testsupport::child<ChromListView>(*w, name);
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+        EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+        EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+        const char* const captions[] = {"Имя хроматограммы", "Дата", "Время", "Проба"};
+        const int widths[] = {200, 60, 60, 400};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(list->model()->headerData(c, Qt::Horizontal).toString(), text(captions[c]));
+            EXPECT_EQ(list->header()->sectionSize(c), widths[c]);
+        }
+        list->header()->resizeSection(0, 30);
+        EXPECT_EQ(list->header()->sectionSize(0), 80) << "minimum";
+        list->header()->resizeSection(1, 500);
+        EXPECT_EQ(list->header()->sectionSize(1), 200) << "maximum";
+    }
+}
+
+TEST_F(MainWindow, StartUpFillsTheListsAndSelectsTheRememberedRows) {
+    const std::string calc = chromFolder("calc", 6);
+    const std::string mix = chromFolder("mix", 4);
+    writeState([&](StateImage& s) {
+        s.SetCalcFolder(calc);
+        s.SetGradFolder1(mix);
+        s.SetGradFolder2(mix);
+        s.SetGradFolder3(mix);
+        s.SetAccuracyFolder(dir.file("gone"));
+        s.SetSelCount(SelectionList::Calc, 4);
+        s.SetSelected(SelectionList::Calc, 0, 1);
+        s.SetSelected(SelectionList::Calc, 1, 3);
+        s.SetSelected(SelectionList::Calc, 2, 5000);  // beyond the listed rows
+        s.SetSelected(SelectionList::Calc, 3, -7);
+        s.SetActivePage(9);           // no such page
+        s.SetCalcPageHeight(100000);  // taller than its panel
+    });
+    auto w = open();
+    ChromListView& list = w->chromList(SelectionList::Calc);
+    EXPECT_EQ(list.lineCount(), 6u);
+    EXPECT_EQ(list.selectedCount(), 2u);
+    EXPECT_TRUE(list.isSelected(1));
+    EXPECT_TRUE(list.isSelected(3));
+    EXPECT_EQ(list.model()->index(0, 0).data().toString(), " 0001.chr");
+    EXPECT_EQ(list.model()->index(2, 3).data().toString(), text("Гелий  баллон 2"));
+    EXPECT_EQ(w->chromList(SelectionList::Grad3).lineCount(), 4u);
+    EXPECT_EQ(w->chromList(SelectionList::Accuracy).lineCount(), 0u);
+    EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 0);
+    EXPECT_EQ(testsupport::child<QLabel>(*w, "StatusBar_FolderText")->text(),
+              QString::fromStdString(" Папка: " + calc));
+    EXPECT_TRUE(messages.shown.empty()) << "no folder error while the window is created";
+
+    ASSERT_TRUE(showActive(*w));
+    auto* lower = testsupport::child<QTabWidget>(*w, "PageControl_Calc");
+    EXPECT_EQ(lower->height(), TFormMain::kDesignResultHeight) << "a stored height outside its panel is ignored";
+
+    // Selecting a third row enables Calculate (three parallels).
+    EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
+    list.setSelected(0, true);
+    EXPECT_TRUE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
+    EXPECT_TRUE(testsupport::child<QAction>(*w, "MCalc")->isEnabled());
+    list.setSelected(4, true);
+    EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
+
+    // The grids hold the reference data.
+    ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Data);
+    EXPECT_EQ(grid.cell(0, 3), " Синоним ");
+    EXPECT_EQ(grid.cell(1, 0), "   1");
+    EXPECT_EQ(grid.cell(4, 1), "Азот");
+    EXPECT_EQ(grid.cell(7, 3), "Диоксид углерода");
+    EXPECT_EQ(w->referenceGrid(ReferenceGrid::GradControl).cell(3, 2), "0");
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentColumn(), 3);
+}
+
+TEST_F(MainWindow, StoredPageAndHeightsAreRestored) {
+    writeState([](StateImage& s) {
+        s.SetActivePage(2);
+        s.SetAccuracyPageHeight(120);
+    });
+    auto w = open();
+    EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 2);
+    ASSERT_TRUE(showActive(*w));
+    EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_DataAccuracy")->height(), 120);
+}
+
+TEST_F(MainWindow, WindowShortcutsOnEveryPage) {
+    auto w = open();
+    ASSERT_TRUE(showActive(*w));
+    auto* pages = testsupport::child<QTabWidget>(*w, "PageControl_Main");
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        clickTab(pages, page);
+        ASSERT_EQ(pages->currentIndex(), page);
+        QWidget* focus = page == 3 ? static_cast<QWidget*>(&w->referenceGrid(ReferenceGrid::Data))
+                                   : static_cast<QWidget*>(&w->chromList(page == 0   ? SelectionList::Calc
+                                                                         : page == 1 ? SelectionList::Grad1
+                                                                                     : SelectionList::Accuracy));
+        focus->setFocus();
+        w->calls.clear();
+        QTest::keyClick(focus, Qt::Key_Return, Qt::AltModifier);
+        QTest::keyClick(focus, Qt::Key_J, Qt::ControlModifier);
+        QTest::keyClick(focus, Qt::Key_F9);
+        EXPECT_EQ(w->calls, (std::vector<std::string>{"BPropertyClick", "MJournalClick"}))
+            << "F9 is swallowed while Calculate is disabled";
+    }
+}
+
+TEST_F(MainWindow, F9CalculatesOnlyWhileCalculateIsEnabled) {
+    const std::string calc = chromFolder("calc", 3);
+    writeState([&](StateImage& s) { s.SetCalcFolder(calc); });
+    auto w = open();
+    ASSERT_TRUE(showActive(*w));
+    ChromListView& list = w->chromList(SelectionList::Calc);
+    list.setFocus();
+    for (std::size_t i = 0; i < 3; ++i)
+        list.setSelected(i, true);
+    QTest::keyClick(&list, Qt::Key_F9);
+    QTest::keyClick(&list, Qt::Key_F9, Qt::ShiftModifier);
+    EXPECT_EQ(w->calls, (std::vector<std::string>{"BCalcClick"}));
+
+    // On the reference data F9 does nothing, and nothing else gets it.
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 3);
+    w->calls.clear();
+    QTest::keyClick(&w->referenceGrid(ReferenceGrid::Data), Qt::Key_F9);
+    EXPECT_TRUE(w->calls.empty());
+    EXPECT_EQ(w->referenceGrid(ReferenceGrid::Data).findChild<QLineEdit*>("CellEditor"), nullptr) << "no editor opened";
+}
+
+TEST_F(MainWindow, CtrlVPastesIntoACellEditorAndRefreshesElsewhere) {
+    auto w = open();
+    ASSERT_TRUE(showActive(*w));
+    QApplication::clipboard()->setText("Ne2");
+
+    QTest::keyClick(&w->chromList(SelectionList::Calc), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->calls, (std::vector<std::string>{"BReviewClick"}));
+
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 3);
+    ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Data);
+    grid.setFocus();
+    grid.setCurrentCell(2, 3);
+    grid.DblClick();
+    auto* editor = grid.findChild<QLineEdit*>("CellEditor");
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    editor->clear();
+    w->calls.clear();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "Ne2");
+    EXPECT_TRUE(w->calls.empty()) << "Refresh is not run while a cell is edited";
+}
+
+TEST_F(MainWindow, CellEditorsTakeOnlyTheAllowedKeys) {
+    auto w = open();
+    ASSERT_TRUE(showActive(*w));
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 3);
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Data"), 1);
+    ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Grad1);
+    grid.setFocus();
+    grid.setCurrentCell(2, 2);
+    grid.DblClick();
+    auto* editor = grid.findChild<QLineEdit*>("CellEditor");
+    ASSERT_NE(editor, nullptr);
+    editor->clear();
+    QTest::keyClicks(editor, "1.5,a-7");
+    EXPECT_EQ(editor->text(), "1,57");
+    QTest::keyClicks(editor, "1234567890123");
+    EXPECT_EQ(editor->text().size(), 14);
+}
+
+TEST_F(MainWindow, LeavingTheReferenceDataWithAFailingCheckKeepsThePage) {
+    auto w = open();
+    ASSERT_TRUE(showActive(*w));
+    auto* pages = testsupport::child<QTabWidget>(*w, "PageControl_Main");
+    clickTab(pages, 3);
+    ASSERT_EQ(pages->currentIndex(), 3);
+    EXPECT_TRUE(testsupport::child<QAction>(*w, "M2FilePrint")->isEnabled()) << "reference data with a printer";
+    EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BFolder")->isEnabled());
+    EXPECT_EQ(testsupport::child<QLabel>(*w, "StatusBar_FolderText")->text(), "");
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Data"), 2);
+    EXPECT_EQ(w->windowTitle(), text("Vuvuzev a vudar V1.2, прибор № 1 - Исходные данные - Градуировочная смесь 2"));
+
+    w->referenceGrid(ReferenceGrid::Data).setCell(3, 3, "");
+    clickTab(pages, 1);
+    EXPECT_EQ(pages->currentIndex(), 3);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Не заданы синонимы компонентов: Кислород");
+
+    // The keyboard's way out is refused as well.
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(pages->currentIndex(), 3);
+    EXPECT_EQ(messages.shown.size(), 2u);
+
+    w->referenceGrid(ReferenceGrid::Data).setCell(3, 3, "O2");
+    clickTab(pages, 1);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_FALSE(testsupport::child<QAction>(*w, "M2FilePrint")->isEnabled()) << "no calibration yet";
+    EXPECT_EQ(ctx.Reference.SynonymList[2], "O2");
+    const auto events = journalEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "9 Изменен набор синонимов");
+}
+
+TEST_F(MainWindow, WithoutAPrinterTheReportCommandsStayDisabled) {
+    printers.count = 0;
+    writeState([](StateImage& s) { s.SetActivePage(3); });
+    auto w = open();
+    EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 3);
+    for (const char* name : {"M2FileSaveAs", "M2FilePreView", "M2FilePrint", "M2FileSetPrint"})
+        EXPECT_FALSE(testsupport::child<QAction>(*w, name)->isEnabled()) << name;
+    for (const char* name : {"BSaveAs", "BPreView", "BPrint"})
+        EXPECT_FALSE(testsupport::child<QToolButton>(*w, name)->isEnabled()) << name;
+    for (const char* name : {"M2FileReView", "MProperty", "MJournal", "M2Help", "M2About", "M2FileExit"})
+        EXPECT_TRUE(testsupport::child<QAction>(*w, name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindow, FolderCommandRefillsTheListAndNamesTheFolder) {
+    const std::string chosen = chromFolder("acc", 5);
+    auto w = open();
+    ASSERT_TRUE(showActive(*w));
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 2);
+    folders.answers = {chosen};
+    QTest::keyClick(&w->chromList(SelectionList::Accuracy), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(folders.setups.size(), 1u);
+    EXPECT_EQ(folders.setups[0].prompt, "Выберите папку c хроматограммами для контроля точности измерений");
+    EXPECT_EQ(folders.setups[0].selectedFolder, dir.path() + "Chroms/Chrom1");
+    EXPECT_EQ(w->chromList(SelectionList::Accuracy).lineCount(), 5u);
+    EXPECT_EQ(testsupport::child<QLabel>(*w, "StatusBar_FolderText")->text(),
+              QString::fromStdString(" Папка: " + chosen));
+    EXPECT_EQ(journalEvents().back(), "3 Выбрана папка c хроматограммами для контроля точности измерений - " + chosen);
+}
+
+TEST_F(MainWindow, ClosingSavesPlacementSelectionsAndJournalsTheExit) {
+    const std::string mix = chromFolder("mix", 14);
+    writeState([&](StateImage& s) {
+        s.SetGradFolder1(mix);
+        s.SetActivePage(1);
+    });
+    auto w = open();
+    ASSERT_TRUE(showActive(*w));
+    ChromListView& list = w->chromList(SelectionList::Grad1);
+    list.selectAll();
+    EXPECT_EQ(list.selectedCount(), 14u);
+    EXPECT_TRUE(w->close());
+    const StateImage s = readState();
+    ASSERT_EQ(s.Grad1SelCount(), 10);
+    EXPECT_EQ(s.Grad1Selected(9), 9);
+    EXPECT_EQ(s.ActivePage(), 1);
+    EXPECT_EQ(s.WindowWidth(0), w->width());
+    EXPECT_EQ(s.WindowHeight(0), w->height());
+    EXPECT_EQ(s.WindowMode(0), 0);
+    EXPECT_EQ(s.GradPageHeight(), TFormMain::kDesignResultHeight);
+    EXPECT_EQ(journalEvents().back(), "7 Выход из программы.");
+    EXPECT_FALSE(ctx.StateImage) << "the run-time objects are freed";
+}
