@@ -13,6 +13,6 @@ dir=build
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan-suppressions.txt"
+export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan-system-libraries.supp"
 cd "$dir"
 ctest --output-on-failure -j"$(nproc)" --timeout 600
