@@ -15,8 +15,8 @@ struct ProcessStart {
     std::string message;  // its text, for a journal or a box
 };
 
-// Starts `program` (a path, not searched on PATH) with the given arguments (argv[0] is the
-// program path) and the current environment. Does not wait. Children started earlier that
+// Starts `program` (a path, not searched on PATH) with the given arguments, which follow
+// the program path (argv[0], added here), and the current environment. Does not wait. Children started earlier that
 // have ended are collected first, so none is left behind as a zombie.
 ProcessStart startProcess(const std::string& program, const std::vector<std::string>& args);
 
