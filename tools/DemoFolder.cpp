@@ -102,9 +102,12 @@ std::string writeWindowDemoFolder(const std::string& folder, const std::string& 
     fs::create_directories(chroms);
     const std::string program = root + "VentrixDravik";
     fs::copy_file(programSource, program, fs::copy_options::overwrite_existing);
-    const fs::path printing = fs::path(programSource).parent_path() / "VentrixPrintDravik";
-    if (fs::exists(printing))
-        fs::copy_file(printing, root + "VentrixPrintDravik", fs::copy_options::overwrite_existing);
+    // The printing program and the journal viewer beside it, so the report and journal
+    // commands work in the demo.
+    for (const char* companion : {"VentrixPrintDravik", "VentrixJournalGas"}) {
+        const fs::path built = fs::path(programSource).parent_path() / companion;
+        if (fs::exists(built)) fs::copy_file(built, root + companion, fs::copy_options::overwrite_existing);
+    }
 
     const testsupport::CalcSetBuilder measurementSet(testsupport::CalcSetSpec::helium(3));
     const testsupport::CalcSetBuilder calibration(testsupport::CalcSetSpec::calibration());

@@ -25,8 +25,10 @@
 #include "measurement/core/program/WorkObjects.h"
 #include "measurement/core/windows/FormPlacement.h"
 #include "measurement/ui/ChromListView.h"
+#include "measurement/ui/DesktopDocumentOpener.h"
 #include "measurement/ui/FormPlacementQt.h"
 #include "measurement/ui/QtFileOpenDialog.h"
+#include "measurement/ui/QtFileSaveDialog.h"
 #include "measurement/ui/QtFolderDialog.h"
 #include "measurement/ui/QtMessageBox.h"
 #include "measurement/ui/QtReportPrinter.h"
@@ -438,6 +440,7 @@ void TFormMain::FormCreate() {
     core_.CreateLists();
     for (std::size_t i = 0; i < lists_.size(); ++i)
         core_.lists().attachList(static_cast<SelectionList>(i), lists_[i]);
+    CreateCommands();
     ApplyStateToMainWindow();
     CreateProgramFolders(ctx_);
     // A file that cannot be read leaves the defaults; the run goes on with them.
@@ -456,6 +459,27 @@ void TFormMain::FormCreate() {
     core_.Creating = false;
     core_.UpdateCalcCommands();
     focusCurrentList();
+}
+
+void TFormMain::CreateCommands() {
+    if (!services_.saveDialog) {
+        ownSaveDialog_ = std::make_unique<QtFileSaveDialog>(this);
+        services_.saveDialog = ownSaveDialog_.get();
+    }
+    if (!services_.processes) {
+        ownProcesses_ = std::make_unique<SystemProcessStarter>();
+        services_.processes = ownProcesses_.get();
+    }
+    if (!services_.documents) {
+        ownDocuments_ = std::make_unique<DesktopDocumentOpener>();
+        services_.documents = ownDocuments_.get();
+    }
+    if (!services_.windows) services_.windows = platform::openTopLevelWindows();
+    MainWindowView& view = *this;
+    commands_ = std::make_unique<MainCommands>(
+        ctx_, core_, view, resultLists_,
+        MainCommandTools{*services_.messages, *services_.saveDialog, *services_.windows, *services_.processes,
+                         *services_.documents, [] { QCoreApplication::processEvents(); }});
 }
 
 void TFormMain::focusCurrentList() {
@@ -570,15 +594,31 @@ void TFormMain::BFolderClick() {
     core_.BFolderClick(*services_.folderDialog);
 }
 
-// The calculation, report, refresh, journal and help commands are built on these handlers.
-void TFormMain::BPreViewClick() {}
-void TFormMain::BPrintClick() {}
-void TFormMain::BSaveAsClick() {}
-void TFormMain::BReviewClick() {}
-void TFormMain::BCalcClick() {}
-void TFormMain::BGradClick() {}
-void TFormMain::MJournalClick() {}
-void TFormMain::BHelpClick() {}
+// The working commands are the core's; before FormCreate there are none to run.
+void TFormMain::BPreViewClick() {
+    if (commands_) commands_->BPreViewClick();
+}
+void TFormMain::BPrintClick() {
+    if (commands_) commands_->BPrintClick();
+}
+void TFormMain::BSaveAsClick() {
+    if (commands_) commands_->BSaveAsClick();
+}
+void TFormMain::BReviewClick() {
+    if (commands_) commands_->BReviewClick();
+}
+void TFormMain::BCalcClick() {
+    if (commands_) commands_->BCalcClick();
+}
+void TFormMain::BGradClick() {
+    if (commands_) commands_->BGradClick();
+}
+void TFormMain::MJournalClick() {
+    if (commands_) commands_->MJournalClick();
+}
+void TFormMain::BHelpClick() {
+    if (commands_) commands_->BHelpClick();
+}
 
 void TFormMain::BPropertyClick() {
     if (!ctx_.StateImage) return;

@@ -10,11 +10,15 @@
 #include <array>
 #include <memory>
 
+#include "measurement/core/common/DocumentOpener.h"
 #include "measurement/core/common/FileOpenDialog.h"
+#include "measurement/core/common/FileSaveDialog.h"
 #include "measurement/core/common/FolderDialog.h"
 #include "measurement/core/common/MessageBox.h"
+#include "measurement/core/common/ProcessStarter.h"
 #include "measurement/core/program/ProgramContext.h"
 #include "measurement/core/reports/ResultLists.h"
+#include "measurement/core/windows/MainCommands.h"
 #include "measurement/core/windows/MainWindowCore.h"
 #include "measurement/core/windows/ReferenceGridRules.h"
 #include "platform/TopLevelWindows.h"
@@ -40,7 +44,10 @@ struct MainWindowServices {
     MessageBoxSink* messages = nullptr;                  // none: Qt message boxes
     FolderDialog* folderDialog = nullptr;                // none: the Qt folder dialog
     FileOpenDialog* fileDialog = nullptr;                // none: the Qt file dialog (settings window)
+    FileSaveDialog* saveDialog = nullptr;                // none: the Qt save dialog (Save)
     PrinterObject* printer = nullptr;                    // none: the system's printers
+    ProcessStarter* processes = nullptr;                 // none: started for real (journal viewer)
+    DocumentOpener* documents = nullptr;                 // none: the desktop's handler (help file)
     std::unique_ptr<platform::TopLevelWindows> windows;  // none: the display's
 };
 
@@ -60,6 +67,8 @@ public:
     void FormCreate();
 
     MainWindowCore& core() { return core_; }
+    // The working commands; there once FormCreate has made the run-time objects.
+    MainCommands* commands() { return commands_.get(); }
     ResultLists& resultLists() { return resultLists_; }
     ChromListView& chromList(SelectionList which) { return *lists_[static_cast<std::size_t>(which)]; }
     ReferenceGridTable& referenceGrid(ReferenceGrid grid) { return *grids_[static_cast<std::size_t>(grid)]; }
@@ -133,6 +142,7 @@ private:
     bool cellEditorFocused() const;
     void playErrorSound();
     MessageBoxSink* messagesOrOwn();
+    void CreateCommands();
 
     ProgramContext& ctx_;
     MainWindowServices services_;
@@ -140,8 +150,12 @@ private:
     std::unique_ptr<FolderDialog> ownFolderDialog_;
     std::unique_ptr<FileOpenDialog> ownFileDialog_;
     std::unique_ptr<QtReportPrinter> ownPrinter_;
+    std::unique_ptr<FileSaveDialog> ownSaveDialog_;
+    std::unique_ptr<ProcessStarter> ownProcesses_;
+    std::unique_ptr<DocumentOpener> ownDocuments_;
     ResultLists resultLists_;
     MainWindowCore core_;
+    std::unique_ptr<MainCommands> commands_;
     bool closed_ = false;
     int shownPage_ = 0;
 

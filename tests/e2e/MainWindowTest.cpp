@@ -1,5 +1,7 @@
 // The real VentrixDravik started by hand on a real X server: found by its caption, driven
-// with keys, closed as its close box would, and what it left behind checked.
+// with keys, closed as its close box would, and what it left behind checked. Also a
+// measurement control run with F9 and the journal viewer started, brought to the front and
+// closed with the program.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,13 +9,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
+#include "measurement/core/calc/ReferenceData.h"
 #include "measurement/core/files/StateImage.h"
 #include "platform/FileHandle.h"
 #include "platform/ProcessStart.h"
 #include "platform/TopLevelWindows.h"
 #include "tests/e2e/E2eHelpers.h"
+#include "tests/support/CalcSetBuilder.h"
 #include "tests/support/ChromFolders.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/ScopedEnv.h"
@@ -69,6 +75,64 @@ int waitForExit(pid_t pid) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     return -1;
+}
+
+// Waits (at most a minute) until `done` holds.
+bool waitUntil(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Every journal line the program folder holds, day after day as the files list them.
+std::vector<std::string> journalLines(const std::string& folder) {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "Journals_Dravik/Journal1", ec))
+        for (const std::string& line : testsupport::readJournalLines(entry.path().string()))
+            lines.push_back(line);
+    return lines;
+}
+
+// The processes running `program` (a zombie has ended: it only waits to be reaped).
+std::vector<pid_t> processesOf(const std::string& program) {
+    std::vector<pid_t> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(entry.path() / "exe", linkError).string() != program) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') continue;
+        out.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return out;
+}
+
+// The windows whose title contains `text`, bottom of the stacking order first.
+std::vector<platform::WindowId> windowsTitled(platform::TopLevelWindows& windows, const std::string& text) {
+    std::vector<platform::WindowId> out;
+    for (const platform::TopLevelWindow& w : windows.list())
+        if (w.title.find(text) != std::string::npos) out.push_back(w.id);
+    return out;
+}
+
+// Whether `upper` lies above `lower` in the stacking order.
+bool stackedAbove(platform::TopLevelWindows& windows, platform::WindowId upper, platform::WindowId lower) {
+    int upperAt = -1, lowerAt = -1, i = 0;
+    for (const platform::TopLevelWindow& w : windows.list()) {
+        if (w.id == upper) upperAt = i;
+        if (w.id == lower) lowerAt = i;
+        ++i;
+    }
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 }  // namespace
@@ -151,4 +215,80 @@ TEST(MainWindowOnX, StartDriveAndCloseLeaveTheStateAndTheJournal) {
     EXPECT_EQ(e2e::eventCode(journal.front()), "1");
     EXPECT_EQ(e2e::eventCode(journal.back()), "7");
     EXPECT_EQ(e2e::eventText(journal.back()), "Выход из программы.");
+}
+
+TEST(MainWindowOnX, F9CalculatesAndCtrlJOpensOneJournalViewerThatClosesWithTheProgram) {
+    testsupport::XvfbServer x;
+    ASSERT_TRUE(x.running()) << x.error();
+    testsupport::TempDir dir;
+    testsupport::ScopedEnv display("DISPLAY", x.display().c_str());
+    testsupport::ScopedEnv qpa("QT_QPA_PLATFORM", "xcb");
+    testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", dir.file("config").c_str());
+
+    // The program and the journal viewer side by side in the temporary program folder, with
+    // the reference data of three builder-made chromatograms remembered as selected.
+    const std::string exe = dir.file("VentrixDravik");
+    const std::string viewerExe = dir.file("VentrixJournalGas");
+    std::filesystem::copy_file(e2e::binFolder() + "/VentrixDravik", exe);
+    std::filesystem::copy_file(e2e::binFolder() + "/VentrixJournalGas", viewerExe);
+    const std::string chroms = dir.file("calc") + "/";
+    platform::createFolder(chroms);
+    const testsupport::CalcSet set = testsupport::CalcSetBuilder(testsupport::CalcSetSpec::helium(3)).write(chroms);
+    ASSERT_TRUE(measurement::SaveReferenceData(dir.path(), set.reference));
+    StateImage state;
+    state.SetDefaults();
+    state.SetCalcFolder(chroms);
+    state.SetSelCount(SelectionList::Calc, 3);
+    for (int k = 0; k < 3; ++k)
+        state.SetSelected(SelectionList::Calc, k, k);
+    ASSERT_TRUE(platform::writeWholeFile(dir.file("statedravik.dat"), state.data(), StateImage::kSize));
+
+    const platform::ProcessStart program = platform::startProcess(exe, {});
+    ASSERT_TRUE(program.started) << program.message;
+    const auto windows = platform::openTopLevelWindows();
+    const std::optional<platform::WindowId> main = waitForWindow(*windows, kCaption);
+    if (!main) {
+        ::kill(program.pid, SIGKILL);
+        ::waitpid(program.pid, nullptr, 0);
+        FAIL() << "no window titled " << kCaption;
+    }
+
+    // F9: the measurement control over the three, journalled as event 10 with their names.
+    std::string names;
+    for (const std::string& path : set.sources.paths)
+        names += (names.empty() ? " " : ", ") + path.substr(path.rfind('/') + 1);
+    const std::string calculated = "Выполнено измерение, файлы:" + names;
+    EXPECT_TRUE(focus(*main));
+    EXPECT_TRUE(xdotool({"key", "--clearmodifiers", "F9"}));
+    EXPECT_TRUE(waitUntil([&] {
+        for (const std::string& line : journalLines(dir.path()))
+            if (e2e::eventCode(line) == "10" && e2e::eventText(line) == calculated) return true;
+        return false;
+    })) << "no event 10 \""
+        << calculated << "\"";
+
+    // Ctrl+J: the viewer of instrument 1 appears.
+    const std::string viewerTitle = "Журнал VentrixDravik";
+    EXPECT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+j"}));
+    ASSERT_TRUE(waitUntil([&] { return windowsTitled(*windows, viewerTitle).size() == 1; })) << "no viewer window";
+    const platform::WindowId viewer = windowsTitled(*windows, viewerTitle).front();
+    ASSERT_TRUE(waitUntil([&] { return processesOf(viewerExe).size() == 1; }));
+
+    // With the main window raised over it, a second Ctrl+J brings the same viewer back to
+    // the front and starts no other.
+    EXPECT_TRUE(focus(*main));
+    EXPECT_TRUE(xdotool({"windowraise", std::to_string(*main)}));
+    ASSERT_TRUE(waitUntil([&] { return stackedAbove(*windows, *main, viewer); }));
+    EXPECT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+j"}));
+    EXPECT_TRUE(waitUntil([&] { return stackedAbove(*windows, viewer, *main); })) << "the viewer was not raised";
+    EXPECT_EQ(windowsTitled(*windows, viewerTitle), std::vector<platform::WindowId>{viewer});
+    EXPECT_EQ(processesOf(viewerExe).size(), 1u);
+
+    // Closing the main window closes the viewer: its process ends.
+    windows->close(*main);
+    EXPECT_EQ(waitForExit(program.pid), 0);
+    EXPECT_TRUE(waitUntil([&] { return processesOf(viewerExe).empty(); })) << "the viewer still runs";
+    for (pid_t pid : processesOf(viewerExe))
+        ::kill(pid, SIGKILL);
+    EXPECT_TRUE(windowsTitled(*windows, viewerTitle).empty());
 }

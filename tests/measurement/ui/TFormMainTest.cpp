@@ -22,12 +22,15 @@
 #include <cstdio>
 
 #include "base/TextUtil.h"
+#include "measurement/core/calc/ReferenceData.h"
+#include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/program/StateFile.h"
 #include "measurement/core/program/WorkObjects.h"
 #include "measurement/ui/ChromListView.h"
 #include "measurement/ui/ReferenceGridTable.h"
 #include "measurement/ui/ResultListBox.h"
 #include "platform/FileHandle.h"
+#include "tests/support/CalcSetBuilder.h"
 #include "tests/support/ChromFolders.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/MainWindowFakes.h"
@@ -68,13 +71,20 @@ protected:
     }
     ~MainWindow() override { InstallJournal(nullptr, nullptr); }
 
-    std::unique_ptr<RecordingFormMain> open() {
+    // The window with the commands recorded (RecordingFormMain) or working (TFormMain).
+    template <class Window = RecordingFormMain>
+    std::unique_ptr<Window> open() {
         MainWindowServices services;
         services.messages = &messages;
         services.folderDialog = &folders;
+        services.saveDialog = &saveDialog;
         services.printer = &printers;
-        services.windows = std::make_unique<testsupport::FakeTopLevelWindows>();
-        auto w = std::make_unique<RecordingFormMain>(ctx, std::move(services));
+        services.processes = &processes;
+        services.documents = &documents;
+        auto fakeWindows = std::make_unique<testsupport::FakeTopLevelWindows>();
+        windows = fakeWindows.get();
+        services.windows = std::move(fakeWindows);
+        auto w = std::make_unique<Window>(ctx, std::move(services));
         w->FormCreate();
         return w;
     }
@@ -116,7 +126,11 @@ protected:
     ProgramContext ctx;
     testsupport::RecordingMessageBox messages;
     testsupport::ScriptedFolderDialog folders;
+    testsupport::ScriptedSaveDialog saveDialog;
     testsupport::FakePrinterObject printers;
+    testsupport::RecordingProcessStarter processes;
+    testsupport::RecordingDocumentOpener documents;
+    testsupport::FakeTopLevelWindows* windows = nullptr;  // the window's own
 };
 
 QString text(const char* s) { return QString::fromUtf8(s); }
@@ -519,4 +533,103 @@ TEST_F(MainWindow, ClosingSavesPlacementSelectionsAndJournalsTheExit) {
     EXPECT_EQ(s.GradPageHeight(), TFormMain::kDesignResultHeight);
     EXPECT_EQ(journalEvents().back(), "7 Выход из программы.");
     EXPECT_FALSE(ctx.StateImage) << "the run-time objects are freed";
+}
+
+// ---- The working commands ---------------------------------------------------------------
+
+// F9 on three builder-made chromatograms selected through the state: the measurement
+// control fills the result list, event 10 names the files, the report commands come on.
+// Refresh afterwards rescans with nothing selected and leaves the results.
+TEST_F(MainWindow, F9RunsTheMeasurementControlAndRefreshKeepsItsResults) {
+    const std::string folder = dir.file("calc") + "/";
+    platform::createFolder(folder);
+    const testsupport::CalcSet set = testsupport::CalcSetBuilder(testsupport::CalcSetSpec::helium(3)).write(folder);
+    ASSERT_TRUE(SaveReferenceData(dir.path(), set.reference));
+    writeState([&](StateImage& s) {
+        s.SetCalcFolder(folder);
+        s.SetSelCount(SelectionList::Calc, 3);
+        for (int k = 0; k < 3; ++k)
+            s.SetSelected(SelectionList::Calc, k, k);
+    });
+    auto w = open<TFormMain>();
+    ASSERT_TRUE(showActive(*w));
+    ChromListView& list = w->chromList(SelectionList::Calc);
+    ASSERT_EQ(list.selectedCount(), 3u);
+    EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BPrint")->isEnabled());
+
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_F9);
+    for (const auto& m : messages.shown)
+        ADD_FAILURE() << "box: " << m.text;
+    std::string names;
+    for (const std::string& path : set.sources.paths)
+        names += (names.empty() ? " " : ", ") + path.substr(path.rfind('/') + 1);
+    EXPECT_EQ(journalEvents().back(), "10 Выполнено измерение, файлы:" + names);
+    const ResultList& results = w->resultLists().list(ResultListKind::Comp);
+    EXPECT_GT(results.lineCount(), 0u);
+    EXPECT_TRUE(w->core().Results.CalcDone);
+    for (const char* name : {"BPrint", "BPreView", "BSaveAs"})
+        EXPECT_TRUE(testsupport::child<QToolButton>(*w, name)->isEnabled()) << name;
+    EXPECT_FALSE(w->commands()->CalcRunning);
+
+    const std::size_t rows = results.lineCount();
+    QTest::keyClick(&list, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(list.lineCount(), 3u);
+    EXPECT_EQ(list.selectedCount(), 0u);
+    EXPECT_EQ(results.lineCount(), rows);
+}
+
+// Ctrl+J starts the viewer for this instrument; with its window open, the next Ctrl+J (or
+// the menu item) brings that window to the front and starts nothing.
+TEST_F(MainWindow, JournalStartsTheViewerOnceThenBringsItToTheFront) {
+    const std::string viewer = dir.file(std::string(texts::kJournalViewer));
+    ASSERT_TRUE(platform::writeWholeFile(viewer, nullptr, 0));
+    auto w = open<TFormMain>();
+    ASSERT_TRUE(showActive(*w));
+
+    QTest::keyClick(&w->chromList(SelectionList::Calc), Qt::Key_J, Qt::ControlModifier);
+    ASSERT_EQ(processes.starts.size(), 1u);
+    EXPECT_EQ(processes.starts[0].program, viewer);
+    EXPECT_EQ(processes.starts[0].args, (std::vector<std::string>{"0", "/H"}));
+
+    windows->windows = {{5, "Настройки программы"}, {9, "Журнал VentrixDravik - прибор № 1"}};
+    QTest::keyClick(&w->chromList(SelectionList::Calc), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_TRUE(testsupport::triggerAction(*w, "MJournal"));
+    EXPECT_EQ(processes.starts.size(), 1u);
+    EXPECT_EQ(windows->activated, (std::vector<platform::WindowId>{9, 9}));
+}
+
+// Save through the menu: the chosen name takes the filter's extension, is remembered and
+// journalled; with no printing program beside this one the hand-off says so.
+TEST_F(MainWindow, SaveRemembersTheReportPathAndJournalsIt) {
+    writeState([](StateImage& s) { s.SetActivePage(3); });
+    auto w = open<TFormMain>();
+    const std::string chosen = dir.file("week.12");
+    saveDialog.answers = {FileSaveChoice{chosen, 3}};
+    ASSERT_TRUE(testsupport::triggerAction(*w, "M2FileSaveAs"));
+    ASSERT_EQ(saveDialog.setups.size(), 1u);
+    EXPECT_EQ(saveDialog.setups[0].title, "Записать отчет как");
+    EXPECT_EQ(ctx.StateImage->ReportPath(), dir.file("week.htm"));
+    EXPECT_EQ(ctx.StateImage->ReportFormat(), 2);
+    EXPECT_EQ(journalEvents().back(), "6 " + dir.file("week.htm"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, texts::kPrintProgramMissing);
+
+    // Cancelled: nothing more happens.
+    ASSERT_TRUE(testsupport::triggerAction(*w, "M2FileSaveAs"));
+    EXPECT_EQ(saveDialog.setups.size(), 2u);
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// F1 opens the help file with the desktop's handler, unless its window is open already.
+TEST_F(MainWindow, HelpOpensTheHelpFileUnlessItsWindowIsOpen) {
+    const std::string help = dir.file(std::string(texts::kHelpFileName));
+    ASSERT_TRUE(platform::writeWholeFile(help, nullptr, 0));
+    auto w = open<TFormMain>();
+    ASSERT_TRUE(testsupport::triggerAction(*w, "M2Help"));
+    EXPECT_EQ(documents.opened, std::vector<std::string>{help});
+
+    windows->windows = {{3, "Справка VentrixDravik"}};
+    ASSERT_TRUE(testsupport::triggerAction(*w, "M2Help"));
+    EXPECT_EQ(documents.opened.size(), 1u);
 }
