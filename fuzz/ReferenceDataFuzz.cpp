@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!place(folder + std::string(texts::kSynonymFileName), !(control & 0x4000), data + gradSize, size - gradSize))
         return 0;
 
-    std::string problem;
-    ReferenceData loaded = LoadReferenceData(folder, &problem);
+    ReferenceData loaded;
+    static_cast<void>(LoadReferenceData(folder, loaded));  // defaults where the files fail
     if (loaded.SynonymList.size() < kComponentCount) std::abort();
     for (std::size_t m = 0; m < kMixtureCount; ++m)
         for (std::size_t i = 0; i < kComponentCount; ++i)
@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TakeOverReferenceGrids(grids, edited, TakeOverOccasion::LeavePage, [&](int, const std::string&) { ++events; });
     if (!SaveReferenceData(folder, edited)) return 0;
 
-    const ReferenceData again = LoadReferenceData(folder);
+    ReferenceData again;
+    static_cast<void>(LoadReferenceData(folder, again));
     for (std::size_t i = 0; i < kComponentCount; ++i)
         if (again.SynonymList[i] != edited.SynonymList[i]) std::abort();
     if (std::memcmp(again.MixConcArray.data(), edited.MixConcArray.data(), sizeof edited.MixConcArray) != 0)

@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sink += t.size();
     static_cast<void>(sink);
 
-    measurement::WriteStateFile(ctx);
+    static_cast<void>(measurement::WriteStateFile(ctx));
     return 0;
 }
