@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -57,22 +58,8 @@ protected:
         const int rc = ::posix_spawn(&pid, path.c_str(), nullptr, &attr, argv.data(), environ);
         posix_spawnattr_destroy(&attr);
         if (rc != 0) return -100;
-        const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
         ::kill(pid, SIGTERM);
-        bool inTime = true;
-        if (ended >= 0) {
-            pollfd p{ended, POLLIN, 0};
-            int r;
-            while ((r = ::poll(&p, 1, 120'000)) < 0 && errno == EINTR) {
-            }
-            inTime = r == 1;
-            ::close(ended);
-        }
-        if (!inTime) ::kill(pid, SIGKILL);
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        return inTime && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testsupport::waitBounded(pid, std::chrono::seconds(120));
     }
 
     TempDir dir;

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <thread>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PrintJobBuilder.h"
 #include "tests/support/UniqueNames.h"
 #include "tests/support/XvfbServer.h"
@@ -64,30 +65,7 @@ pid_t startOn(const std::string& display, const std::string& argument) {
     pid_t pid = -1;
     return ::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : -1;
 }
-
-// The exit status; -1 when it did not exit normally, -2 when it still ran at the bound (it
-// is then killed). Waits for the exit itself, through a descriptor of the process.
-int waitBounded(pid_t pid) {
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    bool ended = false;
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        int ready;
-        do {
-            ready = ::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kBound).count()));
-        } while (ready < 0 && errno == EINTR);
-        ended = ready > 0;
-        ::close(pidfd);
-    }
-    int status = 0;
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -2;
-    }
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int waitBounded(pid_t pid) { return testsupport::waitBounded(pid, kBound); }
 
 // The display's top-level windows as a window manager would see them.
 class XDisplay {

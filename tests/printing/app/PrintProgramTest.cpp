@@ -19,6 +19,7 @@
 #include "measurement/core/reports/PrintJob.h"
 #include "platform/ProcessStart.h"
 #include "tests/support/BinFolder.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PrintJobBuilder.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
@@ -186,31 +187,7 @@ pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, int out
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
-
-// The exit status, -1 when it did not exit normally, -2 when it was still running at the
-// bound (it is then killed). Waits for the exit itself, through a descriptor of the process.
-int waitBounded(pid_t pid) {
-    if (pid <= 0) return -1;
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    bool ended = false;
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        int ready;
-        do {
-            ready = ::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kBound).count()));
-        } while (ready < 0 && errno == EINTR);
-        ended = ready > 0;
-        ::close(pidfd);
-    }
-    int status = 0;
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -2;
-    }
-    if (::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int waitBounded(pid_t pid) { return testsupport::waitBounded(pid, kBound); }
 
 bool stillRunning(pid_t pid) {
     int status = 0;
