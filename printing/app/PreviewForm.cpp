@@ -1,5 +1,7 @@
 #include "printing/app/PreviewForm.h"
 
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -76,14 +78,13 @@ TPreviewForm::TPreviewForm(const engine::PreparedReport& report, bool printButto
 
     if (printButton)
         bar->addAction(addButton("PrintB", texts::kPreviewPrint, QKeySequence::Print, &TPreviewForm::PrintBClick));
-    // Loading and saving the prepared pages need the prepared-report file; the buttons are
-    // there and stay disabled until that file can be written and read.
-    for (const auto& [name, text] :
-         {std::pair{"OpenB", texts::kPreviewOpen}, std::pair{"SaveB", texts::kPreviewSave}}) {
-        QAction* action = addButton(name, text, QKeySequence(), nullptr);
-        action->setEnabled(false);
-        bar->addAction(action);
-    }
+    // Enabled once the prepared-report file is given (setReportFiles).
+    open_ = addButton("OpenB", texts::kPreviewOpen, QKeySequence::Open, &TPreviewForm::OpenBClick);
+    save_ = addButton("SaveB", texts::kPreviewSave, QKeySequence::Save, &TPreviewForm::SaveBClick);
+    open_->setEnabled(false);
+    save_->setEnabled(false);
+    bar->addAction(open_);
+    bar->addAction(save_);
     bar->addSeparator();
     findEdit_ = new QLineEdit(bar);
     findEdit_->setObjectName(QStringLiteral("FindE"));
@@ -148,6 +149,54 @@ QAction* TPreviewForm::addButton(const char* name, std::string_view text, const 
 
 void TPreviewForm::PrintBClick() {
     if (print_) print_();
+}
+
+void TPreviewForm::setReportFiles(ReportFiles files) {
+    files_ = std::move(files);
+    open_->setEnabled(static_cast<bool>(files_.load));
+    save_->setEnabled(static_cast<bool>(files_.save));
+}
+
+namespace {
+
+// The prepared-report file's name chosen in the program's own file dialog; empty when the
+// operator cancelled.
+std::string chooseReportFile(QWidget* parent, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(qs(texts::kPreviewFileFilter));
+    dialog.setDefaultSuffix(QStringLiteral("fp3"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return qtsupport::utf8(dialog.selectedFiles().constFirst());
+}
+
+}  // namespace
+
+void TPreviewForm::OpenBClick() {
+    if (!files_.load) return;
+    const std::string path = chooseReportFile(this, QFileDialog::AcceptOpen);
+    if (path.empty()) return;
+    engine::PreparedReport loaded;
+    const base::Result read = files_.load(path, loaded);
+    if (!read) {
+        QMessageBox::critical(this, qs(texts::kCaptionError), qs(read.errorString()));
+        return;
+    }
+    model_.Load(std::move(loaded));
+    pageEdit_->setRange(std::min(1, model_.pageCount()), model_.pageCount());
+    pageCount_->setText(qs(texts::kPreviewPageOf) + QString::number(model_.pageCount()));
+    status_->clear();
+    updateView();
+}
+
+void TPreviewForm::SaveBClick() {
+    if (!files_.save) return;
+    const std::string path = chooseReportFile(this, QFileDialog::AcceptSave);
+    if (path.empty()) return;
+    const base::Result written = files_.save(model_.report(), path);
+    if (!written) QMessageBox::critical(this, qs(texts::kCaptionError), qs(written.errorString()));
 }
 
 void TPreviewForm::FindBClick() {

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <functional>
 
+#include "base/Result.h"
 #include "printing/engine/PreparedReport.h"
 #include "printing/engine/PreviewModel.h"
 
@@ -39,9 +40,18 @@ public:
 
     // What the print button does.
     void setPrintHandler(std::function<void()> handler) { print_ = std::move(handler); }
+    // The prepared-report file the save and open buttons write and read; the buttons stay
+    // disabled without it.
+    struct ReportFiles {
+        std::function<base::Result(const engine::PreparedReport&, const std::string& path)> save;
+        std::function<base::Result(const std::string& path, engine::PreparedReport&)> load;
+    };
+    void setReportFiles(ReportFiles files);
     const engine::PreviewModel& model() const { return model_; }
 
     void PrintBClick();
+    void OpenBClick();
+    void SaveBClick();
     void FindBClick();
     void ZoomPlusBClick();
     void ZoomMinusBClick();
@@ -62,6 +72,9 @@ private:
 
     engine::PreviewModel model_;
     std::function<void()> print_;
+    ReportFiles files_;
+    QAction* open_ = nullptr;
+    QAction* save_ = nullptr;
     PreviewPageView* page_ = nullptr;
     QScrollArea* area_ = nullptr;
     QLineEdit* findEdit_ = nullptr;

@@ -13,6 +13,16 @@ constexpr double kZoomTolerance = 1e-6;
 
 }  // namespace
 
+void PreviewModel::Load(PreparedReport report) {
+    report_ = std::move(report);
+    page_ = 0;
+    lines_.clear();
+    linesMade_ = false;
+    searched_.clear();
+    next_.reset();
+    match_.reset();
+}
+
 const PreparedPage* PreviewModel::currentPage() const {
     return page_ < pageCount() ? &report_.pages[static_cast<std::size_t>(page_)] : nullptr;
 }

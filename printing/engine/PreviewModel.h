@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "printing/engine/PreparedReport.h"
@@ -18,7 +19,11 @@ public:
     static constexpr double kMinZoom = 0.1;
     static constexpr double kMaxZoom = 10.0;
 
-    explicit PreviewModel(const PreparedReport& report) : report_(report) {}
+    explicit PreviewModel(PreparedReport report) : report_(std::move(report)) {}
+
+    const PreparedReport& report() const { return report_; }
+    // Shows another report (one loaded from a file) from its first page; the zoom stays.
+    void Load(PreparedReport report);
 
     // Pages: 0-based here, counted from 1 where the window shows them.
     int pageCount() const { return static_cast<int>(report_.pages.size()); }
@@ -67,7 +72,7 @@ private:
     const std::vector<Line>& lines();
     void setZoom(double zoom);
 
-    const PreparedReport& report_;
+    PreparedReport report_;
     int page_ = 0;
     double zoom_ = 1.0;
     std::vector<Line> lines_;  // every line of the report, in page order; made on the first search

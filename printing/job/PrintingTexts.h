@@ -24,6 +24,8 @@ inline constexpr std::string_view kPreviewCaption = "Предварительн�
 inline constexpr std::string_view kPreviewPrint = "Печать";
 inline constexpr std::string_view kPreviewOpen = "Открыть";
 inline constexpr std::string_view kPreviewSave = "Сохранить";
+// The prepared-report file in the preview's open and save dialogs.
+inline constexpr std::string_view kPreviewFileFilter = "Отчет (*.fp3)";
 inline constexpr std::string_view kPreviewFind = "Найти";
 inline constexpr std::string_view kPreviewFindPlaceholder = "Текст для поиска";
 inline constexpr std::string_view kPreviewNotFound = "Текст не найден";

@@ -10,11 +10,14 @@
 #include <QImage>
 #include <QTimer>
 #include <QWindow>
+#include <fstream>
 
 #include "printing/render/QtTextMeasurer.h"
 #include "printing/report/ReportPreparation.h"
 #include "tests/printing/render/ReportJobs.h"
 #include "tests/support/JournalFiles.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/qt/ModalScript.h"
 #include "tests/support/qt/WindowHelpers.h"
 
 using namespace printing;
@@ -60,7 +63,7 @@ TEST_F(PreviewFormTest, OpensMaximizedAndModalAtFullSizeOnThePagesFirst) {
     for (const char* name : {"PrintB", "OpenB", "SaveB", "FindB", "ZoomPlusB", "ZoomMinusB", "PageWidthB", "WholePageB",
                              "FirstB", "PriorB", "NextB", "LastB", "CancelB"})
         EXPECT_NE(form.findChild<QAction*>(name), nullptr) << name;
-    // Loading and saving wait for the prepared-report file.
+    // Loading and saving wait for the prepared-report file (setReportFiles).
     EXPECT_FALSE(enabled(form, "OpenB"));
     EXPECT_FALSE(enabled(form, "SaveB"));
     EXPECT_TRUE(enabled(form, "PrintB"));
@@ -186,4 +189,59 @@ TEST_F(PreviewFormTest, ClosingTheWindowAsTheWindowSystemAsksEndsItsModalRun) {
     // And by its own close button.
     QTimer::singleShot(0, &form, [&] { triggerAction(form, "CancelB"); });
     EXPECT_EQ(form.exec(), QDialog::Rejected);
+}
+
+TEST_F(PreviewFormTest, SaveAndOpenGoThroughThePreparedReportFile) {
+    TPreviewForm form(report, true);
+    std::vector<std::string> savedTo;
+    engine::PreparedReport saved;
+    std::string failOpen;
+    form.setReportFiles({[&](const engine::PreparedReport& r, const std::string& path) {
+                             savedTo.push_back(path);
+                             saved = r;
+                             return base::Result();
+                         },
+                         [&](const std::string& path, engine::PreparedReport& r) {
+                             if (!failOpen.empty()) return base::Result::failure(failOpen);
+                             EXPECT_EQ(path, savedTo.at(0));
+                             r = saved;
+                             r.pages.resize(1);  // a file of one page: the window shows it
+                             return base::Result();
+                         }});
+    ASSERT_TRUE(enabled(form, "OpenB"));
+    ASSERT_TRUE(enabled(form, "SaveB"));
+
+    ModalScript script;
+    TempDir folder;
+    const std::string file = folder.file("протокол.fp3");
+    const QString path = QString::fromStdString(file);
+    script.answerFile(path);
+    ASSERT_TRUE(triggerAction(form, "SaveB"));
+    ASSERT_EQ(savedTo, std::vector<std::string>{file});
+    EXPECT_EQ(saved, report);
+    ASSERT_EQ(script.fileDialogs.size(), 1u);
+    EXPECT_EQ(script.fileDialogs[0].nameFilters, QStringList{QString::fromUtf8("Отчет (*.fp3)")});
+    std::ofstream(file)
+        << "fp3";  // what the file writer would have left; the open dialog takes only a file that exists
+
+    ASSERT_TRUE(triggerAction(form, "LastB"));
+    script.answerFile(path);
+    ASSERT_TRUE(triggerAction(form, "OpenB"));
+    EXPECT_EQ(form.model().pageCount(), 1);
+    EXPECT_EQ(shownPage(form), 1);
+    EXPECT_EQ(text(form, "PageCountL"), QString::fromUtf8("из 1"));
+
+    // A file that cannot be read: its reason in an error box, the pages as they were.
+    failOpen = "Файл подготовленного отчета поврежден";
+    script.answerFile(path);
+    script.answerBox(QMessageBox::Ok);
+    ASSERT_TRUE(triggerAction(form, "OpenB"));
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text, QString::fromStdString(failOpen));
+    EXPECT_EQ(form.model().pageCount(), 1);
+
+    // Cancelled: nothing read or written.
+    script.answerFile(std::nullopt);
+    ASSERT_TRUE(triggerAction(form, "SaveB"));
+    EXPECT_EQ(savedTo.size(), 1u);
 }

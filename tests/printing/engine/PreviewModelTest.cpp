@@ -66,7 +66,8 @@ TEST(PreviewModel, PagesAreWalkedWithinTheReport) {
         EXPECT_EQ(m.page(), 2);
     }
     EXPECT_TRUE(m.GoTo(1));
-    EXPECT_EQ(m.currentPage(), &report.pages[1]);
+    EXPECT_EQ(m.currentPage(), &m.report().pages[1]);
+    EXPECT_EQ(m.report(), report);
     m.First();
     EXPECT_EQ(m.page(), 0);
 
@@ -147,4 +148,18 @@ TEST(PreviewModel, FindGoesFromMatchToMatchAcrossThePages) {
     EXPECT_EQ(m.page(), 0);
     EXPECT_FALSE(m.Find(""));
     EXPECT_FALSE(m.Find("гелий"));
+}
+
+TEST(PreviewModel, ALoadedReportIsShownFromItsFirstPageAtTheSameZoom) {
+    PreviewModel m(Report({{}, {}, {}}));
+    m.Last();
+    m.ZoomIn();
+    const double zoom = m.zoom();
+    const PreparedReport loaded = Report({{}, {}});
+    m.Load(loaded);
+    EXPECT_EQ(m.report(), loaded);
+    EXPECT_EQ(m.pageCount(), 2);
+    EXPECT_EQ(m.page(), 0);
+    EXPECT_DOUBLE_EQ(m.zoom(), zoom);
+    EXPECT_FALSE(m.match().has_value());
 }
