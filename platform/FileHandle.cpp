@@ -48,6 +48,11 @@ void FileHandle::close() {
     }
 }
 
+void FileHandle::adopt(int fd) {
+    close();
+    fd_ = fd;
+}
+
 std::int64_t FileHandle::length() const {
     struct stat st {};
     if (fd_ < 0 || fstat(fd_, &st) != 0) return -1;
@@ -91,6 +96,13 @@ bool FileHandle::truncate(std::int64_t length) const {
 }
 
 bool FileHandle::sync() const { return fd_ >= 0 && ::fsync(fd_) == 0; }
+
+bool FileHandle::isFileAt(const std::string& path) const {
+    struct stat mine {
+    }, there{};
+    return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+           mine.st_ino == there.st_ino;
+}
 
 bool fileExists(const std::string& path) {
     struct stat st {};

@@ -23,6 +23,8 @@ public:
     // Opens an existing file (Read, ReadWrite) or creates/empties one (CreateTruncate).
     bool open(const std::string& path, Mode mode);
     void close();
+    // Takes over an open descriptor (closing what was open before).
+    void adopt(int fd);
     bool isOpen() const { return fd_ >= 0; }
     int fd() const { return fd_; }
 
@@ -36,6 +38,8 @@ public:
     bool writeAt(std::int64_t offset, const void* buf, std::size_t n) const;
     bool truncate(std::int64_t length) const;
     bool sync() const;
+    // Whether the file now found under `path` is this open file (it may have been replaced).
+    bool isFileAt(const std::string& path) const;
 
 private:
     int fd_ = -1;

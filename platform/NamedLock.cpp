@@ -4,7 +4,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
-#include <thread>
+
+#include "platform/FileLock.h"
 
 namespace platform {
 
@@ -26,25 +27,13 @@ NamedLock::Wait NamedLock::acquire(const std::string& name, std::chrono::millise
     if (fd < 0) return Wait::Failed;
     fd_ = fd;
 
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-            owned_ = true;
-            return Wait::Taken;
-        }
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) {
-            release();
-            return Wait::Failed;
-        }
-        const auto now = Clock::now();
-        if (now >= deadline) return Wait::TimedOut;  // the file stays open until release()
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        std::this_thread::sleep_for(std::min(pause, left.count() > 0 ? left : std::chrono::milliseconds(1)));
-        if (pause < std::chrono::milliseconds(10)) pause *= 2;
+    switch (lockExclusive(fd_, timeout)) {
+        case LockWait::Taken: owned_ = true; return Wait::Taken;
+        case LockWait::TimedOut: return Wait::TimedOut;  // the file stays open until release()
+        case LockWait::Failed: break;
     }
+    release();
+    return Wait::Failed;
 }
 
 void NamedLock::release() {

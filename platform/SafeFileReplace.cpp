@@ -1,0 +1,240 @@
+#include "platform/SafeFileReplace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+replace_test_hooks::StepHook stepHook = nullptr;
+int stepCount = 0;
+bool namelessAllowed = true;
+std::atomic<unsigned> tempCounter{0};
+
+void stepDone() {
+    if (stepHook) stepHook(++stepCount);
+}
+
+// The file a path names: a symbolic link's target, or the path itself while nothing is there.
+std::string resolved(const std::string& path) {
+    char buf[PATH_MAX];
+    if (::realpath(path.c_str(), buf)) return buf;
+    return path;
+}
+
+std::string nextTempName() {
+    return ".ventrix-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1)) + ".tmp";
+}
+
+constexpr int kNameAttempts = 100;
+constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
+
+}  // namespace
+
+namespace replace_test_hooks {
+void setStepHook(StepHook hook) {
+    stepHook = hook;
+    stepCount = 0;
+}
+void setNamelessFiles(bool allowed) { namelessAllowed = allowed; }
+}  // namespace replace_test_hooks
+
+bool SafeFileReplace::fail(const std::string& what, int error) {
+    error_ = what + " (" + folder_ + name_ + "): " + std::strerror(error);
+    return false;
+}
+
+bool SafeFileReplace::begin(const std::string& path) {
+    abandon();
+    error_.clear();
+    size_ = 0;
+    const std::string target = resolved(path);
+    const std::size_t slash = target.rfind('/');
+    folder_ = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    name_ = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name_.empty() || name_ == "." || name_ == "..") return fail("Нет имени файла", EINVAL);
+
+    int fd;
+    do {
+        fd = ::open(folder_.empty() ? "." : folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return fail("Не удается открыть папку файла", errno);
+    dir_ = fd;
+
+    struct stat st {};
+    if (::fstatat(dir_, name_.c_str(), &st, 0) == 0) {
+        if (!S_ISREG(st.st_mode)) return fail("Не обычный файл", EINVAL);
+        hasOld_ = true;
+        oldMode_ = st.st_mode & 07777;
+        oldOwner_ = st.st_uid;
+        oldGroup_ = st.st_gid;
+    } else if (errno != ENOENT) {
+        return fail("Не удается прочитать свойства файла", errno);
+    }
+
+    if (namelessAllowed) {
+        do {
+            fd = ::openat(dir_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            file_.adopt(fd);
+            nameless_ = true;
+            return true;
+        }
+        // No nameless files here: a temporary name will do.
+    }
+    return createNamed();
+}
+
+bool SafeFileReplace::createNamed() {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        tempName_ = nextTempName();
+        int fd;
+        do {
+            fd = ::openat(dir_, tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            file_.adopt(fd);
+            return true;
+        }
+        const int e = errno;
+        tempName_.clear();
+        if (e != EEXIST) return fail("Не удается создать временный файл", e);
+    }
+    return fail("Не удается создать временный файл", EEXIST);
+}
+
+bool SafeFileReplace::writeAll(const std::uint8_t* p, std::size_t n) {
+    if (!file_.isOpen()) return fail("Замена файла не начата", EBADF);
+    while (n > 0) {
+        const ssize_t w = ::pwrite(file_.fd(), p, n, static_cast<off_t>(size_));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return fail("Ошибка записи", w < 0 ? errno : ENOSPC);
+        p += w;
+        n -= static_cast<std::size_t>(w);
+        size_ += w;
+        stepDone();
+    }
+    return true;
+}
+
+bool SafeFileReplace::write(const void* data, std::size_t n) {
+    return writeAll(static_cast<const std::uint8_t*>(data), n);
+}
+
+bool SafeFileReplace::copyFrom(const FileHandle& source, std::int64_t offset, std::int64_t n) {
+    if (offset < 0 || n < 0) return fail("Неверный участок файла", EINVAL);
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::int64_t>(n, kCopyChunk)));
+    while (n > 0) {
+        const auto take = static_cast<std::size_t>(std::min<std::int64_t>(n, kCopyChunk));
+        errno = 0;
+        if (!source.readAt(offset, chunk.data(), take))
+            return fail("Ошибка чтения прежнего файла", errno ? errno : EIO);
+        if (!writeAll(chunk.data(), take)) return false;
+        offset += static_cast<std::int64_t>(take);
+        n -= static_cast<std::int64_t>(take);
+    }
+    return true;
+}
+
+bool SafeFileReplace::nameTheNameless() {
+    const std::string self = "/proc/self/fd/" + std::to_string(file_.fd());
+    // Without /proc the descriptor itself can be linked, given the privilege.
+    auto link = [&] {
+        return ::linkat(AT_FDCWD, self.c_str(), dir_, tempName_.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+               (errno != EEXIST && ::linkat(file_.fd(), "", dir_, tempName_.c_str(), AT_EMPTY_PATH) == 0);
+    };
+    int e = EEXIST;
+    for (int attempt = 0; attempt < kNameAttempts && e == EEXIST; ++attempt) {
+        tempName_ = nextTempName();
+        if (link()) {
+            nameless_ = false;
+            stepDone();
+            return true;
+        }
+        e = errno;
+        tempName_.clear();
+    }
+    return fail("Не удается дать имя новому файлу", e);
+}
+
+bool SafeFileReplace::commit(FileHandle* kept) {
+    if (!file_.isOpen()) return fail("Замена файла не начата", EBADF);
+    const int fd = file_.fd();
+    if (hasOld_) {
+        // The owner only where allowed (a file of another user becomes ours); the group
+        // alone may still be kept.
+        if (::fchown(fd, oldOwner_, oldGroup_) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), oldGroup_);
+        if (::fchmod(fd, oldMode_) != 0) return fail("Не удается задать права нового файла", errno);
+    }
+    int r;
+    do {
+        r = ::fsync(fd);
+    } while (r != 0 && errno == EINTR);
+    if (r != 0) return fail("Ошибка записи на диск", errno);
+    stepDone();
+
+    if (nameless_ && !nameTheNameless()) return false;
+    if (::renameat(dir_, tempName_.c_str(), dir_, name_.c_str()) != 0) return fail("Не удается заменить файл", errno);
+    tempName_.clear();  // the name is the file's now
+    stepDone();
+
+    do {
+        r = ::fsync(dir_);
+    } while (r != 0 && errno == EINTR);
+    const int flushError = r != 0 ? errno : 0;
+    stepDone();
+    if (kept)
+        *kept = std::move(file_);
+    else
+        file_.close();
+    if (flushError) {
+        fail("Ошибка записи папки на диск", flushError);
+        abandon();
+        return false;
+    }
+    abandon();
+    return true;
+}
+
+void SafeFileReplace::abandon() {
+    file_.close();
+    if (dir_ >= 0) {
+        if (!tempName_.empty()) ::unlinkat(dir_, tempName_.c_str(), 0);
+        ::close(dir_);
+    }
+    dir_ = -1;
+    tempName_.clear();
+    nameless_ = false;
+    hasOld_ = false;
+}
+
+bool replaceWholeFile(const std::string& path, const void* data, std::size_t n, std::string* error) {
+    SafeFileReplace r;
+    const bool ok = r.begin(path) && r.write(data, n) && r.commit();
+    if (!ok && error) *error = r.errorString();
+    return ok;
+}
+
+bool replaceFileStart(const std::string& path, const FileHandle& old, const void* data, std::size_t n, FileHandle* kept,
+                      std::string* error) {
+    SafeFileReplace r;
+    const std::int64_t oldLength = old.length();
+    const auto head = static_cast<std::int64_t>(n);
+    bool ok = oldLength >= 0 && r.begin(path) && r.write(data, n);
+    if (ok && oldLength > head) ok = r.copyFrom(old, head, oldLength - head);
+    ok = ok && r.commit(kept);
+    if (!ok && error) *error = oldLength < 0 ? "Ошибка чтения прежнего файла " + path : r.errorString();
+    return ok;
+}
+
+}  // namespace platform
