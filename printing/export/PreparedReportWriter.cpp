@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/SafeFileReplace.h"
+#include "printing/export/ExportFile.h"
 #include "printing/export/PreparedReportFormat.h"
 
 namespace printing {
@@ -193,12 +193,9 @@ bool PreparedReportWriter::write(const engine::PreparedReport& report, std::vect
 bool PreparedReportWriter::writeFile(const engine::PreparedReport& report, const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (!write(report, bytes)) return false;
-    std::string reason;
-    if (!platform::replaceWholeFile(path, bytes.data(), bytes.size(), &reason)) {
-        error_ = "не удалось записать файл отчета: " + reason;
-        return false;
-    }
-    return true;
+    const base::Result written = WriteExportFile(path, bytes);
+    error_ = written.errorString();
+    return written.ok();
 }
 
 }  // namespace printing

@@ -277,6 +277,7 @@ TEST(PreparedReportFile, FilesThatCannotBeReadOrWrittenAreReported) {
 
     r = SavePreparedReport(smallReport(), dir.file("нет/отчет.fp3"));
     EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.errorString().rfind("не удалось записать файл отчета: ", 0), 0u) << r.errorString();
+    EXPECT_EQ(r.errorString().rfind("не удалось записать файл \"" + dir.file("нет/отчет.fp3") + "\": ", 0), 0u)
+        << r.errorString();
     EXPECT_FALSE(std::filesystem::exists(dir.file("нет")));
 }

@@ -1,0 +1,19 @@
+#include "printing/export/ExportFile.h"
+
+#include "platform/SafeFileReplace.h"
+
+namespace printing {
+
+base::Result WriteExportFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    if (path.empty()) return base::Result::failure("не задано имя файла");
+    std::string reason;
+    if (!platform::replaceWholeFile(path, bytes.data(), bytes.size(), &reason))
+        return base::Result::failure("не удалось записать файл \"" + path + "\": " + reason);
+    return {};
+}
+
+base::Result WriteExportFile(const std::string& path, std::string_view bytes) {
+    return WriteExportFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace printing
