@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "printing/export/ExcelModule.h"
+#include "printing/export/RichParagraphs.h"
 
 namespace printing {
 
@@ -31,23 +32,6 @@ std::string withLineFeeds(const std::string& text) {
     return out;
 }
 
-std::string textOf(const PreparedRich& rich) {
-    std::string s;
-    for (std::size_t i = 0; i < rich.lines.size(); ++i) {
-        std::string line;
-        for (const PreparedRichRun& run : rich.lines[i].runs)
-            line += run.text;
-        if (i > 0) {
-            if (rich.lines[i - 1].paragraphEnd)
-                s += '\n';
-            else if (!s.empty() && s.back() != ' ' && !line.empty() && line.front() != ' ')
-                s += ' ';
-        }
-        s += line;
-    }
-    return s;
-}
-
 // The bands but page headers and footers, one below the other.
 std::vector<Placed> placedObjects(std::span<const PreparedPage> pages) {
     std::vector<Placed> out;
@@ -69,7 +53,7 @@ std::vector<Placed> placedObjects(std::span<const PreparedPage> pages) {
                     p.cell.valign = t->valign;
                     p.cell.wrap = t->lines.size() > 1 || p.cell.text.find('\n') != std::string::npos;
                 } else if (const auto* r = std::get_if<PreparedRich>(&object)) {
-                    p.cell.text = textOf(*r);
+                    p.cell.text = PlainTextOf(*r);
                     if (p.cell.text.empty()) continue;
                     rect = &r->rect;
                     if (!r->lines.empty() && !r->lines.front().runs.empty())

@@ -110,7 +110,11 @@ std::map<std::string, std::map<std::string, std::string>> libreOfficeCsvFiles(co
 
 std::string flattened(const std::vector<std::string>& texts) {
     std::string out;
-    for (const std::string& t : texts)
+    for (std::string t : texts) {
+        // A reader may keep a run of blanks as non-breaking or narrow ones.
+        for (const char* blank : {"\xC2\xA0", "\xE2\x80\x86", "\xE2\x80\xAF"})
+            for (std::size_t at = t.find(blank); at != std::string::npos; at = t.find(blank, at))
+                t.replace(at, std::char_traits<char>::length(blank), " ");
         for (const char c : t + " ") {
             const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
             if (blank) {
@@ -119,6 +123,7 @@ std::string flattened(const std::vector<std::string>& texts) {
                 out += c;
             }
         }
+    }
     if (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }

@@ -24,7 +24,8 @@ std::map<int, std::vector<std::string>> cellRows(const std::vector<std::string>&
 std::map<std::string, std::map<std::string, std::string>> libreOfficeCsvFiles(const std::vector<std::string>& paths,
                                                                               const std::string& workDir);
 
-// Lines joined by blanks, runs of blanks as one: what a reader's text looks like to a search.
+// Lines joined by blanks, runs of blanks (non-breaking ones too) as one: what a reader's text
+// looks like to a search.
 std::string flattened(const std::vector<std::string>& texts);
 // Whether the parts appear in the text in this order, each after the one before.
 bool appearInOrder(const std::string& text, const std::vector<std::string>& parts, std::string* missing = nullptr);

@@ -8,6 +8,8 @@ xls <file>   the workbook as xlrd reads it: "sheet <index> <name>", then its cel
 ods <file>   the package: "mimetype" first, stored, without extra field; the manifest lists
              every part; every XML part parses strictly. Prints "package ok", the parts, then
              per sheet "sheet <name>" and its cells with text: "cell <text> bg=<colour or none>".
+rtf <file>   what unrtf makes of the file (its HTML output): "text <text>" per piece of text
+             in document order, and "picture" for every picture.
 csv <file>   a CSV file (comma, double quotes, UTF-8) as "cell <row> <col> <text>", empty
              cells left out.
 html <file>  the file a browser opens first, parsed strictly as XML with its declared
@@ -128,6 +130,47 @@ def check_ods(path):
                                              backgrounds.get(cell.get(table + "style-name"), "none")))
 
 
+def dump_rtf(path):
+    import html.parser
+    import subprocess
+    out = subprocess.run(["unrtf", "--html", path], capture_output=True, check=True).stdout
+    text = out.decode("utf-8", errors="strict")
+
+    # Text runs inside a paragraph or cell are one piece; blocks, cells and breaks end it.
+    blocks = {"br", "p", "div", "td", "th", "tr", "table", "li", "body"}
+
+    class Pieces(html.parser.HTMLParser):
+        def __init__(self):
+            super().__init__(convert_charrefs=True)
+            self.body = False
+            self.piece = ""
+
+        def flush(self):
+            if self.piece.strip():
+                print("text " + escaped(self.piece.strip("\n")))
+            self.piece = ""
+
+        def handle_starttag(self, tag, attrs):
+            if tag in blocks:
+                self.flush()
+            if tag == "body":
+                self.body = True
+            elif tag == "img":
+                print("picture")
+
+        def handle_endtag(self, tag):
+            if tag in blocks:
+                self.flush()
+
+        def handle_data(self, data):
+            if self.body:
+                self.piece += data.replace("\xa0", " ")
+
+    parser = Pieces()
+    parser.feed(text)
+    parser.flush()
+
+
 def dump_csv(path):
     import csv
     with open(path, newline="", encoding="utf-8") as f:
@@ -210,6 +253,8 @@ def main():
         check_ods(path)
     elif kind == "csv":
         dump_csv(path)
+    elif kind == "rtf":
+        dump_rtf(path)
     elif kind == "html":
         check_html(path)
     else:
