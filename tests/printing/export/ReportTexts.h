@@ -29,4 +29,24 @@ inline std::vector<std::string> ReadingOrderTexts(const printing::engine::Prepar
     return out;
 }
 
+// The lines of the text objects as the engine broke them, in the same order; lines of
+// blanks left out.
+inline std::vector<std::string> ReadingOrderLines(const printing::engine::PreparedReport& report) {
+    using namespace printing::engine;
+    std::vector<std::string> out;
+    for (const PreparedPage& page : report.pages)
+        for (const PreparedBand& band : page.bands) {
+            std::vector<const PreparedText*> texts;
+            for (const PreparedObject& o : band.objects)
+                if (const auto* t = std::get_if<PreparedText>(&o)) texts.push_back(t);
+            std::stable_sort(texts.begin(), texts.end(), [](const PreparedText* a, const PreparedText* b) {
+                return a->rect.top != b->rect.top ? a->rect.top < b->rect.top : a->rect.left < b->rect.left;
+            });
+            for (const PreparedText* t : texts)
+                for (const PreparedTextLine& line : t->lines)
+                    if (line.text.find_first_not_of(" \t") != std::string::npos) out.push_back(line.text);
+        }
+    return out;
+}
+
 }  // namespace testsupport
