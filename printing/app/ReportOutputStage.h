@@ -22,13 +22,14 @@ public:
 
     // Not built yet: the printer record is not applied.
     bool ApplyPrinterSettings(TVizeroPrintDataModule& module) override;
-    // Outputs the job as its header asks. Export format 1 writes the PDF; printing, the preview
-    // and the other formats are not built yet and output nothing.
+    // Outputs the job as its header asks: the title and end RTF files the output wants are read,
+    // then the export is written in the job's format (a format above 6 prepares the report and
+    // writes nothing). Printing and the preview are not built yet and output nothing.
     bool PrintReports(TVizeroPrintDataModule& module) override;
     std::string errorString() const override { return error_; }
 
 private:
-    base::Result exportPdf(TVizeroPrintDataModule& module, const std::string& path);
+    base::Result exportReport(TVizeroPrintDataModule& module, std::uint8_t format, const std::string& path);
 
     TExcelModule& excel_;
     const base::Clock& clock_;

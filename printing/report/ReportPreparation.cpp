@@ -2,6 +2,7 @@
 
 #include "printing/engine/ReportEngine.h"
 #include "printing/report/DataSetNames.h"
+#include "printing/report/TitleEndRichText.h"
 #include "printing/report/layouts/ReportLayouts.h"
 
 namespace printing {
@@ -35,7 +36,8 @@ void LoadTitleEndRtf(const TVizeroPrintDataModule& module, engine::ReportObject&
         rich->visible = false;
         return;
     }
-    if (!text->empty() && parse) rich->content = parse(text->plainText());
+    if (text->empty()) return;
+    rich->content = parse ? parse(text->plainText()) : EngineRichTextOf(*text);
 }
 
 bool RtfBlockWanted(const INFORM_PRINT_PROTOCOL& protocol, int which) {

@@ -24,8 +24,8 @@ using RtfTextParser = std::function<engine::RichText(std::string_view rtf)>;
 void ApplyMatrixMode(bool matrixMode, engine::ReportObject& object);
 
 // LoadTitleEndRtf: "Rich1" shows the title RTF when the job wants it, "Rich2" the end RTF;
-// a block the job does not want is emptied and hidden. Without a parser, a wanted block
-// prints empty. Other objects are left alone.
+// a block the job does not want is emptied and hidden. A parser given takes the block's
+// text in place of the document read from its file. Other objects are left alone.
 void LoadTitleEndRtf(const TVizeroPrintDataModule& module, engine::ReportObject& object, const RtfTextParser& parse);
 
 // Whether the job wants its title (0) or end (1) RTF block: its flag is set and the export

@@ -43,6 +43,8 @@ protected:
         worker.WriteConfig();
         input.printer.anyPrinter = true;
         input.printer.index = 0;
+        // An export job writes the prepared-report file (format 0) here.
+        input.settings.ReportPath = folder.file("отчет.fp3");
         const auto c = MakeComponentsJobReport();
         for (std::size_t i = 0; i < 7; ++i) {
             input.components.components[i] = c.Components[i];
