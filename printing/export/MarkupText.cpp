@@ -28,44 +28,51 @@ std::string Decimal(double value, int digits) {
     return s;
 }
 
-std::string XmlEscaped(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+namespace {
+
+// Calls f(code point, its bytes) for every character; a malformed sequence comes as U+FFFD.
+template <typename F>
+void eachCharacter(std::string_view utf8, F f) {
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const std::size_t start = pos;
         const char32_t cp = base::nextUtf8(utf8, pos);
+        f(cp, utf8.substr(start, pos - start));
+    }
+}
+
+}  // namespace
+
+std::string XmlEscaped(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    eachCharacter(utf8, [&out](char32_t cp, std::string_view bytes) {
         switch (cp) {
-            case '&': out += "&amp;"; continue;
-            case '<': out += "&lt;"; continue;
-            case '>': out += "&gt;"; continue;
-            case '"': out += "&quot;"; continue;
+            case '&': out += "&amp;"; return;
+            case '<': out += "&lt;"; return;
+            case '>': out += "&gt;"; return;
+            case '"': out += "&quot;"; return;
             default: break;
         }
-        const bool malformed = cp == 0xFFFD && utf8.substr(start, pos - start) != "\xEF\xBF\xBD";
+        const bool malformed = cp == 0xFFFD && bytes != "\xEF\xBF\xBD";
         const bool allowed = cp == '\t' || cp == '\n' || cp == '\r' || (cp >= 0x20 && cp < 0xD800) ||
                              (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
-        if (allowed && !malformed) out.append(utf8.substr(start, pos - start));
-    }
+        if (allowed && !malformed) out.append(bytes);
+    });
     return out;
 }
 
 std::string Cp1251WithCharacterReferences(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t start = pos;
-        const char32_t cp = base::nextUtf8(utf8, pos);
-        const std::string_view one = utf8.substr(start, pos - start);
-        if (cp < 0x80) {
+    eachCharacter(utf8, [&out](char32_t cp, std::string_view bytes) {
+        if (cp < 0x80)
             out += static_cast<char>(cp);
-        } else if (base::encodableCp1251(one)) {
-            out += base::toCp1251(one);
-        } else {
+        else if (base::encodableCp1251(bytes))
+            out += base::toCp1251(bytes);
+        else
             out += "&#" + std::to_string(static_cast<std::uint32_t>(cp)) + ";";
-        }
-    }
+    });
     return out;
 }
 
