@@ -5,9 +5,9 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-liberation2 libqpdf-dev
+  qt6-base-dev fonts-liberation2 libqpdf-dev libzip-dev zlib1g-dev
   clang libclang-rt-14-dev
-  python3 python3-xlrd
+  python3 python3-xlrd python3-lxml
   libreoffice-calc-nogui libreoffice-writer-nogui unrtf poppler-utils
   alsa-utils
   libxcb1-dev libxcb-ewmh-dev libx11-dev

@@ -7,6 +7,7 @@
 
 #include "printing/app/ErrorBox.h"
 #include "printing/app/PreviewForm.h"
+#include "printing/export/PreparedReportFile.h"
 #include "printing/job/PrintingTexts.h"
 #include "printing/render/PagePainter.h"
 #include "printing/render/ReportPrinter.h"
@@ -24,7 +25,6 @@ bool QtPrinterSystem::Print(const engine::PreparedReport& report, const PrinterC
     printer.setDocName(qs(report.name));
     return render::PrintPreparedReport(printer, report, render::PaperOf(choice), error);
 }
-
 
 namespace {
 
@@ -53,7 +53,8 @@ bool QtReportPreview::Show(const engine::PreparedReport& report, const PrinterCh
         return false;
     }
     TPreviewForm form(report, choice.printerAvailable);
-    form.setPrintHandler([&] { printFromPreview(&form, report, choice); });
+    form.setPrintHandler([&] { printFromPreview(&form, form.model().report(), choice); });
+    form.setReportFiles({SavePreparedReport, LoadPreparedReport});
     form.exec();
     return true;
 }

@@ -1,19 +1,13 @@
 #include "printing/app/ReportOutputStage.h"
 
 #include "platform/Registry.h"
+#include "printing/export/ReportExport.h"
 #include "printing/job/PrintingTexts.h"
 #include "printing/render/PdfExport.h"
 #include "printing/render/QtTextMeasurer.h"
 #include "printing/report/ReportPreparation.h"
 
 namespace printing {
-
-namespace {
-
-constexpr std::uint8_t kExportPdf = 1;
-constexpr std::uint8_t kExportExcel97 = 6;
-
-}  // namespace
 
 std::string OrganizationName() {
     std::string name;
@@ -85,10 +79,11 @@ base::Result ReportOutputStage::preview(TVizeroPrintDataModule& module) {
 base::Result ReportOutputStage::exportReport(TVizeroPrintDataModule& module) {
     const INFORM_PRINT_PROTOCOL& p = module.Job.PrintProtocol;
     module.XMLIsYes = p.ExportFormat == kExportSpreadsheetOle;
-    if (p.ExportFormat == kExportExcel97) return {};
+    // The workbook is written from the job's records, without a prepared report.
+    if (p.ExportFormat == exportformat::ExcelWorkbook) return SaveJobWorkbook(excel_, module.Job, p.ExportFileName);
     engine::PreparedReport report;
     if (base::Result prepared = prepare(module, report); !prepared) return prepared;
-    if (p.ExportFormat != kExportPdf) return {};
+    if (p.ExportFormat != exportformat::Pdf) return ExportPreparedReport(p.ExportFormat, report, p.ExportFileName);
     if (p.ExportFileName.empty()) return base::Result::failure("не задано имя файла PDF");
     render::PdfExport pdf(render::PdfExportInfo(OrganizationName()));
     if (!pdf.Write(report, p.ExportFileName)) return base::Result::failure(pdf.errorString());

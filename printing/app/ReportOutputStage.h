@@ -29,10 +29,10 @@ public:
     // ApplyPrinterSettings over the system's printers; false with the reason when the job's
     // printer index names none of them.
     bool ApplyPrinterSettings(TVizeroPrintDataModule& module) override;
-    // PrintReports: the title and end blocks read, then the report printed, previewed (until
-    // the preview is closed) and exported as the header asks. Export format 1 writes the
-    // PDF; the other formats are prepared and not written yet. False with the reason when
-    // an output failed.
+    // PrintReports: the title and end blocks the output wants read, then the report printed,
+    // previewed (until the preview is closed) or exported in the job's format as the header
+    // asks (a format above 6 prepares the report and writes nothing). False with the reason
+    // when an output failed.
     bool PrintReports(TVizeroPrintDataModule& module) override;
     std::string errorString() const override { return error_; }
 

@@ -1,19 +1,15 @@
 #include "printing/render/PdfExport.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <QBuffer>
 #include <QPdfWriter>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 
+#include "printing/export/ExportFile.h"
 #include "printing/render/PagePainter.h"
 
 namespace printing::render {
@@ -32,28 +28,6 @@ bool paintPdf(const engine::PreparedReport& report, const std::string& creator, 
     return PaintPages(writer, report, 0, report.pages.size());
 }
 
-// A file beside `path` under a name of its own, open for writing.
-std::string temporaryBeside(const std::string& path, FILE*& file, std::string& error) {
-    std::string name = path + ".XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return {};
-    }
-    // mkstemp makes the file private; the export gets the rights of any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    file = ::fdopen(fd, "wb");
-    if (!file) {
-        error = std::strerror(errno);
-        ::close(fd);
-        ::unlink(name.c_str());
-        return {};
-    }
-    return name;
-}
-
 }  // namespace
 
 PdfDocumentInfo PdfExportInfo(std::string author) {
@@ -68,13 +42,7 @@ bool PdfExport::Write(const engine::PreparedReport& report, const std::string& p
         return false;
     }
 
-    FILE* file = nullptr;
-    std::string reason;
-    const std::string temporary = temporaryBeside(path, file, reason);
-    if (temporary.empty()) {
-        error_ = "не удалось создать файл рядом с \"" + path + "\": " + reason;
-        return false;
-    }
+    std::shared_ptr<Buffer> rewritten;
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
@@ -91,24 +59,20 @@ bool PdfExport::Write(const engine::PreparedReport& report, const std::string& p
         info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(info_.producer));
 
         QPDFWriter writer(pdf);
-        writer.setOutputFile(temporary.c_str(), file, true);
-        file = nullptr;  // the writer closes it
+        writer.setOutputMemory();
         writer.setCompressStreams(false);
         writer.setDecodeLevel(qpdf_dl_generalized);
         writer.setObjectStreamMode(qpdf_o_disable);
         writer.write();
+        rewritten = writer.getBufferSharedPointer();
     } catch (const std::exception& e) {
-        if (file) std::fclose(file);
-        ::unlink(temporary.c_str());
         error_ = std::string("не удалось записать PDF: ") + e.what();
         return false;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error_ = "не удалось записать файл \"" + path + "\": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    const base::Result written =
+        WriteExportFile(path, std::span(rewritten->getBuffer(), static_cast<std::size_t>(rewritten->getSize())));
+    error_ = written.errorString();
+    return written.ok();
 }
 
 }  // namespace printing::render

@@ -65,7 +65,7 @@ constexpr std::uint8_t kAtrNumber = 0x04, kAtrFont = 0x08, kAtrAlignment = 0x10,
                        kAtrProtection = 0x80;
 
 void xfBody(BiffStream& s, std::uint16_t fontIndex, std::uint16_t typeAndParent, std::uint8_t alignment,
-            std::uint8_t usedAttributes) {
+            std::uint8_t usedAttributes, std::uint8_t borders = 0, std::uint16_t borderColour = 0) {
     s.beginRecord(kXF);
     s.u16(fontIndex);
     s.u16(0);  // number format: General
@@ -74,8 +74,15 @@ void xfBody(BiffStream& s, std::uint16_t fontIndex, std::uint16_t typeAndParent,
     s.u8(0);  // no rotation
     s.u8(0);  // no indent, shrink or reading order
     s.u8(usedAttributes);
-    s.u32(0);  // no borders
-    s.u32(0);
+    // Line styles (1: thin) of left, right, top and bottom, then the colours of left and
+    // right; the next word starts with the colours of top and bottom.
+    const auto line = [borders](std::uint8_t side, int shift) {
+        return (borders & side) != 0 ? std::uint32_t{1} << shift : 0u;
+    };
+    const std::uint32_t colour = borders != 0 ? borderColour & 0x7Fu : 0u;
+    s.u32(line(border::Left, 0) | line(border::Right, 4) | line(border::Top, 8) | line(border::Bottom, 12) |
+          colour << 16 | colour << 23);
+    s.u32(colour | colour << 7);
     s.u16(0x20C0);  // pattern colours: system foreground 64 and background 65, no fill
     s.endRecord();
 }
@@ -95,7 +102,10 @@ void writeXF(BiffStream& s, std::uint16_t fontIndex, const CellFormat& format) {
                                   (static_cast<unsigned>(format.vertical) << 4));
     // A cell XF that sets a group must say so, or readers take that group from "Normal".
     const std::uint8_t used = kAtrNumber | kAtrFont | kAtrAlignment | kAtrBorder | kAtrPattern | kAtrProtection;
-    xfBody(s, fontIndex, 0x0001, alignment, used);
+    if (format.borders > (border::Left | border::Top | border::Right | border::Bottom) ||
+        (format.borders != 0 && (format.borderColour < 8 || format.borderColour > 63)))
+        throw std::invalid_argument("border lines or colour outside the palette");
+    xfBody(s, fontIndex, 0x0001, alignment, used, format.borders, format.borderColour);
 }
 
 void writeSTYLE(BiffStream& s) {

@@ -18,7 +18,17 @@ inline constexpr std::uint16_t Green = 11;
 inline constexpr std::uint16_t Blue = 12;
 // The window text colour: what a font has until a colour is chosen.
 inline constexpr std::uint16_t Automatic = 0x7FFF;
+// The entry of the standard palette (8..63) nearest to a colour 0xRRGGBB.
+std::uint16_t Nearest(std::uint32_t rgb);
 }  // namespace palette
+
+// Thin lines on the sides of a cell.
+namespace border {
+inline constexpr std::uint8_t Left = 1;
+inline constexpr std::uint8_t Top = 2;
+inline constexpr std::uint8_t Right = 4;
+inline constexpr std::uint8_t Bottom = 8;
+}  // namespace border
 
 enum class Underline : std::uint8_t { None = 0, Single = 1, Double = 2 };
 enum class HorizontalAlignment : std::uint8_t { General = 0, Left = 1, Centre = 2, Right = 3 };
@@ -41,6 +51,8 @@ struct CellFormat {
     HorizontalAlignment horizontal = HorizontalAlignment::General;
     VerticalAlignment vertical = VerticalAlignment::Bottom;
     bool wrap = false;
+    std::uint8_t borders = 0;                     // border:: bits
+    std::uint16_t borderColour = palette::Black;  // a palette index 8..63
 
     bool operator==(const CellFormat&) const = default;
 };

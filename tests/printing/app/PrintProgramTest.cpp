@@ -56,6 +56,7 @@ protected:
         // Exports in a format that is prepared and not written: the job reaches the output
         // stage whatever printers and display the machine has.
         input.settings.ReportFormat = 7;
+        input.settings.ReportPath = folder.file("отчет.fp3");
         const auto c = MakeComponentsJobReport();
         for (std::size_t i = 0; i < 7; ++i) {
             input.components.components[i] = c.Components[i];

@@ -1,13 +1,15 @@
 // The output stage: the printer record chooses the printer, the report goes to the printer
-// or the preview as the job asks; export format 1 writes the job's report as PDF to the
-// job's path, with the organisation's name from the registry as its author and the title
-// and end blocks in their bands; a failed output is reported and leaves no file.
+// or the preview as the job asks; every export format writes the job's report to the job's
+// path (format 1 as PDF with the organisation's name from the registry as its author), a
+// format above 6 nothing; the title and end RTF files are read only for the outputs that
+// show them, and print in their bands; a failed output is reported and leaves no file.
 
 #include "printing/app/ReportOutputStage.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -157,15 +159,36 @@ TEST_F(ReportOutputStageTest, AFailedExportIsReportedAndLeavesNothing) {
     EXPECT_FALSE(stage.PrintReports(m));
 }
 
-TEST_F(ReportOutputStageTest, OutputsNotBuiltYetWriteNothing) {
-    const std::string path = folder.file("a.out");
-    for (const std::uint8_t format : {0, 2, 3, 4, 5, 6, 7}) {
-        load(format, path);
-        EXPECT_TRUE(stage.PrintReports(m)) << int(format);
+TEST_F(ReportOutputStageTest, EveryExportFormatWritesItsFileAndAFormatAboveSixNothing) {
+    struct Case {
+        std::uint8_t format;
+        const char* name;
+        const char* starts;  // the first bytes of the file
+    };
+    const Case cases[] = {{0, "a.fp3", "VDPREP\r\n"},
+                          {2, "a.htm", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>"},
+                          {3, "a.rtf", "{\\rtf1\\ansi\\ansicpg1251"},
+                          {4, "a4.xls", "\xD0\xCF\x11\xE0"},
+                          {5, "a.ods", "PK\x03\x04"},
+                          {6, "a6.xls", "\xD0\xCF\x11\xE0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.format));
+        load(c.format, folder.file(c.name));
+        ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
+        std::ifstream in(folder.file(c.name), std::ios::binary);
+        std::string head(std::strlen(c.starts), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.starts);
     }
+    // Six files and the HTML pages' folder.
+    EXPECT_EQ(filesIn(folder.path()), 7u);
+
+    const std::string path = folder.file("a.out");
+    load(7, path);
+    EXPECT_TRUE(stage.PrintReports(m));
     load(1, path, 0);  // a preview naming format 1 exports nothing
     EXPECT_TRUE(stage.PrintReports(m));
-    EXPECT_EQ(filesIn(folder.path()), 0u);
+    EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(printers.printed.empty());
 }
 
@@ -276,4 +299,36 @@ TEST_F(ReportOutputStageTest, TheTitleAndEndRtfPrintInTheirBandsOfThePdf) {
     const CommandOutput fonts = RunCommand("pdffonts " + ShellQuoted(pdf));
     EXPECT_NE(fonts.text.find("LiberationSans-Bold"), std::string::npos) << fonts.text;
     EXPECT_NE(fonts.text.find("LiberationSans-Italic"), std::string::npos) << fonts.text;
+}
+
+TEST_F(ReportOutputStageTest, TheRtfFilesAreReadOnlyForOutputsThatShowThem) {
+    const std::string title = folder.file("титул.rtf"), end = folder.file("конец.rtf");
+    std::ofstream(title) << "{\\rtf1\\ansi\\ansicpg1251 \\'d2\\'e8\\'f2\\'f3\\'eb \\'ee\\'f2\\'f7\\'e5\\'f2\\'e0}";
+    std::ofstream(end) << "{\\rtf1\\ansi Closing words}";
+    const auto withBlocks = [&](std::uint8_t format, const std::string& path) {
+        load(format, path);
+        m.Job.PrintProtocol.PrintTitleRTF = 1;
+        m.Job.PrintProtocol.PrintEndRTF = 1;
+        m.Job.PrintProtocol.TitleRTFFileName = title;
+        m.Job.PrintProtocol.EndRTFFileName = end;
+    };
+    for (const std::uint8_t format : {2, 4, 5, 6}) {
+        SCOPED_TRACE(int(format));
+        withBlocks(format, folder.file("out" + std::to_string(format)));
+        ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
+        EXPECT_TRUE(m.TitleRTF.empty());
+        EXPECT_TRUE(m.EndRTF.empty());
+    }
+    // The PDF shows both blocks, the title before the report and the end after it.
+    const std::string pdf = folder.file("blocks.pdf");
+    withBlocks(1, pdf);
+    ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
+    const std::string text = PdfText(pdf);
+    const std::size_t titleAt = text.find("Титул отчета");
+    const std::size_t reportAt = text.find("Контроль измерений по МВИ № 1 - 08");
+    const std::size_t endAt = text.find("Closing words");
+    ASSERT_NE(titleAt, std::string::npos) << text;
+    ASSERT_NE(endAt, std::string::npos) << text;
+    EXPECT_LT(titleAt, reportAt);
+    EXPECT_LT(reportAt, endAt);
 }

@@ -31,9 +31,13 @@ void buildSample(Workbook& book) {
     st.format(boldFormat).horizontal = HorizontalAlignment::Centre;
     st.format(boldFormat).vertical = VerticalAlignment::Centre;
     st.format(boldFormat).wrap = true;
+    st.format(boldFormat).borders = border::Left | border::Top | border::Right | border::Bottom;
+    st.format(boldFormat).borderColour = palette::Nearest(0x808080);
     const int redFormat = st.appendFormat();
     st.format(redFormat).font = red;
     st.format(redFormat).horizontal = HorizontalAlignment::Right;
+    st.format(redFormat).borders = border::Bottom;
+    st.format(redFormat).borderColour = palette::Nearest(0xFE0102);
 
     book.renameSheet(0, "Лист1");
     Worksheet& a = book.sheet(0);
@@ -78,6 +82,9 @@ TEST(WorkbookWriter, XlrdReadsSheetsCellsStylesMergesWidthsAndHeights) {
     EXPECT_THAT(linesStartingWith(dump, "cell 1"),
                 ElementsAre("cell 1 70 0 text Азот \"N2\", ёЁ | font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=0",
                             "cell 1 70 1 number -1.5e-07 | font=Arial,200,b0,i0,u0,c32767 h=0 v=2 wrap=0"));
+    EXPECT_THAT(
+        linesStartingWith(dump, "border"),
+        ElementsAre("border 0 0 0 l1 t1 r1 b1 c23", "border 0 0 3 l0 t0 r0 b1 c10", "border 0 1 1 l0 t0 r0 b1 c10"));
     EXPECT_THAT(linesStartingWith(dump, "merge"), ElementsAre("merge 0 0 0 0 2"));
     EXPECT_THAT(linesStartingWith(dump, "colwidth"), ElementsAre("colwidth 0 0 1280", "colwidth 0 1 4608"));
     EXPECT_THAT(linesStartingWith(dump, "rowheight"), ElementsAre("rowheight 0 1 510", "rowheight 0 40 765"));

@@ -4,6 +4,7 @@
 sheet <index> <name>
 cell <sheet> <row> <col> <type> <value> | font=<name>,<height>,b<bold>,i<italic>,u<underline>,c<colour> h=<align> v=<align> wrap=<0|1>
 merge <sheet> <first row> <last row> <first col> <last col>     (inclusive)
+border <sheet> <row> <col> l<style> t<style> r<style> b<style> c<left colour>     (cells with lines only)
 colwidth <sheet> <col> <width in 1/256 character>
 rowheight <sheet> <row> <height in twips>
 """
@@ -32,6 +33,11 @@ def main(path):
                     si, r, c, TYPES.get(cell.ctype, str(cell.ctype)), value, f.name, f.height, f.bold,
                     f.italic, f.underline_type, f.colour_index, xf.alignment.hor_align,
                     xf.alignment.vert_align, xf.alignment.text_wrapped))
+                b = xf.border
+                if b.left_line_style or b.top_line_style or b.right_line_style or b.bottom_line_style:
+                    out.append("border %d %d %d l%d t%d r%d b%d c%d" % (
+                        si, r, c, b.left_line_style, b.top_line_style, b.right_line_style, b.bottom_line_style,
+                        b.left_colour_index))
         for (r1, r2, c1, c2) in sh.merged_cells:
             out.append("merge %d %d %d %d %d" % (si, r1, r2 - 1, c1, c2 - 1))
         for c in sorted(sh.colinfo_map):

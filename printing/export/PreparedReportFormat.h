@@ -1,0 +1,60 @@
+#pragma once
+// The prepared-report file (".fp3"): the prepared pages of a report kept whole, so that the
+// preview shows them again exactly as they were. Little-endian; a fixed header, then the
+// body of its version. PREPARED_REPORT_FORMAT.md beside this file describes the layout.
+//
+// The limits below bound everything a reader takes from a file; the writer refuses a
+// report beyond them, so every file it writes can be read back.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace printing::prepared {
+
+inline constexpr std::array<std::uint8_t, 8> kMagic = {'V', 'D', 'P', 'R', 'E', 'P', '\r', '\n'};
+inline constexpr std::uint32_t kVersion1 = 1;
+inline constexpr std::uint32_t kCurrentVersion = kVersion1;
+
+// magic, version, flags (0), body length (64 bits), CRC-32 of the body.
+inline constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 4;
+
+inline constexpr std::uint64_t kMaxBodyBytes = std::uint64_t{256} << 20;
+inline constexpr std::uint32_t kMaxPages = 5000;
+inline constexpr std::uint32_t kMaxBandsPerPage = 10000;
+inline constexpr std::uint32_t kMaxObjectsPerBand = 10000;
+inline constexpr std::uint32_t kMaxLinesPerObject = 100000;
+inline constexpr std::uint32_t kMaxRunsPerLine = 10000;
+inline constexpr std::uint32_t kMaxTextBytes = 4u << 20;
+
+// Lengths and positions (layout units), font heights, day counts: finite and within these.
+inline constexpr double kMaxCoordinate = 1e7;
+inline constexpr double kMaxPaperMm = 10000;
+inline constexpr double kMaxDayCount = 3e6;
+inline constexpr std::int32_t kMaxPaperCode = 32767;
+
+// Object tags of the body.
+enum class ObjectTag : std::uint8_t { Text = 0, Rich = 1, Gradient = 2 };
+
+}  // namespace printing::prepared
+
+#include <cmath>
+#include <string_view>
+
+namespace printing::prepared {
+
+// A position: finite and within the bound.
+inline bool IsCoordinate(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+// A width, height or size: a position that is not negative.
+inline bool IsLength(double v) { return IsCoordinate(v) && v >= 0; }
+inline bool IsPaperMm(double v) { return std::isfinite(v) && v > 0 && v <= kMaxPaperMm; }
+inline bool IsMarginMm(double v) { return std::isfinite(v) && v >= 0 && v <= kMaxPaperMm; }
+inline bool IsDayCount(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxDayCount; }
+
+// Well-formed UTF-8: shortest forms, no surrogates, nothing beyond U+10FFFF.
+bool IsValidUtf8(std::string_view text);
+
+// CRC-32 (IEEE 802.3, as zip and PNG use it).
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);
+
+}  // namespace printing::prepared

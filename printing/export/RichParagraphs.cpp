@@ -1,0 +1,49 @@
+#include "printing/export/RichParagraphs.h"
+
+namespace printing {
+
+namespace {
+
+bool endsBlank(const std::vector<engine::PreparedRichRun>& runs) {
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+        if (!it->text.empty()) return it->text.back() == ' ' || it->text.back() == '\t';
+    return true;
+}
+
+bool startsBlank(const std::vector<engine::PreparedRichRun>& runs) {
+    for (const engine::PreparedRichRun& run : runs)
+        if (!run.text.empty()) return run.text.front() == ' ' || run.text.front() == '\t';
+    return true;
+}
+
+}  // namespace
+
+std::vector<RichParagraphRuns> ParagraphsOf(const engine::PreparedRich& rich) {
+    std::vector<RichParagraphRuns> out;
+    bool open = false;
+    for (const engine::PreparedRichLine& line : rich.lines) {
+        if (!open) {
+            out.push_back({line.alignment, {}});
+            open = true;
+        } else if (!endsBlank(out.back().runs) && !startsBlank(line.runs) && !line.runs.empty()) {
+            out.back().runs.push_back({std::string(1, ' '), line.runs.front().font, line.runs.front().x, 0});
+        }
+        for (const engine::PreparedRichRun& run : line.runs)
+            out.back().runs.push_back(run);
+        if (line.paragraphEnd) open = false;
+    }
+    return out;
+}
+
+std::string PlainTextOf(const engine::PreparedRich& rich) {
+    std::string s;
+    const std::vector<RichParagraphRuns> paragraphs = ParagraphsOf(rich);
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0) s += '\n';
+        for (const engine::PreparedRichRun& run : paragraphs[i].runs)
+            s += run.text;
+    }
+    return s;
+}
+
+}  // namespace printing

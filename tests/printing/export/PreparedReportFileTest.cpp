@@ -1,0 +1,283 @@
+// The prepared-report file: pages saved, loaded and saved again give the same bytes; a
+// damaged, cut or lying file is refused with its reason and changes nothing.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "printing/export/PreparedReportFile.h"
+#include "printing/export/PreparedReportFormat.h"
+#include "printing/export/PreparedReportReader.h"
+#include "printing/export/PreparedReportWriter.h"
+#include "tests/printing/export/PreparedReportSamples.h"
+#include "tests/support/TempDir.h"
+
+using namespace printing;
+using namespace printing::engine;
+using testsupport::TempDir;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytesOf(const PreparedReport& report) {
+    PreparedReportWriter writer;
+    Bytes out;
+    EXPECT_TRUE(writer.write(report, out)) << writer.errorString();
+    return out;
+}
+
+Bytes fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void putLe(Bytes& b, std::size_t at, std::uint64_t v, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A whole file around a body, with a true length and checksum.
+Bytes fileOf(const Bytes& body) {
+    Bytes b(prepared::kHeaderSize, 0);
+    std::copy(prepared::kMagic.begin(), prepared::kMagic.end(), b.begin());
+    putLe(b, 8, 1, 4);
+    putLe(b, 16, body.size(), 8);
+    putLe(b, 24, prepared::Crc32(body.data(), body.size()), 4);
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+// A page with one band holding one gradient: the body offsets of its fields are known.
+PreparedReport smallReport() {
+    PreparedReport r;
+    r.name = "A";
+    PreparedPage page;
+    page.bands.push_back({BandKind::MasterData, "", 10, 20, {PreparedGradient{}}});
+    r.pages.push_back(page);
+    return r;
+}
+constexpr std::size_t kPrintedAt = 5, kPageCount = 13, kPaperWidth = 21, kOrientation = 37, kBandCount = 70,
+                      kBandKind = 74, kBandNameLength = 75, kBandHeight = 87, kObjectCount = 95, kObjectTag = 99,
+                      kRectWidth = 120, kGradientStyle = 142, kSmallBodySize = 143;
+
+Bytes smallBody() {
+    const Bytes file = bytesOf(smallReport());
+    return Bytes(file.begin() + prepared::kHeaderSize, file.end());
+}
+
+}  // namespace
+
+TEST(PreparedReportFile, EveryFieldComesBackAndSavesToTheSameBytes) {
+    const PreparedReport original = testsupport::EveryFieldReport();
+    const Bytes first = bytesOf(original);
+    PreparedReportReader reader;
+    PreparedReport loaded;
+    ASSERT_TRUE(reader.read(first, loaded)) << reader.errorString();
+    EXPECT_TRUE(reader.errorString().empty());
+    EXPECT_EQ(loaded, original);
+    EXPECT_EQ(bytesOf(loaded), first);
+    EXPECT_TRUE(std::equal(prepared::kMagic.begin(), prepared::kMagic.end(), first.begin()));
+}
+
+TEST(PreparedReportFile, TheFourReportsRoundTripThroughTheirFiles) {
+    TempDir dir;
+    for (std::uint8_t kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        const PreparedReport report = testsupport::PreparedSampleReport(kind, 70);
+        ASSERT_GE(report.pages.size(), kind == 3 ? 1u : 2u);
+        const std::string path = dir.file("отчет " + std::to_string(kind) + ".fp3");
+        const std::string again = dir.file("again.fp3");
+        ASSERT_TRUE(SavePreparedReport(report, path).ok());
+        PreparedReport loaded;
+        const base::Result r = LoadPreparedReport(path, loaded);
+        ASSERT_TRUE(r.ok()) << r.errorString();
+        EXPECT_EQ(loaded, report);
+        ASSERT_TRUE(SavePreparedReport(loaded, again).ok());
+        EXPECT_EQ(fileBytes(again), fileBytes(path));
+    }
+}
+
+TEST(PreparedReportFile, ADamagedHeaderIsRefusedWithItsReason) {
+    const Bytes good = bytesOf(smallReport());
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* reason;
+    };
+    auto changed = [&](auto change) {
+        Bytes b = good;
+        change(b);
+        return b;
+    };
+    const Case cases[] = {
+        {"empty", {}, "Это не файл подготовленного отчета"},
+        {"another file", changed([](Bytes& b) { b[0] = '%'; }), "Это не файл подготовленного отчета"},
+        {"header cut", Bytes(good.begin(), good.begin() + 20),
+         "Файл подготовленного отчета поврежден: заголовок неполон"},
+        {"version 2", changed([](Bytes& b) { putLe(b, 8, 2, 4); }),
+         "Версия 2 файла подготовленного отчета не поддерживается"},
+        {"flags", changed([](Bytes& b) { b[12] = 1; }),
+         "Файл подготовленного отчета поврежден: неизвестные признаки в заголовке"},
+        {"one byte more", changed([](Bytes& b) { b.push_back(0); }),
+         "Файл подготовленного отчета поврежден: длина не совпадает с заявленной в заголовке"},
+        {"one byte less", changed([](Bytes& b) { b.pop_back(); }),
+         "Файл подготовленного отчета поврежден: длина не совпадает с заявленной в заголовке"},
+        {"huge length", changed([](Bytes& b) { putLe(b, 16, ~std::uint64_t{0}, 8); }),
+         "Файл подготовленного отчета поврежден: заявлена слишком большая длина"},
+        {"a flipped bit", changed([](Bytes& b) { b[prepared::kHeaderSize + 4] ^= 0x20; }),
+         "Файл подготовленного отчета поврежден: контрольная сумма не совпадает"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreparedReportReader reader;
+        PreparedReport out = testsupport::EveryFieldReport();
+        EXPECT_FALSE(reader.read(c.bytes, out));
+        EXPECT_EQ(reader.errorString(), c.reason);
+        EXPECT_EQ(out, testsupport::EveryFieldReport());
+    }
+}
+
+TEST(PreparedReportFile, ABodyThatLiesIsRefusedThoughItsChecksumHolds) {
+    const Bytes good = smallBody();
+    ASSERT_EQ(good.size(), kSmallBodySize);
+    {
+        PreparedReportReader reader;
+        PreparedReport out;
+        ASSERT_TRUE(reader.read(fileOf(good), out)) << reader.errorString();
+        ASSERT_EQ(out, smallReport());
+    }
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint64_t value;
+        std::size_t width;
+        const char* reason;
+    };
+    const double nan = std::nan("");
+    const Case cases[] = {
+        {"pages beyond the limit", kPageCount, 5001, 4, "число страниц 5001 больше 5000"},
+        {"pages beyond the file", kPageCount, 4000, 4, "число страниц 4000 больше, чем вмещает файл"},
+        {"bands beyond the file", kBandCount, 3, 4, "число полос на странице 3 больше, чем вмещает файл"},
+        {"objects beyond the limit", kObjectCount, 0xFFFFFFFF, 4, "число объектов в полосе 4294967295 больше 10000"},
+        {"a name longer than the file", kBandNameLength, 100, 4, "длина текста больше допустимой: имя полосы"},
+        {"a band of no kind", kBandKind, 7, 1, "неверное значение: вид полосы"},
+        {"an object of no kind", kObjectTag, 3, 1, "неверное значение: вид объекта"},
+        {"an orientation of no kind", kOrientation, 2, 1, "неверное значение: ориентация страницы"},
+        {"a gradient of no kind", kGradientStyle, 9, 1, "неверное значение: вид заливки"},
+        {"a date not a number", kPrintedAt, std::bit_cast<std::uint64_t>(nan), 8,
+         "значение вне допустимых пределов: дата отчета"},
+        {"paper of no width", kPaperWidth, std::bit_cast<std::uint64_t>(0.0), 8,
+         "значение вне допустимых пределов: ширина бумаги"},
+        {"a negative band", kBandHeight, std::bit_cast<std::uint64_t>(-1.0), 8,
+         "значение вне допустимых пределов: высота полосы"},
+        {"an endless object", kRectWidth, std::bit_cast<std::uint64_t>(HUGE_VAL), 8,
+         "значение вне допустимых пределов: размер объекта"},
+        {"a name that is no UTF-8", 4, 0xC0, 1, "текст не в кодировке UTF-8: имя отчета"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes body = good;
+        putLe(body, c.at, c.value, c.width);
+        PreparedReportReader reader;
+        PreparedReport out = testsupport::EveryFieldReport();
+        EXPECT_FALSE(reader.read(fileOf(body), out));
+        EXPECT_EQ(reader.errorString(), std::string("Файл подготовленного отчета поврежден: ") + c.reason);
+        EXPECT_EQ(out, testsupport::EveryFieldReport());
+    }
+
+    Bytes longer = good;
+    longer.push_back(0);
+    PreparedReportReader reader;
+    PreparedReport out;
+    EXPECT_FALSE(reader.read(fileOf(longer), out));
+    EXPECT_EQ(reader.errorString(), "Файл подготовленного отчета поврежден: после последней страницы лишние байты");
+    const Bytes cut(good.begin(), good.end() - 1);
+    EXPECT_FALSE(reader.read(fileOf(cut), out));
+    EXPECT_EQ(reader.errorString(),
+              "Файл подготовленного отчета поврежден: число объектов в полосе 1 больше, чем "
+              "вмещает файл");
+    const Bytes nameCut(good.begin(), good.begin() + 4);
+    EXPECT_FALSE(reader.read(fileOf(nameCut), out));
+    EXPECT_EQ(reader.errorString(),
+              "Файл подготовленного отчета поврежден: длина текста больше допустимой: имя отчета");
+    const Bytes dateCut(good.begin(), good.begin() + kPrintedAt + 3);
+    EXPECT_FALSE(reader.read(fileOf(dateCut), out));
+    EXPECT_EQ(reader.errorString(), "Файл подготовленного отчета поврежден: файл обрывается на байте " +
+                                        std::to_string(prepared::kHeaderSize + kPrintedAt));
+}
+
+TEST(PreparedReportFile, EveryCutOfARealFileIsRefused) {
+    const Bytes good = smallBody();
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        PreparedReportReader reader;
+        PreparedReport out;
+        EXPECT_FALSE(reader.read(fileOf(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))), out)) << n;
+        EXPECT_FALSE(reader.errorString().empty());
+    }
+}
+
+TEST(PreparedReportFile, TheWriterRefusesWhatItsReaderWouldRefuse) {
+    struct Case {
+        const char* what;
+        void (*change)(PreparedReport&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a date not a number", [](PreparedReport& r) { r.printedAt = std::nan(""); },
+         "отчет не записан: дата отчета вне допустимых пределов"},
+        {"a negative width",
+         [](PreparedReport& r) { std::get<PreparedGradient>(r.pages[0].bands[0].objects[0]).rect.width = -1; },
+         "отчет не записан: размер вне допустимых пределов"},
+        {"malformed UTF-8", [](PreparedReport& r) { r.pages[0].bands[0].name = "\xD0"; },
+         "отчет не записан: текст не в кодировке UTF-8"},
+        {"too many pages", [](PreparedReport& r) { r.pages.resize(5001); },
+         "отчет не записан: число страниц больше 5000"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreparedReport r = smallReport();
+        c.change(r);
+        const base::Result saved = SavePreparedReport(r, dir.file("x.fp3"));
+        EXPECT_FALSE(saved.ok());
+        EXPECT_EQ(saved.errorString(), c.reason);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("x.fp3")));
+    }
+}
+
+TEST(PreparedReportFile, FilesThatCannotBeReadOrWrittenAreReported) {
+    TempDir dir;
+    PreparedReport out = smallReport();
+    base::Result r = LoadPreparedReport(dir.file("нет.fp3"), out);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.errorString().rfind("Не удается открыть файл отчета \"" + dir.file("нет.fp3") + "\": ", 0), 0u)
+        << r.errorString();
+
+    // A file beyond the largest body is not even read (a sparse file: no disk needed).
+    const std::string big = dir.file("big.fp3");
+    writeFile(big, bytesOf(smallReport()));
+    std::filesystem::resize_file(big, prepared::kHeaderSize + prepared::kMaxBodyBytes + 1);
+    r = LoadPreparedReport(big, out);
+    EXPECT_EQ(r.errorString(), "Файл \"" + big + "\" слишком велик для файла подготовленного отчета");
+
+    r = LoadPreparedReport(dir.path(), out);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(out, smallReport());
+
+    r = SavePreparedReport(smallReport(), dir.file("нет/отчет.fp3"));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.errorString().rfind("не удалось записать файл \"" + dir.file("нет/отчет.fp3") + "\": ", 0), 0u)
+        << r.errorString();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("нет")));
+}
