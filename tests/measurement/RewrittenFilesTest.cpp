@@ -14,6 +14,7 @@
 #include "measurement/core/program/StateFile.h"
 #include "measurement/core/program/WorkObjects.h"
 #include "platform/FileHandle.h"
+#include "tests/support/JournalFiles.h"
 #include "tests/support/InterruptedWrites.h"
 #include "tests/support/MethodBuilder.h"
 #include "tests/support/StateGolden.h"
@@ -164,6 +165,8 @@ protected:
         return renewed;
     }
 
+    // A calibration point carries the time it was made: the same in every run here.
+    testsupport::FixedClockAndLocale fixed{testsupport::dayCountOf(2021, 7, 1, 9, 5, 3), ','};
     testsupport::TempDir dir, reference;
     Files before, after;
 };
