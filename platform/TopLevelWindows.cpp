@@ -73,7 +73,7 @@ public:
             ev.data.data32[1] = XCB_CURRENT_TIME;
             xcb_send_event(c_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
         }
-        xcb_flush(c_);
+        roundTrip();
     }
 
     void activate(WindowId window) override {
@@ -85,10 +85,16 @@ public:
             xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
             xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         }
-        xcb_flush(c_);
+        roundTrip();
     }
 
 private:
+    // Waits until the display has taken the requests sent so far: a program that ends right
+    // after asking a window to close must not take the request with it.
+    void roundTrip() {
+        Reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
     xcb_screen_t* screenOf(int number) {
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
         for (int i = 0; it.rem && i < number; ++i)

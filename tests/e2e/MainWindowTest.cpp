@@ -183,6 +183,12 @@ TEST(MainWindowOnX, StartDriveAndCloseLeaveTheStateAndTheJournal) {
     testsupport::TitledXWindow preview(x.display(), "Предварительный просмотр отчета программы VentrixDravik");
     testsupport::TitledXWindow viewer(x.display(), "Журнал VentrixDravik - прибор № 1");
     testsupport::TitledXWindow stranger(x.display(), "Журнал другой программы");
+    // They are there for every client before the program closes.
+    ASSERT_TRUE(waitUntil([&] {
+        return windowsTitled(*windows, "Предварительный просмотр отчета программы VentrixDravik").size() == 1 &&
+               windowsTitled(*windows, "Журнал VentrixDravik - прибор № 1").size() == 1 &&
+               windowsTitled(*windows, "Журнал другой программы").size() == 1;
+    }));
     windows->close(*main);
     EXPECT_EQ(waitForExit(program.pid), 0);
     EXPECT_TRUE(preview.waitForCloseRequest(10));
