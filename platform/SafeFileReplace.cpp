@@ -225,6 +225,22 @@ bool replaceWholeFile(const std::string& path, const void* data, std::size_t n, 
     return ok;
 }
 
+bool replaceOrCreateDocument(const std::string& path, const void* data, std::size_t n, std::string* error) {
+    SafeFileReplace r;
+    bool ok = r.begin(path);
+    if (ok) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(r.newFile().fd(), 0666 & ~mask);
+        }
+        ok = r.write(data, n) && r.commit();
+    }
+    if (!ok && error) *error = r.errorString();
+    return ok;
+}
+
 bool replaceFileStart(const std::string& path, const FileHandle& old, const void* data, std::size_t n, FileHandle* kept,
                       std::string* error) {
     SafeFileReplace r;

@@ -71,6 +71,11 @@ private:
 // The whole content of `path` replaced by n bytes of `data`; a missing file is created.
 bool replaceWholeFile(const std::string& path, const void* data, std::size_t n, std::string* error = nullptr);
 
+// replaceWholeFile for a document the user asked for (an export, a workbook): a new one gets
+// the rights of any new file, as the user's umask gives them; one written over keeps the old
+// file's.
+bool replaceOrCreateDocument(const std::string& path, const void* data, std::size_t n, std::string* error = nullptr);
+
 // What writing n bytes of `data` at offset 0 of the open file `old` (found under `path`)
 // leaves without truncating it: `data`, then the old file's bytes beyond n. Reached by a
 // replacement, so a failure leaves the old bytes. With `kept`, as SafeFileReplace::commit.

@@ -1,15 +1,11 @@
 #include "printing/xls/Workbook.h"
 
 #include "base/Cp1251.h"
-#include "platform/FileHandle.h"
+#include "platform/SafeFileReplace.h"
 #include "printing/xls/BiffStream.h"
 #include "printing/xls/CompoundFile.h"
 #include "printing/xls/WorkbookWriter.h"
 
-#include <unistd.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 namespace printing {
@@ -76,23 +72,9 @@ base::Result Workbook::saveAs(const std::string& path) const {
         // A workbook beyond what the file format can hold: the writer's limit, not a fault.
         return fail(std::string("the workbook cannot be written: ") + e.what());
     }
-    const std::string temp = path + ".part" + std::to_string(::getpid());
-    {
-        platform::FileHandle f;
-        if (!f.open(temp, platform::FileHandle::Mode::CreateTruncate))
-            return fail("cannot create " + temp + ": " + std::strerror(errno));
-        if (!f.writeAt(0, bytes.data(), bytes.size()) || !f.sync()) {
-            const int e = errno;
-            f.close();
-            std::remove(temp.c_str());
-            return fail("cannot write " + temp + ": " + std::strerror(e));
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        std::remove(temp.c_str());
-        return fail("cannot replace " + path + ": " + std::strerror(e));
-    }
+    std::string error;
+    if (!platform::replaceOrCreateDocument(path, bytes.data(), bytes.size(), &error))
+        return fail("cannot write " + path + ": " + error);
     return {};
 }
 
