@@ -2,6 +2,7 @@
 // mixture concentrations. Whatever they hold, the page's grids and checks must work on
 // the loaded data, and what is saved must load again as it was saved.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(LoadReferenceData(folder, again));
     for (std::size_t i = 0; i < kComponentCount; ++i)
         if (again.SynonymList[i] != edited.SynonymList[i]) std::abort();
-    if (std::memcmp(again.MixConcArray.data(), edited.MixConcArray.data(), sizeof edited.MixConcArray) != 0)
-        std::abort();
+    // Values, not bytes: a stored -0 that the page takes over as 0 is no change, so it is not
+    // written again.
+    for (std::size_t k = 0; k < edited.MixConcArray.size(); ++k) {
+        const double a = again.MixConcArray[k], e = edited.MixConcArray[k];
+        if (a != e && !(std::isnan(a) && std::isnan(e))) std::abort();
+    }
     return 0;
 }
