@@ -21,7 +21,7 @@ void loadJob(printing::TVizeroPrintDataModule& m) {
     const auto printer = testsupport::MakePrinterData().toRecord();
     const auto protocol = testsupport::ProtocolBytes(
         testsupport::MakeJobHeader(0), testsupport::ReportStreamBytes(testsupport::MakeCalcJobReport(100)));
-    if (!printing::DecodePrintJob(printer.view(), 36, protocol, m.Job).ok) throw std::runtime_error("bad job");
+    if (!printing::DecodePrintJob(printer.view(), 36, protocol, m.Job).ok()) throw std::runtime_error("bad job");
     m.WorkReport = m.ReportOfKind(0);
     m.FillReportOfJob();
 }
