@@ -4,20 +4,45 @@
 
 namespace measurement {
 
-std::string JoinCommandLine(const std::vector<std::string>& args) {
-    std::string line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i) line += ' ';
-        line += args[i];
-    }
-    return line;
-}
+namespace {
+constexpr std::string_view kIndex = "/N=", kPath = "/F=", kAfter = "/R", kAdditional = "/A";
+}  // namespace
 
-std::string JoinCommandLine(int argc, const char* const* argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i)
-        args.emplace_back(argv[i] ? argv[i] : "");
-    return JoinCommandLine(args);
+RunRequest ParseRunRequest(const std::vector<std::string>& args) {
+    RunRequest request;
+    // No option holds a blank, so searching argument by argument finds what a search of
+    // the joined line finds. The options are the arguments before the one holding "/F="
+    // and that argument's start.
+    std::vector<std::string_view> options;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::size_t pathAt = args[k].find(kPath);
+        options.push_back(std::string_view(args[k]).substr(0, pathAt));
+        if (pathAt == std::string::npos) continue;
+        request.automatic = true;
+        request.chromPath = args[k].substr(pathAt + kPath.size());
+        for (std::size_t rest = k + 1; rest < args.size(); ++rest)
+            request.chromPath += ' ' + args[rest];
+        break;
+    }
+
+    const auto found = [&](std::string_view option) {
+        for (const std::string_view o : options)
+            if (o.find(option) != std::string_view::npos) return true;
+        return false;
+    };
+    for (const std::string_view o : options) {
+        const std::size_t at = o.find(kIndex);
+        if (at == std::string_view::npos) continue;
+        // Only the first "/N=" counts; at the end of its argument a blank follows it.
+        if (at + kIndex.size() < o.size()) {
+            const char digit = o[at + kIndex.size()];
+            if (digit >= '0' && digit <= '7') request.instrumentIndex = digit - '0';
+        }
+        break;
+    }
+    request.afterAnalysis = request.automatic && found(kAfter);
+    request.additionalAnalysis = request.afterAnalysis && found(kAdditional);
+    return request;
 }
 
 std::string CalcPathOf(std::string_view chromPath) {
@@ -27,29 +52,15 @@ std::string CalcPathOf(std::string_view chromPath) {
     return std::string(chromPath);
 }
 
-void ParseCommandLine(ProgramContext& ctx) {
-    const std::string& line = ctx.CommandLineText;
-    if (line.empty()) return;
-
-    constexpr std::string_view kIndex = "/N=", kPath = "/F=", kAfter = "/R", kAdditional = "/A";
-    const std::size_t pathAt = line.find(kPath);
-    const std::string_view options = std::string_view(line).substr(0, pathAt);
-
-    const std::size_t indexAt = options.find(kIndex);
-    if (indexAt != std::string_view::npos && indexAt + kIndex.size() < options.size()) {
-        const char digit = options[indexAt + kIndex.size()];
-        if (digit >= '0' && digit <= '7') ctx.InstrumentIndex = digit - '0';
+void ApplyRunRequest(ProgramContext& ctx, const RunRequest& request) {
+    if (request.instrumentIndex) ctx.InstrumentIndex = *request.instrumentIndex;
+    ctx.AutoMode = request.automatic;
+    ctx.AfterAnalysis = request.afterAnalysis;
+    ctx.AdditionalAnalysis = request.additionalAnalysis;
+    if (request.automatic) {
+        ctx.ChromPaths = {request.chromPath, "", ""};
+        ctx.CalcPaths = {CalcPathOf(request.chromPath), "", ""};
     }
-
-    if (pathAt != std::string::npos) {
-        const std::string path = line.substr(pathAt + kPath.size());
-        ctx.ChromPaths = {path, "", ""};
-        ctx.CalcPaths = {CalcPathOf(path), "", ""};
-        ctx.AutoMode = true;
-    }
-
-    if (ctx.AutoMode && options.find(kAfter) != std::string_view::npos) ctx.AfterAnalysis = true;
-    if (ctx.AfterAnalysis && options.find(kAdditional) != std::string_view::npos) ctx.AdditionalAnalysis = true;
 }
 
 }  // namespace measurement

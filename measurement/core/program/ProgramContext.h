@@ -28,8 +28,7 @@
 namespace measurement {
 
 struct ProgramContext {
-    // Command line: the arguments joined with single blanks, the program name left out.
-    std::string CommandLineText;
+    // What the command line asked for (ApplyRunRequest).
     std::int32_t InstrumentIndex = 0;  // 0-based; shown as InstrumentIndex + 1
     std::int32_t InstrumentCount = 1;  // 1..8
     bool AutoMode = false;

@@ -44,8 +44,7 @@ void StartProgramJournal(ProgramContext& ctx) {
 int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, const ProgramModes& modes) {
     try {
         if (!IsWindowsNT()) return 0;
-        ctx.CommandLineText = JoinCommandLine(args);
-        ParseCommandLine(ctx);
+        ApplyRunRequest(ctx, ParseRunRequest(args));
         ctx.AppHandle = static_cast<std::int64_t>(::getpid());
         ctx.DataModuleLog = std::make_unique<TDataModuleLog>();
         if (ctx.AutoMode) {

@@ -47,14 +47,24 @@ const Case kCases[] = {
     {"/N=1 /F=/x/a.chr /N=6 /R", 1, true, false, false, "/x/a.chr /N=6 /R", "/x/a.chr /N=6 /R"},
 };
 
+// The arguments the system hands over for a line: split at each blank.
+std::vector<std::string> argsOf(std::string_view line) {
+    std::vector<std::string> args;
+    if (line.empty()) return args;
+    std::size_t begin = 0;
+    for (std::size_t blank; (blank = line.find(' ', begin)) != std::string_view::npos; begin = blank + 1)
+        args.emplace_back(line.substr(begin, blank - begin));
+    args.emplace_back(line.substr(begin));
+    return args;
+}
+
 }  // namespace
 
 TEST(CommandLine, ParseCases) {
     for (const Case& c : kCases) {
         ProgramContext ctx;
         ctx.InstrumentIndex = c.presetIndex;
-        ctx.CommandLineText = c.line;
-        measurement::ParseCommandLine(ctx);
+        measurement::ApplyRunRequest(ctx, measurement::ParseRunRequest(argsOf(c.line)));
         SCOPED_TRACE(c.line);
         EXPECT_EQ(ctx.InstrumentIndex, c.index);
         EXPECT_EQ(ctx.AutoMode, c.autoMode);
@@ -69,10 +79,54 @@ TEST(CommandLine, ParseCases) {
     }
 }
 
-TEST(CommandLine, ArgumentsAreJoinedWithSingleBlanks) {
-    const char* argv[] = {"VentrixDravik", "/N=2", "/R", "/F=/data/my file.chr3"};
-    EXPECT_EQ(measurement::JoinCommandLine(4, argv), "/N=2 /R /F=/data/my file.chr3");
-    EXPECT_EQ(measurement::JoinCommandLine(1, argv), "");
-    // A path split by the caller into two arguments comes back as one.
-    EXPECT_EQ(measurement::JoinCommandLine({"/F=/data/my", "file.chr"}), "/F=/data/my file.chr");
+TEST(CommandLine, TheArgumentsReadAsOneLineJoinedWithSingleBlanks) {
+    struct ArgsCase {
+        std::vector<std::string> args;
+        measurement::RunRequest expected;
+    };
+    const ArgsCase cases[] = {
+        // A path split by the caller into arguments comes back whole, empty arguments too.
+        {.args = {"/N=2", "/R", "/F=/data/my", "file.chr3"},
+         .expected = {.instrumentIndex = 2,
+                      .automatic = true,
+                      .chromPath = "/data/my file.chr3",
+                      .afterAnalysis = true,
+                      .additionalAnalysis = false}},
+        {.args = {"/F=/d/a", "", "b.chr"},
+         .expected = {.instrumentIndex = std::nullopt,
+                      .automatic = true,
+                      .chromPath = "/d/a  b.chr",
+                      .afterAnalysis = false,
+                      .additionalAnalysis = false}},
+        // "/N=" ending its argument is followed by a blank, not by the next argument's digit.
+        {.args = {"/N=", "3", "/F=/d/a.chr"},
+         .expected = {.instrumentIndex = std::nullopt,
+                      .automatic = true,
+                      .chromPath = "/d/a.chr",
+                      .afterAnalysis = false,
+                      .additionalAnalysis = false}},
+        // Options within the argument that holds "/F=", before it.
+        {.args = {"/R/A/N=4/F=/d/a.chr"},
+         .expected = {.instrumentIndex = 4,
+                      .automatic = true,
+                      .chromPath = "/d/a.chr",
+                      .afterAnalysis = true,
+                      .additionalAnalysis = true}},
+        // Options after the path belong to the path.
+        {.args = {"/F=/d/a.chr", "/R", "/A"},
+         .expected = {.instrumentIndex = std::nullopt,
+                      .automatic = true,
+                      .chromPath = "/d/a.chr /R /A",
+                      .afterAnalysis = false,
+                      .additionalAnalysis = false}},
+    };
+    for (const ArgsCase& c : cases) {
+        const measurement::RunRequest r = measurement::ParseRunRequest(c.args);
+        SCOPED_TRACE(c.expected.chromPath);
+        EXPECT_EQ(r.instrumentIndex, c.expected.instrumentIndex);
+        EXPECT_EQ(r.automatic, c.expected.automatic);
+        EXPECT_EQ(r.chromPath, c.expected.chromPath);
+        EXPECT_EQ(r.afterAnalysis, c.expected.afterAnalysis);
+        EXPECT_EQ(r.additionalAnalysis, c.expected.additionalAnalysis);
+    }
 }
