@@ -158,7 +158,8 @@ bool ChromImage::load(const std::string& path) {
             return false;
 
         layout_ = l;
-        loadedHeader_ = header_;
+        loadedHeader_ = storedHeader_ = header_;
+        lengthAtLoad_ = length;
         compCount_ = static_cast<std::size_t>(l.compCount);
         compStride_ = compCount_ ? static_cast<std::size_t>(header_.compRecordSize()) : 0;
         peakCount_ = static_cast<std::size_t>(l.peakCount);
@@ -217,15 +218,25 @@ bool ChromImage::saveResult() {
     platform::FileHandle replaced;
     ok = locked && next.commit(&replaced);
     // Once the new file bears the name, it is the loaded file (and the old one's lock goes).
-    if (replaced.isOpen()) file_ = std::move(replaced);
+    if (replaced.isOpen()) {
+        file_ = std::move(replaced);
+        storedHeader_ = header_;
+        if (rtfReplaced_) layout_.rtfBytes = static_cast<std::int64_t>(rtf_.size());
+    }
     if (!ok) {
         writeReason_ = oldLength < 0 ? std::string("не удается узнать длину файла")
                        : next.errorString().empty() && !locked ? std::string("не удается заблокировать новый файл")
                                                                : next.errorString();
         return fail(ChromError::Write);
     }
-    if (rtfReplaced_) layout_.rtfBytes = static_cast<std::int64_t>(rtf_.size());
     return true;
+}
+
+void ChromImage::discardChanges() {
+    if (!isLoaded()) return;
+    header_ = storedHeader_;
+    std::vector<std::uint8_t>().swap(rtf_);
+    rtfReplaced_ = false;
 }
 
 void ChromImage::release() {
@@ -233,6 +244,8 @@ void ChromImage::release() {
     path_.clear();
     header_.clear();
     loadedHeader_.clear();
+    storedHeader_.clear();
+    lengthAtLoad_ = 0;
     layout_ = Layout{};
     for (std::vector<std::uint8_t>* block : {&method_, &rtf_, &comp_, &peaks_, &group_, &peakExtra_, &extra_}) {
         std::vector<std::uint8_t>().swap(*block);

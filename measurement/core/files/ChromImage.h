@@ -94,6 +94,9 @@ public:
     // beyond the file's stored header (an older layout without result fields) or the
     // header no longer describes the blocks held.
     bool saveResult();
+    // Drops what was changed since the load or the last write-back: the header as the file
+    // holds it and no new report block, as a fresh load would find them.
+    void discardChanges();
     // Closes the file and frees every buffer; safe when nothing is loaded.
     void release();
 
@@ -101,6 +104,8 @@ public:
     // The bound of a load's wait for the lock (tests shorten it).
     void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
     const std::string& path() const { return path_; }
+    // The file's length when it was loaded.
+    std::int64_t lengthAtLoad() const { return lengthAtLoad_; }
     ChromError error() const { return error_; }
     // The reason of the last failure, in Russian, for the journal and messages.
     std::string errorString() const;
@@ -163,6 +168,8 @@ private:
     std::chrono::milliseconds lockWait_ = kLockWait;
     ChromHeader header_;
     ChromHeader loadedHeader_;  // as loaded, with the defaults applied
+    ChromHeader storedHeader_;  // as the file holds it: as loaded, or as last written
+    std::int64_t lengthAtLoad_ = 0;
     Layout layout_;
     std::vector<std::uint8_t> method_, rtf_, comp_, peaks_, group_, peakExtra_, extra_;
     bool rtfReplaced_ = false;

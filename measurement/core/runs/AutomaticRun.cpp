@@ -24,9 +24,10 @@ namespace measurement {
 
 namespace {
 
-int runMeasurementControl(ProgramContext& ctx, MessageBoxSink& messages) {
+int runMeasurementControl(ProgramContext& ctx, CalcChromatograms& chroms, MessageBoxSink& messages) {
     ControlRunTools tools;
     tools.messages = &messages;
+    tools.chromatograms = &chroms;
     return RunMeasurementControl(ctx, tools);
 }
 
@@ -35,8 +36,8 @@ int runMeasurementControl(ProgramContext& ctx, MessageBoxSink& messages) {
 AutomaticRunParts ProgramAutomaticRunParts() {
     AutomaticRunParts parts;
     parts.RunMeasurementControl = runMeasurementControl;
-    parts.WriteErrorReport = [](ProgramContext& ctx, const ErrorReportRun& run) {
-        ChromImageReport chrom(ChromSlotsOf(ctx).image);
+    parts.WriteErrorReport = [](ProgramContext& ctx, const ErrorReportRun& run, CalcChromatograms& chroms) {
+        ChromImageReport chrom(chroms);
         WriteErrorReport(run, base::required(ctx.RtfEdit, "RtfEdit"), chrom);
     };
     return parts;
@@ -68,8 +69,8 @@ ErrorReportRun errorReportOf(const ProgramContext& ctx, int required) {
     return run;
 }
 
-void writeErrorReport(ProgramContext& ctx, const AutomaticRunParts& parts, int required) {
-    if (parts.WriteErrorReport) parts.WriteErrorReport(ctx, errorReportOf(ctx, required));
+void writeErrorReport(ProgramContext& ctx, const AutomaticRunParts& parts, CalcChromatograms& chroms, int required) {
+    if (parts.WriteErrorReport) parts.WriteErrorReport(ctx, errorReportOf(ctx, required), chroms);
 }
 
 void PrepareAbnormalEnd(const ProgramContext& ctx, int required);
@@ -83,13 +84,17 @@ AutoOutcome outcomeOf(int code) {
 }
 
 // Evaluates the given chromatogram with its parallels; returns the outcome code.
-int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& parts, int required) {
+int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& parts, CalcChromatograms& chroms,
+                              int required) {
     const bool after = ctx.AfterAnalysis, additional = ctx.AdditionalAnalysis;
-    const bool enough = FindParallels(ctx, required);
+    const bool enough = FindParallels(ctx, required, chroms.image(0));
+    // The parallels the run works on join the given chromatogram, each loaded once.
+    for (std::size_t k = 1; k < ctx.ChromPaths.size() && static_cast<int>(k) < required; ++k)
+        chroms.add(ctx.ChromPaths[k]);
     PrepareAbnormalEnd(ctx, required);
     if (!enough) {
         ctx.LastErrorText = std::string(kTextTooFewChroms);
-        writeErrorReport(ctx, parts, required);
+        writeErrorReport(ctx, parts, chroms, required);
         PostJournalEvent(ctx.InstrumentIndex, kEventAutomaticRun,
                          automaticTooFewEventText(after, additional, ctx.CalcPaths[0]));
         return kAutoTooFew;
@@ -99,8 +104,8 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
     SilentMessageBox silent;
     // The station waits for an outcome whatever happens inside the run.
     try {
-        code =
-            parts.RunMeasurementControl ? parts.RunMeasurementControl(ctx, silent) : runMeasurementControl(ctx, silent);
+        code = parts.RunMeasurementControl ? parts.RunMeasurementControl(ctx, chroms, silent)
+                                           : runMeasurementControl(ctx, chroms, silent);
     } catch (const std::exception& e) {
         code = 0;
         ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + e.what();
@@ -110,7 +115,7 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
         if (code != 0 && ctx.LastErrorText.empty())
             ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + std::to_string(code);
         code = kAutoRunFailed;
-        writeErrorReport(ctx, parts, required);
+        writeErrorReport(ctx, parts, chroms, required);
     }
     PostJournalEvent(ctx.InstrumentIndex, kEventAutomaticRun,
                      automaticRunEventText(after, additional, ctx.CalcPaths[0], ctx.CalcPaths[1], outcomeOf(code),
@@ -120,11 +125,16 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
 
 }  // namespace
 
-int ReadGivenChromatogram(ProgramContext& ctx) {
-    const ChromSlots slots = ChromSlotsOf(ctx);
-    if (!LoadChromFile(slots.image, slots.engine, ctx.ChromPaths[0])) return -1;
-    ctx.GivenAnalysisDate = slots.image.header().analysisDate();
-    ReleaseChromFile(slots.image, slots.engine);
+int ReadGivenChromatogram(ProgramContext& ctx, CalcChromatograms& chroms) {
+    MethodEngine& engine = base::required(ctx.MethodEngine, "MethodEngine");
+    chroms.release();
+    if (!chroms.add(ctx.ChromPaths[0])) return -1;
+    const ChromImage& given = *chroms.image(0);
+    // A method block the engine cannot walk makes the chromatogram unreadable.
+    const bool readable = engine.AdoptChromMethodBlock(given.methodBlock());
+    engine.ReleaseChromMethodBlock();
+    if (!readable) return -1;
+    ctx.GivenAnalysisDate = given.header().analysisDate();
     return 0;
 }
 
@@ -202,15 +212,15 @@ void ForgetAbnormalEnd() {
 }
 
 // The given chromatogram, its parallels, the evaluation or the error report; the outcome code.
-int EvaluateInFolder(ProgramContext& ctx, const AutomaticRunParts& parts, int& required) {
-    if (ReadGivenChromatogram(ctx) != 0) {
+int EvaluateInFolder(ProgramContext& ctx, const AutomaticRunParts& parts, CalcChromatograms& chroms, int& required) {
+    if (ReadGivenChromatogram(ctx, chroms) != 0) {
         ctx.LastErrorText = std::string(kTextChromReadError) + base::fileNameOf(ctx.ChromPaths[0]);
         PostJournalEvent(ctx.InstrumentIndex, kEventChromReadError,
                          chromReadErrorEventText(ctx.AfterAnalysis, ctx.AdditionalAnalysis, ctx.ChromPaths[0]));
         return kAutoUnreadable;
     }
     required = RequiredChromCount(ctx.StateImage->NumChrom());
-    return EvaluateGivenChromatogram(ctx, parts, required);
+    return EvaluateGivenChromatogram(ctx, parts, chroms, required);
 }
 
 }  // namespace
@@ -234,7 +244,9 @@ void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts) {
             code = kAutoUnreadable;
         } else {
             // A folder that cannot be locked at all (gone, or no locks there) is read as it is.
-            code = EvaluateInFolder(ctx, parts, required);
+            // The chromatograms are released before the folder.
+            CalcChromatograms chroms;
+            code = EvaluateInFolder(ctx, parts, chroms, required);
         }
     } catch (const std::exception& e) {
         ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + e.what();

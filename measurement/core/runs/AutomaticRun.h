@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "measurement/core/common/MessageBox.h"
+#include "measurement/core/files/CalcChromatograms.h"
 #include "measurement/core/program/ProgramContext.h"
 #include "measurement/core/runs/ErrorReport.h"
 
@@ -34,13 +35,15 @@ inline constexpr std::string_view kTextChromsBusy = ": хроматограмм�
 inline constexpr std::chrono::milliseconds kFolderWait{60000};
 
 // What the automatic run calls on: the measurement control run and the error report writer.
+// Both work on the run's chromatograms (ChromPaths entries 0..N-1), which the run loads once
+// and holds, locked, until it ends.
 struct AutomaticRunParts {
-    // The measurement control run over ChromPaths entries 0..N-1, writing its report into
-    // each: 0 when it failed (LastErrorText set), 1 negative, 2 positive. Boxes go to the
-    // silent sink. Empty: the program's own RunMeasurementControl (tests put theirs here).
-    std::function<int(ProgramContext&, MessageBoxSink&)> RunMeasurementControl;
+    // The measurement control run over the chromatograms, writing its report into each: 0
+    // when it failed (LastErrorText set), 1 negative, 2 positive. Boxes go to the silent
+    // sink. Empty: the program's own RunMeasurementControl (tests put theirs here).
+    std::function<int(ProgramContext&, CalcChromatograms&, MessageBoxSink&)> RunMeasurementControl;
     // Writes the error report into the listed chromatograms. Empty: none is written.
-    std::function<void(ProgramContext&, const ErrorReportRun&)> WriteErrorReport;
+    std::function<void(ProgramContext&, const ErrorReportRun&, CalcChromatograms&)> WriteErrorReport;
     // The bound of the wait for another run in the folder of the given chromatogram.
     std::chrono::milliseconds FolderWait = kFolderWait;
 };
@@ -61,8 +64,9 @@ AutomaticRunParts ProgramAutomaticRunParts();
 // ended from outside) gives code 4 with the signal's name before the program ends.
 void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts);
 
-// 0 when ChromPaths entry 0 loads (GivenAnalysisDate is then set), -1 when not.
-int ReadGivenChromatogram(ProgramContext& ctx);
+// 0 when ChromPaths entry 0 loads into `chroms` as its first entry, its method block
+// readable (GivenAnalysisDate is then set), -1 when not.
+int ReadGivenChromatogram(ProgramContext& ctx, CalcChromatograms& chroms);
 
 // The outcome into the station block, when there is one: code, LastErrorText (at most 999
 // characters), with "/R" the current-file flag, and for a code other than 0 the input and

@@ -16,15 +16,21 @@ using namespace calc_load_texts;
 
 std::size_t at(std::int32_t e) { return static_cast<std::size_t>(e); }
 
-// Releases the chromatogram slot on every way out of a scope.
-struct LoadedChromatogram {
-    explicit LoadedChromatogram(const ChromSlots& slots) : slots_(slots) {}
-    LoadedChromatogram(const LoadedChromatogram&) = delete;
-    LoadedChromatogram& operator=(const LoadedChromatogram&) = delete;
-    ~LoadedChromatogram() { ReleaseChromFile(slots_.image, slots_.engine); }
+// A held chromatogram's method block as the method engine's current image, for a scope: the
+// engine holds one image at a time.
+class AdoptedMethod {
+public:
+    AdoptedMethod(MethodEngine& engine, const ChromImage* image)
+        : engine_(engine), adopted_(image && engine.AdoptChromMethodBlock(image->methodBlock())) {}
+    AdoptedMethod(const AdoptedMethod&) = delete;
+    AdoptedMethod& operator=(const AdoptedMethod&) = delete;
+    ~AdoptedMethod() { engine_.ReleaseChromMethodBlock(); }
+    // False when the chromatogram did not load or the engine cannot walk its method block.
+    bool adopted() const { return adopted_; }
 
 private:
-    const ChromSlots& slots_;
+    MethodEngine& engine_;
+    bool adopted_;
 };
 
 std::string readError(const std::string& fileName) { return std::string(kReadError) + fileName; }
@@ -70,13 +76,12 @@ std::optional<LocatedComponent> locate(MethodEngine& engine, std::int32_t c) {
 
 // One chromatogram turned into a record (steps of reading, checking and taking its peaks).
 // `peakCount` is set by the first chromatogram and checked against by every later one.
-std::string loadRecord(const ChromSlots& slots, CALC_CONTEXT& context, const std::string& path,
+std::string loadRecord(MethodEngine& engine, CALC_CONTEXT& context, const std::string& path, const ChromImage* held,
                        std::optional<std::int32_t>& peakCount, CALC_COMP_RECORD& record) {
     const std::string fileName = base::fileNameOf(path);
-    LoadedChromatogram loaded(slots);
-    if (!LoadChromFile(slots.image, slots.engine, path)) return readError(fileName);
-    const ChromImage& image = slots.image;
-    MethodEngine& engine = slots.engine;
+    const AdoptedMethod adoption(engine, held);
+    if (!adoption.adopted()) return readError(fileName);
+    const ChromImage& image = *held;
 
     const std::string sample = image.header().sampleText();
     if (!sample.empty()) context.SampleText = base::utf8Left(sample, kSampleTextMax);
@@ -133,15 +138,15 @@ std::string loadRecord(const ChromSlots& slots, CALC_CONTEXT& context, const std
     return {};
 }
 
-// Reloads the record's chromatogram and computes the methane concentration of the summed
-// area from the calibration of its first methane component.
-std::string recomputeMethane(const ChromSlots& slots, const CALC_CONTEXT& context, const std::string& path,
-                             CALC_COMP_RECORD& record) {
+// Takes up the record's chromatogram again and computes the methane concentration of the
+// summed area from the calibration of its first methane component.
+std::string recomputeMethane(MethodEngine& engine, const CALC_CONTEXT& context, const std::string& path,
+                             const ChromImage* held, CALC_COMP_RECORD& record) {
     const std::string fileName = base::fileNameOf(path);
-    LoadedChromatogram loaded(slots);
-    if (!LoadChromFile(slots.image, slots.engine, path)) return readError(fileName);
-    const MethaneComponents methane = findMethaneComponents(slots.engine, context);
-    const std::optional<LocatedComponent> located = locate(slots.engine, methane.first);
+    const AdoptedMethod adoption(engine, held);
+    if (!adoption.adopted()) return readError(fileName);
+    const MethaneComponents methane = findMethaneComponents(engine, context);
+    const std::optional<LocatedComponent> located = locate(engine, methane.first);
     if (!located || located->component.CoefSet() > 1) return readError(fileName);
     const MethodCompSub& sub = located->sub;
     const int ch = located->channel;
@@ -181,8 +186,7 @@ bool recordsAgree(const CALC_CONTEXT& context) {
 
 // The two methane entries of a record become one (measurement and accuracy control), or both
 // carry the summed area (calibration, where each channel's entry is calibrated on its own).
-std::string mergeMethane(const ChromSlots& slots, CALC_CONTEXT& context, CalcMode mode,
-                         const std::vector<std::string>& paths) {
+std::string mergeMethane(MethodEngine& engine, CALC_CONTEXT& context, CalcMode mode, const CalcChromatograms& chroms) {
     bool contextMerged = false;
     for (std::size_t r = 0; r < context.CompRecords.size(); ++r) {
         CALC_COMP_RECORD& record = context.CompRecords[r];
@@ -202,7 +206,7 @@ std::string mergeMethane(const ChromSlots& slots, CALC_CONTEXT& context, CalcMod
             context.TableIndex[at(kMaxEntries - 1)] = -1;
             contextMerged = true;
         }
-        const std::string why = recomputeMethane(slots, context, paths[r], record);
+        const std::string why = recomputeMethane(engine, context, chroms.path(r), chroms.image(r), record);
         if (!why.empty()) return why;
     }
     // Records that merged and records that did not no longer line up: not evaluable.
@@ -210,8 +214,8 @@ std::string mergeMethane(const ChromSlots& slots, CALC_CONTEXT& context, CalcMod
     return {};
 }
 
-void prepareContext(const ProgramContext& program, CALC_CONTEXT& context, CalcMode mode) {
-    const StateImage& state = base::required(program.StateImage, "StateImage");
+void prepareContext(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalcMode mode) {
+    const StateImage& state = inputs.state;
     switch (mode) {
         case CalcMode::Measurement: context.NumDigit = state.NumDigitCalc(); break;
         case CalcMode::Calibration: context.NumDigit = state.NumDigitGrad(); break;
@@ -223,7 +227,7 @@ void prepareContext(const ProgramContext& program, CALC_CONTEXT& context, CalcMo
     context.CompTable = &ComponentTable;
     context.TableIndex.fill(-1);
 
-    const ReferenceData& reference = program.Reference;
+    const ReferenceData& reference = inputs.reference;
     for (std::size_t t = 0; t < kComponentCount; ++t) {
         context.Synonyms[t] =
             t < reference.SynonymList.size() ? base::utf8Left(reference.SynonymList[t], kSynonymMax) : std::string();
@@ -235,15 +239,17 @@ void prepareContext(const ProgramContext& program, CALC_CONTEXT& context, CalcMo
     context.CompRecords.clear();
 }
 
-std::string loadAndCheck(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode, const CalcSources& sources) {
-    const ChromSlots slots = ChromSlotsOf(program);
-    prepareContext(program, context, mode);
-    if (sources.paths.empty()) return std::string(kNoChromatograms);
+}  // namespace
+
+std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalcMode mode,
+                            const CalcChromatograms& chroms) {
+    prepareContext(inputs, context, mode);
+    if (chroms.size() == 0) return std::string(kNoChromatograms);
 
     std::optional<std::int32_t> peakCount;
-    for (const std::string& path : sources.paths) {
+    for (std::size_t i = 0; i < chroms.size(); ++i) {
         CALC_COMP_RECORD record;
-        const std::string why = loadRecord(slots, context, path, peakCount, record);
+        const std::string why = loadRecord(inputs.engine, context, chroms.path(i), chroms.image(i), peakCount, record);
         if (!why.empty()) return why;
         context.CompRecords.push_back(std::move(record));
     }
@@ -252,17 +258,27 @@ std::string loadAndCheck(ProgramContext& program, CALC_CONTEXT& context, CalcMod
     if (!CheckComposition(context, why) || !AlignEntries(context, why)) return why;
     if (mode == CalcMode::Calibration && !CheckMixtureConc(context, why)) return why;
     if (mode == CalcMode::Accuracy && !CheckControlConc(context, why)) return why;
-    return mergeMethane(slots, context, mode, sources.paths);
+    return mergeMethane(inputs.engine, context, mode, chroms);
 }
 
-}  // namespace
+CalcLoadInputs CalcLoadInputsOf(const ProgramContext& program) {
+    return {base::required(program.StateImage, "StateImage"), program.Reference,
+            base::required(program.MethodEngine, "MethodEngine")};
+}
 
-bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode, const CalcSources& sources,
-                           MessageBoxSink& messages) {
-    program.LastErrorText = loadAndCheck(program, context, mode, sources);
+bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode,
+                           const CalcChromatograms& chroms, MessageBoxSink& messages) {
+    program.LastErrorText = LoadCalcRecords(CalcLoadInputsOf(program), context, mode, chroms);
     if (program.LastErrorText.empty()) return true;
     if (!program.AutoMode) messages.show(program.LastErrorText, std::string(texts::kCaptionError), MessageIcon::Error);
     return false;
+}
+
+bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode, const CalcSources& sources,
+                           MessageBoxSink& messages) {
+    CalcChromatograms chroms;
+    chroms.addAll(sources.paths);
+    return LoadCalcChromatograms(program, context, mode, chroms, messages);
 }
 
 }  // namespace measurement

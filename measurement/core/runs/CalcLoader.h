@@ -7,6 +7,7 @@
 #include "measurement/core/calc/CalcContext.h"
 #include "measurement/core/calc/CalcSources.h"
 #include "measurement/core/common/MessageBox.h"
+#include "measurement/core/files/CalcChromatograms.h"
 #include "measurement/core/program/ProgramContext.h"
 
 #include <cstdint>
@@ -38,12 +39,30 @@ inline constexpr std::string_view kMethaneCurveTail = " не поддержив�
 // the calibration of methods stores them; read only when the component has at least 3 points.
 inline constexpr std::int32_t kPointValuePoint = 2;
 
-// Fills `context` from the chromatograms of `sources` for the mode. The reference data,
-// the rounding digits and switches come from `program`, and each chromatogram is read
-// through its chromatogram slot and method engine (created by CreateWorkObjects). On false,
-// program.LastErrorText holds the reason, and outside automatic mode it has been shown as an
-// error box; on true LastErrorText is empty. The chromatogram slot is free again on every
-// return.
+// What loading works with besides the chromatograms: the rounding digits and switches of the
+// state, the reference data, and the method engine that walks each chromatogram's method block.
+struct CalcLoadInputs {
+    const StateImage& state;
+    const ReferenceData& reference;
+    MethodEngine& engine;
+};
+
+// The run-time objects of `program` loading works with; a missing one is a broken
+// precondition (std::logic_error).
+CalcLoadInputs CalcLoadInputsOf(const ProgramContext& program);
+
+// Fills `context` from the chromatograms `chroms` holds loaded, entry by entry in load order
+// (an entry that did not load is its file's read error when its turn comes). Empty on
+// success, else the reason.
+std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalcMode mode,
+                            const CalcChromatograms& chroms);
+
+// LoadCalcRecords with the program's objects. On false, program.LastErrorText holds the
+// reason, and outside automatic mode it has been shown as an error box; on true
+// LastErrorText is empty.
+bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode,
+                           const CalcChromatograms& chroms, MessageBoxSink& messages);
+// The same for the chromatograms of `sources`, loaded for this call and released on return.
 bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode, const CalcSources& sources,
                            MessageBoxSink& messages);
 

@@ -48,11 +48,17 @@ CalcSources manualSources(const ProgramContext& program, const ControlRunTools& 
 
 using Evaluate = bool (*)(CALC_CONTEXT&, std::string*);
 
+// The chromatograms of the run: those its caller holds loaded, or `own`, which
+// loadAndEvaluate fills.
+CalcChromatograms& runChromatograms(const ControlRunTools& tools, CalcChromatograms& own) {
+    return tools.chromatograms ? *tools.chromatograms : own;
+}
+
 // Loads and evaluates; on false LastErrorText says why and, outside automatic mode, has been
 // shown. A selection of another size than the control takes is refused before any file is
 // read: fewer chromatograms would be judged by weaker checks.
 bool loadAndEvaluate(ProgramContext& program, const ControlRunTools& tools, CALC_CONTEXT& context, CalcMode mode,
-                     const CalcSources& sources, bool countTaken, Evaluate evaluate) {
+                     const CalcSources& sources, bool countTaken, Evaluate evaluate, CalcChromatograms& own) {
     SilentMessageBox silent;
     MessageBoxSink& box = tools.messages ? *tools.messages : silent;
     const auto fail = [&](std::string why) {
@@ -61,7 +67,8 @@ bool loadAndEvaluate(ProgramContext& program, const ControlRunTools& tools, CALC
         return false;
     };
     if (!countTaken) return fail(std::string(calc_load_texts::kNoChromatograms));
-    if (!LoadCalcChromatograms(program, context, mode, sources, box)) return false;
+    if (!tools.chromatograms) own.addAll(sources.paths);
+    if (!LoadCalcChromatograms(program, context, mode, runChromatograms(tools, own), box)) return false;
     std::string why;
     if (!evaluate(context, &why)) return fail(why);
     return true;
@@ -91,17 +98,15 @@ struct ChromRead {
     std::string pairedFileName;
 };
 
-// Reads a chromatogram again for what the report's head names of it; none when it does not load.
-std::optional<ChromRead> readChrom(const ProgramContext& program, const std::string& path) {
-    const ChromSlots slots = ChromSlotsOf(program);
-    if (path.empty() || !LoadChromFile(slots.image, slots.engine, path)) return std::nullopt;
-    ChromRead read{slots.image.header().analysisDate(), slots.image.header().pairedFileName()};
-    ReleaseChromFile(slots.image, slots.engine);
-    return read;
+// What the report's head names of chromatogram i; none when it did not load.
+std::optional<ChromRead> readChrom(const CalcChromatograms& chroms, std::size_t i) {
+    const ChromImage* image = i < chroms.size() ? chroms.image(i) : nullptr;
+    if (!image) return std::nullopt;
+    return ChromRead{image->header().analysisDate(), image->header().pairedFileName()};
 }
 
-double analysisDateOf(const ProgramContext& program, const std::string& path) {
-    const std::optional<ChromRead> read = readChrom(program, path);
+double analysisDateOf(const CalcChromatograms& chroms, std::size_t i) {
+    const std::optional<ChromRead> read = readChrom(chroms, i);
     return read ? read->analysisDate : 0.0;
 }
 
@@ -114,10 +119,10 @@ std::string sampleLineOf(const CALC_CONTEXT& context) {
 // the report itself, so a chromatogram never carries a verdict its block does not show; one
 // that could not be written is left unmarked, the run's result becomes 0 and the others are
 // still written.
-int writeBack(ProgramContext& program, const ControlRunTools& tools, const ReportStream& report, std::size_t n,
-              bool unpaired, int r) {
-    ChromImageReport slot(ChromSlotsOf(program).image);
-    ReportChromatogram& chrom = tools.chrom ? *tools.chrom : slot;
+int writeBack(ProgramContext& program, const ControlRunTools& tools, const CalcChromatograms& chroms,
+              const ReportStream& report, std::size_t n, bool unpaired, int r) {
+    ChromImageReport held(chroms);
+    ReportChromatogram& chrom = tools.chrom ? *tools.chrom : held;
     RtfComposer& rtf = base::required(program.RtfEdit, "RtfEdit");
     const bool pair = program.AfterAnalysis || unpaired;
     for (std::size_t i = 0; i < n; ++i) {
@@ -149,9 +154,11 @@ int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools)
     const std::size_t n = static_cast<std::size_t>(MeasurementChromCount(state.NumChrom()));
     const CalcSources sources = automatic ? AutomaticCalcSources(program.ChromPaths, state.NumChrom())
                                           : manualSources(program, tools, CalcMode::Measurement);
+    CalcChromatograms own;
     if (!loadAndEvaluate(program, tools, context, CalcMode::Measurement, sources, sources.count() == n,
-                         EvaluateMeasurement))
+                         EvaluateMeasurement, own))
         return 0;
+    const CalcChromatograms& chroms = runChromatograms(tools, own);
 
     ReportStream& report = context.ReportRows;
     INFORM_REPORT_CALC block;
@@ -167,7 +174,7 @@ int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools)
     bool unpaired = false;
     for (std::size_t i = 0; i < n; ++i) {
         block.ChromFileNames[i] = automatic ? program.CalcPaths[i] : sources.paths[i];
-        const std::optional<ChromRead> read = readChrom(program, automatic ? program.ChromPaths[i] : sources.paths[i]);
+        const std::optional<ChromRead> read = readChrom(chroms, i);
         if (!read) continue;  // its date stays 0
         if (i == 0 && read->pairedFileName.empty()) unpaired = true;
         block.ChromDates[i] = read->analysisDate;
@@ -179,7 +186,7 @@ int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools)
     // The same judgement as the ResultNegative flag written beside the report.
     int r = IsNegativeCalcReport(report).value_or(true) ? 1 : 2;
     streamsOf(program).CalcReportStream.assign(report);
-    if (automatic) r = writeBack(program, tools, report, n, unpaired, r);
+    if (automatic) r = writeBack(program, tools, chroms, report, n, unpaired, r);
     return r;
 }
 
@@ -194,8 +201,10 @@ int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools)
     const bool countTaken =
         sources.count() == kCalibrationChroms && std::all_of(sources.mixtureCounts.begin(), sources.mixtureCounts.end(),
                                                              [](std::int32_t c) { return c == perMixture; });
-    if (!loadAndEvaluate(program, tools, context, CalcMode::Calibration, sources, countTaken, EvaluateCalibration))
+    CalcChromatograms own;
+    if (!loadAndEvaluate(program, tools, context, CalcMode::Calibration, sources, countTaken, EvaluateCalibration, own))
         return 0;
+    const CalcChromatograms& chroms = runChromatograms(tools, own);
 
     ReportStream& report = context.ReportRows;
     INFORM_REPORT_GRAD block;
@@ -207,9 +216,9 @@ int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools)
     setHead(block, state.CommentGrad(), context);
     for (std::size_t k = 0; k < 3; ++k) {
         for (std::size_t i = 0; i < kMixtureChroms; ++i) {
-            const std::string& path = sources.paths[k * kMixtureChroms + i];
-            block.MixFileNames[k][i] = path;
-            block.MixDates[k][i] = analysisDateOf(program, path);
+            const std::size_t at = k * kMixtureChroms + i;
+            block.MixFileNames[k][i] = sources.paths[at];
+            block.MixDates[k][i] = analysisDateOf(chroms, at);
         }
     }
     const int r = block.ResultText.find(tx::kCalibrationFails) != std::string::npos ? 1 : 2;
@@ -226,8 +235,11 @@ bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools) {
 
     constexpr std::size_t n = 3;
     const CalcSources sources = manualSources(program, tools, CalcMode::Accuracy);
-    if (!loadAndEvaluate(program, tools, context, CalcMode::Accuracy, sources, sources.count() == n, EvaluateAccuracy))
+    CalcChromatograms own;
+    if (!loadAndEvaluate(program, tools, context, CalcMode::Accuracy, sources, sources.count() == n, EvaluateAccuracy,
+                         own))
         return false;
+    const CalcChromatograms& chroms = runChromatograms(tools, own);
 
     ReportStream& report = context.ReportRows;
     INFORM_REPORT_ACCURACY block;
@@ -245,7 +257,7 @@ bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools) {
     setHead(block, state.CommentAccuracy(), context);
     for (std::size_t i = 0; i < n; ++i) {
         block.ChromFileNames[i] = sources.paths[i];
-        block.ChromDates[i] = analysisDateOf(program, sources.paths[i]);
+        block.ChromDates[i] = analysisDateOf(chroms, i);
     }
     block.PrintSourceData = state.BeginDataAccuracy();
     block.SampleLine = sampleLineOf(context);

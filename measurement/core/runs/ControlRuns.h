@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "measurement/core/common/MessageBox.h"
+#include "measurement/core/files/CalcChromatograms.h"
 #include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/core/program/ProgramContext.h"
 #include "measurement/core/reports/ResultLists.h"
@@ -26,8 +27,11 @@ struct ControlRunTools {
     // no chromatogram is selected), and the result lists the run fills (none: not shown).
     ChromFolderLists* chromLists = nullptr;
     ResultLists* resultLists = nullptr;
-    // Automatic mode: the chromatogram the reports are written through; none: the program
-    // context's chromatogram slot.
+    // The chromatograms of the run, held loaded by its caller (the automatic run); none: the
+    // run loads its own and releases them when it ends.
+    CalcChromatograms* chromatograms = nullptr;
+    // Automatic mode: the chromatogram the reports are written through; none: the run's
+    // chromatograms as they are held loaded.
     ReportChromatogram* chrom = nullptr;
 };
 
@@ -45,8 +49,9 @@ inline constexpr std::string_view kCalibrationFails = "не удовлетвор
 std::string UncertaintyText(std::string_view expandError);
 
 // The runs work on the run-time objects of `program` (state image, report streams, RTF
-// composer, chromatogram slot, method engine: CreateWorkObjects makes them); a missing one is
-// a broken precondition (std::logic_error).
+// composer, method engine: CreateWorkObjects makes them); a missing one is a broken
+// precondition (std::logic_error). Each chromatogram of a run is loaded once, for the whole
+// run.
 //
 // 0: the run failed (LastErrorText says why): loading or evaluating failed, the selection is
 // not the number of chromatograms the measurement takes, or in automatic mode a report could

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/TextUtil.h"
+#include "measurement/core/files/ChromImage.h"
 #include "measurement/core/program/CommandLine.h"
 #include "platform/DirectoryList.h"
 #include "platform/FileHandle.h"
@@ -72,7 +73,10 @@ bool CheckChromHeader(const std::string& path, bool requireGateA, ChromHeader& h
     platform::FileHandle file;
     if (!file.open(path, platform::FileHandle::Mode::ReadWrite)) return false;
     // One read of the whole record; the first 1000 bytes decide, then the stored size.
-    const std::int64_t got = header.readFrom(file);
+    return HeaderPassesCheck(header, header.readFrom(file), requireGateA);
+}
+
+bool HeaderPassesCheck(ChromHeader& header, std::int64_t got, bool requireGateA) {
     if (got < static_cast<std::int64_t>(kFirstHeaderRead)) return false;
     if (!header.hasVentrixSignature() || header.version() < kFirstCheckedVersion) return false;
     const std::int32_t stored = header.headerSize();
@@ -136,7 +140,11 @@ void SelectLatestCandidates(ProgramContext& ctx, const CandidateStream& candidat
 
 bool TakeRecordedPartners(ProgramContext& ctx) {
     ChromHeader header;
-    if (!CheckChromHeader(ctx.ChromPaths[0], false, header) || !header.resultStored()) return false;
+    return CheckChromHeader(ctx.ChromPaths[0], false, header) && TakeRecordedPartners(ctx, header);
+}
+
+bool TakeRecordedPartners(ProgramContext& ctx, const ChromHeader& header) {
+    if (!header.resultStored()) return false;
 
     const std::string extension = base::extensionOf(ctx.ChromPaths[0]);
     const std::string first = recordedName(header.pairedFileName(), extension);
@@ -162,11 +170,20 @@ bool TakeRecordedPartners(ProgramContext& ctx) {
     return true;
 }
 
-bool FindParallels(ProgramContext& ctx, int required) {
+bool FindParallels(ProgramContext& ctx, int required, const ChromImage* givenImage) {
     ctx.ChromPaths[1].clear();
     ctx.ChromPaths[2].clear();
     setCalcPartners(ctx);
-    if (!TakeRecordedPartners(ctx)) {
+    bool recorded = false;
+    if (givenImage) {
+        // The loaded header, checked as if it had been read from the file once more.
+        ChromHeader header = givenImage->header();
+        const std::int64_t got = std::min<std::int64_t>(givenImage->lengthAtLoad(), ChromHeader::kSize);
+        recorded = HeaderPassesCheck(header, got, false) && TakeRecordedPartners(ctx, header);
+    } else {
+        recorded = TakeRecordedPartners(ctx);
+    }
+    if (!recorded) {
         // The folder is the given path up to its last separator; full paths spare a change
         // of the current directory.
         const std::string folder = base::folderOf(ctx.ChromPaths[0]);

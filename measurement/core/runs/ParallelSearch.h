@@ -42,6 +42,8 @@ std::optional<std::int64_t> WholeDaysBetween(double a, double b);
 // min(HeaderSize, 12126) bytes into `header` (zero-filled first), ListGateB set and
 // ListGateC clear. requireGateA adds ListGateA clear.
 bool CheckChromHeader(const std::string& path, bool requireGateA, ChromHeader& header);
+// The checks of CheckChromHeader on a header of which `got` bytes were read.
+bool HeaderPassesCheck(ChromHeader& header, std::int64_t got, bool requireGateA);
 
 // Appends a record to `candidates` when the file may be a parallel of the given chromatogram.
 void CheckCandidate(const ProgramContext& ctx, const std::string& path, CandidateStream& candidates);
@@ -55,9 +57,14 @@ void SelectLatestCandidates(ProgramContext& ctx, const CandidateStream& candidat
 // missing; true also when it records no usable name (the run then has no parallel). Each
 // partner is looked for in the given chromatogram's folder by its recorded file name alone.
 bool TakeRecordedPartners(ProgramContext& ctx);
+// The same from the given chromatogram's header, read and checked already.
+bool TakeRecordedPartners(ProgramContext& ctx, const ChromHeader& header);
+
+class ChromImage;
 
 // Recorded partners, else the folder's latest candidates. True when the given chromatogram
-// and its parallels number at least `required`.
-bool FindParallels(ProgramContext& ctx, int required);
+// and its parallels number at least `required`. With `givenImage` (the given chromatogram held
+// loaded) its header is taken from there instead of being read again.
+bool FindParallels(ProgramContext& ctx, int required, const ChromImage* givenImage = nullptr);
 
 }  // namespace measurement

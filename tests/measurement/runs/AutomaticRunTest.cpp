@@ -22,6 +22,7 @@
 #include "tests/support/StationBlockFixture.h"
 #include "tests/support/TempDir.h"
 
+using measurement::CalcChromatograms;
 using measurement::ErrorReportRun;
 using measurement::MessageBoxSink;
 using measurement::ProgramContext;
@@ -43,12 +44,14 @@ protected:
         setNumChrom(0);
         ctx.ExeFolder = exe.path();
         ctx.StationBlockName = station.name();
-        parts.RunMeasurementControl = [this](ProgramContext& c, MessageBoxSink&) {
+        parts.RunMeasurementControl = [this](ProgramContext& c, CalcChromatograms&, MessageBoxSink&) {
             evaluated.push_back(c.ChromPaths);
             c.LastErrorText = answerText;
             return answer;
         };
-        parts.WriteErrorReport = [this](ProgramContext&, const ErrorReportRun& r) { errorReports.push_back(r); };
+        parts.WriteErrorReport = [this](ProgramContext&, const ErrorReportRun& r, CalcChromatograms&) {
+            errorReports.push_back(r);
+        };
     }
 
     void setNumChrom(std::uint8_t value) {
@@ -276,7 +279,7 @@ TEST_F(AutomaticRun, WithoutAnInjectedRunTheProgramsOwnMeasurementRunEvaluates) 
 }
 
 TEST_F(AutomaticRun, ARunEndedByAnExceptionStillGivesTheStationItsOutcome) {
-    parts.RunMeasurementControl = [](ProgramContext&, MessageBoxSink&) -> int {
+    parts.RunMeasurementControl = [](ProgramContext&, CalcChromatograms&, MessageBoxSink&) -> int {
         throw std::runtime_error("no memory");
     };
     run(threeChroms());
@@ -292,7 +295,9 @@ TEST_F(AutomaticRun, ARunEndedByAnExceptionStillGivesTheStationItsOutcome) {
 TEST_F(AutomaticRun, AnExceptionAnywhereInTheRunGivesCodeFourWithItsReason) {
     answer = 0;
     answerText = "calc failed";
-    parts.WriteErrorReport = [](ProgramContext&, const ErrorReportRun&) { throw std::runtime_error("disk gone"); };
+    parts.WriteErrorReport = [](ProgramContext&, const ErrorReportRun&, CalcChromatograms&) {
+        throw std::runtime_error("disk gone");
+    };
     run(threeChroms());
     const StationBlock b = block();
     EXPECT_EQ(b.DoneFlag(kInstrument), 1);
@@ -312,7 +317,7 @@ TEST_F(AutomaticRun, AFatalSignalStillGivesTheStationAnOutcome) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            parts.RunMeasurementControl = [sig](ProgramContext&, MessageBoxSink&) -> int {
+            parts.RunMeasurementControl = [sig](ProgramContext&, CalcChromatograms&, MessageBoxSink&) -> int {
                 if (sig == SIGABRT) std::abort();
                 ::raise(sig);
                 return 2;

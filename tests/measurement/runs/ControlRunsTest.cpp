@@ -582,12 +582,17 @@ TEST_F(AutomaticControlRun, TheFirstTwoChromatogramsArePairedAfterAnAnalysisOrWh
 TEST_F(AutomaticControlRun, AFailedWriteTurnsTheResultIntoZeroAndLeavesThatChromatogramUnmarked) {
     automatic(positiveMeasurement(3));
     const std::vector<std::uint8_t> third = fileBytes(program.ChromPaths[2]);
-    ChromImageReport slot(*program.ChromImage);
-    FailingSave failing(slot, program.ChromPaths[2]);
+    CalcChromatograms chroms;
+    chroms.addAll({program.ChromPaths.begin(), program.ChromPaths.end()});
+    tools.chromatograms = &chroms;
+    ChromImageReport held(chroms);
+    FailingSave failing(held, program.ChromPaths[2]);
     tools.chrom = &failing;
 
     EXPECT_EQ(RunMeasurementControl(program, tools), 0);
     EXPECT_EQ(program.LastErrorText, "Ошибка записи расчета в хроматограмму chrom03.chr");
+    EXPECT_TRUE(chroms.image(2)->isLoaded()) << "held by the run's owner until it ends";
+    chroms.release();
     for (std::size_t i = 0; i < 2; ++i) {
         const WrittenChrom w = written(i);
         EXPECT_TRUE(w.stored);
@@ -603,12 +608,16 @@ TEST_F(AutomaticControlRun, AfterAFailedWriteTheLaterChromatogramsStillCarryTheR
     CalcSetSpec spec = positiveMeasurement(3);
     spec.components[kH2].concs = {3.0, 3.5, 4.0};
     automatic(spec);
-    ChromImageReport slot(*program.ChromImage);
-    FailingSave failing(slot, program.ChromPaths[1]);
+    CalcChromatograms chroms;
+    chroms.addAll({program.ChromPaths.begin(), program.ChromPaths.end()});
+    tools.chromatograms = &chroms;
+    ChromImageReport held(chroms);
+    FailingSave failing(held, program.ChromPaths[1]);
     tools.chrom = &failing;
 
     EXPECT_EQ(RunMeasurementControl(program, tools), 0);
     EXPECT_EQ(program.LastErrorText, "Ошибка записи расчета в хроматограмму chrom02.chr");
+    chroms.release();
     EXPECT_FALSE(written(1).stored);
     const WrittenChrom last = written(2);
     EXPECT_TRUE(last.stored);
