@@ -4,11 +4,14 @@
 // the builder's own layout and unrtf) and from the journal.
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "tests/e2e/E2eHelpers.h"
 #include "tests/support/CalcSetBuilder.h"
@@ -316,4 +319,105 @@ TEST(AutomaticMeasurement, AFailedMeasurementRunLeavesTheErrorReportInItsChromat
     e2e::expectOneEvent(
         station, kInstrument, "2",
         "Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: chrom03.chr, chrom02.chr. " + message);
+}
+
+namespace {
+
+// What the kernel saw happen to the files of a folder while it was watched: opens and
+// renames onto each name (inotify), counted after the fact, so no timing is involved. The
+// kernel merges an event with an identical one just before it; the closes are watched too, so
+// an open after a close is never merged into the one before it.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE | IN_MOVED_TO);
+    }
+    ~FolderWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    bool watching() const { return fd_ >= 0; }
+
+    // Takes the events queued so far.
+    void collect() {
+        alignas(inotify_event) char buf[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                // A new file without a name yet (O_TMPFILE) is reported as "#<inode>".
+                std::string name = e->len ? std::string(e->name) : std::string();
+                if (name.starts_with('#')) name.clear();
+                if (!name.empty() && (e->mask & IN_OPEN)) ++opens[name];
+                if (!name.empty() && (e->mask & IN_MOVED_TO)) ++replacements[name];
+                overflowed = overflowed || (e->mask & IN_Q_OVERFLOW);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+
+    std::map<std::string, int> opens, replacements;
+    bool overflowed = false;
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+// Each chromatogram of the calculation is opened once, and each is replaced once by the
+// write-back that carries its report, verdict and mark together. Partners found by the folder
+// search are opened by the search's header read besides.
+TEST(AutomaticMeasurement, EachChromatogramIsOpenedOnceAndReplacedOnce) {
+    struct Case {
+        const char* what;
+        bool recordedPartners;
+        std::map<std::string, int> opens;
+    } cases[] = {
+        {"partners recorded in the given chromatogram",
+         true,
+         {{"chrom01.chr", 1}, {"chrom02.chr", 1}, {"chrom03.chr", 1}}},
+        {"partners found by the folder search",
+         false,
+         {{"chrom01.chr", 2}, {"chrom02.chr", 2}, {"chrom03.chr", 1}, {"0001.chr", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StationRun station(e2e::binFolder());
+        const std::string folder = station.chromFolder();
+        CalcSetSpec spec = heliumAt20MinuteSteps();
+        if (c.recordedPartners) {
+            spec.adjust = [&](int i, testsupport::MethodSpec&, testsupport::ChromSpec& file) {
+                file.analysisDate = at(10, 20 * i);
+                if (i != 2) return;
+                file.resultStored = true;
+                file.pairedFileName = folder + "chrom02.chr";
+                file.pairedFileName2 = folder + "chrom01.chr";
+            };
+        }
+        const testsupport::CalcSet set = CalcSetBuilder(spec).write(folder);
+        if (!c.recordedPartners) testsupport::writeParallelChrom(folder, {"0001.chr", at(8, 30)});
+        const std::string given = set.sources.paths[2];
+
+        FolderWatch watch(folder);
+        ASSERT_TRUE(watch.watching());
+        ASSERT_EQ(station.run(kInstrument, false, false, given), 0);
+        watch.collect();
+        ASSERT_FALSE(watch.overflowed);
+
+        e2e::expectOutcome(station, kInstrument, 2, "");
+        EXPECT_EQ(watch.opens, c.opens);
+        const std::map<std::string, int> replaced = {{"chrom01.chr", 1}, {"chrom02.chr", 1}, {"chrom03.chr", 1}};
+        EXPECT_EQ(watch.replacements, replaced);
+        // The mark is read back with the block it belongs to.
+        testsupport::TempDir work;
+        for (const std::string& path : set.sources.paths) {
+            const ChromReadBack r = testsupport::readChromBack(path, work.path());
+            EXPECT_TRUE(r.resultStored) << path;
+            EXPECT_FALSE(r.resultNegative) << path;
+            EXPECT_TRUE(hasLine(r, "Результат измерения удовлетворяет требованиям нормативов")) << path;
+        }
+    }
 }

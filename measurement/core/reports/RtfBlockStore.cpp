@@ -17,12 +17,9 @@ bool storeAndSave(ReportChromatogram& chrom, const RtfComposer& rtfEdit, const R
     if (!StoreRtfBlock(rtfEdit, chrom)) return false;
     chrom.SetResultNegative(flags.resultNegative);
     if (flags.pairedFileName) chrom.SetPairedFileName(*flags.pairedFileName);
-    // The file may carry the mark of an earlier evaluation: it goes before the new block is
-    // written and comes back only once block and verdict are on disk.
-    chrom.SetResultStored(false);
-    if (!chrom.SaveChromResult()) return false;
-    if (!flags.resultStored) return true;
-    chrom.SetResultStored(true);
+    // One whole-file replacement carries block, verdict and mark together: a reader finds
+    // the old file or the new one, never the mark beside a report that is not its own.
+    chrom.SetResultStored(flags.resultStored);
     return chrom.SaveChromResult();
 }
 

@@ -54,10 +54,9 @@ enum class ReportWrite {
 };
 
 // Loads the chromatogram at `path`, stores the composer's text as its RTF block (as
-// StoreRtfBlock) with `flags`, writes it back and releases it. A report marked as evaluated
-// is written in two steps: first block and flags with ResultStored cleared, then ResultStored
-// set, so that a write that fails half-way never leaves a file marked as evaluated beside a
-// report that is not the one of its flags.
+// StoreRtfBlock) with `flags`, writes it back and releases it. Block and flags reach the file in
+// one whole-file replacement, so a write that fails half-way leaves the file as it was, never
+// a file marked as evaluated beside a report that is not the one of its flags.
 ReportWrite WriteReportBlock(ReportChromatogram& chrom, const std::string& path, const RtfComposer& rtfEdit,
                              const ReportFlags& flags);
 

@@ -226,7 +226,7 @@ TEST(ChromWriteBack, AFailedWriteLeavesTheFileAsItWas) {
 }
 
 // A run killed at any write of its write-back leaves the chromatogram as it was or with the
-// whole new report, never torn; the two-step save of an evaluated report included.
+// whole new report with its verdict and mark, never torn and never the one without the other.
 TEST(ChromWriteBack, AKillAtEveryWriteLeavesTheOldFileOrTheNewOne) {
     testsupport::TempDir dir, reference;
     const std::string path = dir.file("0003.chr");
@@ -238,16 +238,16 @@ TEST(ChromWriteBack, AKillAtEveryWriteLeavesTheOldFileOrTheNewOne) {
         if (!image.load(file)) return 2;
         if (!image.replaceRtfBlock(bytesOf("{\\rtf1 report}"))) return 3;
         image.header().setResultNegative(true);
-        if (!image.saveResult()) return 4;
         image.header().setResultStored(true);
-        return image.saveResult() ? 0 : 5;
+        return image.saveResult() ? 0 : 4;
     };
-    // The states a reader may find: before, after the first step, after the second.
+    // The states a reader may find: before and after; the new block is never seen without
+    // its verdict and mark.
     ChromBuilder(spec).write(reference.file("x.chr"));
     ASSERT_EQ(save(reference.file("x.chr")), 0);
     const std::vector<std::uint8_t> done = chromtest::readFile(reference.file("x.chr"));
-    std::vector<std::uint8_t> halfway = done;
-    halfway[measurement::ChromHeader::kResultStored] = 0;
+    ASSERT_EQ(done[measurement::ChromHeader::kResultStored], 1);
+    ASSERT_EQ(done[measurement::ChromHeader::kResultNegative], 1);
 
     std::set<int> seen;
     const int points = testsupport::forEachKillPoint(
@@ -255,7 +255,7 @@ TEST(ChromWriteBack, AKillAtEveryWriteLeavesTheOldFileOrTheNewOne) {
         [&](int step, const testsupport::StepRun& run) {
             SCOPED_TRACE("killed after step " + std::to_string(step));
             const std::vector<std::uint8_t> now = chromtest::readFile(path);
-            const int state = now == before ? 0 : now == halfway ? 1 : now == done ? 2 : -1;
+            const int state = now == before ? 0 : now == done ? 2 : -1;
             EXPECT_NE(state, -1) << "torn at byte " << chromtest::firstDifference(now, before);
             seen.insert(state);
             // Only a kill between the naming of the new file and its rename leaves a trace.
@@ -270,8 +270,8 @@ TEST(ChromWriteBack, AKillAtEveryWriteLeavesTheOldFileOrTheNewOne) {
             chromtest::writeFile(path, before);
             return !::testing::Test::HasFailure();
         });
-    EXPECT_GE(points, 10);
-    EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
+    EXPECT_GE(points, 5);
+    EXPECT_EQ(seen, (std::set<int>{0, 2}));
 }
 
 // The cycle every user follows, through the chromatogram slot and the method engine.

@@ -351,9 +351,9 @@ TEST_F(MeasurementReportRtf, WritesBlockAndItsVerdictInOneCall) {
     RtfComposer rtf;
     RecordingChromatogram chrom;
     EXPECT_EQ(WriteMeasurementReport(chrom, "/d/a.chr3", rtf, stream, std::string("/d/b.chr3")), ReportWrite::Written);
-    // Marked as evaluated only once block and verdict are on disk.
-    const std::vector<std::string> expected = {
-        "load /d/a.chr3", "rtf", "negative 1", "paired /d/b.chr3", "stored 0", "save", "stored 1", "save", "release"};
+    // Block, verdict and mark go to disk in one save.
+    const std::vector<std::string> expected = {"load /d/a.chr3", "rtf",  "negative 1", "paired /d/b.chr3",
+                                               "stored 1",       "save", "release"};
     EXPECT_EQ(chrom.calls, expected);
     ASSERT_EQ(chrom.blocks.size(), 1u);
     EXPECT_EQ(chrom.blocks[0], rtf.saveRtf(kRtfBlockLimit));
@@ -367,28 +367,17 @@ TEST_F(MeasurementReportRtf, WritesBlockAndItsVerdictInOneCall) {
     RecordingChromatogram positive;
     EXPECT_EQ(WriteMeasurementReport(positive, "/d/c.chr", rtf, streamOf(good, rows)), ReportWrite::Written);
     EXPECT_EQ(positive.calls[2], "negative 0");
-    EXPECT_EQ(positive.calls[3], "stored 0");
+    EXPECT_EQ(positive.calls[3], "stored 1");
 }
 
 TEST_F(MeasurementReportRtf, FailedWriteIsNeverReportedAsWritten) {
     const ReportStream stream = streamOf(fullBlock(), fullRows());
     RtfComposer rtf;
-    struct Case {
-        const char* name;
-        std::vector<int> failingSaves;
-        std::vector<std::string> tail;  // the calls after the block and flags
-    };
-    const Case cases[] = {
-        {"firstWrite", {1}, {"stored 0", "save", "release"}},
-        {"markWrite", {2}, {"stored 0", "save", "stored 1", "save", "release"}},
-    };
-    for (const Case& c : cases) {
-        RecordingChromatogram chrom;
-        chrom.failingSaves = c.failingSaves;
-        EXPECT_EQ(WriteMeasurementReport(chrom, "/d/a.chr", rtf, stream), ReportWrite::Failed) << c.name;
-        const std::vector<std::string> tail(chrom.calls.begin() + 3, chrom.calls.end());
-        EXPECT_EQ(tail, c.tail) << c.name;
-    }
+    RecordingChromatogram chrom;
+    chrom.failingSaves = {1};
+    EXPECT_EQ(WriteMeasurementReport(chrom, "/d/a.chr", rtf, stream), ReportWrite::Failed);
+    const std::vector<std::string> tail(chrom.calls.begin() + 3, chrom.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"stored 1", "save", "release"})) << "no second try";
 
     RecordingChromatogram unreadable;
     unreadable.unreadable = {"/d/a.chr"};
