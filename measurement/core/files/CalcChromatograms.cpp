@@ -5,8 +5,9 @@ namespace measurement {
 bool CalcChromatograms::add(const std::string& path) {
     for (const Entry& e : entries_) {
         if (e.path == path) {
-            entries_.push_back(e);
-            return e.image != nullptr;
+            const Entry shared = e;
+            entries_.push_back(shared);
+            return shared.image != nullptr;
         }
     }
     auto image = std::make_unique<ChromImage>();
