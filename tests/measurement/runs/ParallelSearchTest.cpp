@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/TextUtil.h"
+#include "measurement/core/files/ChromImage.h"
 #include "measurement/core/program/CommandLine.h"
 #include "platform/FileHandle.h"
 #include "tests/support/JournalFiles.h"
@@ -406,4 +407,46 @@ TEST(RequiredChromCount, FollowsTheSetting) {
     EXPECT_EQ(measurement::RequiredChromCount(2), 1);
     EXPECT_EQ(measurement::RequiredChromCount(3), 3);
     EXPECT_EQ(measurement::RequiredChromCount(255), 3);
+}
+
+// The automatic run hands the given chromatogram loaded: its header decides as the header
+// read from the file would, the checks included (a header that fails them searches the folder).
+TEST(TakeRecordedPartners, TheLoadedGivenChromatogramDecidesAsItsFileWould) {
+    struct Case {
+        const char* what;
+        std::string signature;
+        std::uint8_t version;
+        std::uint8_t gateB, gateC;
+        const char* partner1;  // "X.chr": the recorded one; "later.chr": the folder's
+    } cases[] = {
+        {"a sound header", "Ventrix V14", 14, 1, 0, "X.chr"},
+        {"gate B clear", "Ventrix V14", 14, 0, 0, "later.chr"},
+        {"gate C set", "Ventrix V14", 14, 1, 1, "later.chr"},
+        {"a foreign signature", "Other V14", 14, 1, 0, "later.chr"},
+        {"an older version", "Ventrix V13", 13, 1, 0, "later.chr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        testsupport::ChromSpec spec = testsupport::parallelChromSpec(
+            ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(dir.file("X.chr"), ""));
+        spec.signature = c.signature;
+        spec.version = c.version;
+        spec.listGateB = c.gateB;
+        spec.listGateC = c.gateC;
+        const std::string given = dir.file("Y.chr");
+        testsupport::ChromBuilder(spec).write(given);
+        testsupport::writeParallelChrom(dir.path(), ParallelChrom("X.chr", at(9, 0)).evaluated(false));
+        testsupport::writeParallelChrom(dir.path(), {"later.chr", at(11, 10)});
+
+        ProgramContext read = givenContext(given, at(11, 20));
+        measurement::FindParallels(read, 2);
+        measurement::ChromImage image;
+        ASSERT_TRUE(image.load(given)) << image.errorString();
+        ProgramContext held = givenContext(given, at(11, 20));
+        measurement::FindParallels(held, 2, &image);
+        EXPECT_EQ(base::fileNameOf(held.ChromPaths[1]), c.partner1);
+        EXPECT_EQ(held.ChromPaths, read.ChromPaths);
+        EXPECT_EQ(held.CalcPaths, read.CalcPaths);
+    }
 }
