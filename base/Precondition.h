@@ -11,9 +11,13 @@ namespace base {
 
 // The object a caller must have created first; throws std::logic_error naming it otherwise.
 template <class T>
-T& required(const std::unique_ptr<T>& object, const char* name) {
+T& required(T* object, const char* name) {
     if (!object) throw std::logic_error(std::string(name) + " was not created");
     return *object;
+}
+template <class T>
+T& required(const std::unique_ptr<T>& object, const char* name) {
+    return required(object.get(), name);
 }
 
 }  // namespace base

@@ -24,8 +24,7 @@ namespace {
 // The run's calculation context, freed on every way out of the run.
 class CalcContextScope {
 public:
-    explicit CalcContextScope(ProgramContext& program)
-        : slot_(program.CalcContext), context_(CreateCalcContext(slot_)) {}
+    explicit CalcContextScope(std::unique_ptr<CALC_CONTEXT>& slot) : slot_(slot), context_(CreateCalcContext(slot_)) {}
     ~CalcContextScope() { FreeCalcContext(slot_); }
     CalcContextScope(const CalcContextScope&) = delete;
     CalcContextScope& operator=(const CalcContextScope&) = delete;
@@ -36,14 +35,9 @@ private:
     CALC_CONTEXT& context_;
 };
 
-// The run-time objects a run works with (CreateWorkObjects made them).
-const StateImage& stateOf(const ProgramContext& program) { return base::required(program.StateImage, "StateImage"); }
-
-TabReportStreams& streamsOf(ProgramContext& program) { return base::required(program.ReportStreams, "ReportStreams"); }
-
-CalcSources manualSources(const ProgramContext& program, const ControlRunTools& tools, CalcMode mode) {
+CalcSources manualSources(const ControlRunObjects& run, const ControlRunTools& tools, CalcMode mode) {
     if (!tools.chromLists) return {};
-    return ManualCalcSources(stateOf(program), *tools.chromLists, mode);
+    return ManualCalcSources(run.state, *tools.chromLists, mode);
 }
 
 using Evaluate = bool (*)(CALC_CONTEXT&, std::string*);
@@ -57,20 +51,21 @@ CalcChromatograms& runChromatograms(const ControlRunTools& tools, CalcChromatogr
 // Loads and evaluates; on false LastErrorText says why and, outside automatic mode, has been
 // shown. A selection of another size than the control takes is refused before any file is
 // read: fewer chromatograms would be judged by weaker checks.
-bool loadAndEvaluate(ProgramContext& program, const ControlRunTools& tools, CALC_CONTEXT& context, CalcMode mode,
+bool loadAndEvaluate(const ControlRunObjects& run, const ControlRunTools& tools, CALC_CONTEXT& context, CalcMode mode,
                      const CalcSources& sources, bool countTaken, Evaluate evaluate, CalcChromatograms& own) {
     SilentMessageBox silent;
     MessageBoxSink& box = tools.messages ? *tools.messages : silent;
     const auto fail = [&](std::string why) {
-        program.LastErrorText = std::move(why);
-        if (!program.AutoMode) box.show(program.LastErrorText, std::string(texts::kCaptionError), MessageIcon::Error);
+        run.lastErrorText = std::move(why);
+        if (!run.autoMode) box.show(run.lastErrorText, std::string(texts::kCaptionError), MessageIcon::Error);
         return false;
     };
     if (!countTaken) return fail(std::string(calc_load_texts::kNoChromatograms));
     if (!tools.chromatograms) own.addAll(sources.paths);
-    if (!LoadCalcChromatograms(program, context, mode, runChromatograms(tools, own), box)) return false;
-    std::string why;
-    if (!evaluate(context, &why)) return fail(why);
+    run.lastErrorText.clear();
+    std::string why =
+        LoadCalcRecords({run.state, run.reference, run.engine}, context, mode, runChromatograms(tools, own));
+    if (!why.empty() || !evaluate(context, &why)) return fail(why);
     return true;
 }
 
@@ -119,17 +114,17 @@ std::string sampleLineOf(const CALC_CONTEXT& context) {
 // the report itself, so a chromatogram never carries a verdict its block does not show; one
 // that could not be written is left unmarked, the run's result becomes 0 and the others are
 // still written.
-int writeBack(ProgramContext& program, const ControlRunTools& tools, const CalcChromatograms& chroms,
+int writeBack(const ControlRunObjects& run, const ControlRunTools& tools, const CalcChromatograms& chroms,
               const ReportStream& report, std::size_t n, bool unpaired, int r) {
     ChromImageReport held(chroms);
     ReportChromatogram& chrom = tools.chrom ? *tools.chrom : held;
-    RtfComposer& rtf = base::required(program.RtfEdit, "RtfEdit");
-    const bool pair = program.AfterAnalysis || unpaired;
+    RtfComposer& rtf = base::required(run.rtfEdit, "RtfEdit");
+    const bool pair = run.afterAnalysis || unpaired;
     for (std::size_t i = 0; i < n; ++i) {
         std::optional<std::string> paired;
-        if (pair && i < 2) paired = program.ChromPaths[1 - i];
-        if (WriteMeasurementReport(chrom, program.ChromPaths[i], rtf, report, paired) == ReportWrite::Failed) {
-            program.LastErrorText = std::string(tx::kWriteError) + base::fileNameOf(program.CalcPaths[i]);
+        if (pair && i < 2) paired = run.chromPaths[1 - i];
+        if (WriteMeasurementReport(chrom, run.chromPaths[i], rtf, report, paired) == ReportWrite::Failed) {
+            run.lastErrorText = std::string(tx::kWriteError) + base::fileNameOf(run.calcPaths[i]);
             r = 0;
         }
     }
@@ -143,20 +138,44 @@ std::string UncertaintyText(std::string_view expandError) {
     return base::utf8Left(std::string(tx::kPlusMinus) + std::string(expandError), tx::kUncertaintyMax);
 }
 
+ControlRunObjects ControlRunObjectsOf(ProgramContext& program) {
+    return {base::required(program.StateImage, "StateImage"),
+            program.Reference,
+            base::required(program.MethodEngine, "MethodEngine"),
+            base::required(program.ReportStreams, "ReportStreams"),
+            program.CalcContext,
+            program.LastErrorText,
+            program.RtfEdit.get(),
+            program.AutoMode,
+            program.AfterAnalysis,
+            program.ChromPaths,
+            program.CalcPaths};
+}
+
 int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools) {
-    const StateImage& state = stateOf(program);
-    const bool automatic = program.AutoMode;
-    CalcContextScope scope(program);
+    return RunMeasurementControl(ControlRunObjectsOf(program), tools);
+}
+int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools) {
+    return RunCalibrationControl(ControlRunObjectsOf(program), tools);
+}
+bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools) {
+    return RunAccuracyControl(ControlRunObjectsOf(program), tools);
+}
+
+int RunMeasurementControl(const ControlRunObjects& run, const ControlRunTools& tools) {
+    const StateImage& state = run.state;
+    const bool automatic = run.autoMode;
+    CalcContextScope scope(run.calcContext);
     CALC_CONTEXT& context = scope.context();
     ResultLists* lists = automatic ? nullptr : tools.resultLists;
     if (lists) lists->StartList(ResultListKind::Comp);
 
     const std::size_t n = static_cast<std::size_t>(MeasurementChromCount(state.NumChrom()));
-    const CalcSources sources = automatic ? AutomaticCalcSources(program.ChromPaths, state.NumChrom())
-                                          : manualSources(program, tools, CalcMode::Measurement);
+    const CalcSources sources = automatic ? AutomaticCalcSources(run.chromPaths, state.NumChrom())
+                                          : manualSources(run, tools, CalcMode::Measurement);
     CalcChromatograms own;
-    if (!loadAndEvaluate(program, tools, context, CalcMode::Measurement, sources, sources.count() == n,
-                         EvaluateMeasurement, own))
+    if (!loadAndEvaluate(run, tools, context, CalcMode::Measurement, sources, sources.count() == n, EvaluateMeasurement,
+                         own))
         return 0;
     const CalcChromatograms& chroms = runChromatograms(tools, own);
 
@@ -173,7 +192,7 @@ int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools)
     block.ChromCount = static_cast<std::uint8_t>(n);
     bool unpaired = false;
     for (std::size_t i = 0; i < n; ++i) {
-        block.ChromFileNames[i] = automatic ? program.CalcPaths[i] : sources.paths[i];
+        block.ChromFileNames[i] = automatic ? run.calcPaths[i] : sources.paths[i];
         const std::optional<ChromRead> read = readChrom(chroms, i);
         if (!read) continue;  // its date stays 0
         if (i == 0 && read->pairedFileName.empty()) unpaired = true;
@@ -185,24 +204,24 @@ int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools)
 
     // The same judgement as the ResultNegative flag written beside the report.
     int r = IsNegativeCalcReport(report).value_or(true) ? 1 : 2;
-    streamsOf(program).CalcReportStream.assign(report);
-    if (automatic) r = writeBack(program, tools, chroms, report, n, unpaired, r);
+    run.reportStreams.CalcReportStream.assign(report);
+    if (automatic) r = writeBack(run, tools, chroms, report, n, unpaired, r);
     return r;
 }
 
-int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools) {
-    const StateImage& state = stateOf(program);
-    CalcContextScope scope(program);
+int RunCalibrationControl(const ControlRunObjects& run, const ControlRunTools& tools) {
+    const StateImage& state = run.state;
+    CalcContextScope scope(run.calcContext);
     CALC_CONTEXT& context = scope.context();
     if (tools.resultLists) tools.resultLists->StartList(ResultListKind::Grad);
 
-    const CalcSources sources = manualSources(program, tools, CalcMode::Calibration);
+    const CalcSources sources = manualSources(run, tools, CalcMode::Calibration);
     constexpr auto perMixture = static_cast<std::int32_t>(kMixtureChroms);
     const bool countTaken =
         sources.count() == kCalibrationChroms && std::all_of(sources.mixtureCounts.begin(), sources.mixtureCounts.end(),
                                                              [](std::int32_t c) { return c == perMixture; });
     CalcChromatograms own;
-    if (!loadAndEvaluate(program, tools, context, CalcMode::Calibration, sources, countTaken, EvaluateCalibration, own))
+    if (!loadAndEvaluate(run, tools, context, CalcMode::Calibration, sources, countTaken, EvaluateCalibration, own))
         return 0;
     const CalcChromatograms& chroms = runChromatograms(tools, own);
 
@@ -223,21 +242,20 @@ int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools)
     }
     const int r = block.ResultText.find(tx::kCalibrationFails) != std::string::npos ? 1 : 2;
     report.writeBlock(block);
-    streamsOf(program).GradReportStream.assign(report);
+    run.reportStreams.GradReportStream.assign(report);
     return r;
 }
 
-bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools) {
-    const StateImage& state = stateOf(program);
-    CalcContextScope scope(program);
+bool RunAccuracyControl(const ControlRunObjects& run, const ControlRunTools& tools) {
+    const StateImage& state = run.state;
+    CalcContextScope scope(run.calcContext);
     CALC_CONTEXT& context = scope.context();
     if (tools.resultLists) tools.resultLists->StartList(ResultListKind::Accuracy);
 
     constexpr std::size_t n = 3;
-    const CalcSources sources = manualSources(program, tools, CalcMode::Accuracy);
+    const CalcSources sources = manualSources(run, tools, CalcMode::Accuracy);
     CalcChromatograms own;
-    if (!loadAndEvaluate(program, tools, context, CalcMode::Accuracy, sources, sources.count() == n, EvaluateAccuracy,
-                         own))
+    if (!loadAndEvaluate(run, tools, context, CalcMode::Accuracy, sources, sources.count() == n, EvaluateAccuracy, own))
         return false;
     const CalcChromatograms& chroms = runChromatograms(tools, own);
 
@@ -262,7 +280,7 @@ bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools) {
     block.PrintSourceData = state.BeginDataAccuracy();
     block.SampleLine = sampleLineOf(context);
     report.writeBlock(block);
-    streamsOf(program).AccuracyReportStream.assign(report);
+    run.reportStreams.AccuracyReportStream.assign(report);
     return true;
 }
 

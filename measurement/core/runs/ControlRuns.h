@@ -6,7 +6,9 @@
 // In automatic mode the measurement run writes the report into every chromatogram it
 // evaluated, with the verdict flags the report shows.
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -48,19 +50,40 @@ inline constexpr std::string_view kCalibrationFails = "не удовлетвор
 // unless the text holds " -" (a value not computed), which stays as it is.
 std::string UncertaintyText(std::string_view expandError);
 
-// The runs work on the run-time objects of `program` (state image, report streams, RTF
-// composer, method engine: CreateWorkObjects makes them); a missing one is a broken
-// precondition (std::logic_error). Each chromatogram of a run is loaded once, for the whole
-// run.
+// What a control run works with: the run-time objects it reads and fills, and in automatic
+// mode the names of the run's chromatograms.
+struct ControlRunObjects {
+    const StateImage& state;
+    const ReferenceData& reference;
+    MethodEngine& engine;
+    TabReportStreams& reportStreams;
+    std::unique_ptr<CALC_CONTEXT>& calcContext;  // the slot of the run's calculation context
+    std::string& lastErrorText;                  // LastErrorText
+    RtfComposer* rtfEdit;                        // composes the automatic write-back's report
+    bool autoMode;
+    bool afterAnalysis;
+    const std::array<std::string, 3>& chromPaths;  // read and written under these names
+    const std::array<std::string, 3>& calcPaths;   // named in the report by these
+};
+
+// The objects of `program` (CreateWorkObjects makes them); a missing one is a broken
+// precondition (std::logic_error).
+ControlRunObjects ControlRunObjectsOf(ProgramContext& program);
+
+// Each chromatogram of a run is loaded once, for the whole run. The runs taking a program
+// context run on ControlRunObjectsOf(program).
 //
 // 0: the run failed (LastErrorText says why): loading or evaluating failed, the selection is
 // not the number of chromatograms the measurement takes, or in automatic mode a report could
 // not be written into a chromatogram; 1: the result does not satisfy the norms; 2: it does.
+int RunMeasurementControl(const ControlRunObjects& run, const ControlRunTools& tools);
 int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools);
 // 0: loading failed (or not 4 chromatograms of each mixture); 1: the calibration does not
 // satisfy the norms; 2: it does.
+int RunCalibrationControl(const ControlRunObjects& run, const ControlRunTools& tools);
 int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools);
 // True when the 3 chromatograms were loaded and the report was made, whatever its result.
+bool RunAccuracyControl(const ControlRunObjects& run, const ControlRunTools& tools);
 bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools);
 
 }  // namespace measurement
