@@ -1,7 +1,9 @@
 #include "platform/ProcessStart.h"
 
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -102,6 +104,15 @@ bool isChildRunning(pid_t pid) {
     if (r == 0) return true;
     startedPids.erase(it);  // ended (now collected), or not ours to wait for
     return false;
+}
+
+int openProcessExitWatch(pid_t pid) {
+    if (pid <= 0) return -1;
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    return -1;
+#endif
 }
 
 bool processExists(long pid) {

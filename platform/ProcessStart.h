@@ -29,6 +29,10 @@ int waitForProcess(pid_t pid);
 // collected, so perhaps another process by now) is not the process we started: false.
 bool isChildRunning(pid_t pid);
 
+// A descriptor that becomes readable when the process `pid` ends (a pidfd), for an event
+// loop to watch; -1 when the system gives none. The caller closes it.
+int openProcessExitWatch(pid_t pid);
+
 // The largest number the system gives a process (PID_MAX_LIMIT); larger numbers are no
 // process's.
 inline constexpr long kMaxProcessId = 4194304;

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-liberation2 libqpdf-dev libzip-dev zlib1g-dev
+  qt6-base-dev qt6-translations-l10n fonts-liberation2 libqpdf-dev libzip-dev zlib1g-dev
+  locales
   clang libclang-rt-14-dev
   python3 python3-xlrd python3-lxml
   libreoffice-calc-nogui libreoffice-writer-nogui unrtf poppler-utils
@@ -28,4 +29,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The demo shows dates and numbers as the laboratory sees them (scripts/run.sh --window
+# starts the programs in ru_RU.UTF-8): generate that locale once.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8'; then
+  echo "Generating the locale ru_RU.UTF-8"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" localedef -i ru_RU -c -f UTF-8 -A /usr/share/locale/locale.alias ru_RU.UTF-8
 fi

@@ -4,7 +4,8 @@
 # acquisition station's call is played against its last analysis (station_sim), and the
 # verdict the program left for the station is printed.
 # --window: opens the main window on the demo program folder build/demo-window, whose lists
-# show a measurement, three calibration mixtures and an accuracy check.
+# show a measurement, three calibration mixtures and an accuracy check, in the locale
+# ru_RU.UTF-8.
 # Other arguments: starts the measurement program with them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,9 @@ scripts/build.sh
 
 if [ "${1:-}" = "--window" ]; then
   program=$(build/bin/station_sim --demo-window "$PWD/build/demo-window")
-  exec "$program"
+  # The demo as the laboratory sees it: dates as 17.12.2026, decimal commas. The programs
+  # follow the locale they are started in; install-deps.sh generated this one.
+  LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 exec "$program"
 fi
 
 if [ "$#" -gt 0 ]; then

@@ -18,11 +18,13 @@
 #include "journalviewer/app/JournalViewerWindow.h"
 #include "journalviewer/app/TerminationSignal.h"
 #include "platform/ProgramFolder.h"
+#include "qtsupport/ProgramInterface.h"
 #include "qtsupport/QtText.h"
 
 int main(int argc, char** argv) {
     // Qt takes its own options (-platform, ...) out of argv first.
     QApplication app(argc, argv);
+    qtsupport::prepareProgramInterface(app);
     // Only the name: a display name would be appended to the window title.
     QApplication::setApplicationName(QStringLiteral("VentrixJournalGas"));
     journalviewer::TerminationSignal termination;

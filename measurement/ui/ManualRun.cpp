@@ -7,11 +7,13 @@
 #include <cstdlib>
 
 #include "measurement/ui/TFormMain.h"
+#include "qtsupport/ProgramInterface.h"
 
 namespace measurement {
 
 int RunMainWindow(ProgramContext& ctx, int& argc, char** argv) {
     QApplication app(argc, argv);
+    qtsupport::prepareProgramInterface(app);
     TFormMain window(ctx);
     window.FormCreate();
     window.show();

@@ -1,6 +1,7 @@
 #pragma once
-// The chromatogram folder dialog: a Qt folder chooser with the prompt as its title, opened
-// on the preselected folder, folders only, without a button for new folders.
+// The chromatogram folder dialog: a Qt folder chooser with the prompt as its title and as its
+// text line above the folders, opened on the preselected folder, folders only, without a
+// button for new folders.
 
 #include "measurement/core/common/FolderDialog.h"
 

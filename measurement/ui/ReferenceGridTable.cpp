@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "measurement/ui/TypedKey.h"
+
 namespace measurement {
 
 bool GridClickLock = false;
@@ -14,15 +16,6 @@ bool GridClickLock = false;
 namespace {
 
 const QColor kHighlight(192, 220, 192);
-
-char32_t keyCharacter(const QKeyEvent* event) {
-    if (event->key() == Qt::Key_Backspace) return kKeyBackspace;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return kKeyEnter;
-    const QString text = event->text();
-    if (text.isEmpty()) return 0;
-    const QList<uint> ucs = text.toUcs4();
-    return ucs.isEmpty() ? 0 : static_cast<char32_t>(ucs.front());
-}
 
 }  // namespace
 
@@ -136,6 +129,14 @@ bool ReferenceGridTable::editorFocused() const {
     return focus && focus->objectName() == "CellEditor" && isAncestorOf(focus);
 }
 
+void ReferenceGridTable::commitEdit() {
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 std::optional<char32_t> ReferenceGridTable::filterKey(int row, int column, const QString& cellText,
                                                       char32_t key) const {
     const QList<uint> ucs = cellText.toUcs4();
@@ -146,9 +147,9 @@ std::optional<char32_t> ReferenceGridTable::filterKey(int row, int column, const
 }
 
 bool ReferenceGridTable::passKey(QObject* target, QKeyEvent* event, const QString& cellText) {
-    const char32_t key = keyCharacter(event);
-    // Keys without a character (arrows, function keys) and shortcuts are not typed text.
-    if (key == 0 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return true;
+    const std::optional<char32_t> typed = typedCharacter(*event);
+    if (!typed) return true;
+    const char32_t key = *typed;
     const std::optional<char32_t> passed = filterKey(currentRow(), currentColumn(), cellText, key);
     if (!passed) {
         if (errorSound_) errorSound_();

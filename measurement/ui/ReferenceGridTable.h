@@ -41,6 +41,9 @@ public:
     void DblClick();
     // The current cell's editor has the focus.
     bool editorFocused() const;
+    // An open cell editor hands its text to the cell and closes, as Enter would: what was
+    // typed is what the checks and the take-over read.
+    void commitEdit();
 
     // Whether a key typed into the cell (row, column) goes in, and as which character.
     std::optional<char32_t> filterKey(int row, int column, const QString& cellText, char32_t key) const;

@@ -24,6 +24,7 @@
 #include "measurement/core/program/StationSetup.h"
 #include "measurement/core/program/WorkObjects.h"
 #include "measurement/core/windows/FormPlacement.h"
+#include "measurement/ui/ChildReaper.h"
 #include "measurement/ui/ChromListView.h"
 #include "measurement/ui/DesktopDocumentOpener.h"
 #include "measurement/ui/FormPlacementQt.h"
@@ -112,6 +113,7 @@ private:
 TFormMain::TFormMain(ProgramContext& ctx, MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), ctx_(ctx), services_(std::move(services)), core_(ctx, *this, *messagesOrOwn()) {
     setObjectName("FormMain");
+    reaper_ = new ChildReaper(this);
     setWindowTitle(qs(mainwindow_texts::kDesignCaption));
     QFont font("MS Sans Serif");
     font.setPixelSize(11);
@@ -373,6 +375,7 @@ void TFormMain::buildPages() {
     connect(PageControl_Main, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == shownPage_) return;
         // A page change that did not ask first (keyboard): refused, it goes back.
+        commitCellEdits();
         if (!PageControl_MainChanging(shownPage_)) {
             setActivePageQuietly(shownPage_);
             return;
@@ -467,7 +470,7 @@ void TFormMain::CreateCommands() {
         services_.saveDialog = ownSaveDialog_.get();
     }
     if (!services_.processes) {
-        ownProcesses_ = std::make_unique<SystemProcessStarter>();
+        ownProcesses_ = std::make_unique<ReapingProcessStarter>(*reaper_);
         services_.processes = ownProcesses_.get();
     }
     if (!services_.documents) {
@@ -594,23 +597,32 @@ void TFormMain::BFolderClick() {
     core_.BFolderClick(*services_.folderDialog);
 }
 
+void TFormMain::reapPrintingProgram(const std::optional<PrintJobOutcome>& job) {
+    if (job && job->result == PrintJobResult::Started) reaper_->watch(job->printingProcess);
+}
+
 // The working commands are the core's; before FormCreate there are none to run.
 void TFormMain::BPreViewClick() {
-    if (commands_) commands_->BPreViewClick();
+    commitCellEdits();
+    if (commands_) reapPrintingProgram(commands_->BPreViewClick());
 }
 void TFormMain::BPrintClick() {
-    if (commands_) commands_->BPrintClick();
+    commitCellEdits();
+    if (commands_) reapPrintingProgram(commands_->BPrintClick());
 }
 void TFormMain::BSaveAsClick() {
-    if (commands_) commands_->BSaveAsClick();
+    commitCellEdits();
+    if (commands_) reapPrintingProgram(commands_->BSaveAsClick());
 }
 void TFormMain::BReviewClick() {
     if (commands_) commands_->BReviewClick();
 }
 void TFormMain::BCalcClick() {
+    commitCellEdits();
     if (commands_) commands_->BCalcClick();
 }
 void TFormMain::BGradClick() {
+    commitCellEdits();
     if (commands_) commands_->BGradClick();
 }
 void TFormMain::MJournalClick() {
@@ -658,6 +670,11 @@ void TFormMain::playErrorSound() {
 
 // --- Keys and closing ---
 
+void TFormMain::commitCellEdits() {
+    for (ReferenceGridTable* grid : grids_)
+        grid->commitEdit();
+}
+
 bool TFormMain::cellEditorFocused() const {
     for (const ReferenceGridTable* grid : grids_)
         if (grid->editorFocused()) return true;
@@ -671,6 +688,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const int target = PageControl_Main->tabBar()->tabAt(mouse->position().toPoint());
         if (target >= 0 && target != PageControl_Main->currentIndex()) {
+            commitCellEdits();
             if (!PageControl_MainChanging(PageControl_Main->currentIndex())) return true;
             shownPage_ = target;
             PageControl_Main->setCurrentIndex(target);
@@ -720,6 +738,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    commitCellEdits();
     if (!core_.FormCloseQuery()) {
         event->ignore();
         return;

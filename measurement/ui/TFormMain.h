@@ -33,6 +33,7 @@ class QToolButton;
 
 namespace measurement {
 
+class ChildReaper;
 class ChromListView;
 class QtReportPrinter;
 class ReferenceGridTable;
@@ -140,9 +141,14 @@ private:
     bool PageControl_MainChanging(int leaving);
     void gridDblClick(ReferenceGridTable& grid);
     bool cellEditorFocused() const;
+    // Every open cell editor of the reference grids into its cell, before anything reads
+    // the grids or leaves them: a page change, closing, a command.
+    void commitCellEdits();
     void playErrorSound();
     MessageBoxSink* messagesOrOwn();
     void CreateCommands();
+    // A started printing program is collected as soon as it ends.
+    void reapPrintingProgram(const std::optional<PrintJobOutcome>& job);
 
     ProgramContext& ctx_;
     MainWindowServices services_;
@@ -152,6 +158,8 @@ private:
     std::unique_ptr<QtReportPrinter> ownPrinter_;
     std::unique_ptr<FileSaveDialog> ownSaveDialog_;
     std::unique_ptr<ProcessStarter> ownProcesses_;
+    // Collects the printing program and the journal viewer as soon as they end.
+    ChildReaper* reaper_ = nullptr;
     std::unique_ptr<DocumentOpener> ownDocuments_;
     ResultLists resultLists_;
     MainWindowCore core_;

@@ -16,11 +16,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "base/TextUtil.h"
 #include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/windows/FormPlacement.h"
 #include "measurement/core/windows/SettingsRules.h"
 #include "measurement/ui/FormPlacementQt.h"
+#include "measurement/ui/TypedKey.h"
 #include "qtsupport/QtText.h"
 
 namespace measurement {
@@ -393,13 +393,10 @@ bool TForm_Property::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         // Edit_JournalKeepKeyDown: whether Ctrl is held.
         ctrlHeld_ = key->modifiers().testFlag(Qt::ControlModifier);
-        if (event->type() == QEvent::KeyPress && !key->text().isEmpty()) {
-            // Edit_JournalKeepKeyPress: only characters are filtered; moving keys pass.
-            const char32_t typed = key->text().toUcs4().value(0);
-            const char32_t ch = key->key() == Qt::Key_Backspace ? U'\b' : typed;
-            if (ch >= 0x20 || ch == U'\b') {
-                if (!AcceptJournalKeepKey(ctx_, ctrlHeld_, ch)) return true;
-            }
+        if (event->type() == QEvent::KeyPress) {
+            // Edit_JournalKeepKeyPress: only typed characters are filtered; editing keys pass.
+            if (const std::optional<char32_t> typed = typedCharacter(*key))
+                if (!AcceptJournalKeepKey(ctx_, ctrlHeld_, *typed)) return true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -463,9 +460,10 @@ void TForm_Property::chooseFile(SettingsFile file) {
 
 void TForm_Property::limitMemo(QPlainTextEdit* memo) {
     const std::string text = utf8(memo->toPlainText());
-    if (base::utf8Length(text) <= static_cast<std::size_t>(kSettingsCommentMaxLength)) return;
+    const std::string limited = LimitMemoText(text);
+    if (limited.size() == text.size()) return;
     const QSignalBlocker block(memo);
-    memo->setPlainText(qs(base::utf8Left(text, kSettingsCommentMaxLength)));
+    memo->setPlainText(qs(limited));
     memo->moveCursor(QTextCursor::End);
 }
 

@@ -8,6 +8,7 @@
 #include "printing/app/MainForm.h"
 #include "printing/job/PrintingTexts.h"
 #include "printing/report/VizeroPrintDataModule.h"
+#include "qtsupport/ProgramInterface.h"
 #include "qtsupport/QtText.h"
 
 namespace printing {
@@ -44,6 +45,7 @@ int RunPrintProgram(int argc, char** argv, const MakeReportOutput& makeOutput) {
     if (!personCanAnswer) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    qtsupport::prepareProgramInterface(app);
     // Only the name: a display name would be appended to every window title.
     QApplication::setApplicationName(qtsupport::qs(texts::kApplicationTitle));
 

@@ -45,9 +45,9 @@ SettingsValues LoadSettings(const StateImage& state) {
     v.method2Path = state.MethodFile2();
     v.met1Text = base::fileNameOf(v.method1Path);
     v.met2Text = base::fileNameOf(v.method2Path);
-    v.commentCalc = state.CommentCalc();
-    v.commentGrad = state.CommentGrad();
-    v.commentAccuracy = state.CommentAccuracy();
+    v.commentCalc = MemoCommentText(state.CommentCalc());
+    v.commentGrad = MemoCommentText(state.CommentGrad());
+    v.commentAccuracy = MemoCommentText(state.CommentAccuracy());
     return v;
 }
 
@@ -62,9 +62,9 @@ void StoreSettings(const SettingsValues& values, StateImage& state) {
     state.SetNumDigitAccuracy(digitsOf(values.numDigitAccuracy));
     state.SetMethodFile1(values.method1Path);
     state.SetMethodFile2(values.method2Path);
-    state.SetCommentCalc(values.commentCalc);
-    state.SetCommentGrad(values.commentGrad);
-    state.SetCommentAccuracy(values.commentAccuracy);
+    state.SetCommentCalc(StoredCommentText(values.commentCalc));
+    state.SetCommentGrad(StoredCommentText(values.commentGrad));
+    state.SetCommentAccuracy(StoredCommentText(values.commentAccuracy));
 }
 
 bool ApplySettings(ProgramContext& ctx, const SettingsValues& values, MessageBoxSink& messages,

@@ -75,6 +75,55 @@ void ApplyNumChromChoice(SettingsValues& values, int item) {
     values.calcMviEnabled = item == 0;
 }
 
+std::string StoredCommentText(std::string_view memoText) {
+    std::string out;
+    out.reserve(memoText.size() + memoText.size() / 8);
+    for (std::size_t i = 0; i < memoText.size(); ++i) {
+        const char c = memoText[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < memoText.size() && memoText[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string MemoCommentText(std::string_view stored) {
+    std::string out;
+    out.reserve(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const char c = stored[i];
+        if (c == '\r') {
+            if (i + 1 < stored.size() && stored[i + 1] == '\n') ++i;
+            out += '\n';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string LimitMemoText(std::string_view memoText) {
+    // Stored, each line break takes one character more than the memo shows.
+    const std::size_t limit = static_cast<std::size_t>(kSettingsCommentMaxLength);
+    std::size_t breaks = 0;
+    std::size_t characters = 0;
+    std::size_t cut = memoText.size();
+    for (std::size_t pos = 0; pos < memoText.size();) {
+        const std::size_t start = pos;
+        const bool lineBreak = base::nextUtf8(memoText, pos) == U'\n';
+        if (characters + breaks + (lineBreak ? 2 : 1) > limit) {
+            cut = start;
+            break;
+        }
+        ++characters;
+        if (lineBreak) ++breaks;
+    }
+    return std::string(memoText.substr(0, cut));
+}
+
 bool IsValidFileName(std::string_view path) {
     bool encodable = false;
     const std::string bytes = base::toCp1251(path, &encodable);

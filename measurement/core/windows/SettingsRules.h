@@ -60,6 +60,14 @@ std::optional<std::string> CheckSettingsPage(SettingsPage page, SettingsValues& 
 // untick and disable it.
 void ApplyNumChromChoice(SettingsValues& values, int item);
 
+// The comment memos: a memo shows a line break as LF; the state keeps the text as a Windows
+// memo gives it, every line break CR LF, and reads CR LF, a lone CR or a lone LF as one.
+std::string StoredCommentText(std::string_view memoText);
+std::string MemoCommentText(std::string_view stored);
+// The memo's text cut to what its stored form holds (kSettingsCommentMaxLength characters,
+// a line break counting two); a line break is never cut in half.
+std::string LimitMemoText(std::string_view memoText);
+
 // A path the file dialogs may return: absolute (the drive of the other platform becomes the
 // root), with a folder part, a name and an extension after the name's last point; the name
 // holds none of / : * . ? < > | " and does not end with a blank. Paths longer than 255

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QRegularExpression>
 
 #include "measurement/core/windows/MainCommands.h"
 #include "platform/FileHandle.h"
@@ -81,6 +82,11 @@ TEST(QtFileSaveDialog, OpensAsSetUpAndGivesTheFileAndTheFilter) {
     EXPECT_EQ(shown.nameFilters, expectedLabels);
     EXPECT_EQ(shown.proposedName, "a");
     EXPECT_EQ(filter.shown, expectedLabels[3]);
+    // Qt's own labels and buttons are Russian: none reads in Latin letters.
+    EXPECT_FALSE(shown.texts.isEmpty());
+    for (const QString& t : shown.texts)
+        EXPECT_FALSE(t.contains(QRegularExpression("[A-Za-z]{2}"))) << qtsupport::utf8(t);
+    EXPECT_TRUE(shown.texts.contains("Сохранить")) << qtsupport::utf8(shown.texts.join('|'));
 
     // An existing file is taken without a question (an unscripted box would fail the test);
     // a name without extension gets the default one.

@@ -47,3 +47,26 @@ TEST(QtMessageBox, ShowsTextCaptionIconAndButtonsAndReturnsTheAnswer) {
         EXPECT_EQ(script.boxes[0].buttons, c.qtButtons);
     }
 }
+
+// Qt's own button texts are Russian, whatever the machine's locale.
+TEST(QtMessageBox, ButtonsReadInRussian) {
+    const struct {
+        MessageButtons buttons;
+        QStringList texts;
+    } cases[] = {
+        {.buttons = MessageButtons::YesNo, .texts = {"Да", "Нет"}},
+        {.buttons = MessageButtons::YesNoCancel, .texts = {"Да", "Нет", "Отмена"}},
+    };
+    for (const auto& c : cases) {
+        ModalScript script;
+        script.answerBox(QMessageBox::NoButton);
+        QtMessageBox box;
+        box.show("Ошибка записи файла настроек - выйти из программы?", "Ошибка", MessageIcon::Error, c.buttons);
+        ASSERT_EQ(script.boxes.size(), 1u);
+        QStringList shown = script.boxes[0].buttonTexts;
+        shown.sort();
+        QStringList expected = c.texts;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+    }
+}

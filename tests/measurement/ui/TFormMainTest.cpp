@@ -4,13 +4,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -30,7 +35,9 @@
 #include "measurement/ui/ReferenceGridTable.h"
 #include "measurement/ui/ResultListBox.h"
 #include "platform/FileHandle.h"
+#include "qtsupport/QtText.h"
 #include "tests/support/CalcSetBuilder.h"
+#include "tests/support/ChromBuilder.h"
 #include "tests/support/ChromFolders.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/MainWindowFakes.h"
@@ -114,6 +121,56 @@ protected:
             out.push_back(f.size() > 4 ? f[3] + " " + f[4] : l);
         }
         return out;
+    }
+    // Opens the editor of an editable cell, as a double click does, and types `typed` into
+    // it over its text; no Enter.
+    static QLineEdit* typeIntoCell(ReferenceGridTable& grid, int row, const char* typed) {
+        grid.setFocus();
+        grid.setCurrentCell(row, grid.editableColumn());
+        grid.DblClick();
+        // The cell's own editor: a closed one may still wait for its deletion.
+        auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
+        EXPECT_NE(editor, nullptr);
+        if (!editor) return nullptr;
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        // Typed character by character (QTest types ASCII only).
+        for (const QChar c : QString::fromUtf8(typed)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &press);
+        }
+        return editor;
+    }
+    void leavingTheReferenceDataChecksAnOpenEdit(const std::function<void(QTabWidget*)>& leave) {
+        auto w = open();
+        ASSERT_TRUE(showActive(*w));
+        auto* pages = testsupport::child<QTabWidget>(*w, "PageControl_Main");
+        clickTab(pages, 3);
+        ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Data);
+        // Водород named as Неон.
+        ASSERT_NE(typeIntoCell(grid, 2, "Неон"), nullptr);
+        leave(pages);
+        EXPECT_EQ(pages->currentIndex(), 3);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text, "В справочных данных обнаружены одинаковые имена компонентов: Неон");
+        EXPECT_EQ(grid.cell(2, 3), "Неон");
+        EXPECT_EQ(ctx.Reference.SynonymList[1], "Водород");
+
+        ASSERT_NE(typeIntoCell(grid, 2, "H2x"), nullptr);
+        auto* dataPages = testsupport::child<QTabWidget>(*w, "PageControl_Data");
+        dataPages->setCurrentIndex(4);
+        // The control mixture, which no concentration check looks at.
+        ASSERT_NE(typeIntoCell(w->referenceGrid(ReferenceGrid::GradControl), 1, "2,5"), nullptr);
+        leave(pages);
+        EXPECT_EQ(pages->currentIndex(), 0);
+        EXPECT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(ctx.Reference.SynonymList[1], "H2x");
+        EXPECT_EQ(ctx.Reference.MixConcArray[21], 2.5);
+        const auto events = journalEvents();
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2], "9 Изменен набор синонимов");
+        EXPECT_EQ(events.back(), "9 Изменена концентрация градуировочной или контрольной смеси");
     }
     static void clickTab(QTabWidget* tabs, int index) {
         QTabBar* bar = tabs->tabBar();
@@ -447,6 +504,143 @@ TEST_F(MainWindow, CellEditorsTakeOnlyTheAllowedKeys) {
     EXPECT_EQ(editor->text(), "1,57");
     QTest::keyClicks(editor, "1234567890123");
     EXPECT_EQ(editor->text().size(), 14);
+}
+
+// Delete, selection and the clipboard's cut are editing keys: they work in every grid editor,
+// in a full synonym cell too; only typed characters go through the filter.
+TEST_F(MainWindow, EditingKeysWorkInEveryCellEditor) {
+    auto w = open();
+    ASSERT_TRUE(showActive(*w));
+    clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 3);
+    auto* dataPages = testsupport::child<QTabWidget>(*w, "PageControl_Data");
+    struct Case {
+        ReferenceGrid grid;
+        const char* full;  // a cell as long as it may be
+        const char* afterDelete;
+    };
+    const Case cases[] = {
+        {.grid = ReferenceGrid::Data, .full = "ABCDEFGHIJKLMNOPQRSTUVWX", .afterDelete = "BCDEFGHIJKLMNOPQRSTUVWX"},
+        {.grid = ReferenceGrid::Grad1, .full = "12345678901234", .afterDelete = "2345678901234"},
+        {.grid = ReferenceGrid::Grad2, .full = "1,5", .afterDelete = ",5"},
+        {.grid = ReferenceGrid::Grad3, .full = "75", .afterDelete = "5"},
+        {.grid = ReferenceGrid::GradControl, .full = "0,25", .afterDelete = ",25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.grid));
+        dataPages->setCurrentIndex(static_cast<int>(c.grid));
+        ReferenceGridTable& grid = w->referenceGrid(c.grid);
+        QLineEdit* editor = typeIntoCell(grid, 2, c.full);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->text(), QString::fromUtf8(c.full));
+        editor->setCursorPosition(0);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        EXPECT_EQ(editor->text(), QString::fromUtf8(c.afterDelete));
+        // Shift+End selects the rest, Ctrl+X cuts it.
+        QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(editor->text(), "");
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8(c.afterDelete));
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// A cell still being edited is what the checks see: refused with the check's message, or
+// taken over and journalled, whichever way the page is left.
+TEST_F(MainWindow, AnOpenCellEditIsCheckedOnATabClick) {
+    leavingTheReferenceDataChecksAnOpenEdit([](QTabWidget* pages) { clickTab(pages, 0); });
+}
+
+// The keyboard's page change comes as a changed page, not a click.
+TEST_F(MainWindow, AnOpenCellEditIsCheckedOnAKeyboardPageChange) {
+    leavingTheReferenceDataChecksAnOpenEdit([](QTabWidget* pages) { pages->setCurrentIndex(0); });
+}
+
+// Closing by the close box takes over what an open editor holds and saves it, or refuses
+// with the check's message and keeps the window.
+TEST_F(MainWindow, AnOpenCellEditIsCheckedAndSavedWhenTheWindowCloses) {
+    writeState([](StateImage& s) { s.SetActivePage(3); });
+    auto w = open();
+    ASSERT_TRUE(showActive(*w));
+    ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Data);
+    ASSERT_NE(typeIntoCell(grid, 2, "Неон"), nullptr);
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "В справочных данных обнаружены одинаковые имена компонентов: Неон");
+    EXPECT_FALSE(platform::fileExists(dir.file("synonymdravik.dat")));
+
+    ASSERT_NE(typeIntoCell(grid, 2, "Водород"), nullptr);
+    ASSERT_NE(typeIntoCell(grid, 3, "O2x"), nullptr);
+    EXPECT_TRUE(w->close());
+    ReferenceData saved;
+    ASSERT_TRUE(LoadReferenceData(dir.path(), saved).ok());
+    EXPECT_EQ(saved.SynonymList[2], "O2x");
+    EXPECT_EQ(saved.SynonymList[1], "Водород");
+}
+
+// The designed widths are counted in letters of "MS Sans Serif", which the program takes as
+// Liberation Sans: at the design size every result list shows all its columns and seven
+// rows, and every chromatogram list its dates whole.
+TEST_F(MainWindow, AtTheDesignSizeEveryListShowsWhatItHolds) {
+    QFont design("MS Sans Serif");
+    design.setPixelSize(11);
+    ASSERT_EQ(QFontInfo(design).family(), "Liberation Sans");
+    // Dates as the laboratory's locale writes them, all ten characters.
+    const std::string chroms = dir.file("chroms");
+    platform::createFolder(chroms);
+    for (int i = 0; i < 4; ++i) {
+        testsupport::ChromSpec spec;
+        spec.dateText = "28.08.2026";
+        spec.timeText = "10:00:0" + std::to_string(i);
+        testsupport::ChromBuilder(spec).write(chroms + "/000" + std::to_string(i + 1) + ".chr");
+    }
+    writeState([&](StateImage& s) {
+        s.SetCalcFolder(chroms);
+        s.SetGradFolder1(chroms);
+        s.SetGradFolder2(chroms);
+        s.SetGradFolder3(chroms);
+        s.SetAccuracyFolder(chroms);
+    });
+    auto w = open();
+    ASSERT_TRUE(showActive(*w));
+    ASSERT_EQ(w->size(), QSize(TFormMain::kDesignWidth, TFormMain::kDesignHeight));
+    auto* pages = testsupport::child<QTabWidget>(*w, "PageControl_Main");
+    auto* mixtures = testsupport::child<QTabWidget>(*w, "PageControl_MainGrad");
+    const struct {
+        int page;
+        const char* resultList;
+        SelectionList chromList;
+    } cases[] = {
+        {.page = 0, .resultList = "LMDListBox_Comp", .chromList = SelectionList::Calc},
+        {.page = 1, .resultList = "LMDListBox_Grad", .chromList = SelectionList::Grad1},
+        {.page = 1, .resultList = "LMDListBox_Grad", .chromList = SelectionList::Grad2},
+        {.page = 1, .resultList = "LMDListBox_Grad", .chromList = SelectionList::Grad3},
+        {.page = 2, .resultList = "LMDListBox_Accuracy", .chromList = SelectionList::Accuracy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resultList);
+        clickTab(pages, c.page);
+        if (c.page == 1) clickTab(mixtures, static_cast<int>(c.chromList) - static_cast<int>(SelectionList::Grad1));
+        QApplication::processEvents();
+        auto* results = testsupport::child<ResultListBox>(*w, c.resultList);
+        ASSERT_TRUE(results->isVisible());
+        // All its columns, and room for seven rows.
+        EXPECT_LE(results->header()->length(), results->viewport()->width());
+        EXPECT_FALSE(results->horizontalScrollBar()->isVisible());
+        EXPECT_GE(results->viewport()->height(), 7 * ResultListBox::kRowHeight);
+
+        ChromListView& list = w->chromList(c.chromList);
+        ASSERT_TRUE(list.isVisible());
+        ASSERT_GT(list.lineCount(), 0u);
+        // A cell's text stands between the item view's margins; what does not fit is elided.
+        const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+        const QFontMetrics metrics(list.font());
+        for (int row = 0; row < static_cast<int>(list.lineCount()); ++row) {
+            const QModelIndex date = list.model()->index(row, 1);
+            const QString text = date.data().toString();
+            ASSERT_EQ(text.size(), 10) << qtsupport::utf8(text);
+            EXPECT_LE(metrics.horizontalAdvance(text) + margins, list.columnWidth(1)) << qtsupport::utf8(text);
+        }
+    }
 }
 
 TEST_F(MainWindow, LeavingTheReferenceDataWithAFailingCheckKeepsThePage) {

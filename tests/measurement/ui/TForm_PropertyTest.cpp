@@ -340,6 +340,18 @@ TEST_F(SettingsDialog, WriteFailureIsReportedAndTheDialogCloses) {
     EXPECT_EQ(calls, (std::vector<std::string>{"update", "refresh"}));
 }
 
+TEST_F(SettingsDialog, CommentLinesAreWrittenWithCrLfAndShownAsLines) {
+    auto form = open(MainWindowPage::Grad);
+    child<QPlainTextEdit>(*form, "Memo_Grad")->setPlainText("строка 1\nстрока 2");
+    child<QPushButton>(*form, "Button_OK")->click();
+    const std::vector<std::uint8_t> file = stateFile();
+    // CommentGrad at 2387, Windows-1251: "строка 1" CR LF "строка 2".
+    const std::string stored(file.begin() + 2387, file.begin() + 2387 + 18);
+    EXPECT_EQ(stored, "\xF1\xF2\xF0\xEE\xEA\xE0 1\r\n\xF1\xF2\xF0\xEE\xEA\xE0 2");
+    auto again = open(MainWindowPage::Grad);
+    EXPECT_EQ(child<QPlainTextEdit>(*again, "Memo_Grad")->toPlainText(), QString::fromUtf8("строка 1\nстрока 2"));
+}
+
 TEST_F(SettingsDialog, CommentsHoldAtMost500Characters) {
     auto form = open();
     auto* memo = child<QPlainTextEdit>(*form, "Memo_Calc");

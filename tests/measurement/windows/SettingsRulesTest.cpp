@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/TextUtil.h"
 #include "measurement/core/program/WorkObjects.h"
 
 using namespace measurement;
@@ -178,4 +179,49 @@ TEST(SettingsRules, ValidFileNames) {
         cyr += "я";
     EXPECT_TRUE(IsValidFileName(cyr + ".rtf"));
     EXPECT_FALSE(IsValidFileName(cyr + "я.rtf"));
+}
+
+TEST(SettingsRules, CommentLineBreaksAreStoredAsCrLfAndReadInEveryForm) {
+    struct Case {
+        std::string_view stored;
+        std::string_view memo;
+    };
+    const Case cases[] = {
+        {.stored = "первая\r\nвторая", .memo = "первая\nвторая"},
+        {.stored = "первая\nвторая", .memo = "первая\nвторая"},
+        {.stored = "первая\rвторая", .memo = "первая\nвторая"},
+        {.stored = "\r\n\r\nконец\r\n", .memo = "\n\nконец\n"},
+        {.stored = "без переноса", .memo = "без переноса"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored));
+        EXPECT_EQ(MemoCommentText(c.stored), c.memo);
+        // Whatever form it was read in, it is written back with CR LF only.
+        const std::string stored = StoredCommentText(MemoCommentText(c.stored));
+        EXPECT_EQ(base::replaceAll(stored, "\r\n", ""), base::replaceAll(std::string(c.memo), "\n", ""));
+        EXPECT_EQ(MemoCommentText(stored), c.memo);
+    }
+    EXPECT_EQ(StoredCommentText("а\nб\n"), "а\r\nб\r\n");
+}
+
+TEST(SettingsRules, MemoLimitCountsALineBreakAsTwoAndNeverHalvesIt) {
+    struct Case {
+        std::string memo;
+        std::string kept;
+    };
+    std::string letters499;
+    for (int i = 0; i < 499; ++i)
+        letters499 += "ж";
+    const Case cases[] = {
+        {.memo = letters499 + "ж", .kept = letters499 + "ж"},
+        {.memo = letters499 + "жж", .kept = letters499 + "ж"},
+        // The break would need characters 500 and 501 of the stored text.
+        {.memo = letters499 + "\nж", .kept = letters499},
+        {.memo = "а\n" + letters499, .kept = "а\n" + base::utf8Left(letters499, 497)},
+    };
+    for (const Case& c : cases) {
+        const std::string kept = LimitMemoText(c.memo);
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_LE(base::utf8Length(StoredCommentText(kept)), 500u);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +15,22 @@
 #include "qtsupport/QtText.h"
 
 namespace testsupport {
+
+namespace {
+
+QString shownText(QString text) { return text.remove(QLatin1Char('&')); }
+
+// The texts an operator reads on a box or dialog: its visible labels and buttons.
+QStringList visibleTexts(const QWidget& window) {
+    QStringList texts;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisibleTo(&window) && !label->text().isEmpty()) texts << shownText(label->text());
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&window) && !button->text().isEmpty()) texts << shownText(button->text());
+    return texts;
+}
+
+}  // namespace
 
 ModalScript::ModalScript() { QApplication::instance()->installEventFilter(this); }
 
@@ -23,13 +40,16 @@ bool ModalScript::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
         // Answered from the modal loop, once the box or dialog is up.
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-            boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            QStringList buttonTexts;
+            for (const QAbstractButton* b : box->buttons())
+                buttonTexts << shownText(b->text());
+            boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), buttonTexts});
             QTimer::singleShot(0, box, [this, box] { answer(box); });
         } else if (auto* dialog = qobject_cast<QFileDialog*>(watched)) {
             const auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             fileDialogs.push_back({dialog->windowTitle(), dialog->labelText(QFileDialog::Accept),
                                    dialog->directory().absolutePath(), dialog->defaultSuffix(), dialog->nameFilters(),
-                                   name ? name->text() : QString()});
+                                   name ? name->text() : QString(), visibleTexts(*dialog)});
             QTimer::singleShot(0, dialog, [this, dialog] { answer(dialog); });
         }
     }

@@ -23,11 +23,13 @@ public:
         QString title, text;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        QStringList buttonTexts;  // as shown, mnemonics taken out
     };
     struct FileDialog {
         QString title, acceptLabel, directory, defaultSuffix;
         QStringList nameFilters;
         QString proposedName;  // the file name field as the dialog opened
+        QStringList texts;     // of its visible labels and buttons, mnemonics taken out
     };
 
     ModalScript();

@@ -7,9 +7,13 @@
 
 #include <cstdlib>
 
+#include "qtsupport/ProgramInterface.h"
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // As every program starts: Qt's texts in Russian, the design fonts substituted.
+    qtsupport::prepareProgramInterface(app);
     return RUN_ALL_TESTS();
 }

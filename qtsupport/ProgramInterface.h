@@ -1,0 +1,28 @@
+#pragma once
+// What every program of the system sets up on its QApplication before its first window:
+// Qt's own texts in Russian, the Windows fonts the windows are designed in resolved to a
+// metric-close installed family, and the Windows metrics the designed sizes count on.
+
+class QApplication;
+class QCoreApplication;
+
+namespace qtsupport {
+
+// Loads and installs Qt's Russian translation (qtbase_ru.qm, from Qt's translations folder)
+// whatever the user's locale: the interface is Russian only. The translator lives as long
+// as `app`. False when the file is missing or cannot be read.
+bool installRussianQtTranslation(QCoreApplication& app);
+
+// "MS Sans Serif", "Microsoft Sans Serif" and "Tahoma" as Liberation Sans: the widths of the
+// windows are counted in letters of those fonts, and fontconfig would pick a wider family.
+void substituteDesignFonts();
+
+// The application's style with the Windows metrics the designed sizes count on: a tab as
+// high as the font and 8 pixels (a result page of 168 pixels shows its seven rows), an item
+// text 2 pixels from its cell's edges (a 60-pixel column shows a whole date).
+void useDesignMetrics();
+
+// All of the above; call right after the QApplication is made.
+void prepareProgramInterface(QApplication& app);
+
+}  // namespace qtsupport
