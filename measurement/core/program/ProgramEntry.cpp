@@ -46,6 +46,7 @@ int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, cons
         if (!IsWindowsNT()) return 0;
         ctx.CommandLineText = JoinCommandLine(args);
         ParseCommandLine(ctx);
+        PrepareWriteRecovery(ctx.ExeFolder);
         ctx.AppHandle = static_cast<std::int64_t>(::getpid());
         ctx.DataModuleLog = std::make_unique<TDataModuleLog>();
         if (ctx.AutoMode) {

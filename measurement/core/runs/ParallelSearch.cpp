@@ -69,10 +69,8 @@ std::optional<std::int64_t> WholeDaysBetween(double a, double b) {
 }
 
 bool CheckChromHeader(const std::string& path, bool requireGateA, ChromHeader& header) {
-    platform::FileHandle file;
-    if (!file.open(path, platform::FileHandle::Mode::ReadWrite)) return false;
     // One read of the whole record; the first 1000 bytes decide, then the stored size.
-    const std::int64_t got = header.readFrom(file);
+    const std::int64_t got = header.readFromFile(path, platform::HeadAccess::ReadWrite);
     if (got < static_cast<std::int64_t>(kFirstHeaderRead)) return false;
     if (!header.hasVentrixSignature() || header.version() < kFirstCheckedVersion) return false;
     const std::int32_t stored = header.headerSize();
