@@ -85,6 +85,20 @@ bool transferExactly(int fd, std::int64_t offset, Byte* p, std::size_t n, Transf
     return true;
 }
 
+std::int64_t readUpToFd(int fd, std::int64_t offset, void* buf, std::size_t n) {
+    if (fd < 0 || offset < 0) return -1;
+    char* p = static_cast<char*>(buf);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(fd, p + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        done += static_cast<std::size_t>(r);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
 }  // namespace
 
 bool FileHandle::readAt(std::int64_t offset, void* buf, std::size_t n) const {
@@ -92,17 +106,7 @@ bool FileHandle::readAt(std::int64_t offset, void* buf, std::size_t n) const {
 }
 
 std::int64_t FileHandle::readUpTo(std::int64_t offset, void* buf, std::size_t n) const {
-    if (fd_ < 0 || offset < 0) return -1;
-    char* p = static_cast<char*>(buf);
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(fd_, p + done, n - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return -1;
-        if (r == 0) break;
-        done += static_cast<std::size_t>(r);
-    }
-    return static_cast<std::int64_t>(done);
+    return readUpToFd(fd_, offset, buf, n);
 }
 
 bool FileHandle::writeAt(std::int64_t offset, const void* buf, std::size_t n) const {
@@ -160,6 +164,25 @@ bool writeWholeFile(const std::string& path, const void* data, std::size_t n) {
     FileHandle f;
     if (!f.open(path, FileHandle::Mode::CreateTruncate)) return false;
     return f.writeAt(0, data, n);
+}
+
+std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, HeadAccess access) {
+    int fd;
+    // Non-blocking: a pipe that happens to match the mask must not stop the scan.
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    // Only a process that may write through the mode bits needs to look at them itself.
+    static const bool mayOverride = ::geteuid() == 0;
+    bool refused = false;
+    if (access == HeadAccess::ReadWriteNotReadOnly && mayOverride) {
+        struct stat st {};
+        refused = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    }
+    const std::int64_t got = refused ? -1 : readUpToFd(fd, 0, buf, n);
+    ::close(fd);
+    return got;
 }
 
 }  // namespace platform

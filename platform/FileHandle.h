@@ -66,4 +66,19 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std:
 // Writes a whole file: created or emptied, then written exactly.
 bool writeWholeFile(const std::string& path, const void* data, std::size_t n);
 
+// How a folder scan opens the files whose headers it reads.
+enum class HeadAccess {
+    // For reading and writing, as the calculation will open the file: a file this process
+    // may not write is refused by the open itself.
+    ReadWrite,
+    // The same, and a file without any write bit (the stations' read-only attribute) is
+    // refused too, also for the superuser, whom the open would let through.
+    ReadWriteNotReadOnly,
+};
+// The first bytes of a file for a scan of thousands: one open, one read into the caller's
+// buffer, one close; nothing else is asked of the file where the open alone decides. The
+// number of bytes read (fewer only at the end of the file), or -1 when the file cannot be
+// opened as `access` asks or read.
+std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, HeadAccess access);
+
 }  // namespace platform

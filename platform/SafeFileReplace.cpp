@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/WriteRecovery.h"
+
 namespace platform {
 
 namespace {
@@ -18,7 +20,6 @@ namespace {
 replace_test_hooks::StepHook stepHook = nullptr;
 int stepCount = 0;
 bool namelessAllowed = true;
-std::atomic<unsigned> tempCounter{0};
 
 void stepDone() {
     if (stepHook) stepHook(++stepCount);
@@ -31,9 +32,9 @@ std::string resolved(const std::string& path) {
     return path;
 }
 
-std::string nextTempName() {
-    return ".ventrix-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1)) + ".tmp";
-}
+std::string nextTempName() { return recovery_names::nextTempName(); }
+
+bool folderRefusesNewFiles(int error) { return error == EACCES || error == EPERM; }
 
 constexpr int kNameAttempts = 100;
 constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
@@ -69,11 +70,15 @@ bool SafeFileReplace::begin(const std::string& path) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return fail("Не удается открыть папку файла", errno);
     dir_ = fd;
+    // Copies that killed writers left here go before this one is made.
+    removeDeadLeftovers(dir_);
 
     struct stat st {};
     if (::fstatat(dir_, name_.c_str(), &st, 0) == 0) {
         if (!S_ISREG(st.st_mode)) return fail("Не обычный файл", EINVAL);
         hasOld_ = true;
+        oldDevice_ = st.st_dev;
+        oldInode_ = st.st_ino;
         oldMode_ = st.st_mode & 07777;
         oldOwner_ = st.st_uid;
         oldGroup_ = st.st_gid;
@@ -92,7 +97,35 @@ bool SafeFileReplace::begin(const std::string& path) {
         }
         // No nameless files here: a temporary name will do.
     }
-    return createNamed();
+    if (createNamed()) return true;
+    if (!folderRefusesNewFiles(createError_) || !hasOld_ || recoveryFolder().empty() ||
+        ::faccessat(dir_, name_.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
+    // The file is ours to write, its folder is not: written in place instead.
+    return beginInPlace();
+}
+
+bool SafeFileReplace::beginInPlace() {
+    const std::string& folder = recoveryFolder();
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return fail("Не удается создать папку восстановления", errno);
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A name for a moment only: it goes as soon as the file is open.
+        const std::string name = folder + "/" + nextTempName();
+        do {
+            fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return fail("Не удается создать временный файл", errno);
+        ::unlink(name.c_str());
+    }
+    file_.adopt(fd);
+    inPlace_ = true;
+    error_.clear();
+    return true;
 }
 
 bool SafeFileReplace::createNamed() {
@@ -108,8 +141,10 @@ bool SafeFileReplace::createNamed() {
         }
         const int e = errno;
         tempName_.clear();
+        createError_ = e;
         if (e != EEXIST) return fail("Не удается создать временный файл", e);
     }
+    createError_ = EEXIST;
     return fail("Не удается создать временный файл", EEXIST);
 }
 
@@ -167,8 +202,34 @@ bool SafeFileReplace::nameTheNameless() {
     return fail("Не удается дать имя новому файлу", e);
 }
 
+bool SafeFileReplace::commitInPlace() {
+    int target;
+    do {
+        target = ::openat(dir_, name_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    } while (target < 0 && errno == EINTR);
+    if (target < 0) return fail("Не удается открыть файл для записи", errno);
+    struct stat st {};
+    if (::fstat(target, &st) != 0 || st.st_dev != oldDevice_ || st.st_ino != oldInode_) {
+        ::close(target);
+        return fail("Файл заменен другой программой", EBUSY);
+    }
+    InPlaceWrite w;
+    const bool ok = w.run(target, folder_ + name_, file_.fd(), size_, [] { stepDone(); });
+    ::close(target);
+    if (!ok) {
+        error_ = w.errorString() + " (" + folder_ + name_ + ")";
+        abandon();
+        return false;
+    }
+    abandon();
+    return true;
+}
+
 bool SafeFileReplace::commit(FileHandle* kept) {
     if (!file_.isOpen()) return fail("Замена файла не начата", EBADF);
+    // In place the file keeps its identity: the caller's own handle (and its lock) stays
+    // the file's, so nothing is handed back in `kept`.
+    if (inPlace_) return commitInPlace();
     const int fd = file_.fd();
     if (hasOld_) {
         // The owner only where allowed (a file of another user becomes ours); the group
@@ -215,6 +276,7 @@ void SafeFileReplace::abandon() {
     dir_ = -1;
     tempName_.clear();
     nameless_ = false;
+    inPlace_ = false;
     hasOld_ = false;
 }
 

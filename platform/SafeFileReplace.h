@@ -10,7 +10,13 @@
 // so even a process killed half-way leaves nothing; elsewhere it has a hidden temporary name
 // (".ventrix-<process>-<n>.tmp", no ".chr" in it, so no folder scan takes it) until the
 // rename. A reader holding the old file open keeps reading the old content; the next open
-// of the name sees the new.
+// of the name sees the new. Hidden files of killed writers are removed before the next
+// replacement in their folder.
+//
+// Where the folder refuses new files but the file may be written, and the program has named
+// a recovery folder, the file is written in place behind a copy of its old content
+// (WriteRecovery.h): nothing torn, and a copy left by a killed write is put back at the
+// next start.
 
 #include <sys/types.h>
 #include <cstddef>
@@ -53,6 +59,8 @@ private:
     bool writeAll(const std::uint8_t* p, std::size_t n);
     bool createNamed();
     bool nameTheNameless();
+    bool beginInPlace();
+    bool commitInPlace();
 
     int dir_ = -1;
     FileHandle file_;
@@ -60,7 +68,11 @@ private:
     std::string name_;      // the target's name in its folder
     std::string tempName_;  // the new file's temporary name, while it has one
     bool nameless_ = false;
+    bool inPlace_ = false;  // the folder refuses new files: written in place (WriteRecovery.h)
+    int createError_ = 0;
     bool hasOld_ = false;
+    dev_t oldDevice_ = 0;
+    ino_t oldInode_ = 0;
     mode_t oldMode_ = 0;
     uid_t oldOwner_ = 0;
     gid_t oldGroup_ = 0;

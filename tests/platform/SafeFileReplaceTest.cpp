@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/WriteRecovery.h"
 #include "tests/support/InterruptedWrites.h"
 #include "tests/support/TempDir.h"
 
@@ -170,14 +171,17 @@ TEST_P(SafeFileReplaceTest, AKillAfterEveryStepLeavesTheOldFileOrTheNewOne) {
             oldSeen += isOld;
             newSeen += isNew;
             // A temporary name is the only trace a killed process may leave: with a nameless
-            // new file only between its naming and the rename.
-            std::vector<std::string> names = folderNames(dir.path());
-            for (const std::string& n : names) {
+            // new file only between its naming and the rename. The next write in the folder
+            // (as the next run makes it) removes it.
+            for (const std::string& n : folderNames(dir.path())) {
                 if (n == "0002.chr") continue;
                 EXPECT_EQ(n.rfind(".ventrix-", 0), 0u) << n;
                 ++leftovers;
-                ::unlink(dir.file(n).c_str());
             }
+            platform::recovery_test_hooks::forgetCleanedFolders();
+            EXPECT_TRUE(platform::replaceWholeFile(dir.file("0003.chr"), "next", 4));
+            EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"0002.chr", "0003.chr"}));
+            ::unlink(dir.file("0003.chr").c_str());
             // Back to the old file for the next kill point.
             if (isNew && run.killed) platform::writeWholeFile(path, old.data(), old.size());
             return !::testing::Test::HasFailure();

@@ -17,6 +17,8 @@ inline constexpr std::string_view kChromsFolder = "Chroms";
 inline constexpr std::string_view kReportsFolder = "Reports_Dravik";
 inline constexpr std::string_view kJournalsFolder = "Journals_Dravik";
 inline constexpr std::string_view kPrintFolder = "Print";
+// Copies of files being written in place (where their folder is not ours), made on demand.
+inline constexpr std::string_view kRecoveryFolder = "Recovery_Dravik";
 inline constexpr std::string_view kSoundFolder = "Sound";
 
 inline constexpr std::string_view kStateFileName = "statedravik.dat";

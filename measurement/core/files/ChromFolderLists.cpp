@@ -83,17 +83,13 @@ ChromListResult ChromFolderLists::addChromListItem(ScanBuffer& buffer, std::size
 
     buffer.path.resize(folderLength);
     buffer.path += fileName;
-    platform::FileHandle file;
     // Opened for reading and writing as the calculation will open it; a read-only file
-    // could never take its report, so it is not offered.
-    if (!file.open(buffer.path, platform::FileHandle::Mode::ReadWrite) || file.readOnlyWhenOpened())
-        return kChromNotListable;
-
-    // One read of the whole record: what the first 1000 bytes and then the stored header
-    // size would give, without a second trip to the file. Every byte the file does not
-    // give (past its end, past the stored header beyond the first 1000) reads as zero.
+    // could never take its report, so it is not offered. One read of the whole record:
+    // what the first 1000 bytes and then the stored header size would give, without a
+    // second trip to the file. Every byte the file does not give (past its end, past the
+    // stored header beyond the first 1000) reads as zero.
     ChromHeader& header = buffer.header;
-    const std::int64_t got = header.readFrom(file);
+    const std::int64_t got = header.readFromFile(buffer.path, platform::HeadAccess::ReadWriteNotReadOnly);
     if (got < static_cast<std::int64_t>(kFirstReadSize)) return kChromNotListable;
     if (!header.hasVentrixSignature()) return kChromNotListable;
     if (header.version() < kMinListedVersion) return kChromOlderLayout;

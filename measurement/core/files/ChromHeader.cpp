@@ -24,6 +24,12 @@ std::int64_t ChromHeader::readFrom(const platform::FileHandle& file) {
     return got;
 }
 
+std::int64_t ChromHeader::readFromFile(const std::string& path, platform::HeadAccess access) {
+    const std::int64_t got = platform::readFileHead(path, record_.bytes.data(), kSize, access);
+    clearFrom(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return got;
+}
+
 void ChromHeader::clearFrom(std::size_t offset) {
     if (offset < kSize) std::fill(record_.bytes.begin() + static_cast<std::ptrdiff_t>(offset), record_.bytes.end(), 0);
 }

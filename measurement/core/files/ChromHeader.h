@@ -13,7 +13,8 @@
 
 namespace platform {
 class FileHandle;
-}
+enum class HeadAccess;
+}  // namespace platform
 
 namespace measurement {
 
@@ -121,6 +122,8 @@ public:
     // The file's first kSize bytes in one read (fewer when the file is shorter); the rest
     // of the record reads as zero. The number of bytes read, or -1 on an error.
     std::int64_t readFrom(const platform::FileHandle& file);
+    // The same for a folder scan: the file opened as `access` asks, read once and closed.
+    std::int64_t readFromFile(const std::string& path, platform::HeadAccess access);
     // Zeroes the record from `offset` on, as if no more had been read.
     void clearFrom(std::size_t offset);
 

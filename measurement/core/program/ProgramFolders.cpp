@@ -4,6 +4,7 @@
 
 #include "measurement/core/common/ProgramTexts.h"
 #include "platform/FileHandle.h"
+#include "platform/WriteRecovery.h"
 
 namespace measurement {
 
@@ -22,6 +23,13 @@ std::vector<std::string> ProgramFolderPaths(const ProgramContext& ctx) {
 void CreateProgramFolders(const ProgramContext& ctx) {
     for (const std::string& path : ProgramFolderPaths(ctx))
         if (!platform::folderExists(path)) platform::createFolder(path);
+}
+
+void PrepareWriteRecovery(const std::string& exeFolder) {
+    if (exeFolder.empty()) return;
+    const std::string folder = exeFolder + std::string(texts::kRecoveryFolder);
+    platform::setRecoveryFolder(folder);
+    if (platform::folderExists(folder)) static_cast<void>(platform::restoreUnfinishedWrites(folder));
 }
 
 }  // namespace measurement

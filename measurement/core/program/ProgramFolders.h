@@ -16,4 +16,9 @@ std::vector<std::string> ProgramFolderPaths(const ProgramContext& ctx);
 // Creates each folder that is missing; one that cannot be created is passed over.
 void CreateProgramFolders(const ProgramContext& ctx);
 
+// Names the folder where writes in place keep their copies ("Recovery_Dravik", made when
+// first needed) and puts back what a killed run of the program left unfinished there. Runs
+// first, before any file is read.
+void PrepareWriteRecovery(const std::string& exeFolder);
+
 }  // namespace measurement

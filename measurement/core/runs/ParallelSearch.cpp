@@ -70,10 +70,8 @@ std::optional<std::int64_t> WholeDaysBetween(double a, double b) {
 }
 
 bool CheckChromHeader(const std::string& path, bool requireGateA, ChromHeader& header) {
-    platform::FileHandle file;
-    if (!file.open(path, platform::FileHandle::Mode::ReadWrite)) return false;
     // One read of the whole record; the first 1000 bytes decide, then the stored size.
-    return HeaderPassesCheck(header, header.readFrom(file), requireGateA);
+    return HeaderPassesCheck(header, header.readFromFile(path, platform::HeadAccess::ReadWrite), requireGateA);
 }
 
 bool HeaderPassesCheck(ChromHeader& header, std::int64_t got, bool requireGateA) {

@@ -1,0 +1,35 @@
+#pragma once
+// A folder that is not ours, holding files that are: the acquisition folder a station shares,
+// where we may write the chromatograms but not create files beside them. As the superuser,
+// who may create files anywhere, the writer is an ordinary user in a forked child
+// (becomeWriter); otherwise the folder simply loses its write bits.
+
+#include <string>
+
+namespace testsupport {
+
+class ForeignFolder {
+public:
+    // Makes `<parent>shared/` (the foreign folder) and `<parent>program/` (the writer's own).
+    explicit ForeignFolder(const std::string& parent);
+    ~ForeignFolder();
+    ForeignFolder(const ForeignFolder&) = delete;
+    ForeignFolder& operator=(const ForeignFolder&) = delete;
+
+    const std::string& folder() const { return folder_; }
+    const std::string& programFolder() const { return program_; }
+    std::string file(const std::string& name) const { return folder_ + name; }
+
+    // Gives a file in the folder to the writer (write permission included).
+    void giveToWriter(const std::string& path) const;
+    // From now on the writer may not create files in the folder.
+    void seal();
+    // Called first in the child that writes.
+    static void becomeWriter();
+
+private:
+    std::string folder_;
+    std::string program_;
+};
+
+}  // namespace testsupport
