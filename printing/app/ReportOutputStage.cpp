@@ -83,6 +83,10 @@ base::Result ReportOutputStage::exportReport(TVizeroPrintDataModule& module) {
     if (p.ExportFormat == exportformat::ExcelWorkbook) return SaveJobWorkbook(excel_, module.Job, p.ExportFileName);
     engine::PreparedReport report;
     if (base::Result prepared = prepare(module, report); !prepared) return prepared;
+    // No filter writes these: nothing is written, and the job says so instead of passing for done.
+    if (p.ExportFormat > exportformat::ExcelWorkbook)
+        return base::Result::failure(std::string(texts::kUnknownExportFormat) + std::to_string(p.ExportFormat) +
+                                     ", файл \"" + p.ExportFileName + "\" не записан");
     if (p.ExportFormat != exportformat::Pdf) return ExportPreparedReport(p.ExportFormat, report, p.ExportFileName);
     if (p.ExportFileName.empty()) return base::Result::failure("не задано имя файла PDF");
     render::PdfExport pdf(render::PdfExportInfo(OrganizationName()));

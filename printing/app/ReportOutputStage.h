@@ -31,8 +31,8 @@ public:
     bool ApplyPrinterSettings(TVizeroPrintDataModule& module) override;
     // PrintReports: the title and end blocks the output wants read, then the report printed,
     // previewed (until the preview is closed) or exported in the job's format as the header
-    // asks (a format above 6 prepares the report and writes nothing). False with the reason
-    // when an output failed.
+    // asks. False with the reason when an output failed; a format above 6 prepares the
+    // report, writes nothing and fails so.
     bool PrintReports(TVizeroPrintDataModule& module) override;
     std::string errorString() const override { return error_; }
 

@@ -43,5 +43,7 @@ inline constexpr std::string_view kPreviewClose = "Закрыть";
 // Outputs that cannot be made here; the reason follows kOutputFailed.
 inline constexpr std::string_view kNoDisplayForPreview = "предварительный просмотр невозможен: нет экрана";
 inline constexpr std::string_view kNoPrinterToPrint = "печать невозможна: в системе нет принтера";
+// An export format no filter writes; the format's number and the file's name follow.
+inline constexpr std::string_view kUnknownExportFormat = "экспорт невозможен: неизвестный формат экспорта ";
 
 }  // namespace printing::texts

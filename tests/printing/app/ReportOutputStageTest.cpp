@@ -1,7 +1,7 @@
 // The output stage: the printer record chooses the printer, the report goes to the printer
 // or the preview as the job asks; every export format writes the job's report to the job's
 // path (format 1 as PDF with the organisation's name from the registry as its author), a
-// format above 6 nothing; the title and end RTF files are read only for the outputs that
+// format above 6 nothing and fails so; the title and end RTF files are read only for the outputs that
 // show them, and print in their bands; a failed output is reported and leaves no file.
 
 #include "printing/app/ReportOutputStage.h"
@@ -159,7 +159,7 @@ TEST_F(ReportOutputStageTest, AFailedExportIsReportedAndLeavesNothing) {
     EXPECT_FALSE(stage.PrintReports(m));
 }
 
-TEST_F(ReportOutputStageTest, EveryExportFormatWritesItsFileAndAFormatAboveSixNothing) {
+TEST_F(ReportOutputStageTest, EveryExportFormatWritesItsFileAndAFormatAboveSixFailsWritingNothing) {
     struct Case {
         std::uint8_t format;
         const char* name;
@@ -183,9 +183,14 @@ TEST_F(ReportOutputStageTest, EveryExportFormatWritesItsFileAndAFormatAboveSixNo
     // Six files and the HTML pages' folder.
     EXPECT_EQ(filesIn(folder.path()), 7u);
 
+    // A format no filter writes: nothing written, and the job fails saying so.
     const std::string path = folder.file("a.out");
-    load(7, path);
-    EXPECT_TRUE(stage.PrintReports(m));
+    for (const std::uint8_t format : {7, 9, 255}) {
+        load(format, path);
+        EXPECT_FALSE(stage.PrintReports(m));
+        EXPECT_EQ(stage.errorString(), std::string(texts::kUnknownExportFormat) + std::to_string(format) + ", файл \"" +
+                                           path + "\" не записан");
+    }
     load(1, path, 0);  // a preview naming format 1 exports nothing
     EXPECT_TRUE(stage.PrintReports(m));
     EXPECT_FALSE(std::filesystem::exists(path));
