@@ -228,3 +228,34 @@ TEST(OdsExport, APackageOfOneSheetPerPageWithFillsThatLibreOfficeReads) {
         std::erase(t, '\t');
     EXPECT_EQ(texts, expected);
 }
+
+TEST(OdsExport, TheTitleGradientIsAPngPictureOfThePackageThatLibreOfficeLoads) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (std::uint8_t kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        const std::string path = dir.file("градиент " + std::to_string(kind) + ".ods");
+        ASSERT_TRUE(ExportOds(testsupport::PreparedSampleReport(kind, 3, 5), path).ok());
+        const std::vector<std::string> check = exportCheck("ods", path);
+        EXPECT_THAT(check, Contains("part Pictures/gradient1.png"));
+        // On the first sheet, a picture of the gradient's pixels; the only picture of the report.
+        const auto sheet1 = std::find(check.begin(), check.end(), "sheet Страница 1");
+        ASSERT_NE(sheet1, check.end());
+        ASSERT_NE(sheet1 + 1, check.end());
+        EXPECT_EQ(sheet1[1].rfind("picture Pictures/gradient1.png 679x26 ", 0), 0u) << sheet1[1];
+        EXPECT_EQ(
+            std::count_if(check.begin(), check.end(), [](const std::string& l) { return l.rfind("picture ", 0) == 0; }),
+            1);
+        paths.push_back(path);
+    }
+    // LibreOffice opens each and keeps the picture when it saves the sheet again.
+    const std::string outDir = dir.file("lo");
+    const std::string out = libreOfficeConverted(paths, dir.path(), "ods", outDir);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const std::string saved = outDir + "/" + std::filesystem::path(path).filename().string();
+        const std::vector<std::string> pictures = exportCheck("pictures", saved);
+        ASSERT_EQ(pictures.size(), 1u) << out;
+        EXPECT_NE(pictures[0].find(" 679x26"), std::string::npos) << pictures[0];
+    }
+}

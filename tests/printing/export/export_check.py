@@ -152,8 +152,19 @@ def check_ods(path):
             props = st.find(style + "table-cell-properties")
             if props is not None:
                 backgrounds[st.get(style + "name")] = props.get(fo + "background-color", "none")
+        draw = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
+        svg = "{urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0}"
+        xlink = "{http://www.w3.org/1999/xlink}"
         for sheet in content.iter(table + "table"):
             print("sheet " + sheet.get(table + "name"))
+            for frame in sheet.iter(draw + "frame"):
+                for image in frame.iter(draw + "image"):
+                    href = image.get(xlink + "href")
+                    if href not in z.namelist():
+                        fail("picture %s is not in the package" % href)
+                    width, height = png_bytes_size(z.read(href), href)
+                    print("picture %s %dx%d %sx%s %s" % (href, width, height, frame.get(svg + "width"),
+                                                         frame.get(svg + "height"), frame.get(svg + "x")))
             for cell in sheet.iter(table + "table-cell"):
                 paragraphs = [odf_text(p, text) for p in cell.iter(text + "p")]
                 if paragraphs:
@@ -202,6 +213,14 @@ def dump_rtf(path):
     parser.flush()
 
 
+def dump_pictures(path):
+    with zipfile.ZipFile(path) as z:
+        for name in z.namelist():
+            if name.startswith("Pictures/"):
+                width, height = png_bytes_size(z.read(name), name)
+                print("picture %s %dx%d" % (name, width, height))
+
+
 def dump_csv(path):
     import csv
     with open(path, newline="", encoding="utf-8") as f:
@@ -209,6 +228,12 @@ def dump_csv(path):
             for c, value in enumerate(row):
                 if value:
                     print("cell %d %d %s" % (r, c, escaped(value)))
+
+
+def png_bytes_size(data, what):
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        fail("%s is no PNG" % what)
+    return struct.unpack(">II", data[16:24])
 
 
 def png_size(path):
@@ -284,6 +309,8 @@ def main():
         check_ods(path)
     elif kind == "csv":
         dump_csv(path)
+    elif kind == "pictures":
+        dump_pictures(path)
     elif kind == "rtf":
         dump_rtf(path)
     elif kind == "html":
