@@ -28,15 +28,22 @@ bool QtPrinterSystem::Print(const engine::PreparedReport& report, const PrinterC
 
 namespace {
 
-// The preview's print button: the print dialog on the chosen printer, then the pages on
-// the printer, paper and page range the person chose there.
-void printFromPreview(QWidget* parent, const engine::PreparedReport& report, const PrinterChoice& choice) {
+// The preview's print button: the print dialog on the chosen printer, offering the pages of
+// the preview's settings, then the pages on the printer, paper and page range the person
+// chose there.
+void printFromPreview(QWidget* parent, const engine::PreviewModel& preview, const PrinterChoice& choice) {
+    const engine::PreparedReport& report = preview.report();
     QPrinter printer(QPrinter::HighResolution);
     std::string error;
     if (render::SetUpPrinter(printer, choice, error)) {
         printer.setDocName(qs(report.name));
         if (!render::PaperOf(choice) && !report.pages.empty())
             printer.setPageSize(render::PageLayoutOf(report.pages.front().format).pageSize());
+        if (const auto range = preview.PrintRange();
+            range && (range->first > 0 || range->second + 1 < static_cast<int>(report.pages.size()))) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(range->first + 1, range->second + 1);
+        }
         QPrintDialog dialog(&printer, parent);
         dialog.setMinMax(1, static_cast<int>(report.pages.size()));
         if (dialog.exec() != QDialog::Accepted) return;
@@ -53,7 +60,7 @@ bool QtReportPreview::Show(const engine::PreparedReport& report, const PrinterCh
         return false;
     }
     TPreviewForm form(report, choice.printerAvailable);
-    form.setPrintHandler([&] { printFromPreview(&form, form.model().report(), choice); });
+    form.setPrintHandler([&] { printFromPreview(&form, form.model(), choice); });
     form.setReportFiles({SavePreparedReport, LoadPreparedReport});
     form.exec();
     return true;

@@ -39,6 +39,18 @@ inline constexpr std::string_view kPreviewNext = "Следующая стран�
 inline constexpr std::string_view kPreviewLast = "Последняя страница";
 inline constexpr std::string_view kPreviewPageOf = "из ";
 inline constexpr std::string_view kPreviewClose = "Закрыть";
+inline constexpr std::string_view kPreviewNavigator = "Навигатор";
+inline constexpr std::string_view kPreviewPageItem = "Страница ";
+inline constexpr std::string_view kPreviewTools = "Настройки";
+// The preview's page settings, behind its tools button.
+inline constexpr std::string_view kPreviewToolsCaption = "Настройки просмотра";
+inline constexpr std::string_view kPreviewPrintPages = "Страницы для печати";
+inline constexpr std::string_view kPreviewAllPages = "Все";
+inline constexpr std::string_view kPreviewPagesFrom = "С";
+inline constexpr std::string_view kPreviewPagesTo = "по";
+inline constexpr std::string_view kPreviewShowMargins = "Показывать поля страницы";
+inline constexpr std::string_view kPreviewOk = "ОК";
+inline constexpr std::string_view kPreviewCancel = "Отмена";
 
 // Outputs that cannot be made here; the reason follows kOutputFailed.
 inline constexpr std::string_view kNoDisplayForPreview = "предварительный просмотр невозможен: нет экрана";
