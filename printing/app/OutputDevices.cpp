@@ -7,6 +7,7 @@
 
 #include "printing/app/ErrorBox.h"
 #include "printing/app/PreviewForm.h"
+#include "printing/app/ProgressWindow.h"
 #include "printing/export/PreparedReportFile.h"
 #include "printing/job/PrintingTexts.h"
 #include "printing/render/PagePainter.h"
@@ -23,7 +24,10 @@ bool QtPrinterSystem::Print(const engine::PreparedReport& report, const PrinterC
     QPrinter printer(QPrinter::HighResolution);
     if (!render::SetUpPrinter(printer, choice, error)) return false;
     printer.setDocName(qs(report.name));
-    return render::PrintPreparedReport(printer, report, render::PaperOf(choice), error);
+    // Pages handed to the printer cannot be taken back: no cancel.
+    SteadyStopwatch stopwatch;
+    ProgressWindow progress(texts::kProgressPrinting, false, stopwatch);
+    return render::PrintPreparedReport(printer, report, render::PaperOf(choice), error, &progress);
 }
 
 namespace {
@@ -47,7 +51,9 @@ void printFromPreview(QWidget* parent, const engine::PreviewModel& preview, cons
         QPrintDialog dialog(&printer, parent);
         dialog.setMinMax(1, static_cast<int>(report.pages.size()));
         if (dialog.exec() != QDialog::Accepted) return;
-        if (render::PrintPreparedReport(printer, report, printer.pageLayout().pageSize(), error)) return;
+        SteadyStopwatch stopwatch;
+        ProgressWindow progress(texts::kProgressPrinting, false, stopwatch);
+        if (render::PrintPreparedReport(printer, report, printer.pageLayout().pageSize(), error, &progress)) return;
     }
     QMessageBox::critical(parent, qs(texts::kCaptionError), qs(std::string(texts::kOutputFailed) + error));
 }

@@ -52,6 +52,15 @@ inline constexpr std::string_view kPreviewShowMargins = "Показывать п
 inline constexpr std::string_view kPreviewOk = "ОК";
 inline constexpr std::string_view kPreviewCancel = "Отмена";
 
+// The progress window of long work: "<work>: страница n из m".
+inline constexpr std::string_view kProgressPreparing = "Подготовка отчета";
+inline constexpr std::string_view kProgressPrinting = "Печать отчета";
+inline constexpr std::string_view kProgressExporting = "Экспорт отчета";
+inline constexpr std::string_view kProgressPage = "страница ";
+inline constexpr std::string_view kProgressCancel = "Отмена";
+// What a job says when the person cancelled its output.
+inline constexpr std::string_view kOutputCancelled = "вывод отчета отменен, ничего не записано";
+
 // Outputs that cannot be made here; the reason follows kOutputFailed.
 inline constexpr std::string_view kNoDisplayForPreview = "предварительный просмотр невозможен: нет экрана";
 inline constexpr std::string_view kNoPrinterToPrint = "печать невозможна: в системе нет принтера";

@@ -154,13 +154,17 @@ QPageLayout PageLayoutOf(const engine::PageFormat& format, const std::optional<Q
 }
 
 bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
-                const std::optional<QPageSize>& paper) {
+                const std::optional<QPageSize>& paper, engine::WorkProgress* progress) {
     last = std::min(last, report.pages.size());
     if (first >= last) return true;
     device.setPageLayout(PageLayoutOf(report.pages[first].format, paper));
     QPainter painter;
     if (!painter.begin(&device)) return false;
     for (std::size_t i = first; i < last; ++i) {
+        if (progress && !progress->Page(static_cast<int>(i - first + 1), static_cast<int>(last - first))) {
+            painter.end();
+            return false;
+        }
         if (i > first) {
             device.setPageLayout(PageLayoutOf(report.pages[i].format, paper));
             if (!device.newPage()) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "printing/engine/PreparedReport.h"
+#include "printing/engine/WorkProgress.h"
 
 namespace printing::render {
 
@@ -39,7 +40,9 @@ QPageLayout PageLayoutOf(const engine::PageFormat& format, const std::optional<Q
 // Paints pages [first, last) of the report onto a paged device (a PDF writer, a printer),
 // each on its own sheet or on `paper`; a page on a sheet other than its own is fitted to
 // the sheet's printable area. False when the device cannot be painted on or refuses a page.
+// `progress` is told of each page before it is painted; a cancel ends the painting as a
+// failure.
 bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
-                const std::optional<QPageSize>& paper = std::nullopt);
+                const std::optional<QPageSize>& paper = std::nullopt, engine::WorkProgress* progress = nullptr);
 
 }  // namespace printing::render
