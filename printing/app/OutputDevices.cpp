@@ -7,6 +7,7 @@
 
 #include "printing/app/ErrorBox.h"
 #include "printing/app/PreviewForm.h"
+#include "printing/app/ProgressWindow.h"
 #include "printing/export/PreparedReportFile.h"
 #include "printing/job/PrintingTexts.h"
 #include "printing/render/PagePainter.h"
@@ -23,24 +24,36 @@ bool QtPrinterSystem::Print(const engine::PreparedReport& report, const PrinterC
     QPrinter printer(QPrinter::HighResolution);
     if (!render::SetUpPrinter(printer, choice, error)) return false;
     printer.setDocName(qs(report.name));
-    return render::PrintPreparedReport(printer, report, render::PaperOf(choice), error);
+    // Pages handed to the printer cannot be taken back: no cancel.
+    SteadyStopwatch stopwatch;
+    ProgressWindow progress(texts::kProgressPrinting, false, stopwatch);
+    return render::PrintPreparedReport(printer, report, render::PaperOf(choice), error, &progress);
 }
 
 namespace {
 
-// The preview's print button: the print dialog on the chosen printer, then the pages on
-// the printer, paper and page range the person chose there.
-void printFromPreview(QWidget* parent, const engine::PreparedReport& report, const PrinterChoice& choice) {
+// The preview's print button: the print dialog on the chosen printer, offering the pages of
+// the preview's settings, then the pages on the printer, paper and page range the person
+// chose there.
+void printFromPreview(QWidget* parent, const engine::PreviewModel& preview, const PrinterChoice& choice) {
+    const engine::PreparedReport& report = preview.report();
     QPrinter printer(QPrinter::HighResolution);
     std::string error;
     if (render::SetUpPrinter(printer, choice, error)) {
         printer.setDocName(qs(report.name));
         if (!render::PaperOf(choice) && !report.pages.empty())
             printer.setPageSize(render::PageLayoutOf(report.pages.front().format).pageSize());
+        if (const auto range = preview.PrintRange();
+            range && (range->first > 0 || range->second + 1 < static_cast<int>(report.pages.size()))) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(range->first + 1, range->second + 1);
+        }
         QPrintDialog dialog(&printer, parent);
         dialog.setMinMax(1, static_cast<int>(report.pages.size()));
         if (dialog.exec() != QDialog::Accepted) return;
-        if (render::PrintPreparedReport(printer, report, printer.pageLayout().pageSize(), error)) return;
+        SteadyStopwatch stopwatch;
+        ProgressWindow progress(texts::kProgressPrinting, false, stopwatch);
+        if (render::PrintPreparedReport(printer, report, printer.pageLayout().pageSize(), error, &progress)) return;
     }
     QMessageBox::critical(parent, qs(texts::kCaptionError), qs(std::string(texts::kOutputFailed) + error));
 }
@@ -53,7 +66,7 @@ bool QtReportPreview::Show(const engine::PreparedReport& report, const PrinterCh
         return false;
     }
     TPreviewForm form(report, choice.printerAvailable);
-    form.setPrintHandler([&] { printFromPreview(&form, form.model().report(), choice); });
+    form.setPrintHandler([&] { printFromPreview(&form, form.model(), choice); });
     form.setReportFiles({SavePreparedReport, LoadPreparedReport});
     form.exec();
     return true;

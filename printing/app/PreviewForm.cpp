@@ -1,10 +1,14 @@
 #include "printing/app/PreviewForm.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -51,8 +55,22 @@ void PreviewPageView::paintEvent(QPaintEvent*) {
     painter.fillRect(QRectF(0, 0, page->widthUnits() * pixelsPerUnit(), page->heightUnits() * pixelsPerUnit()),
                      Qt::white);
     render::PaintPreparedPageOn(painter, *page);
+    const double k = pixelsPerUnit();
+    if (model_.pageSettings().showMargins) {
+        // The margins as the layout has them, a dashed line inside the sheet's edges.
+        const engine::PageFormat& f = page->format;
+        const double unitsPerMm = engine::kUnitsPerInch / 25.4;
+        const bool turned = f.orientation == engine::Orientation::Landscape;
+        const double left = (turned ? f.topMargin : f.leftMargin) * unitsPerMm;
+        const double top = (turned ? f.rightMargin : f.topMargin) * unitsPerMm;
+        const double right = (turned ? f.bottomMargin : f.rightMargin) * unitsPerMm;
+        const double bottom = (turned ? f.leftMargin : f.bottomMargin) * unitsPerMm;
+        painter.setPen(QPen(Qt::gray, 0, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(left * k, top * k, (page->widthUnits() - left - right) * k,
+                                (page->heightUnits() - top - bottom) * k));
+    }
     if (const auto& match = model_.match(); match && match->page == model_.page()) {
-        const double k = pixelsPerUnit();
         painter.setPen(QPen(Qt::blue, 0));
         painter.setBrush(QColor(0, 0, 255, 40));
         painter.drawRect(QRectF(match->box.left * k, match->box.top * k, match->box.width * k, match->box.height * k));
@@ -122,15 +140,33 @@ TPreviewForm::TPreviewForm(const engine::PreparedReport& report, bool printButto
     bar->addAction(next_);
     bar->addAction(last_);
     bar->addSeparator();
+    navigatorButton_ =
+        addButton("NavigatorB", texts::kPreviewNavigator, QKeySequence(), &TPreviewForm::NavigatorBClick);
+    navigatorButton_->setCheckable(true);
+    navigatorButton_->setChecked(true);
+    bar->addAction(navigatorButton_);
+    bar->addAction(addButton("ToolsB", texts::kPreviewTools, QKeySequence(), &TPreviewForm::ToolsBClick));
+    bar->addSeparator();
     bar->addAction(addButton("CancelB", texts::kPreviewClose, QKeySequence(), &QDialog::reject));
 
-    area_ = new QScrollArea(this);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    navigator_ = new QListWidget(split);
+    navigator_->setObjectName(QStringLiteral("NavigatorL"));
+    navigator_->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(navigator_, &QListWidget::currentRowChanged, this, [this](int row) { NavigatorChange(row); });
+    area_ = new QScrollArea(split);
     area_->setObjectName(QStringLiteral("PageArea"));
     area_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     area_->setBackgroundRole(QPalette::Dark);
     page_ = new PreviewPageView(model_, area_);
     area_->setWidget(page_);
-    layout->addWidget(area_, 1);
+    split->addWidget(navigator_);
+    split->addWidget(area_);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({navigator_->fontMetrics().horizontalAdvance(QStringLiteral("Страница 00000")) + 40, 1});
+    layout->addWidget(split, 1);
+    fillNavigator();
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("StatusL"));
@@ -185,6 +221,7 @@ void TPreviewForm::OpenBClick() {
         return;
     }
     model_.Load(std::move(loaded));
+    fillNavigator();
     pageEdit_->setRange(std::min(1, model_.pageCount()), model_.pageCount());
     pageCount_->setText(qs(texts::kPreviewPageOf) + QString::number(model_.pageCount()));
     status_->clear();
@@ -270,10 +307,89 @@ void TPreviewForm::PageEChange(int number) {
     updateView();
 }
 
+void TPreviewForm::fillNavigator() {
+    const QSignalBlocker block(navigator_);
+    navigator_->clear();
+    for (int p = 1; p <= model_.pageCount(); ++p)
+        navigator_->addItem(qs(texts::kPreviewPageItem) + QString::number(p));
+}
+
+void TPreviewForm::NavigatorBClick() { navigator_->setVisible(navigatorButton_->isChecked()); }
+
+void TPreviewForm::NavigatorChange(int row) {
+    if (row < 0) return;
+    model_.GoTo(row);
+    updateView();
+}
+
+void TPreviewForm::SetPageSettings(const engine::PreviewModel::PageSettings& settings) {
+    model_.SetPageSettings(settings);
+    page_->update();
+}
+
+void TPreviewForm::ToolsBClick() {
+    TPreviewToolsForm tools(model_.pageSettings(), model_.pageCount(), this);
+    if (tools.exec() == QDialog::Accepted) SetPageSettings(tools.settings());
+}
+
+TPreviewToolsForm::TPreviewToolsForm(const engine::PreviewModel::PageSettings& settings, int pageCount, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("PreviewToolsForm"));
+    setWindowTitle(qs(texts::kPreviewToolsCaption));
+    setModal(true);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(qs(texts::kPreviewPrintPages), this), 0, 0, 1, 4);
+    allPages_ = new QRadioButton(qs(texts::kPreviewAllPages), this);
+    allPages_->setObjectName(QStringLiteral("AllPagesRB"));
+    somePages_ = new QRadioButton(qs(texts::kPreviewPagesFrom), this);
+    somePages_->setObjectName(QStringLiteral("SomePagesRB"));
+    from_ = new QSpinBox(this);
+    from_->setObjectName(QStringLiteral("FromE"));
+    to_ = new QSpinBox(this);
+    to_->setObjectName(QStringLiteral("ToE"));
+    const int pages = std::max(1, pageCount);
+    for (QSpinBox* box : {from_, to_})
+        box->setRange(1, pages);
+    const bool all = settings.firstPage == 0 && settings.lastPage < 0;
+    (all ? allPages_ : somePages_)->setChecked(true);
+    from_->setValue(settings.firstPage + 1);
+    to_->setValue(settings.lastPage < 0 ? pages : settings.lastPage + 1);
+    grid->addWidget(allPages_, 1, 0, 1, 4);
+    grid->addWidget(somePages_, 2, 0);
+    grid->addWidget(from_, 2, 1);
+    grid->addWidget(new QLabel(qs(texts::kPreviewPagesTo), this), 2, 2);
+    grid->addWidget(to_, 2, 3);
+    margins_ = new QCheckBox(qs(texts::kPreviewShowMargins), this);
+    margins_->setObjectName(QStringLiteral("MarginsCB"));
+    margins_->setChecked(settings.showMargins);
+    grid->addWidget(margins_, 3, 0, 1, 4);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(qs(texts::kPreviewOk), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("OkB"));
+    buttons->addButton(qs(texts::kPreviewCancel), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("CancelB"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    grid->addWidget(buttons, 4, 0, 1, 4);
+}
+
+engine::PreviewModel::PageSettings TPreviewToolsForm::settings() const {
+    engine::PreviewModel::PageSettings s;
+    if (somePages_->isChecked()) {
+        s.firstPage = from_->value() - 1;
+        s.lastPage = std::max(from_->value(), to_->value()) - 1;
+    }
+    s.showMargins = margins_->isChecked();
+    return s;
+}
+
 void TPreviewForm::updateView() {
     {
         const QSignalBlocker block(pageEdit_);
         pageEdit_->setValue(model_.page() + 1);
+    }
+    {
+        const QSignalBlocker block(navigator_);
+        navigator_->setCurrentRow(model_.page());
     }
     first_->setEnabled(model_.canGoBack());
     prior_->setEnabled(model_.canGoBack());

@@ -1,12 +1,16 @@
 #pragma once
 // The preview window: the prepared pages one at a time, with print, load and save, zoom,
-// find and page navigation. Maximized and modal; its rules are the PreviewModel's, the
-// window only forwards its buttons and shows the model's state.
+// find, page navigation, the navigator (a list of the pages beside them) and the tools (the
+// page settings). Maximized and modal; its rules are the PreviewModel's, the window only
+// forwards its buttons and shows the model's state.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <functional>
@@ -31,6 +35,21 @@ protected:
 
 private:
     const engine::PreviewModel& model_;
+};
+
+// The tools button's page settings: the pages the print offers, and the margins shown.
+class TPreviewToolsForm : public QDialog {
+public:
+    TPreviewToolsForm(const engine::PreviewModel::PageSettings& settings, int pageCount, QWidget* parent = nullptr);
+    // What the form holds now (pages 0-based).
+    engine::PreviewModel::PageSettings settings() const;
+
+private:
+    QRadioButton* allPages_;
+    QRadioButton* somePages_;
+    QSpinBox* from_;
+    QSpinBox* to_;
+    QCheckBox* margins_;
 };
 
 class TPreviewForm : public QDialog {
@@ -62,6 +81,12 @@ public:
     void NextBClick();
     void LastBClick();
     void PageEChange(int number);
+    // The tools: the page settings in their own modal window.
+    void ToolsBClick();
+    void SetPageSettings(const engine::PreviewModel::PageSettings& settings);
+    // The navigator: shown or hidden by its button; choosing a page there shows it.
+    void NavigatorBClick();
+    void NavigatorChange(int row);
 
 private:
     QAction* addButton(const char* name, std::string_view text, const QKeySequence& key, void (TPreviewForm::*click)());
@@ -69,6 +94,8 @@ private:
     void updateView();
     // The viewport in layout units at zoom 1.
     QSizeF viewportUnits() const;
+    // The navigator's list: a line per page of the report.
+    void fillNavigator();
 
     engine::PreviewModel model_;
     std::function<void()> print_;
@@ -82,6 +109,8 @@ private:
     QLabel* pageCount_ = nullptr;
     QLabel* zoomLabel_ = nullptr;
     QLabel* status_ = nullptr;
+    QListWidget* navigator_ = nullptr;
+    QAction* navigatorButton_ = nullptr;
     QAction* zoomIn_ = nullptr;
     QAction* zoomOut_ = nullptr;
     QAction* first_ = nullptr;

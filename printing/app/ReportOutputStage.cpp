@@ -54,8 +54,11 @@ bool ReportOutputStage::PrintReports(TVizeroPrintDataModule& module) {
 base::Result ReportOutputStage::prepare(TVizeroPrintDataModule& module, engine::PreparedReport& report) const {
     render::QtTextMeasurer measurer;
     std::string error;
-    if (!PrepareWorkReport(module, measurer, clock_, report, error))
-        return base::Result::failure("отчет не построен: " + error);
+    // Stopped, the preparing leaves nothing behind: it may be cancelled.
+    ProgressWindow progress(texts::kProgressPreparing, true, *stopwatch_);
+    if (!PrepareWorkReport(module, measurer, clock_, report, error, &progress))
+        return base::Result::failure(progress.cancelled() ? std::string(texts::kOutputCancelled)
+                                                          : "отчет не построен: " + error);
     return {};
 }
 
@@ -83,10 +86,17 @@ base::Result ReportOutputStage::exportReport(TVizeroPrintDataModule& module) {
     if (p.ExportFormat == exportformat::ExcelWorkbook) return SaveJobWorkbook(excel_, module.Job, p.ExportFileName);
     engine::PreparedReport report;
     if (base::Result prepared = prepare(module, report); !prepared) return prepared;
+    // No filter writes these: nothing is written, and the job says so instead of passing for done.
+    if (p.ExportFormat > exportformat::ExcelWorkbook)
+        return base::Result::failure(std::string(texts::kUnknownExportFormat) + std::to_string(p.ExportFormat) +
+                                     ", файл \"" + p.ExportFileName + "\" не записан");
     if (p.ExportFormat != exportformat::Pdf) return ExportPreparedReport(p.ExportFormat, report, p.ExportFileName);
     if (p.ExportFileName.empty()) return base::Result::failure("не задано имя файла PDF");
     render::PdfExport pdf(render::PdfExportInfo(OrganizationName()));
-    if (!pdf.Write(report, p.ExportFileName)) return base::Result::failure(pdf.errorString());
+    // The file appears only when whole: a cancelled export leaves nothing.
+    ProgressWindow progress(texts::kProgressExporting, true, *stopwatch_);
+    if (!pdf.Write(report, p.ExportFileName, &progress))
+        return base::Result::failure(progress.cancelled() ? std::string(texts::kOutputCancelled) : pdf.errorString());
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "base/Result.h"
 #include "printing/app/OutputDevices.h"
 #include "printing/app/PrintJobLoader.h"
+#include "printing/app/ProgressWindow.h"
 #include "printing/export/ExcelModule.h"
 #include "printing/report/PrinterSettings.h"
 
@@ -31,10 +32,14 @@ public:
     bool ApplyPrinterSettings(TVizeroPrintDataModule& module) override;
     // PrintReports: the title and end blocks the output wants read, then the report printed,
     // previewed (until the preview is closed) or exported in the job's format as the header
-    // asks (a format above 6 prepares the report and writes nothing). False with the reason
-    // when an output failed.
+    // asks. False with the reason when an output failed; a format above 6 prepares the
+    // report, writes nothing and fails so.
     bool PrintReports(TVizeroPrintDataModule& module) override;
     std::string errorString() const override { return error_; }
+
+    // The time the progress windows of preparing and exporting go by (the steady clock
+    // unless set); it outlives the stage.
+    void setStopwatch(Stopwatch& stopwatch) { stopwatch_ = &stopwatch; }
 
     // What ApplyPrinterSettings chose.
     const PrinterChoice& printerChoice() const { return choice_; }
@@ -51,6 +56,8 @@ private:
     PrinterSystem& printers_;
     ReportPreview& preview_;
     const base::Clock& clock_;
+    SteadyStopwatch steady_;
+    Stopwatch* stopwatch_ = &steady_;
     PrinterChoice choice_;
     std::string error_;
 };

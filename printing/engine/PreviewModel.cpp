@@ -63,6 +63,23 @@ void PreviewModel::FitPage(double viewportWidth, double viewportHeight) {
         setZoom(std::min(viewportWidth / p->widthUnits(), viewportHeight / p->heightUnits()));
 }
 
+void PreviewModel::SetPageSettings(PageSettings settings) {
+    const int last = pageCount() - 1;
+    settings.firstPage = std::clamp(settings.firstPage, 0, std::max(0, last));
+    settings.lastPage =
+        settings.lastPage < 0 ? last : std::clamp(settings.lastPage, settings.firstPage, std::max(0, last));
+    if (settings.firstPage == 0 && settings.lastPage >= last) settings.lastPage = -1;
+    settings_ = settings;
+}
+
+std::optional<std::pair<int, int>> PreviewModel::PrintRange() const {
+    const int last = pageCount() - 1;
+    if (last < 0) return std::nullopt;
+    const int first = std::min(settings_.firstPage, last);
+    const int end = settings_.lastPage < 0 ? last : std::clamp(settings_.lastPage, first, last);
+    return std::pair{first, end};
+}
+
 const std::vector<PreviewModel::Line>& PreviewModel::lines() {
     if (linesMade_) return lines_;
     linesMade_ = true;

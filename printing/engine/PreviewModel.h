@@ -50,6 +50,21 @@ public:
     void FitWidth(double viewportWidth);
     void FitPage(double viewportWidth, double viewportHeight);
 
+    // The page settings of the tools button: the pages the preview's print offers (0-based,
+    // inclusive; all of them unless set) and whether the page margins are drawn.
+    struct PageSettings {
+        int firstPage = 0;
+        int lastPage = -1;  // -1: the last page
+        bool showMargins = false;
+        friend bool operator==(const PageSettings&, const PageSettings&) = default;
+    };
+    const PageSettings& pageSettings() const { return settings_; }
+    // The range held within the report (a range that ends before it starts is one page);
+    // a range of every page is stored as "all", so a later report keeps printing whole.
+    void SetPageSettings(PageSettings settings);
+    // The pages to print, 0-based and inclusive, within the report; none for an empty one.
+    std::optional<std::pair<int, int>> PrintRange() const;
+
     // Where a text was found: the page, and the line's box on it (layout units).
     struct Match {
         int page = 0;
@@ -73,6 +88,7 @@ private:
     void setZoom(double zoom);
 
     PreparedReport report_;
+    PageSettings settings_;
     int page_ = 0;
     double zoom_ = 1.0;
     std::vector<Line> lines_;  // every line of the report, in page order; made on the first search

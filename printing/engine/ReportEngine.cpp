@@ -20,6 +20,7 @@ struct PassContext {
     std::string date, time;
     int totalPages = 0;
     char decimalSeparator = '.';
+    WorkProgress* progress = nullptr;
 };
 
 // A prepared band's objects moved down by dy.
@@ -233,9 +234,8 @@ private:
                 PreparedRich r;
                 r.name = rich->name;
                 r.rect = {pageLeft() + rich->left, rich->top, rich->width, rich->height};
-                const double needed =
-                    LayoutRichText(rich->content, rich->fontFamily, rich->width, rich->insetX, rich->insetY, measurer_,
-                                   r.lines);
+                const double needed = LayoutRichText(rich->content, rich->fontFamily, rich->width, rich->insetX,
+                                                     rich->insetY, measurer_, r.lines);
                 if (rich->stretch) r.rect.height = std::max(r.rect.height, needed);
                 out.objects.emplace_back(std::move(r));
             } else if (const auto* g = std::get_if<GradientView>(&object)) {
@@ -267,6 +267,7 @@ private:
 
     void newPage() {
         ++pageNo_;
+        if (ctx_.progress && !ctx_.progress->Page(pageNo_, ctx_.totalPages)) error_ = "preparing was cancelled";
         pages_.push_back(PreparedPage{work_.page.format, {}});
         y_ = MmToUnits(work_.page.format.topMargin);
         bottom_ = work_.page.format.heightUnits() - MmToUnits(work_.page.format.bottomMargin);
@@ -377,6 +378,7 @@ bool ReportEngine::Prepare(const ReportLayout& layout, ReportDataSource& data, P
     ctx.date = base::formatShortDate(ctx.printedAt);
     ctx.time = base::formatTime(ctx.printedAt);
     ctx.decimalSeparator = base::currentLocale().decimalSeparator();
+    ctx.progress = progress_;
 
     ReportLayout work = layout;
     std::vector<PreparedPage> pages;

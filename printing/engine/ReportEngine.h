@@ -11,6 +11,7 @@
 #include "printing/engine/PreparedReport.h"
 #include "printing/engine/ReportDataSource.h"
 #include "printing/engine/TextMeasurer.h"
+#include "printing/engine/WorkProgress.h"
 
 namespace printing::engine {
 
@@ -27,11 +28,14 @@ public:
     // changed: the handlers work on a copy that lives through both passes.
     bool Prepare(const ReportLayout& layout, ReportDataSource& data, PreparedReport& out);
     const std::string& errorString() const { return error_; }
+    // Told of every page begun, in every pass; a cancel stops the preparing as a failure.
+    void SetProgress(WorkProgress* progress) { progress_ = progress; }
 
 private:
     TextMeasurer& measurer_;
     const base::Clock& clock_;
     std::string error_;
+    WorkProgress* progress_ = nullptr;
 };
 
 }  // namespace printing::engine

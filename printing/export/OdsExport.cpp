@@ -5,6 +5,7 @@
 
 #include "base/DayDate.h"
 #include "printing/export/ExportFile.h"
+#include "printing/export/GradientPicture.h"
 #include "printing/export/MarkupText.h"
 #include "printing/export/SheetGrid.h"
 #include "printing/export/ZipPackage.h"
@@ -29,6 +30,9 @@ constexpr const char* kNamespaces =
     " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\""
     " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\""
     " xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
+    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\""
+    " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
     " office:version=\"1.2\"";
 
 std::string inches(double units) { return Decimal(units / kUnitsPerInch, 4) + "in"; }
@@ -118,8 +122,27 @@ private:
     std::string xml_;
 };
 
-std::string sheetXml(const std::string& name, const SheetGrid& grid, Styles& styles) {
-    std::string x = "<table:table table:name=\"" + XmlEscaped(name) + "\">";
+// The package's pictures: path in the package -> PNG.
+using Pictures = std::map<std::string, std::vector<std::uint8_t>>;
+
+// The sheet's gradients as PNG pictures behind its cells, where they lie on the sheet.
+std::string shapesXml(const SheetGrid& grid, Pictures& pictures) {
+    if (grid.pictures.empty()) return {};
+    std::string x = "<table:shapes>";
+    for (const SheetPicture& p : grid.pictures) {
+        const std::string path = "Pictures/gradient" + std::to_string(pictures.size() + 1) + ".png";
+        pictures.emplace(path, GradientPng(p.gradient));
+        x += "<draw:frame draw:name=\"" + XmlEscaped(p.gradient.name) + "\" draw:z-index=\"0\"" +
+             " table:table-background=\"true\" svg:x=\"" + inches(p.x) + "\" svg:y=\"" + inches(p.y) +
+             "\" svg:width=\"" + inches(p.width) + "\" svg:height=\"" + inches(p.height) +
+             "\"><draw:image xlink:href=\"" + path +
+             "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\"/></draw:frame>";
+    }
+    return x + "</table:shapes>";
+}
+
+std::string sheetXml(const std::string& name, const SheetGrid& grid, Styles& styles, Pictures& pictures) {
+    std::string x = "<table:table table:name=\"" + XmlEscaped(name) + "\">" + shapesXml(grid, pictures);
     if (grid.cells.empty())
         return x + "<table:table-column/><table:table-row><table:table-cell/></table:table-row></table:table>";
     for (const double w : grid.columnWidths)
@@ -171,12 +194,13 @@ std::string sheetXml(const std::string& name, const SheetGrid& grid, Styles& sty
     return x + "</table:table>";
 }
 
-std::string contentXml(const PreparedReport& report) {
+std::string contentXml(const PreparedReport& report, Pictures& pictures) {
     Styles styles;
     std::string tables;
     for (std::size_t p = 0; p < report.pages.size(); ++p)
-        tables += sheetXml("Страница " + std::to_string(p + 1), SheetGridOf(std::span(&report.pages[p], 1)), styles);
-    if (tables.empty()) tables = sheetXml("Страница 1", {}, styles);
+        tables += sheetXml("Страница " + std::to_string(p + 1), SheetGridOf(std::span(&report.pages[p], 1)), styles,
+                           pictures);
+    if (tables.empty()) tables = sheetXml("Страница 1", {}, styles, pictures);
     return std::string(kXmlDeclaration) + "<office:document-content" + kNamespaces + "><office:automatic-styles>" +
            styles.xml() + "</office:automatic-styles><office:body><office:spreadsheet>" + tables +
            "</office:spreadsheet></office:body></office:document-content>\n";
@@ -204,7 +228,11 @@ std::string metaXml(const base::DateTimeParts* printed) {
            "</office:meta></office:document-meta>\n";
 }
 
-std::string manifestXml() {
+std::string manifestXml(const Pictures& pictures) {
+    std::string pictureEntries;
+    for (const auto& [path, png] : pictures)
+        pictureEntries +=
+            "<manifest:file-entry manifest:full-path=\"" + path + "\" manifest:media-type=\"image/png\"/>";
     return std::string(kXmlDeclaration) +
            "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\""
            " manifest:version=\"1.2\">"
@@ -213,8 +241,8 @@ std::string manifestXml() {
            "\"/>"
            "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
            "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
-           "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>"
-           "</manifest:manifest>\n";
+           "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>" +
+           pictureEntries + "</manifest:manifest>\n";
 }
 
 }  // namespace
@@ -234,13 +262,18 @@ base::Result BuildOdsPackage(const engine::PreparedReport& report, std::vector<s
     tm.tm_sec = stamp.second;
     tm.tm_isdst = -1;
     const std::time_t modified = std::mktime(&tm);
-    const std::vector<ZipEntry> entries = {
+    Pictures pictures;
+    const std::string content = contentXml(report, pictures);
+    std::vector<ZipEntry> entries = {
         {"mimetype", kMimeType, true},
-        {"META-INF/manifest.xml", manifestXml(), false},
-        {"content.xml", contentXml(report), false},
+        {"META-INF/manifest.xml", manifestXml(pictures), false},
+        {"content.xml", content, false},
         {"styles.xml", stylesXml(), false},
         {"meta.xml", metaXml(dated ? &printed : nullptr), false},
     };
+    // PNG is compressed already.
+    for (const auto& [path, png] : pictures)
+        entries.push_back({path, std::string(png.begin(), png.end()), true});
     return BuildZipArchive(entries, modified, out);
 }
 

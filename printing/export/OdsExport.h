@@ -1,8 +1,9 @@
 #pragma once
 // Export format 5, the OpenDocument spreadsheet: one sheet per page, the cells placed as in
 // the spreadsheet export (SheetGrid) with the objects' fonts, alignment, frames and
-// background colours; page headers and footers left out, no page breaks. The package holds
-// "mimetype" first and uncompressed, the manifest, content, styles and meta.
+// background colours, the gradients as PNG pictures behind them; page headers and footers
+// left out, no page breaks. The package holds "mimetype" first and uncompressed, the
+// manifest, content, styles and meta, and the pictures in Pictures/.
 
 #include <cstdint>
 #include <string>

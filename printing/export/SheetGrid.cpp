@@ -32,8 +32,13 @@ std::string withLineFeeds(const std::string& text) {
     return out;
 }
 
+struct PlacedGradient {
+    const PreparedGradient* gradient;
+    double left, top, right, bottom;
+};
+
 // The bands but page headers and footers, one below the other.
-std::vector<Placed> placedObjects(std::span<const PreparedPage> pages) {
+std::vector<Placed> placedObjects(std::span<const PreparedPage> pages, std::vector<PlacedGradient>& gradients) {
     std::vector<Placed> out;
     double flowTop = 0;
     for (const PreparedPage& page : pages)
@@ -60,6 +65,10 @@ std::vector<Placed> placedObjects(std::span<const PreparedPage> pages) {
                         p.cell.font = r->lines.front().runs.front().font;
                     p.cell.frame.lines = 0;
                     p.cell.wrap = true;
+                } else if (const auto* g = std::get_if<PreparedGradient>(&object)) {
+                    const double top = flowTop + (g->rect.top - band.top);
+                    gradients.push_back({g, g->rect.left, top, g->rect.right(), top + g->rect.height});
+                    continue;
                 } else {
                     continue;
                 }
@@ -110,10 +119,27 @@ std::vector<int> keptIntervals(const std::vector<double>& edges,
     return number;
 }
 
+// Where a position of the flow lies on the sheet: the kept intervals before it, and the part
+// of the one it falls in.
+double sheetOffset(const std::vector<double>& edges, const std::vector<int>& kept, double v) {
+    double at = 0;
+    for (std::size_t i = 0; i + 1 < edges.size(); ++i) {
+        if (kept[i] < 0) continue;
+        if (v >= edges[i + 1]) {
+            at += edges[i + 1] - edges[i];
+        } else {
+            if (v > edges[i]) at += v - edges[i];
+            break;
+        }
+    }
+    return at;
+}
+
 }  // namespace
 
 SheetGrid SheetGridOf(std::span<const PreparedPage> pages) {
-    std::vector<Placed> placed = placedObjects(pages);
+    std::vector<PlacedGradient> gradients;
+    std::vector<Placed> placed = placedObjects(pages, gradients);
     std::vector<double> xs, ys;
     for (const Placed& p : placed) {
         xs.insert(xs.end(), {p.left, p.right});
@@ -131,6 +157,14 @@ SheetGrid SheetGridOf(std::span<const PreparedPage> pages) {
     SheetGrid grid;
     const std::vector<int> columnOf = keptIntervals(xEdges, columnSpans, grid.columnWidths);
     const std::vector<int> rowOf = keptIntervals(yEdges, rowSpans, grid.rowHeights);
+    for (const PlacedGradient& g : gradients) {
+        SheetPicture picture{*g.gradient};
+        picture.x = sheetOffset(xEdges, columnOf, g.left);
+        picture.y = sheetOffset(yEdges, rowOf, g.top);
+        picture.width = sheetOffset(xEdges, columnOf, g.right) - picture.x;
+        picture.height = sheetOffset(yEdges, rowOf, g.bottom) - picture.y;
+        if (picture.width > 0 && picture.height > 0) grid.pictures.push_back(std::move(picture));
+    }
 
     // Which cell each covered grid cell belongs to; an object drawn over another gets the
     // free cell at its corner, or joins its text to the cell already there.

@@ -26,14 +26,22 @@ struct SheetCell {
     bool wrap = false;  // the object broke its text into lines
 };
 
+// A gradient over the sheet, placed where it lies among the cells: layout units from the
+// sheet's top left corner, over the rows and columns kept.
+struct SheetPicture {
+    engine::PreparedGradient gradient;
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
 struct SheetGrid {
     std::vector<double> columnWidths;  // layout units
     std::vector<double> rowHeights;    // layout units
     std::vector<SheetCell> cells;      // in the order the report prints them
+    std::vector<SheetPicture> pictures;
 };
 
-// The grid of these pages. Rich text views become cells of their text; gradients are left
-// out. Objects without text, frame or fill take no place.
+// The grid of these pages. Rich text views become cells of their text; gradients become
+// pictures that take no cells. Objects without text, frame or fill take no place.
 SheetGrid SheetGridOf(std::span<const engine::PreparedPage> pages);
 
 }  // namespace printing

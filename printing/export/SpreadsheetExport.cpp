@@ -1,6 +1,7 @@
 #include "printing/export/SpreadsheetExport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -37,7 +38,7 @@ VerticalAlignment verticalOf(VAlign a) {
     }
 }
 
-int formatOf(WorkbookStyles& styles, const SheetCell& cell) {
+int formatOf(WorkbookStyles& styles, const SheetCell& cell, const std::string& numberFormat) {
     WorkbookFont font;
     font.name = cell.font.family.empty() ? "Arial" : cell.font.family;
     if (toUtf16(font.name).size() > 31) font.name = "Arial";
@@ -56,10 +57,48 @@ int formatOf(WorkbookStyles& styles, const SheetCell& cell) {
         ((lines & frame::Left) ? border::Left : 0) | ((lines & frame::Top) ? border::Top : 0) |
         ((lines & frame::Right) ? border::Right : 0) | ((lines & frame::Bottom) ? border::Bottom : 0));
     if (format.borders != 0) format.borderColour = palette::Nearest(cell.frame.color.rgb());
+    format.numberFormat = numberFormat;
     return styles.formatFor(format);
 }
 
 }  // namespace
+
+std::optional<SheetNumber> SheetNumberOf(std::string_view text) {
+    constexpr std::size_t kMaxDigits = 15;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t at = 0;
+    const char sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? text[at++] : '\0';
+    const std::size_t intStart = at;
+    while (at < text.size() && isDigit(text[at]))
+        ++at;
+    const std::string_view whole = text.substr(intStart, at - intStart);
+    if (whole.empty()) return std::nullopt;
+    const bool point = at < text.size() && (text[at] == ',' || text[at] == '.');
+    std::string_view fraction;
+    if (point) {
+        const std::size_t fracStart = ++at;
+        while (at < text.size() && isDigit(text[at]))
+            ++at;
+        fraction = text.substr(fracStart, at - fracStart);
+    }
+    if (at != text.size()) return std::nullopt;
+    const std::size_t firstSignificant = whole.find_first_not_of('0');
+    const std::size_t significant =
+        (firstSignificant == std::string_view::npos ? 0 : whole.size() - firstSignificant) + fraction.size();
+    if (significant > kMaxDigits) return std::nullopt;
+
+    std::string digits(whole);
+    if (point) digits.append(".").append(fraction);
+    SheetNumber n;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), n.value).ec != std::errc()) return std::nullopt;
+    const bool zero = n.value == 0;
+    if (sign == '-' && !zero) n.value = -n.value;
+    // A plus, or the minus of a zero (which a number cell shows without it), is shown as text.
+    if (sign == '+' || (sign == '-' && zero)) n.format += sign;
+    n.format += std::string(whole.size() > 1 && whole[0] == '0' ? whole.size() : 1, '0');
+    if (point) n.format.append(".").append(fraction.size(), '0');
+    return n;
+}
 
 base::Result BuildSpreadsheetWorkbook(const engine::PreparedReport& report, Workbook& book) {
     const SheetGrid grid = SheetGridOf(report.pages);
@@ -83,12 +122,17 @@ base::Result BuildSpreadsheetWorkbook(const engine::PreparedReport& report, Work
                            static_cast<int>(std::clamp(std::lround(grid.rowHeights[r] * kTwipsPerUnit), 0L,
                                                        static_cast<long>(Worksheet::kMaxRowHeight))));
     for (const SheetCell& cell : grid.cells) {
-        const int format = formatOf(book.styles(), cell);
+        const std::optional<SheetNumber> number = SheetNumberOf(cell.text);
+        const int format = formatOf(book.styles(), cell, number ? number->format : std::string());
         // Every cell of a merged area carries the look, so its frame runs all around.
         for (int r = cell.row; r <= cell.lastRow; ++r)
             for (int c = cell.column; c <= cell.lastColumn; ++c)
                 sheet.setFormat(c, r, format);
-        sheet.setText(cell.column, cell.row, cell.text);
+        // Numbers as numbers, so that sums, sorting and charts work on them.
+        if (number)
+            sheet.setNumber(cell.column, cell.row, number->value);
+        else
+            sheet.setText(cell.column, cell.row, cell.text);
         if (cell.lastRow > cell.row || cell.lastColumn > cell.column)
             sheet.merge(cell.column, cell.row, cell.lastColumn, cell.lastRow);
     }

@@ -39,9 +39,32 @@ inline constexpr std::string_view kPreviewNext = "Следующая стран�
 inline constexpr std::string_view kPreviewLast = "Последняя страница";
 inline constexpr std::string_view kPreviewPageOf = "из ";
 inline constexpr std::string_view kPreviewClose = "Закрыть";
+inline constexpr std::string_view kPreviewNavigator = "Навигатор";
+inline constexpr std::string_view kPreviewPageItem = "Страница ";
+inline constexpr std::string_view kPreviewTools = "Настройки";
+// The preview's page settings, behind its tools button.
+inline constexpr std::string_view kPreviewToolsCaption = "Настройки просмотра";
+inline constexpr std::string_view kPreviewPrintPages = "Страницы для печати";
+inline constexpr std::string_view kPreviewAllPages = "Все";
+inline constexpr std::string_view kPreviewPagesFrom = "С";
+inline constexpr std::string_view kPreviewPagesTo = "по";
+inline constexpr std::string_view kPreviewShowMargins = "Показывать поля страницы";
+inline constexpr std::string_view kPreviewOk = "ОК";
+inline constexpr std::string_view kPreviewCancel = "Отмена";
+
+// The progress window of long work: "<work>: страница n из m".
+inline constexpr std::string_view kProgressPreparing = "Подготовка отчета";
+inline constexpr std::string_view kProgressPrinting = "Печать отчета";
+inline constexpr std::string_view kProgressExporting = "Экспорт отчета";
+inline constexpr std::string_view kProgressPage = "страница ";
+inline constexpr std::string_view kProgressCancel = "Отмена";
+// What a job says when the person cancelled its output.
+inline constexpr std::string_view kOutputCancelled = "вывод отчета отменен, ничего не записано";
 
 // Outputs that cannot be made here; the reason follows kOutputFailed.
 inline constexpr std::string_view kNoDisplayForPreview = "предварительный просмотр невозможен: нет экрана";
 inline constexpr std::string_view kNoPrinterToPrint = "печать невозможна: в системе нет принтера";
+// An export format no filter writes; the format's number and the file's name follow.
+inline constexpr std::string_view kUnknownExportFormat = "экспорт невозможен: неизвестный формат экспорта ";
 
 }  // namespace printing::texts

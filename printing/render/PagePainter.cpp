@@ -2,6 +2,8 @@
 
 #include <QLinearGradient>
 #include <QPaintDevice>
+#include <algorithm>
+#include <cmath>
 
 #include "exchange/PrinterTables.h"
 #include "printing/render/QtTextMeasurer.h"
@@ -106,6 +108,37 @@ void PaintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page) {
     painter.restore();
 }
 
+void PaintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area) {
+    const QPaintDevice* device = painter.device();
+    const double dpiX = device ? device->logicalDpiX() : engine::kUnitsPerInch;
+    const double dpiY = deviceDpi(painter);
+    const double width = page.widthUnits() * dpiX / engine::kUnitsPerInch;
+    const double height = page.heightUnits() * dpiY / engine::kUnitsPerInch;
+    if (width <= 0 || height <= 0 || area.isEmpty()) return;
+    const double k = std::min(area.width() / width, area.height() / height);
+    painter.save();
+    painter.translate(area.center() - QPointF(width * k / 2, height * k / 2));
+    painter.scale(k * dpiX / engine::kUnitsPerInch, k * dpiY / engine::kUnitsPerInch);
+    PaintPreparedPage(painter, page);
+    painter.restore();
+}
+
+QRectF PrintableAreaPixels(const QPageLayout& sheet, int resolution) {
+    // The sheet less the margins the device cannot print on; in full-page mode the layout's
+    // own margins are nought, the device's minimum ones are still known.
+    const QPageLayout printable(sheet.pageSize(), sheet.orientation(), sheet.minimumMargins(), sheet.units());
+    return QRectF(printable.paintRectPixels(resolution));
+}
+
+bool SheetIsThePage(const QPageLayout& sheet, const engine::PageFormat& format) {
+    // Half a millimetre: the sizes of a paper code and of the page's own millimetres.
+    constexpr double kSameMm = 0.5;
+    const QSizeF sheetMm = sheet.fullRect(QPageLayout::Millimeter).size();
+    const double mmPerUnit = 25.4 / engine::kUnitsPerInch;
+    return std::abs(sheetMm.width() - format.widthUnits() * mmPerUnit) < kSameMm &&
+           std::abs(sheetMm.height() - format.heightUnits() * mmPerUnit) < kSameMm;
+}
+
 QPageSize PageSizeOf(std::int16_t devModeCode, double widthMm, double lengthMm) {
     if (const std::optional<exchange::devmode::PaperSize> known = exchange::devmode::PaperOfCode(devModeCode))
         return QPageSize(QSizeF(known->width / 10.0, known->length / 10.0), QPageSize::Millimeter, QString(),
@@ -121,13 +154,17 @@ QPageLayout PageLayoutOf(const engine::PageFormat& format, const std::optional<Q
 }
 
 bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
-                const std::optional<QPageSize>& paper) {
+                const std::optional<QPageSize>& paper, engine::WorkProgress* progress) {
     last = std::min(last, report.pages.size());
     if (first >= last) return true;
     device.setPageLayout(PageLayoutOf(report.pages[first].format, paper));
     QPainter painter;
     if (!painter.begin(&device)) return false;
     for (std::size_t i = first; i < last; ++i) {
+        if (progress && !progress->Page(static_cast<int>(i - first + 1), static_cast<int>(last - first))) {
+            painter.end();
+            return false;
+        }
         if (i > first) {
             device.setPageLayout(PageLayoutOf(report.pages[i].format, paper));
             if (!device.newPage()) {
@@ -135,7 +172,13 @@ bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report,
                 return false;
             }
         }
-        PaintPreparedPageOn(painter, report.pages[i]);
+        // A sheet other than the page's takes the whole page, scaled down or up to what the
+        // device can print on: nothing of it is cut off.
+        const QPageLayout sheet = device.pageLayout();
+        if (SheetIsThePage(sheet, report.pages[i].format))
+            PaintPreparedPageOn(painter, report.pages[i]);
+        else
+            PaintPreparedPageFitted(painter, report.pages[i], PrintableAreaPixels(sheet, device.logicalDpiX()));
     }
     return painter.end();
 }

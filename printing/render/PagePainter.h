@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "printing/engine/PreparedReport.h"
+#include "printing/engine/WorkProgress.h"
 
 namespace printing::render {
 
@@ -21,6 +22,15 @@ void PaintPreparedPage(QPainter& painter, const engine::PreparedPage& page);
 // from the device's top left corner), then paints it.
 void PaintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page);
 
+// Paints the whole page into `area` (device pixels), scaled keeping its proportions and
+// centred there: a page on a sheet other than its own ("fit to page").
+void PaintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area);
+
+// What of the sheet a device can print on, in pixels at `resolution` from the sheet's corner.
+QRectF PrintableAreaPixels(const QPageLayout& sheet, int resolution);
+// Whether the sheet is the page's own (same size as the page, turned as it).
+bool SheetIsThePage(const QPageLayout& sheet, const engine::PageFormat& format);
+
 // The Qt sheet of a paper: the standard sheet of a DEVMODE code the system knows, otherwise
 // the size given (millimetres, portrait).
 QPageSize PageSizeOf(std::int16_t devModeCode, double widthMm, double lengthMm);
@@ -28,9 +38,11 @@ QPageSize PageSizeOf(std::int16_t devModeCode, double widthMm, double lengthMm);
 QPageLayout PageLayoutOf(const engine::PageFormat& format, const std::optional<QPageSize>& paper = std::nullopt);
 
 // Paints pages [first, last) of the report onto a paged device (a PDF writer, a printer),
-// each on its own sheet or on `paper`. False when the device cannot be painted on or
-// refuses a page.
+// each on its own sheet or on `paper`; a page on a sheet other than its own is fitted to
+// the sheet's printable area. False when the device cannot be painted on or refuses a page.
+// `progress` is told of each page before it is painted; a cancel ends the painting as a
+// failure.
 bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
-                const std::optional<QPageSize>& paper = std::nullopt);
+                const std::optional<QPageSize>& paper = std::nullopt, engine::WorkProgress* progress = nullptr);
 
 }  // namespace printing::render

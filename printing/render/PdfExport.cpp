@@ -19,13 +19,14 @@ namespace {
 constexpr int kPdfResolution = 1200;
 
 // Qt's own PDF of the pages, in memory.
-bool paintPdf(const engine::PreparedReport& report, const std::string& creator, QByteArray& out) {
+bool paintPdf(const engine::PreparedReport& report, const std::string& creator, QByteArray& out,
+              engine::WorkProgress* progress) {
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(kPdfResolution);
     writer.setCreator(QString::fromStdString(creator));
-    return PaintPages(writer, report, 0, report.pages.size());
+    return PaintPages(writer, report, 0, report.pages.size(), std::nullopt, progress);
 }
 
 }  // namespace
@@ -34,10 +35,10 @@ PdfDocumentInfo PdfExportInfo(std::string author) {
     return {std::move(author), "VentrixGas PDF Export", "VentrixGas", "VentrixGas"};
 }
 
-bool PdfExport::Write(const engine::PreparedReport& report, const std::string& path) {
+bool PdfExport::Write(const engine::PreparedReport& report, const std::string& path, engine::WorkProgress* progress) {
     error_.clear();
     QByteArray painted;
-    if (!paintPdf(report, info_.creator, painted) || painted.isEmpty()) {
+    if (!paintPdf(report, info_.creator, painted, progress) || painted.isEmpty()) {
         error_ = "не удалось построить страницы PDF";
         return false;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "printing/engine/PreparedReport.h"
+#include "printing/engine/WorkProgress.h"
 
 namespace printing::render {
 
@@ -25,7 +26,8 @@ public:
 
     // False when the file could not be written; errorString() says why, and neither the
     // file nor a temporary one is left behind.
-    bool Write(const engine::PreparedReport& report, const std::string& path);
+    // `progress` is told of each page painted; a cancel writes nothing.
+    bool Write(const engine::PreparedReport& report, const std::string& path, engine::WorkProgress* progress = nullptr);
     const std::string& errorString() const { return error_; }
 
 private:

@@ -83,7 +83,7 @@ bool SetUpPrinter(QPrinter& printer, const PrinterChoice& choice, std::string& e
 }
 
 bool PrintPreparedReport(QPrinter& printer, const engine::PreparedReport& report, const std::optional<QPageSize>& paper,
-                         std::string& error) {
+                         std::string& error, engine::WorkProgress* progress) {
     std::size_t first = 0, last = report.pages.size();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = static_cast<std::size_t>(printer.fromPage() - 1);
@@ -96,7 +96,7 @@ bool PrintPreparedReport(QPrinter& printer, const engine::PreparedReport& report
                                         return page.format.orientation == engine::Orientation::Landscape;
                                     });
     requestOrientation(printer, landscape);
-    if (!PaintPages(printer, report, first, last, paper) || printer.printerState() == QPrinter::Error) {
+    if (!PaintPages(printer, report, first, last, paper, progress) || printer.printerState() == QPrinter::Error) {
         error = "принтер \"" + utf8(printer.printerName()) + "\" не принял страницы отчета";
         return false;
     }

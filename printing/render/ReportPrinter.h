@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "printing/engine/PreparedReport.h"
+#include "printing/engine/WorkProgress.h"
 #include "printing/report/PrinterSettings.h"
 
 namespace printing::render {
@@ -28,6 +29,6 @@ std::optional<QPageSize> PaperOf(const PrinterChoice& choice);
 // (all without one), each turned as it is, on `paper` or on its own sheet. False with the
 // reason when the printer does not take the pages.
 bool PrintPreparedReport(QPrinter& printer, const engine::PreparedReport& report, const std::optional<QPageSize>& paper,
-                         std::string& error);
+                         std::string& error, engine::WorkProgress* progress = nullptr);
 
 }  // namespace printing::render

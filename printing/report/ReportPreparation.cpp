@@ -84,7 +84,7 @@ void ModuleDataSource::BeforePrint(engine::ReportObject& object) {
 }
 
 bool PrepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& measurer, const base::Clock& clock,
-                       engine::PreparedReport& out, std::string& error) {
+                       engine::PreparedReport& out, std::string& error, engine::WorkProgress* progress) {
     if (!module.WorkReport) {
         error = "no report for the job's kind";
         return false;
@@ -97,6 +97,7 @@ bool PrepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& mea
     if (module.WorkReport->PageOrientation) layout->page.format.orientation = *module.WorkReport->PageOrientation;
     ModuleDataSource source(module, *module.WorkReport);
     engine::ReportEngine engine(measurer, clock);
+    engine.SetProgress(progress);
     if (!engine.Prepare(*layout, source, out)) {
         error = engine.errorString();
         return false;

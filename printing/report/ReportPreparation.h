@@ -10,6 +10,7 @@
 #include "printing/engine/PreparedReport.h"
 #include "printing/engine/ReportDataSource.h"
 #include "printing/engine/TextMeasurer.h"
+#include "printing/engine/WorkProgress.h"
 #include "printing/report/VizeroPrintDataModule.h"
 
 namespace printing {
@@ -44,8 +45,8 @@ private:
 
 // Prepares the module's work report (the report of the job's kind) with its stored layout;
 // the title and end blocks are those the module holds (ReadRtfBlocks). False with the
-// reason when there is none or it cannot be prepared.
+// reason when there is none or it cannot be prepared (or the progress was cancelled).
 bool PrepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& measurer, const base::Clock& clock,
-                       engine::PreparedReport& out, std::string& error);
+                       engine::PreparedReport& out, std::string& error, engine::WorkProgress* progress = nullptr);
 
 }  // namespace printing

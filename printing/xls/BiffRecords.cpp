@@ -65,10 +65,11 @@ constexpr std::uint8_t kAtrNumber = 0x04, kAtrFont = 0x08, kAtrAlignment = 0x10,
                        kAtrProtection = 0x80;
 
 void xfBody(BiffStream& s, std::uint16_t fontIndex, std::uint16_t typeAndParent, std::uint8_t alignment,
-            std::uint8_t usedAttributes, std::uint8_t borders = 0, std::uint16_t borderColour = 0) {
+            std::uint8_t usedAttributes, std::uint8_t borders = 0, std::uint16_t borderColour = 0,
+            std::uint16_t numberFormat = 0) {
     s.beginRecord(kXF);
     s.u16(fontIndex);
-    s.u16(0);  // number format: General
+    s.u16(numberFormat);
     s.u16(typeAndParent);
     s.u8(alignment);
     s.u8(0);  // no rotation
@@ -96,7 +97,18 @@ void writeStyleXF(BiffStream& s, std::uint16_t fontIndex, bool fontOnly) {
     xfBody(s, fontIndex, 0xFFF5, 0x20, ignored);
 }
 
-void writeXF(BiffStream& s, std::uint16_t fontIndex, const CellFormat& format) {
+void writeFORMAT(BiffStream& s, std::uint16_t index, const std::u16string& code) {
+    if (code.size() > 255) throw std::length_error("number format too long");
+    s.beginRecord(kFORMAT);
+    s.u16(index);
+    // An XLUnicodeString: a 16-bit character count.
+    s.u16(static_cast<std::uint16_t>(code.size()));
+    s.u8(1);
+    s.characters(code, 0, code.size(), true);
+    s.endRecord();
+}
+
+void writeXF(BiffStream& s, std::uint16_t fontIndex, const CellFormat& format, std::uint16_t numberFormat) {
     const std::uint8_t alignment =
         static_cast<std::uint8_t>(static_cast<unsigned>(format.horizontal) | (format.wrap ? 0x08u : 0u) |
                                   (static_cast<unsigned>(format.vertical) << 4));
@@ -105,7 +117,7 @@ void writeXF(BiffStream& s, std::uint16_t fontIndex, const CellFormat& format) {
     if (format.borders > (border::Left | border::Top | border::Right | border::Bottom) ||
         (format.borders != 0 && (format.borderColour < 8 || format.borderColour > 63)))
         throw std::invalid_argument("border lines or colour outside the palette");
-    xfBody(s, fontIndex, 0x0001, alignment, used, format.borders, format.borderColour);
+    xfBody(s, fontIndex, 0x0001, alignment, used, format.borders, format.borderColour, numberFormat);
 }
 
 void writeSTYLE(BiffStream& s) {

@@ -18,6 +18,7 @@ enum : std::uint16_t {
     kWINDOW1 = 0x003D,
     kFONT = 0x0031,
     kXF = 0x00E0,
+    kFORMAT = 0x041E,
     kSTYLE = 0x0293,
     kBOUNDSHEET = 0x0085,
     kSST = 0x00FC,
@@ -50,9 +51,13 @@ void writeEOF(BiffStream& s);
 void writeCODEPAGE(BiffStream& s);  // 1200: strings are UTF-16
 void writeWINDOW1(BiffStream& s);
 void writeFONT(BiffStream& s, const WorkbookFont& font);
+// The first index of a number format of the workbook's own; lower ones are built in.
+inline constexpr std::uint16_t kFirstOwnNumberFormat = 164;
+void writeFORMAT(BiffStream& s, std::uint16_t index, const std::u16string& code);
 // A style XF (fStyle set, no parent) or a cell XF with parent style XF 0.
 void writeStyleXF(BiffStream& s, std::uint16_t fontIndex, bool fontOnly);
-void writeXF(BiffStream& s, std::uint16_t fontIndex, const CellFormat& format);
+// numberFormat: the index of the format's number format (0: General).
+void writeXF(BiffStream& s, std::uint16_t fontIndex, const CellFormat& format, std::uint16_t numberFormat = 0);
 void writeSTYLE(BiffStream& s);  // the built-in style "Normal" on XF 0
 // Returns the stream offset of the sheet position field, filled in once the sheet is written.
 std::size_t writeBOUNDSHEET(BiffStream& s, const std::u16string& name);

@@ -53,6 +53,8 @@ struct CellFormat {
     bool wrap = false;
     std::uint8_t borders = 0;                     // border:: bits
     std::uint16_t borderColour = palette::Black;  // a palette index 8..63
+    // How a number shows ("0.00", "0."); empty: General.
+    std::string numberFormat;
 
     bool operator==(const CellFormat&) const = default;
 };

@@ -24,12 +24,21 @@ namespace {
 void writeStyles(BiffStream& s, const WorkbookStyles& styles) {
     for (int i = 0; i < styles.fontCount(); ++i)
         biff::writeFONT(s, styles.font(i));
+    // The number formats the cell formats use, each once, numbered from the first own one.
+    std::map<std::string, std::uint16_t> numberFormats;
+    for (int i = 0; i < styles.formatCount(); ++i) {
+        const std::string& code = styles.format(i).numberFormat;
+        if (code.empty() || numberFormats.contains(code)) continue;
+        const auto index = static_cast<std::uint16_t>(biff::kFirstOwnNumberFormat + numberFormats.size());
+        numberFormats.emplace(code, index);
+        biff::writeFORMAT(s, index, toUtf16(code));
+    }
     biff::writeStyleXF(s, 0, false);
     for (int i = 1; i < biff::kFirstCellXf; ++i)
         biff::writeStyleXF(s, 0, true);
     for (int i = 0; i < styles.formatCount(); ++i) {
         const CellFormat& f = styles.format(i);
-        biff::writeXF(s, biffFontIndex(f.font), f);
+        biff::writeXF(s, biffFontIndex(f.font), f, f.numberFormat.empty() ? 0 : numberFormats.at(f.numberFormat));
     }
     biff::writeSTYLE(s);
 }

@@ -31,6 +31,24 @@ std::string PdfText(const std::string& path) {
     return out.status == 0 ? out.text : std::string();
 }
 
+std::optional<std::string> FirstMissingInOrder(const std::string& text, const std::vector<std::string>& lines) {
+    const auto squeezed = [](const std::string& s) {
+        std::string out;
+        for (const char c : s)
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') out += c;
+        return out;
+    };
+    const std::string all = squeezed(text);
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::string wanted = squeezed(line);
+        const std::size_t found = all.find(wanted, at);
+        if (found == std::string::npos) return line;
+        at = found + wanted.size();
+    }
+    return std::nullopt;
+}
+
 std::map<std::string, std::string> PdfInfo(const std::string& path) {
     std::map<std::string, std::string> info;
     const CommandOutput out = RunCommand("pdfinfo -enc UTF-8 " + ShellQuoted(path) + " 2>/dev/null");

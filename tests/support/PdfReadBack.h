@@ -2,7 +2,9 @@
 // Reading a PDF back with poppler's tools: its text and its document information.
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -19,6 +21,10 @@ std::string ShellQuoted(const std::string& path);
 // pdftotext of the whole file (raw: in the order the text was drawn), pages separated by
 // form feeds; empty when it cannot be read.
 std::string PdfText(const std::string& path);
+// The first of `lines` that the text does not hold after the one before it, blanks left
+// out of both (a reader may split a word or join two); none when it holds them all in order.
+std::optional<std::string> FirstMissingInOrder(const std::string& text, const std::vector<std::string>& lines);
+
 // pdfinfo's fields ("Author", "Pages", ...).
 std::map<std::string, std::string> PdfInfo(const std::string& path);
 

@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
+
+#include "tests/support/PdfReadBack.h"
 
 namespace testsupport {
 
@@ -95,6 +99,40 @@ bool FetchCupsDocument(int jobId, const std::string& path) {
     const Ipp response(cupsDoIORequest(CUPS_HTTP_DEFAULT, request, "/", -1, fd));
     ::close(fd);
     return response && cupsLastError() == IPP_STATUS_OK;
+}
+
+bool WaitForQueue(const std::function<bool()>& done) {
+    // A busy queue takes a while; this only bounds a wait that ends as soon as it is over.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+std::optional<CupsJob> WaitForCupsJobWith(const std::string& queue, int after, const std::string& marker,
+                                          const std::string& documentPath, std::string& text) {
+    std::optional<CupsJob> found;
+    WaitForQueue([&] {
+        for (const CupsJob& job : CupsJobsAfter(queue, after)) {
+            if (!FetchCupsDocument(job.id, documentPath)) continue;
+            text = PdfText(documentPath);
+            if (text.find(marker) == std::string::npos) continue;
+            found = job;
+            return true;
+        }
+        return false;
+    });
+    return found;
+}
+
+bool WaitUntilCupsJobCompleted(const std::string& queue, CupsJob& job) {
+    return WaitForQueue([&] {
+        for (const CupsJob& j : CupsJobsAfter(queue, job.id - 1))
+            if (j.id == job.id) job = j;
+        return job.completed;
+    });
 }
 
 std::string CupsPdfOutputFolder() {

@@ -3,6 +3,7 @@
 // options they reached the queue with, the document a job holds, and the PDF the queue
 // wrote for it.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,16 @@ std::vector<CupsJob> CupsJobsAfter(const std::string& queue, int after);
 int LastCupsJobId(const std::string& queue);
 // The document the job holds, as the program sent it, written to `path`.
 bool FetchCupsDocument(int jobId, const std::string& path);
+
+// Waits until `done` says yes, at most as long as a busy queue may take; false when it never did.
+bool WaitForQueue(const std::function<bool()>& done);
+// Waits (boundedly: a busy queue takes a while) for the job of the queue above `after` whose
+// document's text holds `marker`; its document is left at `documentPath` and its text in
+// `text`. None when no such job came.
+std::optional<CupsJob> WaitForCupsJobWith(const std::string& queue, int after, const std::string& marker,
+                                          const std::string& documentPath, std::string& text);
+// Waits, as boundedly, until the backend is done with the job; false when it never was.
+bool WaitUntilCupsJobCompleted(const std::string& queue, CupsJob& job);
 
 // The folder cups-pdf writes this user's PDFs into, as /etc/cups/cups-pdf.conf says.
 std::string CupsPdfOutputFolder();

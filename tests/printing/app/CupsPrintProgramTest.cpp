@@ -36,20 +36,6 @@ std::string printProgram() {
     return std::string(bin ? bin : ".") + "/VentrixPrintDravik";
 }
 
-// A busy queue takes a while; this only bounds a wait that ends as soon as the job is done.
-constexpr auto kQueueBound = std::chrono::seconds(180);
-
-// Waits, at most kQueueBound, until `done` says yes; false when it never did.
-template <typename Done>
-bool waitFor(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + kQueueBound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 }  // namespace
 
 TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
@@ -98,26 +84,12 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
 
     // The job on the queue whose document carries the marker (read while the queue holds it),
     // then the same job once the backend is done with it.
-    CupsJob printed;
     std::string text;
     const std::string document = folder.file("document.pdf");
-    ASSERT_TRUE(waitFor([&] {
-        for (const CupsJob& job : CupsJobsAfter(*queue, before)) {
-            if (!FetchCupsDocument(job.id, document)) continue;
-            text = PdfText(document);
-            if (text.find(marker) == std::string::npos) continue;
-            printed = job;
-            return true;
-        }
-        return false;
-    })) << "no job of this program on "
-        << *queue;
-    ASSERT_TRUE(waitFor([&] {
-        for (const CupsJob& job : CupsJobsAfter(*queue, printed.id - 1))
-            if (job.id == printed.id) printed = job;
-        return printed.completed;
-    })) << "job "
-        << printed.id << " never finished";
+    const std::optional<CupsJob> found = WaitForCupsJobWith(*queue, before, marker, document, text);
+    ASSERT_TRUE(found) << "no job of this program on " << *queue;
+    CupsJob printed = *found;
+    ASSERT_TRUE(WaitUntilCupsJobCompleted(*queue, printed)) << "job " << printed.id << " never finished";
     EXPECT_EQ(printed.name, "CalcGost");
     EXPECT_EQ(printed.copies, 3);
     EXPECT_TRUE(printed.landscape);
@@ -132,7 +104,7 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
 
     // And the queue's backend wrote it out.
     std::string output;
-    ASSERT_TRUE(waitFor([&] { return !(output = CupsPdfOutputOf(printed.id)).empty(); }))
+    ASSERT_TRUE(WaitForQueue([&] { return !(output = CupsPdfOutputOf(printed.id)).empty(); }))
         << "cups-pdf wrote nothing for job " << printed.id << " into " << CupsPdfOutputFolder();
     EXPECT_GE(std::stoi(PdfInfo(output)["Pages"]), 1);
 }

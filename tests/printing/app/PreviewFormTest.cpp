@@ -109,6 +109,69 @@ TEST_F(PreviewFormTest, PageNavigationStaysWithinTheReport) {
     EXPECT_EQ(shownPage(form), 1);
 }
 
+TEST_F(PreviewFormTest, TheNavigatorListsThePagesAndJumpsToThePageChosen) {
+    TPreviewForm form(report, true);
+    form.resize(1000, 700);
+    form.show();
+    QListWidget* navigator = child<QListWidget>(form, "NavigatorL");
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_TRUE(navigator->isVisible());
+    ASSERT_EQ(navigator->count(), static_cast<int>(report.pages.size()));
+    EXPECT_EQ(navigator->item(2)->text(), QString::fromUtf8("Страница 3"));
+    EXPECT_EQ(navigator->currentRow(), 0);
+
+    // Chosen as a person clicks it: the page is shown and the page box follows.
+    navigator->setCurrentItem(navigator->item(2));
+    EXPECT_EQ(form.model().page(), 2);
+    EXPECT_EQ(shownPage(form), 3);
+    EXPECT_TRUE(enabled(form, "PriorB"));
+    // The other buttons move the navigator's mark with the page.
+    ASSERT_TRUE(triggerAction(form, "LastB"));
+    EXPECT_EQ(navigator->currentRow(), static_cast<int>(report.pages.size()) - 1);
+
+    // Its button hides and shows it; the edit button is still absent.
+    ASSERT_TRUE(triggerAction(form, "NavigatorB"));
+    EXPECT_FALSE(navigator->isVisible());
+    ASSERT_TRUE(triggerAction(form, "NavigatorB"));
+    EXPECT_TRUE(navigator->isVisible());
+    EXPECT_EQ(form.findChild<QAction*>("EditB"), nullptr);
+}
+
+TEST_F(PreviewFormTest, TheToolsSetThePagesToPrintAndShowTheMargins) {
+    TPreviewForm form(report, true);
+    ASSERT_NE(form.findChild<QAction*>("ToolsB"), nullptr);
+    const int pages = static_cast<int>(report.pages.size());
+    EXPECT_EQ(form.model().PrintRange(), (std::pair{0, pages - 1}));
+
+    TPreviewToolsForm tools(form.model().pageSettings(), pages);
+    EXPECT_TRUE(child<QRadioButton>(tools, "AllPagesRB")->isChecked());
+    child<QRadioButton>(tools, "SomePagesRB")->setChecked(true);
+    child<QSpinBox>(tools, "FromE")->setValue(2);
+    child<QSpinBox>(tools, "ToE")->setValue(3);
+    child<QCheckBox>(tools, "MarginsCB")->setChecked(true);
+    form.SetPageSettings(tools.settings());
+    EXPECT_EQ(form.model().PrintRange(), (std::pair{1, 2}));
+    EXPECT_TRUE(form.model().pageSettings().showMargins);
+
+    // The margins are drawn: the painted page differs from the one without them.
+    form.resize(1000, 700);
+    form.show();
+    QWidget* view = child<QWidget>(form, "PageView");
+    const QImage withMargins = view->grab().toImage();
+    form.SetPageSettings({});
+    EXPECT_NE(view->grab().toImage(), withMargins);
+
+    // The settings reopen as they were left; a range of every page is "all".
+    TPreviewToolsForm again({1, 2, true}, pages);
+    EXPECT_TRUE(child<QRadioButton>(again, "SomePagesRB")->isChecked());
+    EXPECT_EQ(child<QSpinBox>(again, "FromE")->value(), 2);
+    EXPECT_EQ(child<QSpinBox>(again, "ToE")->value(), 3);
+    form.SetPageSettings({0, pages - 1, false});
+    EXPECT_EQ(form.model().pageSettings().lastPage, -1);
+    form.SetPageSettings({pages + 4, pages + 9, false});
+    EXPECT_EQ(form.model().PrintRange(), (std::pair{pages - 1, pages - 1}));
+}
+
 TEST_F(PreviewFormTest, ZoomScalesThePageByItsSteps) {
     TPreviewForm form(report, true);
     form.resize(1000, 700);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -53,9 +54,9 @@ protected:
         worker.WriteConfig();
         input.printer.anyPrinter = true;
         input.printer.index = 0;
-        // Exports in a format that is prepared and not written: the job reaches the output
-        // stage whatever printers and display the machine has.
-        input.settings.ReportFormat = 7;
+        // Exports the prepared pages: the job reaches the output stage whatever printers and
+        // display the machine has.
+        input.settings.ReportFormat = 0;
         input.settings.ReportPath = folder.file("отчет.fp3");
         const auto c = MakeComponentsJobReport();
         for (std::size_t i = 0; i < 7; ++i) {
@@ -278,6 +279,7 @@ TEST_P(PrintProgramScreens, EveryJobIsTakenBeforeAnyBoxAndNoneWaitsWithoutAPerso
         std::vector<std::uint8_t> report;
         int status;
         bool box;  // an error box for a person
+        std::uint8_t format = 0;
     };
     const Case cases[] = {
         {"150 rows announced", printProgram(), 0, withRowCount(150, 150), 0, false},
@@ -285,7 +287,9 @@ TEST_P(PrintProgramScreens, EveryJobIsTakenBeforeAnyBoxAndNoneWaitsWithoutAPerso
         {"kind 5", printProgram(), 5, ReportStreamBytes(MakeCalcJobReport(2)), 2, false},
         {"a stream cut short", printProgram(), 1, cut, 2, true},
         {"an output that fails", failing, 0, ReportStreamBytes(MakeCalcJobReport(7)), 2, true},
+        {"an export format no filter writes", printProgram(), 0, ReportStreamBytes(MakeCalcJobReport(2)), 2, true, 8},
     };
+    TempDir out;
     exchange::INFORM_PRINTER_DATA printerData = MakePrinterData();
     printerData.PrinterIndex = -2;  // whatever printers this machine has
     const auto printer = printerData.toRecord();
@@ -293,12 +297,12 @@ TEST_P(PrintProgramScreens, EveryJobIsTakenBeforeAnyBoxAndNoneWaitsWithoutAPerso
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         JobPublisher publisher(uniqueMainHandle());
-        // An export beyond the known formats: the report is prepared and nothing written, so
-        // neither a printer nor a window is needed where the job is whole.
+        // An export: neither a printer nor a window is needed where the job is whole.
         exchange::INFORM_PRINT_PROTOCOL header = MakeJobHeader(c.kind);
         header.DoPreview = 0;
         header.DoExport = 1;
-        header.ExportFormat = 7;
+        header.ExportFormat = c.format;
+        header.ExportFileName = out.file(std::string("отчет ") + c.what);
         const std::vector<std::uint8_t> protocol = ProtocolBytes(header, c.report);
         ASSERT_TRUE(publisher.publish(&printerBytes, &protocol));
         ASSERT_EQ(publisher.shared().ProtocolReady, 1);
@@ -316,6 +320,9 @@ TEST_P(PrintProgramScreens, EveryJobIsTakenBeforeAnyBoxAndNoneWaitsWithoutAPerso
             if (!box.empty()) answerErrorBox(env, box);
         }
         EXPECT_EQ(waitBounded(pid), c.status);
+        if (c.format > 6) {
+            EXPECT_FALSE(std::filesystem::exists(header.ExportFileName));
+        }
         EXPECT_EQ(publisher.shared().PrinterDataReady, 0);
         EXPECT_EQ(publisher.shared().ProtocolReady, 0);
     }

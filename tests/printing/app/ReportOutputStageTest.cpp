@@ -1,7 +1,7 @@
 // The output stage: the printer record chooses the printer, the report goes to the printer
 // or the preview as the job asks; every export format writes the job's report to the job's
 // path (format 1 as PDF with the organisation's name from the registry as its author), a
-// format above 6 nothing; the title and end RTF files are read only for the outputs that
+// format above 6 nothing and fails so; the title and end RTF files are read only for the outputs that
 // show them, and print in their bands; a failed output is reported and leaves no file.
 
 #include "printing/app/ReportOutputStage.h"
@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +62,49 @@ public:
     }
     std::string failure;
     std::vector<std::pair<engine::PreparedReport, PrinterChoice>> shown;
+};
+
+// Time that moves on by a step each time it is read: the work lasts as long as the test
+// says. Each restart (each piece of work) takes the next step; the last one stays.
+class SteppingStopwatch : public Stopwatch {
+public:
+    explicit SteppingStopwatch(std::vector<std::chrono::milliseconds> steps) : steps_(std::move(steps)) {}
+    void Restart() override {
+        now_ = {};
+        step_ = steps_.at(std::min(restarts_++, steps_.size() - 1));
+    }
+    std::chrono::milliseconds Elapsed() const override { return now_ += step_; }
+
+private:
+    std::vector<std::chrono::milliseconds> steps_;
+    std::size_t restarts_ = 0;
+    std::chrono::milliseconds step_{};
+    mutable std::chrono::milliseconds now_{};
+};
+
+// The progress windows shown while it lives, with their texts; it cancels them at once
+// when told so, as a person presses the cancel button.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(bool cancel = false) : cancel_(cancel) { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    std::vector<QString> shown;
+    bool cancelOffered = false;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* dialog = qobject_cast<QProgressDialog*>(object);
+        if (dialog && event->type() == QEvent::Show && dialog->objectName() == "ProgressWindow") {
+            shown.push_back(dialog->windowTitle());
+            QPushButton* button = dialog->findChild<QPushButton*>();
+            cancelOffered = button != nullptr;
+            if (cancel_ && button) QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool cancel_;
 };
 
 class ReportOutputStageTest : public ::testing::Test {
@@ -159,7 +205,7 @@ TEST_F(ReportOutputStageTest, AFailedExportIsReportedAndLeavesNothing) {
     EXPECT_FALSE(stage.PrintReports(m));
 }
 
-TEST_F(ReportOutputStageTest, EveryExportFormatWritesItsFileAndAFormatAboveSixNothing) {
+TEST_F(ReportOutputStageTest, EveryExportFormatWritesItsFileAndAFormatAboveSixFailsWritingNothing) {
     struct Case {
         std::uint8_t format;
         const char* name;
@@ -183,9 +229,14 @@ TEST_F(ReportOutputStageTest, EveryExportFormatWritesItsFileAndAFormatAboveSixNo
     // Six files and the HTML pages' folder.
     EXPECT_EQ(filesIn(folder.path()), 7u);
 
+    // A format no filter writes: nothing written, and the job fails saying so.
     const std::string path = folder.file("a.out");
-    load(7, path);
-    EXPECT_TRUE(stage.PrintReports(m));
+    for (const std::uint8_t format : {7, 9, 255}) {
+        load(format, path);
+        EXPECT_FALSE(stage.PrintReports(m));
+        EXPECT_EQ(stage.errorString(), std::string(texts::kUnknownExportFormat) + std::to_string(format) + ", файл \"" +
+                                           path + "\" не записан");
+    }
     load(1, path, 0);  // a preview naming format 1 exports nothing
     EXPECT_TRUE(stage.PrintReports(m));
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -331,4 +382,53 @@ TEST_F(ReportOutputStageTest, TheRtfFilesAreReadOnlyForOutputsThatShowThem) {
     ASSERT_NE(endAt, std::string::npos) << text;
     EXPECT_LT(titleAt, reportAt);
     EXPECT_LT(reportAt, endAt);
+}
+
+TEST_F(ReportOutputStageTest, AProgressWindowShowsOnlyWhenThePreparingLastsMoreThanHalfASecond) {
+    struct Case {
+        std::chrono::milliseconds step;  // how much time passes between two pages
+        bool shown;
+    };
+    for (const Case c : {Case{.step = std::chrono::milliseconds(0), .shown = false},
+                         Case{.step = std::chrono::milliseconds(100), .shown = false},
+                         Case{.step = std::chrono::milliseconds(300), .shown = true}}) {
+        SCOPED_TRACE(c.step.count());
+        SteppingStopwatch stopwatch({c.step});
+        stage.setStopwatch(stopwatch);
+        ProgressWatch watch;
+        load(0, "", 0);  // a preview of a one-page report: two passes, a page each
+        ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
+        EXPECT_EQ(!watch.shown.empty(), c.shown);
+        EXPECT_EQ(preview.shown.size(), 1u);
+        preview.shown.clear();
+        if (c.shown) {
+            EXPECT_TRUE(watch.cancelOffered);
+        }
+    }
+}
+
+TEST_F(ReportOutputStageTest, ACancelledPreparingOrExportOutputsNothingAndSaysSo) {
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* what;
+        std::uint8_t doExport;
+        std::vector<milliseconds> steps;  // of the preparing, then of the export
+    };
+    const Case cases[] = {
+        {.what = "a long preview preparing", .doExport = 0, .steps = {milliseconds(600)}},
+        {.what = "a long export preparing", .doExport = 1, .steps = {milliseconds(600)}},
+        {.what = "a short preparing and a long PDF", .doExport = 1, .steps = {milliseconds(0), milliseconds(600)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteppingStopwatch stopwatch(c.steps);
+        stage.setStopwatch(stopwatch);
+        ProgressWatch watch(true);
+        load(1, folder.file("отмена.pdf"), c.doExport);
+        EXPECT_FALSE(stage.PrintReports(m));
+        EXPECT_EQ(stage.errorString(), texts::kOutputCancelled);
+        EXPECT_EQ(watch.shown.size(), 1u);
+        EXPECT_TRUE(preview.shown.empty());
+        EXPECT_EQ(filesIn(folder.path()), 0u);
+    }
 }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/reports/PrintJob.h"
@@ -277,10 +278,16 @@ TEST_F(ExportProgramTest, EveryKindInEveryFormatIsReadBackByAnIndependentReader)
                 default: texts = cellTexts(exportCheck("xls", path)); break;
             }
             std::string missing;
-            const std::string seen = flattened(texts);
-            EXPECT_TRUE(appearInOrder(seen, f.number == 6 ? workbookParts(kind) : reportParts(kind), &missing))
-                << "missing " << missing << " in\n"
-                << seen;
+            std::string seen = flattened(texts);
+            std::vector<std::string> parts = f.number == 6 ? workbookParts(kind) : reportParts(kind);
+            if (f.number == 4) {
+                // A number cell shows the sheet's decimal separator, whichever the report printed.
+                static const std::regex decimal("([0-9])[.,]([0-9])");
+                seen = std::regex_replace(seen, decimal, "$1,$2");
+                for (std::string& part : parts)
+                    part = std::regex_replace(part, decimal, "$1,$2");
+            }
+            EXPECT_TRUE(appearInOrder(seen, parts, &missing)) << "missing " << missing << " in\n" << seen;
         }
 
     // LibreOffice, once for all the OpenDocument files: every sheet, page after page.

@@ -81,21 +81,28 @@ std::map<int, std::vector<std::string>> cellRows(const std::vector<std::string>&
     return rows;
 }
 
-std::map<std::string, std::map<std::string, std::string>> libreOfficeCsvFiles(const std::vector<std::string>& paths,
-                                                                              const std::string& workDir) {
-    namespace fs = std::filesystem;
-    const std::string outDir = workDir + "lo-csv";
-    fs::create_directories(outDir);
-    // Field separator ',', text delimiter '"', UTF-8, and -1: every sheet into its own file.
-    std::vector<std::string> argv = {
-        "soffice",      "--headless",
-        "--norestore",  "-env:UserInstallation=file://" + workDir + "lo-profile",
-        "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-        "--outdir",     outDir};
+std::string libreOfficeConverted(const std::vector<std::string>& paths, const std::string& workDir,
+                                 const std::string& filter, const std::string& outDir) {
+    std::filesystem::create_directories(outDir);
+    std::vector<std::string> argv = {"env",          "LANG=C.UTF-8",
+                                     "soffice",      "--headless",
+                                     "--norestore",  "-env:UserInstallation=file://" + workDir + "lo-profile",
+                                     "--convert-to", filter,
+                                     "--outdir",     outDir};
     argv.insert(argv.end(), paths.begin(), paths.end());
     int status = 0;
     const std::string out = testsupport::runProgram(argv, &status);
     EXPECT_EQ(status, 0) << out;
+    return out;
+}
+
+std::map<std::string, std::map<std::string, std::string>> libreOfficeCsvFiles(const std::vector<std::string>& paths,
+                                                                              const std::string& workDir) {
+    namespace fs = std::filesystem;
+    const std::string outDir = workDir + "lo-csv";
+    // Field separator ',', text delimiter '"', UTF-8, and -1: every sheet into its own file.
+    const std::string out = libreOfficeConverted(
+        paths, workDir, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1", outDir);
     std::map<std::string, std::map<std::string, std::string>> result;
     for (const std::string& path : paths) {
         const std::string stem = fs::path(path).stem().string() + "-";

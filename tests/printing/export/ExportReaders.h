@@ -19,6 +19,11 @@ std::vector<std::string> htmlTexts(const std::vector<std::string>& lines);
 // The rows of cells of an xls or csv check: row number to the texts of its cells.
 std::map<int, std::vector<std::string>> cellRows(const std::vector<std::string>& lines);
 
+// The files converted by LibreOffice (headless, its profile in workDir) with the filter into
+// outDir; LibreOffice's output. Fails the test when LibreOffice fails.
+std::string libreOfficeConverted(const std::vector<std::string>& paths, const std::string& workDir,
+                                 const std::string& filter, const std::string& outDir);
+
 // Every sheet of every spreadsheet as LibreOffice exports it to CSV, in one call:
 // path -> sheet name -> the CSV file LibreOffice wrote.
 std::map<std::string, std::map<std::string, std::string>> libreOfficeCsvFiles(const std::vector<std::string>& paths,

@@ -49,4 +49,26 @@ inline std::vector<std::string> ReadingOrderLines(const printing::engine::Prepar
     return out;
 }
 
+// Every line of text the painter draws, in the order it draws them (band after band, object
+// after object); lines of blanks left out.
+inline std::vector<std::string> PaintOrderLines(const printing::engine::PreparedReport& report) {
+    using namespace printing::engine;
+    std::vector<std::string> out;
+    const auto add = [&out](const std::string& line) {
+        if (line.find_first_not_of(" \t") != std::string::npos) out.push_back(line);
+    };
+    for (const PreparedPage& page : report.pages)
+        for (const PreparedBand& band : page.bands)
+            for (const PreparedObject& o : band.objects) {
+                if (const auto* t = std::get_if<PreparedText>(&o))
+                    for (const PreparedTextLine& line : t->lines)
+                        add(line.text);
+                else if (const auto* r = std::get_if<PreparedRich>(&o))
+                    for (const PreparedRichLine& line : r->lines)
+                        for (const PreparedRichRun& run : line.runs)
+                            add(run.text);
+            }
+    return out;
+}
+
 }  // namespace testsupport

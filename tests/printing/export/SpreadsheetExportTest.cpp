@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
 
 #include "printing/export/OdsExport.h"
 #include "printing/export/SpreadsheetExport.h"
@@ -43,6 +48,15 @@ std::vector<std::string> sheetTexts(const engine::PreparedReport& report) {
     return out;
 }
 
+// The texts as the number cells show them: a number printed with a decimal point shows the
+// sheet's decimal separator (a comma in the readers' dump).
+std::vector<std::string> numbersWithDecimalCommas(std::vector<std::string> texts) {
+    static const std::regex number(R"([+-]?[0-9]+[.][0-9]*)");
+    for (std::string& t : texts)
+        if (std::regex_match(t, number)) std::replace(t.begin(), t.end(), '.', ',');
+    return texts;
+}
+
 std::size_t countOf(const std::vector<std::string>& texts, const std::string& text) {
     return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
 }
@@ -64,10 +78,86 @@ TEST(SpreadsheetExport, XlrdReadsEveryReportsTextsInReadingOrderOnOneSheet) {
         EXPECT_EQ(
             std::count_if(dump.begin(), dump.end(), [](const std::string& l) { return l.rfind("sheet", 0) == 0; }), 1);
         const std::vector<std::string> texts = cellTexts(dump);
-        EXPECT_EQ(texts, sheetTexts(report));
+        EXPECT_EQ(texts, numbersWithDecimalCommas(sheetTexts(report)));
         // The title's program line once: the page headers of the later pages are left out.
         EXPECT_EQ(countOf(texts, "VentrixDravik 1.2.0.3"), 1u);
     }
+}
+
+TEST(SpreadsheetExport, EveryNumberIsANumberCellShowingItsDigitsAndEveryTextATextCell) {
+    TempDir dir;
+    const std::regex number(R"([+-]?[0-9]+([.,][0-9]*)?)");
+    for (std::uint8_t kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        const std::string path = dir.file("числа " + std::to_string(kind) + ".xls");
+        ASSERT_TRUE(ExportSpreadsheet(testsupport::PreparedSampleReport(kind, 12, 4), path).ok());
+        const std::vector<std::string> dump = exportCheck("xls", path);
+        // xlrd's number cells: (row, column) -> value.
+        std::map<std::pair<int, int>, double> numbers;
+        for (const std::string& line : dump) {
+            if (line.rfind("number ", 0) != 0) continue;
+            std::istringstream in(line.substr(7));
+            int r = 0, c = 0;
+            double v = 0;
+            ASSERT_TRUE(in >> r >> c >> v) << line;
+            numbers[{r, c}] = v;
+        }
+        std::size_t numberTexts = 0;
+        for (const std::string& line : dump) {
+            if (line.rfind("cell ", 0) != 0) continue;
+            std::istringstream in(line.substr(5));
+            int r = 0, c = 0;
+            ASSERT_TRUE(in >> r >> c) << line;
+            std::string text;
+            std::getline(in, text);
+            text = text.substr(1);
+            const bool isNumber = std::regex_match(text, number);
+            numberTexts += isNumber ? 1 : 0;
+            const auto found = numbers.find({r, c});
+            ASSERT_EQ(found != numbers.end(), isNumber) << "\"" << text << "\" at " << r << "," << c;
+            if (isNumber) {
+                std::string point = text;
+                std::replace(point.begin(), point.end(), ',', '.');
+                double value = 0;
+                std::from_chars(point.data(), point.data() + point.size(), value);
+                EXPECT_DOUBLE_EQ(found->second, value) << text;
+            }
+        }
+        // Some of each report's texts are numbers, all of them written as numbers.
+        EXPECT_GT(numberTexts, 0u);
+        EXPECT_EQ(numberTexts, numbers.size());
+    }
+}
+
+TEST(SpreadsheetExport, ATextIsANumberOnlyWhenItIsOneWholeAndTheFormatShowsItsDigits) {
+    struct Row {
+        const char* text;
+        std::optional<SheetNumber> expected;
+    };
+    const Row rows[] = {
+        {.text = "12,5", .expected = SheetNumber{12.5, "0.0"}},
+        {.text = "12.50", .expected = SheetNumber{12.5, "0.00"}},
+        {.text = "-3,25", .expected = SheetNumber{-3.25, "0.00"}},
+        {.text = "+7", .expected = SheetNumber{7, "+0"}},
+        {.text = "10.", .expected = SheetNumber{10, "0."}},
+        {.text = "0,05", .expected = SheetNumber{0.05, "0.00"}},
+        {.text = "007", .expected = SheetNumber{7, "000"}},
+        {.text = "-0,0", .expected = SheetNumber{0, "-0.0"}},
+        {.text = "123456789012345", .expected = SheetNumber{123456789012345.0, "0"}},
+        {.text = "1234567890123456", .expected = std::nullopt},  // beyond what a number cell keeps
+        {.text = "±20", .expected = std::nullopt},
+        {.text = " -", .expected = std::nullopt},
+        {.text = "-", .expected = std::nullopt},
+        {.text = "", .expected = std::nullopt},
+        {.text = ",5", .expected = std::nullopt},
+        {.text = "1 000", .expected = std::nullopt},
+        {.text = "12,5 ", .expected = std::nullopt},
+        {.text = "1,2,3", .expected = std::nullopt},
+        {.text = "1e5", .expected = std::nullopt},
+        {.text = "Компонент 3", .expected = std::nullopt},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(SheetNumberOf(row.text), row.expected) << "\"" << row.text << "\"";
 }
 
 TEST(SpreadsheetExport, ATableRowIsOneRowOfTheSheet) {
@@ -137,4 +227,35 @@ TEST(OdsExport, APackageOfOneSheetPerPageWithFillsThatLibreOfficeReads) {
     for (std::string& t : expected)
         std::erase(t, '\t');
     EXPECT_EQ(texts, expected);
+}
+
+TEST(OdsExport, TheTitleGradientIsAPngPictureOfThePackageThatLibreOfficeLoads) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    for (std::uint8_t kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        const std::string path = dir.file("градиент " + std::to_string(kind) + ".ods");
+        ASSERT_TRUE(ExportOds(testsupport::PreparedSampleReport(kind, 3, 5), path).ok());
+        const std::vector<std::string> check = exportCheck("ods", path);
+        EXPECT_THAT(check, Contains("part Pictures/gradient1.png"));
+        // On the first sheet, a picture of the gradient's pixels; the only picture of the report.
+        const auto sheet1 = std::find(check.begin(), check.end(), "sheet Страница 1");
+        ASSERT_NE(sheet1, check.end());
+        ASSERT_NE(sheet1 + 1, check.end());
+        EXPECT_EQ(sheet1[1].rfind("picture Pictures/gradient1.png 679x26 ", 0), 0u) << sheet1[1];
+        EXPECT_EQ(
+            std::count_if(check.begin(), check.end(), [](const std::string& l) { return l.rfind("picture ", 0) == 0; }),
+            1);
+        paths.push_back(path);
+    }
+    // LibreOffice opens each and keeps the picture when it saves the sheet again.
+    const std::string outDir = dir.file("lo");
+    const std::string out = libreOfficeConverted(paths, dir.path(), "ods", outDir);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const std::string saved = outDir + "/" + std::filesystem::path(path).filename().string();
+        const std::vector<std::string> pictures = exportCheck("pictures", saved);
+        ASSERT_EQ(pictures.size(), 1u) << out;
+        EXPECT_NE(pictures[0].find(" 679x26"), std::string::npos) << pictures[0];
+    }
 }

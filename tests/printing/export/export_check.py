@@ -4,12 +4,18 @@ one fact per line, and fails (exit 1) with the reason on the first fault.
 
 xls <file>   the workbook as xlrd reads it: "sheet <index> <name>", then its cells row by row,
              "cell <row> <col> <text>" (line breaks shown as "\\n"), and "merge <first row>
-             <last row> <first col> <last col>" (inclusive).
+             <last row> <first col> <last col>" (inclusive). A number cell is shown through
+             its number format, with a decimal comma, and told by a line of its own before
+             it: "number <row> <col> <value> <format>".
 ods <file>   the package: "mimetype" first, stored, without extra field; the manifest lists
              every part; every XML part parses strictly. Prints "package ok", the parts, then
-             per sheet "sheet <name>" and its cells with text: "cell <text> bg=<colour or none>".
+             per sheet "sheet <name>", its pictures ("picture <part> <PNG width>x<height>
+             <frame width>x<height> <frame x>", the part must be a PNG of the package) and its
+             cells with text: "cell <text> bg=<colour or none>".
 rtf <file>   what unrtf makes of the file (its HTML output): "text <text>" per piece of text
              in document order, and "picture" for every picture.
+pictures <file>  the PNG pictures a zip package holds under Pictures/: "picture <part>
+             <width>x<height>".
 csv <file>   a CSV file (comma, double quotes, UTF-8) as "cell <row> <col> <text>", empty
              cells left out.
 html <file>  the file a browser opens first, parsed strictly as XML with its declared
@@ -57,10 +63,35 @@ def dump_xls(path):
                 cell = sh.cell(r, c)
                 if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
                     continue
-                value = repr(cell.value) if cell.ctype == xlrd.XL_CELL_NUMBER else escaped(cell.value)
+                if cell.ctype == xlrd.XL_CELL_NUMBER:
+                    code = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+                    print("number %d %d %r %s" % (r, c, cell.value, code))
+                    value = shown_number(cell.value, code)
+                elif cell.ctype == xlrd.XL_CELL_TEXT:
+                    value = escaped(cell.value)
+                else:
+                    fail("cell %d %d of type %d" % (r, c, cell.ctype))
                 print("cell %d %d %s" % (r, c, value))
         for (r1, r2, c1, c2) in sorted(sh.merged_cells):
             print("merge %d %d %d %d" % (r1, r2 - 1, c1, c2 - 1))
+
+
+def shown_number(value, code):
+    """A number as a sheet shows it through the number formats these exports write (a literal
+    sign, zeros before the point, a decimal point and zeros after it), with a decimal comma;
+    any other as Python writes the value."""
+    import re
+    m = re.fullmatch(r"([+-]?)(0+)(?:\.(0*))?", code)
+    if code == "General" or not m:
+        return repr(value)
+    decimals = len(m.group(3)) if m.group(3) is not None else 0
+    digits = "%.*f" % (decimals, abs(value))
+    whole, _, fraction = digits.partition(".")
+    whole = whole.rjust(len(m.group(2)), "0")
+    out = ("-" if value < 0 else "") + m.group(1) + whole
+    if m.group(3) is not None:
+        out += "," + fraction
+    return out
 
 
 def odf_text(element, text):
@@ -121,8 +152,19 @@ def check_ods(path):
             props = st.find(style + "table-cell-properties")
             if props is not None:
                 backgrounds[st.get(style + "name")] = props.get(fo + "background-color", "none")
+        draw = "{urn:oasis:names:tc:opendocument:xmlns:drawing:1.0}"
+        svg = "{urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0}"
+        xlink = "{http://www.w3.org/1999/xlink}"
         for sheet in content.iter(table + "table"):
             print("sheet " + sheet.get(table + "name"))
+            for frame in sheet.iter(draw + "frame"):
+                for image in frame.iter(draw + "image"):
+                    href = image.get(xlink + "href")
+                    if href not in z.namelist():
+                        fail("picture %s is not in the package" % href)
+                    width, height = png_bytes_size(z.read(href), href)
+                    print("picture %s %dx%d %sx%s %s" % (href, width, height, frame.get(svg + "width"),
+                                                         frame.get(svg + "height"), frame.get(svg + "x")))
             for cell in sheet.iter(table + "table-cell"):
                 paragraphs = [odf_text(p, text) for p in cell.iter(text + "p")]
                 if paragraphs:
@@ -171,6 +213,14 @@ def dump_rtf(path):
     parser.flush()
 
 
+def dump_pictures(path):
+    with zipfile.ZipFile(path) as z:
+        for name in z.namelist():
+            if name.startswith("Pictures/"):
+                width, height = png_bytes_size(z.read(name), name)
+                print("picture %s %dx%d" % (name, width, height))
+
+
 def dump_csv(path):
     import csv
     with open(path, newline="", encoding="utf-8") as f:
@@ -178,6 +228,12 @@ def dump_csv(path):
             for c, value in enumerate(row):
                 if value:
                     print("cell %d %d %s" % (r, c, escaped(value)))
+
+
+def png_bytes_size(data, what):
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        fail("%s is no PNG" % what)
+    return struct.unpack(">II", data[16:24])
 
 
 def png_size(path):
@@ -253,6 +309,8 @@ def main():
         check_ods(path)
     elif kind == "csv":
         dump_csv(path)
+    elif kind == "pictures":
+        dump_pictures(path)
     elif kind == "rtf":
         dump_rtf(path)
     elif kind == "html":

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "printing/render/QtTextMeasurer.h"
+#include "printing/report/ReportPreparation.h"
 #include "printing/report/VizeroPrintDataModule.h"
 #include "tests/support/PrintJobBuilder.h"
 
@@ -30,6 +32,16 @@ inline void LoadReportJob(printing::TVizeroPrintDataModule& m, std::uint8_t kind
     m.XMLIsYes = h.DoExport != 0 && h.ExportFormat == printing::kExportSpreadsheetOle;
     m.WorkReport = m.ReportOfKind(kind);
     m.FillReportOfJob();
+}
+
+// The module's work report prepared with Qt's fonts, as the output stage prepares it.
+inline printing::engine::PreparedReport PreparedReportJob(printing::TVizeroPrintDataModule& m,
+                                                          const base::Clock& clock) {
+    printing::render::QtTextMeasurer measurer;
+    printing::engine::PreparedReport report;
+    std::string error;
+    EXPECT_TRUE(printing::PrepareWorkReport(m, measurer, clock, report, error)) << error;
+    return report;
 }
 
 }  // namespace testsupport

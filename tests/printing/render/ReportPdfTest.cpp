@@ -6,18 +6,23 @@
 #include <sys/stat.h>
 
 #include <QImage>
+#include <QPdfWriter>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "base/Clock.h"
+#include "printing/render/PagePainter.h"
 #include "printing/render/PdfExport.h"
 #include "printing/render/QtTextMeasurer.h"
 #include "printing/report/ReportPreparation.h"
 #include "printing/report/layouts/LayoutKit.h"
+#include "tests/printing/export/ReportTexts.h"
 #include "tests/printing/render/ReportJobs.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/PdfReadBack.h"
@@ -63,13 +68,7 @@ std::vector<std::string> Pages(const std::string& text) {
 
 class ReportPdfTest : public ::testing::Test {
 protected:
-    engine::PreparedReport prepare() {
-        render::QtTextMeasurer measurer;
-        engine::PreparedReport report;
-        std::string error;
-        EXPECT_TRUE(PrepareWorkReport(m, measurer, clock, report, error)) << error;
-        return report;
-    }
+    engine::PreparedReport prepare() { return PreparedReportJob(m, clock); }
 
     std::string writePdf(const std::string& name) {
         const engine::PreparedReport report = prepare();
@@ -360,4 +359,67 @@ TEST_F(ReportPdfTest, TextIsDrawnWhereItWasMeasured) {
     // The head "Время" is centred in its cell (578.7, 100 wide).
     const auto [left, right] = box("Время");
     EXPECT_NEAR((left + right) / 2, (75 + 578.7 + 50) * pointsPerUnit, 0.5);
+}
+
+TEST_F(ReportPdfTest, OnASheetOtherThanThePagesEveryPageIsFittedWholeAndCentred) {
+    // A 40-row measurement report and an accuracy report, laid out on A4.
+    struct Case {
+        std::uint8_t kind;
+        QPageSize paper;
+        const char* size;  // pdfinfo's page size of the sheet
+    };
+    const Case cases[] = {
+        {0, QPageSize(QPageSize::Letter), "612 x 792 pts"},
+        {0, QPageSize(QPageSize::A5), "420 x 595 pts"},
+        {2, QPageSize(QPageSize::Letter), "612 x 792 pts"},
+        {2, QPageSize(QPageSize::A5), "420 x 595 pts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " on " + c.paper.name().toStdString());
+        LoadReportJob(
+            m, c.kind,
+            c.kind == 0 ? ReportStreamBytes(MakeCalcJobReport(40)) : ReportStreamBytes(MakeAccuracyJobReport(7)));
+        const engine::PreparedReport report = prepare();
+        ASSERT_FALSE(report.pages.empty());
+        const std::string path = folder.file("sheet.pdf");
+        {
+            QPdfWriter writer(QString::fromStdString(path));
+            writer.setResolution(1200);
+            ASSERT_TRUE(render::PaintPages(writer, report, 0, report.pages.size(), c.paper));
+        }
+        const auto info = PdfInfo(path);
+        EXPECT_EQ(info.at("Page size").substr(0, std::strlen(c.size)), c.size);
+        EXPECT_EQ(info.at("Pages"), std::to_string(report.pages.size()));
+        // Every line of every page, the last rows, columns and page numbers too.
+        const std::optional<std::string> missing = FirstMissingInOrder(PdfText(path), PaintOrderLines(report));
+        EXPECT_FALSE(missing) << "\"" << *missing << "\" is cut off";
+        // Nothing is drawn beyond the sheet: the text's boxes lie within it.
+        const CommandOutput boxes = RunCommand("pdftotext -bbox " + ShellQuoted(path) + " - 2>/dev/null");
+        const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)")re");
+        const QSizeF sheet = c.paper.size(QPageSize::Point);
+        int words = 0;
+        for (auto it = std::sregex_iterator(boxes.text.begin(), boxes.text.end(), word); it != std::sregex_iterator();
+             ++it, ++words) {
+            const auto number = [](const std::string& text) {
+                double v = 0;
+                std::from_chars(text.data(), text.data() + text.size(), v);
+                return v;
+            };
+            EXPECT_LE(number((*it)[3]), sheet.width() + 0.5);
+            EXPECT_LE(number((*it)[4]), sheet.height() + 0.5);
+        }
+        EXPECT_GT(words, 50);
+    }
+}
+
+TEST_F(ReportPdfTest, OnThePagesOwnSheetThePageIsPaintedAsItIs) {
+    LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(7)));
+    const engine::PreparedReport report = prepare();
+    const std::string path = folder.file("a4.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(path));
+        writer.setResolution(1200);
+        ASSERT_TRUE(render::PaintPages(writer, report, 0, report.pages.size(), QPageSize(QPageSize::A4)));
+    }
+    comparePageOne(path, "CalcGost");
 }
