@@ -147,7 +147,6 @@ TEST_F(ViewerWindow, ALongDayLoadsInStepsAndTheWindowAnswersMeanwhile) {
     // The constructor lists the days and reads nothing: the steps come from the event loop.
     EXPECT_TRUE(w.model().loading());
     EXPECT_EQ(events(w)->rowCount(), 0);
-    showAndWait(w);
 
     // At the first rows of the long day the operator presses Down in the day list. The key
     // is taken before the day has been read to its end: yesterday is shown instead.
@@ -160,6 +159,7 @@ TEST_F(ViewerWindow, ALongDayLoadsInStepsAndTheWindowAnswersMeanwhile) {
         keyPosted = true;
         QApplication::postEvent(days(w), new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
     });
+    showAndWait(w);
     ASSERT_TRUE(QTest::qWaitFor([&] { return days(w)->currentRow() == 1; }, kWaitMs));
     ASSERT_TRUE(loaded(w));
     EXPECT_GT(firstDayRows, 0);
