@@ -1,6 +1,6 @@
 #pragma once
-// An instrument's journal as the viewer reads it: its day files, newest first, and the
-// events of one day, decoded by the journal's own reading routines.
+// An instrument's journal as the viewer reads it: its day files, newest first, and what a row
+// of one day's events shows.
 
 #include <cstddef>
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace journalviewer {
 
-// A day file is read whole; a bigger one is refused rather than half shown.
+// A day file is shown whole; a bigger one is refused rather than half shown.
 inline constexpr std::size_t kMaxDayFileBytes = std::size_t{32} << 20;
 
 struct JournalDay {
@@ -39,16 +39,5 @@ std::vector<JournalDay> ListJournalDays(const std::string& folder);
 
 // The date of a day file's name, or false when the name is no day file's.
 bool JournalDayDate(const std::string& fileName, double& date);
-
-// Reads one day file into rows, in the order written. False (rows empty) when the file is
-// missing, unreadable or larger than kMaxDayFileBytes; errorString says which.
-class JournalDayReader {
-public:
-    bool read(const std::string& path, double date, std::vector<JournalRow>& rows);
-    const std::string& errorString() const { return error_; }
-
-private:
-    std::string error_;
-};
 
 }  // namespace journalviewer

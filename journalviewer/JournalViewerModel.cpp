@@ -3,34 +3,63 @@
 #include "journalviewer/ViewerArguments.h"
 #include "journalviewer/ViewerTexts.h"
 
+#include <algorithm>
+
 namespace journalviewer {
 
 JournalViewerModel::JournalViewerModel(const std::string& programFolder, int instrumentIndex)
     : folder_(JournalFolder(programFolder, instrumentIndex)), title_(ViewerTitle(instrumentIndex)) {}
 
-void JournalViewerModel::Refresh() {
+bool JournalViewerModel::Refresh() {
     const std::string before = chosen_ >= 0 ? days_[static_cast<std::size_t>(chosen_)].fileName : std::string();
-    days_ = ListJournalDays(folder_);
-    int choice = days_.empty() ? -1 : 0;
-    for (std::size_t i = 0; i < days_.size(); ++i)
-        if (days_[i].fileName == before) choice = static_cast<int>(i);
-    ChooseDay(choice);
+    std::vector<JournalDay> days = ListJournalDays(folder_);
+    const bool changed = !std::equal(days.begin(), days.end(), days_.begin(), days_.end(),
+                                     [](const JournalDay& a, const JournalDay& b) { return a.fileName == b.fileName; });
+    days_ = std::move(days);
+    const auto kept =
+        std::find_if(days_.begin(), days_.end(), [&](const JournalDay& d) { return d.fileName == before; });
+    if (before.empty() || kept == days_.end()) {
+        ChooseDay(days_.empty() ? -1 : 0);
+        return changed;
+    }
+    chosen_ = static_cast<int>(kept - days_.begin());
+    switch (lines_.Check()) {
+        case JournalDayLines::FileState::Unchanged: break;
+        case JournalDayLines::FileState::Appended: loading_ = true; break;
+        case JournalDayLines::FileState::Replaced: ChooseDay(chosen_); break;
+    }
+    updateStatus();
+    return changed;
 }
 
 void JournalViewerModel::ChooseDay(int index) {
-    rows_.clear();
     if (index < 0 || static_cast<std::size_t>(index) >= days_.size()) {
         chosen_ = -1;
-        status_ = days_.empty() ? std::string(texts::kNoDays) + folder_ : std::string();
-        return;
+        lines_.Close();
+        loading_ = false;
+    } else {
+        chosen_ = index;
+        const JournalDay& day = days_[static_cast<std::size_t>(index)];
+        lines_.Open(folder_ + day.fileName, day.date);
+        loading_ = lines_.isOpen();
     }
-    chosen_ = index;
-    const JournalDay& day = days_[static_cast<std::size_t>(index)];
-    JournalDayReader reader;
-    if (reader.read(folder_ + day.fileName, day.date, rows_))
-        status_ = std::string(texts::kEventCount) + std::to_string(rows_.size());
+    updateStatus();
+}
+
+bool JournalViewerModel::LoadStep() {
+    if (!loading_) return false;
+    loading_ = lines_.ReadStep(stepBytes_) == JournalDayLines::Progress::More;
+    updateStatus();
+    return loading_;
+}
+
+void JournalViewerModel::updateStatus() {
+    if (chosen_ < 0)
+        status_ = days_.empty() ? std::string(texts::kNoDays) + folder_ : std::string();
+    else if (!lines_.errorString().empty())
+        status_ = lines_.errorString();
     else
-        status_ = reader.errorString();
+        status_ = std::string(texts::kEventCount) + std::to_string(lines_.size());
 }
 
 }  // namespace journalviewer

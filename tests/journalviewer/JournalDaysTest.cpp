@@ -1,6 +1,7 @@
 // The viewer's reading of a journal written by the journal writer: every event decoded, the
 // days newest first by their dates, and damaged lines or files shown without harm.
 
+#include "journalviewer/JournalDayLines.h"
 #include "journalviewer/JournalDays.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,10 @@ void PrintTo(const JournalRow& r, std::ostream* os) {
 
 namespace {
 
-// Stamps carry milliseconds; a line keeps the time of day to a few of them, and the viewer
-// shows the second the event happened in.
+// A line keeps the time of day to seven digits, a few milliseconds; the viewer rounds it to
+// the second.
 double at(int year, int month, int day, int hour, int minute, int second) {
-    return dayCountOf(year, month, day, hour, minute, second) + 0.5 / 86400;
+    return dayCountOf(year, month, day, hour, minute, second);
 }
 
 std::vector<std::string> namesOf(const std::vector<JournalDay>& days) {
@@ -57,15 +58,26 @@ protected:
         ASSERT_TRUE(platform::writeWholeFile(folder() + name, bytes.data(), bytes.size()));
     }
 
-    std::vector<JournalRow> read(const std::string& name, double date, bool expectRead = true) {
+    // The whole day read, in steps of stepBytes.
+    std::vector<JournalRow> read(const std::string& name, double date, std::size_t stepBytes = 1 << 20) {
+        lines.Open(folder() + name, date);
+        JournalDayLines::Progress p;
+        while ((p = lines.ReadStep(stepBytes)) == JournalDayLines::Progress::More) {
+        }
+        EXPECT_EQ(p, JournalDayLines::Progress::Done) << lines.errorString();
+        return rowsOf(lines);
+    }
+
+    static std::vector<JournalRow> rowsOf(const JournalDayLines& l) {
         std::vector<JournalRow> rows;
-        EXPECT_EQ(reader.read(folder() + name, date, rows), expectRead) << reader.errorString();
+        for (std::size_t i = 0; i < l.size(); ++i)
+            rows.push_back(l.row(i));
         return rows;
     }
 
     testsupport::TempDir dir;
     testsupport::FixedClockAndLocale env;
-    JournalDayReader reader;
+    JournalDayLines lines;
 };
 
 std::string encoded(std::string cp1251Line) {
@@ -185,7 +197,7 @@ TEST_F(JournalDays, AnEmptyOrMissingFolderHasNoDays) {
 }
 
 TEST_F(JournalDays, DamagedLinesAreShownOrSkippedAndNeverBreakTheDay) {
-    const std::string lines[] = {
+    const std::string written[] = {
         encoded("0.5\t0\t1\t5\t\xCF\xE5\xF7\xE0\xF2\xFC \xEE\xF2\xF7\xE5\xF2\xE0\t") + "\r\n",  // Печать отчета
         encoded("0.5\t0\t1\t") + "\r\n",                                                        // three fields
         "\r\n",                                                                                 // an empty line
@@ -196,36 +208,160 @@ TEST_F(JournalDays, DamagedLinesAreShownOrSkippedAndNeverBreakTheDay) {
         encoded("0.25\t0\t1\t8\t\xCA\xEE\xED\xE5\xF6\t"),               // Конец, unfinished
     };
     std::string bytes;
-    for (const std::string& l : lines)
+    for (const std::string& l : written)
         bytes += l;
     writeRaw("10-3-2021.g_log", bytes);
 
-    const std::vector<JournalRow> rows = read("10-3-2021.g_log", dayCountOf(2021, 3, 10));
-    ASSERT_EQ(rows.size(), 7u);
-    const std::string d = "10.03.2021";
-    EXPECT_EQ(rows[0], (JournalRow{d, "12:00:00", "5", "Печать отчета", false}));
-    EXPECT_EQ(rows[1], (JournalRow{d, "", "", "Поврежденная запись: 0.5 0 1", true}));
-    EXPECT_EQ(rows[2], (JournalRow{d, "00:00:00", "0", "Текст", false}));
-    EXPECT_EQ(rows[3], (JournalRow{d, "00:00:00", "0", "x", false}));
-    EXPECT_EQ(rows[4], (JournalRow{d, "18:00:00", "4", "one", false}));
-    EXPECT_TRUE(rows[5].damaged);
-    EXPECT_EQ(rows[6], (JournalRow{d, "06:00:00", "8", "Конец", false}));
-    for (const JournalRow& r : rows)
-        EXPECT_TRUE(oneLineOfPrintables(r.text)) << r.text;
+    // Read in one step, and in steps that end inside lines, inside CR LF and inside fields.
+    for (const std::size_t step : {std::size_t{1} << 20, std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+        SCOPED_TRACE(step);
+        const std::vector<JournalRow> rows = read("10-3-2021.g_log", dayCountOf(2021, 3, 10), step);
+        ASSERT_EQ(rows.size(), 7u);
+        const std::string d = "10.03.2021";
+        EXPECT_EQ(rows[0], (JournalRow{d, "12:00:00", "5", "Печать отчета", false}));
+        EXPECT_EQ(rows[1], (JournalRow{d, "", "", "Поврежденная запись: 0.5 0 1", true}));
+        EXPECT_EQ(rows[2], (JournalRow{d, "00:00:00", "0", "Текст", false}));
+        EXPECT_EQ(rows[3], (JournalRow{d, "00:00:00", "0", "x", false}));
+        EXPECT_EQ(rows[4], (JournalRow{d, "18:00:00", "4", "one", false}));
+        EXPECT_TRUE(rows[5].damaged);
+        EXPECT_EQ(rows[6], (JournalRow{d, "06:00:00", "8", "Конец", false}));
+        for (const JournalRow& r : rows)
+            EXPECT_TRUE(oneLineOfPrintables(r.text)) << r.text;
+        EXPECT_TRUE(lines.lastLineUnfinished());
+    }
 }
 
 TEST_F(JournalDays, AMissingOrOversizedFileIsRefusedWithItsReason) {
-    std::vector<JournalRow> rows{JournalRow{}};
-    EXPECT_FALSE(reader.read(folder() + "1-3-2021.g_log", 0, rows));
-    EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(reader.errorString(), "Не удалось прочитать файл журнала " + folder() + "1-3-2021.g_log");
+    lines.Open(folder() + "1-3-2021.g_log", 0);
+    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Failed);
+    EXPECT_EQ(lines.size(), 0u);
+    EXPECT_EQ(lines.errorString(), "Не удалось прочитать файл журнала " + folder() + "1-3-2021.g_log");
 
     writeRaw("2-3-2021.g_log", "");
     ASSERT_EQ(::truncate((folder() + "2-3-2021.g_log").c_str(), static_cast<off_t>(kMaxDayFileBytes + 1)), 0);
-    EXPECT_FALSE(reader.read(folder() + "2-3-2021.g_log", 0, rows));
-    EXPECT_EQ(reader.errorString(), "Файл журнала слишком велик: " + folder() + "2-3-2021.g_log");
+    lines.Open(folder() + "2-3-2021.g_log", 0);
+    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Failed);
+    EXPECT_EQ(lines.errorString(), "Файл журнала слишком велик: " + folder() + "2-3-2021.g_log");
 
     writeRaw("3-3-2021.g_log", "");
     EXPECT_TRUE(read("3-3-2021.g_log", 0).empty());
-    EXPECT_EQ(reader.errorString(), "");
+    EXPECT_EQ(lines.errorString(), "");
+
+    // A day that grows beyond the limit while shown is refused too: nothing is left half shown.
+    writeRaw("4-3-2021.g_log", encoded("0.5\t0\t1\t5\tx\t") + "\r\n");
+    EXPECT_EQ(read("4-3-2021.g_log", 0).size(), 1u);
+    ASSERT_EQ(::truncate((folder() + "4-3-2021.g_log").c_str(), static_cast<off_t>(kMaxDayFileBytes + 1)), 0);
+    EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Appended);
+    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Failed);
+    EXPECT_EQ(lines.size(), 0u);
+    EXPECT_EQ(lines.errorString(), "Файл журнала слишком велик: " + folder() + "4-3-2021.g_log");
+}
+
+TEST_F(JournalDays, TheTimeIsTheStoredFractionRoundedToTheSecond) {
+    struct Case {
+        std::string field;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {.field = "0.3333333", .shown = "08:00:00"},  // as the writer stores 08:00:00
+        {.field = "0.3333218", .shown = "07:59:59"},
+        {.field = "0,7499884", .shown = "17:59:59"},
+        {.field = "5.787037E-5", .shown = "00:00:05"},
+        {.field = "0.9999999", .shown = "23:59:59"},  // the last half second stays in the day
+        {.field = "0", .shown = "00:00:00"},
+        {.field = "1.25", .shown = "06:00:00"},
+        {.field = "-0.25", .shown = "06:00:00"},
+        {.field = "1E300", .shown = "00:00:00"},
+    };
+    std::string bytes;
+    for (const Case& c : cases)
+        bytes += encoded(c.field + "\t0\t1\t1\tx\t") + "\r\n";
+    writeRaw("10-3-2021.g_log", bytes);
+    const std::vector<JournalRow> rows = read("10-3-2021.g_log", dayCountOf(2021, 3, 10));
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].time, cases[i].shown) << cases[i].field;
+
+    // Through the writer: every second of a day shows as itself.
+    for (int second = 0; second < 86400; second += 7 * 60 + 13)
+        post(dayCountOf(2021, 3, 11) + second / 86400.0, 1, "x");
+    int second = 0;
+    for (const JournalRow& row : read("11-3-2021.g_log", dayCountOf(2021, 3, 11))) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
+        EXPECT_EQ(row.time, expected);
+        second += 7 * 60 + 13;
+    }
+    EXPECT_GE(second, 86400);
+}
+
+TEST_F(JournalDays, AVeryLongLineShowsItsBeginning) {
+    const std::string longText(3 * kShownTextChars, '\xFF');  // я
+    std::string shown;
+    for (std::size_t i = 0; i < kShownTextChars; ++i)
+        shown += "я";
+    writeRaw("10-3-2021.g_log", encoded("0.5\t0\t1\t5\t" + longText + "\t") + "\r\n" + encoded(longText) + "\r\n");
+    const std::vector<JournalRow> rows = read("10-3-2021.g_log", dayCountOf(2021, 3, 10), 1000);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].text, shown + "…");
+    EXPECT_EQ(rows[1].text, "Поврежденная запись: " + shown + "…");
+}
+
+// The writer appends while the day is shown: only the new bytes are read, the rows read stay
+// as they are; a line caught half written is completed; a file replaced or shortened is no
+// longer the one read.
+TEST_F(JournalDays, AppendedLinesAreReadOnFromWhereTheReadingStopped) {
+    const std::string path = folder() + "10-3-2021.g_log";
+    post(at(2021, 3, 10, 8, 0, 0), 1, "Ручной запуск программы");
+    post(at(2021, 3, 10, 8, 0, 1), 5, "Печать отчета");
+    EXPECT_EQ(read("10-3-2021.g_log", dayCountOf(2021, 3, 10)).size(), 2u);
+    const std::uint64_t generation = lines.generation();
+    EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Unchanged);
+
+    // The first line changed in place (same length) and a line appended: a reader that read
+    // the file again would show the change.
+    platform::FileHandle file;
+    ASSERT_TRUE(file.open(path, platform::FileHandle::Mode::ReadWrite));
+    const std::string changed = encoded("9");  // 0.3333333 becomes 0.9333333
+    ASSERT_TRUE(file.writeAt(2, changed.data(), 1));
+    post(at(2021, 3, 10, 9, 0, 0), 6, "/data/отчет.pdf");
+    EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Appended);
+    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Done);
+    std::vector<JournalRow> rows = rowsOf(lines);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].time, "08:00:00");
+    EXPECT_EQ(rows[2], (JournalRow{"10.03.2021", "09:00:00", "6", "/data/отчет.pdf", false}));
+    EXPECT_EQ(lines.generation(), generation);
+
+    // Half a line, then its rest.
+    const std::string line = encoded("0.5\t0\t1\t7\tExit\t") + "\r\n";
+    const std::int64_t end = file.length();
+    ASSERT_TRUE(file.writeAt(end, line.data(), 10));
+    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Done);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines.lastLineUnfinished());
+    EXPECT_TRUE(lines.row(3).damaged);
+    ASSERT_TRUE(file.writeAt(end + 10, line.data() + 10, line.size() - 10));
+    EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Appended);
+    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Done);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_FALSE(lines.lastLineUnfinished());
+    EXPECT_EQ(lines.row(3).code, "7");
+    EXPECT_EQ(lines.generation(), generation);
+
+    // Shortened: read again.
+    ASSERT_TRUE(file.truncate(end));
+    EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Replaced);
+    // Another file under the name, even a longer one.
+    EXPECT_EQ(read("10-3-2021.g_log", dayCountOf(2021, 3, 10)).size(), 3u);
+    const std::string other = dir.file("other");
+    const std::string bytes = encoded("0.5\t0\t1\t5\tx\t") + "\r\n";
+    std::string many;
+    for (int i = 0; i < 10; ++i)
+        many += bytes;
+    ASSERT_TRUE(platform::writeWholeFile(other, many.data(), many.size()));
+    ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+    EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Replaced);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Replaced);
 }
