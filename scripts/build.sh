@@ -15,5 +15,6 @@ for arg in "$@"; do
     *) echo "build.sh: unknown argument $arg" >&2; exit 2 ;;
   esac
 done
-cmake -S . -B "$dir" "${opts[@]}" >/dev/null
+echo "build.sh: configuring $dir/"
+cmake -S . -B "$dir" "${opts[@]}"
 cmake --build "$dir" -j"$(nproc)"

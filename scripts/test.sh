@@ -3,6 +3,9 @@
 # test. --sanitize: the same under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A machine without a locale (no LANG) gets C.UTF-8, which every system has: the tools the
+# tests start name files and find windows by Cyrillic names.
+[ -n "${LC_ALL:-}${LC_CTYPE:-}${LANG:-}" ] || export LANG=C.UTF-8
 
 scripts/install-deps.sh
 # The print tests print on its queue; without it they are skipped.
