@@ -3,7 +3,8 @@
 // waited for, over an instrument folder of 1,000 chromatograms (the helium set of three
 // parallels, the given one last, among 997 earlier analyses that the parallel search must
 // open and pass over). Wall time per run; the peak resident memory of the program
-// (getrusage RUSAGE_CHILDREN ru_maxrss, in KiB) as a counter. Beside it, its floor: a
+// (getrusage RUSAGE_CHILDREN ru_maxrss, in KiB) as a counter beside its bound of 8 MiB.
+// Beside it, its floor: a
 // process started that reads the same folder's headers with plain reads and ends; the run
 // should stay within twice that ("per_floor"). The program opens the block under the
 // station's real name: end-to-end tests started meanwhile wait for the benchmark to end.
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int kFileCount = 1000;
 constexpr int kInstrument = 0;
+constexpr double kPeakRssBoundKiB = 8 * 1024;
 
 double at(int day, int hour, int minute) {
     double d = 0, t = 0;
@@ -139,6 +141,7 @@ void BM_AutomaticRunOverAThousandChromatograms(benchmark::State& state) {
     rusage usage{};
     ::getrusage(RUSAGE_CHILDREN, &usage);
     state.counters["peak_rss_kib"] = benchmark::Counter(static_cast<double>(usage.ru_maxrss));
+    state.counters["peak_rss_bound_kib"] = benchmark::Counter(kPeakRssBoundKiB);
     state.counters["chromatograms"] = benchmark::Counter(kFileCount);
 }
 BENCHMARK(BM_AutomaticRunOverAThousandChromatograms)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -27,6 +27,7 @@
 #include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/ui/ChromListView.h"
 #include "platform/FileHandle.h"
+#include "tests/support/BinFolder.h"
 #include "tests/support/ChromBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -60,7 +61,7 @@ void makeProgramFolder(const std::string& root) {
     gState.SetAccuracyFolder(root + "accuracy");
     for (const char* f : {"calc", "mix1", "mix2", "mix3", "accuracy"})
         writeFolder(root + f);
-    std::filesystem::copy_file(VENTRIX_PROGRAM, root + "VentrixDravik");
+    testsupport::installMeasurementProgram(root, std::filesystem::path(VENTRIX_PROGRAM).parent_path().string());
 }
 
 // The state file as the benchmark means it: each run's closing rewrites it.

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
         "{\\f1\\fnil\\fcharset0 Arial;}}\r\n{\\colortbl ;\\red0\\green77\\blue187;}\r\n"
         "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
         "\\pard\\sa200\\sl276\\slmult1\\qc\\b\\f0\\fs28\\lang9 \\'d2\\'e8\\'f2\\'f3\\'eb\\b0\\par\r\n"
-        "\\pard\\li720\\ri360\\sb120\\tx1440\\tx2880\\cf1\\i\\f1\\fs22 Caf\\'e9\\tab\\ul x\\ulnone\\line y\\par\r\n}\r\n";
+        "\\pard\\li720\\ri360\\sb120\\tx1440\\tx2880\\cf1\\i\\f1\\fs22 Caf\\'e9\\tab\\ul x\\ulnone\\line "
+        "y\\par\r\n}\r\n";
     const std::string word =
         "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
         "{\\f1\\froman\\fcharset204{\\*\\panose 02020603050405020304}Times New Roman Cyr{\\*\\falt Times};}}"

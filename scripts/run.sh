@@ -9,6 +9,8 @@
 # Other arguments: starts the measurement program with them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A machine without a locale (no LANG) gets C.UTF-8, which every system has.
+[ -n "${LC_ALL:-}${LC_CTYPE:-}${LANG:-}" ] || export LANG=C.UTF-8
 
 scripts/install-deps.sh
 scripts/build.sh

@@ -11,6 +11,7 @@
 #include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/files/StateImage.h"
 #include "platform/FileHandle.h"
+#include "tests/support/BinFolder.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/MethodBuilder.h"
 
@@ -63,8 +64,7 @@ DemoFolder writeDemoFolder(const std::string& folder, const std::string& program
     fs::create_directories(root + "Journals_Dravik");
 
     DemoFolder demo;
-    demo.program = root + "VentrixDravik";
-    fs::copy_file(programSource, demo.program, fs::copy_options::overwrite_existing);
+    demo.program = testsupport::installMeasurementProgram(root, fs::path(programSource).parent_path().string());
 
     // Chromatograms of an earlier demo run carry its verdict: start from a clean folder.
     for (const fs::directory_entry& e : fs::directory_iterator(chroms)) {
@@ -100,8 +100,8 @@ std::string writeWindowDemoFolder(const std::string& folder, const std::string& 
     const std::string root = base::withTrailingSlash(folder);
     const std::string chroms = root + "Chroms/Chrom1/";
     fs::create_directories(chroms);
-    const std::string program = root + "VentrixDravik";
-    fs::copy_file(programSource, program, fs::copy_options::overwrite_existing);
+    const std::string program =
+        testsupport::installMeasurementProgram(root, fs::path(programSource).parent_path().string());
     // The printing program and the journal viewer beside it, so the report and journal
     // commands work in the demo.
     for (const char* companion : {"VentrixPrintDravik", "VentrixJournalGas"}) {

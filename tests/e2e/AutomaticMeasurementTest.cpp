@@ -13,11 +13,13 @@
 #include <functional>
 #include <map>
 
+#include "platform/FileHandle.h"
 #include "tests/e2e/E2eHelpers.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/ChromReadBack.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/ParallelChroms.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/StationRun.h"
 #include "tests/support/TempDir.h"
 
@@ -420,4 +422,29 @@ TEST(AutomaticMeasurement, EachChromatogramIsOpenedOnceAndReplacedOnce) {
             EXPECT_TRUE(hasLine(r, "Результат измерения удовлетворяет требованиям нормативов")) << path;
         }
     }
+}
+
+// The station's run loads no window library: no Qt Gui, Widgets or PrintSupport and no X11,
+// however the run goes. The dynamic loader lists every library it loads (LD_DEBUG), those
+// opened at run time included.
+TEST(AutomaticMeasurement, TheRunLoadsNoWindowLibrary) {
+    StationRun station(e2e::binFolder());
+    const testsupport::CalcSet set = CalcSetBuilder(heliumAt20MinuteSteps()).write(station.chromFolder());
+    testsupport::TempDir trace;
+    {
+        testsupport::ScopedEnv debug("LD_DEBUG", "files");
+        testsupport::ScopedEnv output("LD_DEBUG_OUTPUT", trace.file("loader").c_str());
+        ASSERT_EQ(station.run(kInstrument, true, false, set.sources.paths[2]), 0);
+    }
+    e2e::expectOutcome(station, kInstrument, 2, "");
+
+    std::string loaded;
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(trace.path())) {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(platform::readWholeFile(e.path().string(), bytes, 1 << 24));
+        loaded.append(bytes.begin(), bytes.end());
+    }
+    ASSERT_NE(loaded.find("file=libc.so.6"), std::string::npos) << "the loader listed nothing:\n" << loaded;
+    for (const char* library : {"libQt6Gui", "libQt6Widgets", "libQt6PrintSupport", "libX11", "libxcb"})
+        EXPECT_EQ(loaded.find(std::string("file=") + library), std::string::npos) << library << " loaded:\n" << loaded;
 }

@@ -19,6 +19,7 @@
 #include "platform/ProcessStart.h"
 #include "platform/TopLevelWindows.h"
 #include "tests/e2e/E2eHelpers.h"
+#include "tests/support/BinFolder.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/ChromFolders.h"
 #include "tests/support/JournalFiles.h"
@@ -146,8 +147,7 @@ TEST(MainWindowOnX, StartDriveAndCloseLeaveTheStateAndTheJournal) {
     testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", dir.file("config").c_str());
 
     // The program folder is the temporary folder: the program is copied into it.
-    const std::string exe = dir.file("VentrixDravik");
-    std::filesystem::copy_file(e2e::binFolder() + "/VentrixDravik", exe);
+    const std::string exe = testsupport::installMeasurementProgram(dir.path(), e2e::binFolder());
     const std::string chroms = testsupport::writeListedChroms(dir.file("chroms"), 12);
     StateImage state;
     state.SetDefaults();
@@ -233,9 +233,8 @@ TEST(MainWindowOnX, F9CalculatesAndCtrlJOpensOneJournalViewerThatClosesWithThePr
 
     // The program and the journal viewer side by side in the temporary program folder, with
     // the reference data of three builder-made chromatograms remembered as selected.
-    const std::string exe = dir.file("VentrixDravik");
+    const std::string exe = testsupport::installMeasurementProgram(dir.path(), e2e::binFolder());
     const std::string viewerExe = dir.file("VentrixJournalGas");
-    std::filesystem::copy_file(e2e::binFolder() + "/VentrixDravik", exe);
     std::filesystem::copy_file(e2e::binFolder() + "/VentrixJournalGas", viewerExe);
     const std::string chroms = dir.file("calc") + "/";
     platform::createFolder(chroms);

@@ -13,6 +13,7 @@
 
 #include "platform/FileHandle.h"
 #include "platform/ProcessStart.h"
+#include "tests/support/BinFolder.h"
 #include "tests/support/JournalFiles.h"
 
 namespace testsupport {
@@ -24,8 +25,7 @@ StationRun::StationRun(const std::string& binFolder) {
     // processes (another checkout's suite, a benchmark) wait here instead of replacing it.
     if (blockLock_.acquire(kStationBlockLockName, std::chrono::minutes(10)) != platform::NamedLock::Wait::Taken)
         throw std::runtime_error("the station block stayed in use by another test");
-    exe_ = program_.file("VentrixDravik");
-    fs::copy_file(binFolder + "/VentrixDravik", exe_);
+    exe_ = installMeasurementProgram(program_.path(), binFolder);
     fs::create_directory(program_.file("Journals_Dravik"));
     if (!memory_.create(kStationBlockName, platform::StationBlock::kMinimumSize))
         throw std::runtime_error("cannot create the station block");

@@ -116,11 +116,7 @@ int runProgram(const std::string& exe, std::vector<std::string> args) {
     return WEXITSTATUS(status);
 }
 
-std::string installedProgram(const TempDir& dir) {
-    const std::string exe = dir.file("VentrixDravik");
-    std::filesystem::copy_file(testsupport::binFolder() + "/VentrixDravik", exe);
-    return exe;
-}
+std::string installedProgram(const TempDir& dir) { return testsupport::installMeasurementProgram(dir.path()); }
 
 }  // namespace
 

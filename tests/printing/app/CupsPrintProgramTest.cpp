@@ -107,4 +107,6 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
     ASSERT_TRUE(WaitForQueue([&] { return !(output = CupsPdfOutputOf(printed.id)).empty(); }))
         << "cups-pdf wrote nothing for job " << printed.id << " into " << CupsPdfOutputFolder();
     EXPECT_GE(std::stoi(PdfInfo(output)["Pages"]), 1);
+    // cups-pdf writes into the user's home: the test leaves nothing there.
+    std::filesystem::remove(output);
 }

@@ -24,6 +24,7 @@
 #include "tests/support/PrintJobBuilder.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToolLocale.h"
 #include "tests/support/UniqueNames.h"
 #include "tests/support/XvfbServer.h"
 
@@ -196,11 +197,11 @@ bool stillRunning(pid_t pid) {
     return ::waitpid(pid, &status, WNOHANG) == 0;
 }
 
-// What a command prints; empty when it did not end within the bound (it is then killed).
+// What a tool prints (run in the tools' locale); empty when it did not end within the bound (it is then killed).
 std::string output(std::vector<std::string> args, std::vector<std::string> env) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
-    const pid_t pid = spawn(std::move(args), std::move(env), fds[1]);
+    const pid_t pid = spawn(std::move(args), testsupport::withToolLocale(std::move(env)), fds[1]);
     ::close(fds[1]);
     std::string out;
     const auto deadline = std::chrono::steady_clock::now() + kBound;
@@ -254,9 +255,11 @@ protected:
     std::vector<std::string> environment() const {
         switch (GetParam()) {
             case Screen::X:
-                // Under the leak checker, the session bus of the X platform is not ours.
-                return environmentWith(
-                    {"DISPLAY=" + xvfb->display(), "LSAN_OPTIONS=suppressions=" VENTRIX_LSAN_SYSTEM_SUPPRESSIONS});
+                // Under the leak checker, the session bus of the X platform is not ours. The
+                // tools' locale too: without any, Qt writes the box's old-style title property
+                // (WM_NAME) as Latin-1 text holding UTF-8 bytes, which xdotool cannot match.
+                return testsupport::withToolLocale(environmentWith(
+                    {"DISPLAY=" + xvfb->display(), "LSAN_OPTIONS=suppressions=" VENTRIX_LSAN_SYSTEM_SUPPRESSIONS}));
             case Screen::Offscreen: return environmentWith({"QT_QPA_PLATFORM=offscreen"});
             case Screen::None: return environmentWith({});
         }

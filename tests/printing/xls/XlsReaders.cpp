@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include "tests/support/ToolLocale.h"
 
 namespace printingtest {
 namespace {
@@ -19,7 +22,7 @@ std::string scriptPath() { return (std::filesystem::path(__FILE__).parent_path()
 // Runs a command line built only from our own temp paths; returns its output and status.
 std::string run(const std::string& command, int& status) {
     std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
+    FILE* p = ::popen((std::string("env ") + testsupport::kToolLocale + " " + command).c_str(), "r");
     if (!p) {
         status = -1;
         return out;
