@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (start <= text.size() && doc.paragraphs.size() < 2000) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         RichParagraph& p = doc.paragraphs.emplace_back();
-        if (end > start) p.runs.push_back({text.substr(start, end - start), {}});
+        if (end > start) p.runs.push_back({text.substr(start, end - start), {}, {}});
         start = end + 1;
     }
     ReportLayout layout;

@@ -439,6 +439,14 @@ private:
 
 }  // namespace
 
+// Written out rather than defaulted: a cell holds lines that may hold cells, a loop some
+// compilers do not resolve.
+bool PreparedRichCell::operator==(const PreparedRichCell& o) const {
+    return left == o.left && width == o.width && borderLeft == o.borderLeft && borderTop == o.borderTop &&
+           borderRight == o.borderRight && borderBottom == o.borderBottom && shading == o.shading &&
+           lines == o.lines;
+}
+
 const Rect& RectOf(const PreparedObject& object) {
     return std::visit([](const auto& v) -> const Rect& { return v.rect; }, object);
 }

@@ -173,7 +173,7 @@ FontSpec fontOf(const RichCharFormat& format, const std::string& defaultFamily) 
 
 // A word, a stretch of blanks, a tab or a line break, in the look of its run.
 struct Piece {
-    enum class Kind { Word, Blanks, Tab, Break } kind;
+    enum class Kind { Word, Blanks, Tab, Break, Picture } kind;
     std::string_view text;
     std::size_t font;  // index into the paragraph's fonts
 };
@@ -193,11 +193,17 @@ public:
     explicit PieceReader(const RichParagraph& p) : p_(p) {}
 
     bool Next(Piece& piece) {
-        while (run_ < p_.runs.size() && at_ >= p_.runs[run_].text.size()) {
+        // A picture's run has no text: it is one piece.
+        while (run_ < p_.runs.size() && !p_.runs[run_].picture && at_ >= p_.runs[run_].text.size()) {
             ++run_;
             at_ = 0;
         }
         if (run_ >= p_.runs.size()) return false;
+        if (p_.runs[run_].picture) {
+            piece = {Piece::Kind::Picture, {}, run_++};
+            at_ = 0;
+            return true;
+        }
         const std::string_view t = p_.runs[run_].text;
         const std::size_t i = at_;
         if (t[i] == '\t' || t[i] == '\n') {
@@ -242,6 +248,15 @@ public:
             if (piece.kind == Piece::Kind::Break) {
                 finishLine(top, out, Ending::Break);
                 startLine();
+                continue;
+            }
+            if (piece.kind == Piece::Kind::Picture) {
+                const double w = TwipsToUnits(p_.runs[piece.font].picture->width);
+                if (x_ + w > available() && hasWords_) {
+                    finishLine(top, out, Ending::Wrap);
+                    startLine();
+                }
+                add(piece.kind, {}, piece.font, w);
                 continue;
             }
             if (piece.kind == Piece::Kind::Tab) {
@@ -314,7 +329,7 @@ private:
 
     void add(Piece::Kind kind, std::string text, std::size_t font, double w) {
         placed_.push_back({kind, std::move(text), font, x_, w});
-        if (kind == Piece::Kind::Word) hasWords_ = true;
+        if (kind == Piece::Kind::Word || kind == Piece::Kind::Picture) hasWords_ = true;
         x_ += w;
     }
 
@@ -329,8 +344,13 @@ private:
             descent = std::max(descent, m.descent);
             lh = std::max(lh, m.lineHeight);
         };
-        for (const Placed& p : placed_)
-            measure(p.font);
+        for (const Placed& p : placed_) {
+            // A picture stands on the baseline.
+            if (p.kind == Piece::Kind::Picture)
+                ascent = std::max(ascent, TwipsToUnits(p_.runs[p.font].picture->height));
+            else
+                measure(p.font);
+        }
         // A line without text is as high as the text it stands in.
         if (placed_.empty()) measure(lastFont_);
 
@@ -357,11 +377,15 @@ private:
                 continue;  // the gap is room between words, nothing to draw
             }
             PreparedRichRun* last = line.runs.empty() ? nullptr : &line.runs.back();
-            if (last && last->font == fonts_[p.font] && std::abs(last->x + last->width - x) < 1e-9) {
+            if (p.kind == Piece::Kind::Picture) {
+                const RichPicture& picture = *p_.runs[p.font].picture;
+                line.runs.push_back({{}, fonts_[p.font], x, p.width, picture, TwipsToUnits(picture.height)});
+            } else if (last && !last->picture && last->font == fonts_[p.font] &&
+                       std::abs(last->x + last->width - x) < 1e-9) {
                 last->text += p.text;
                 last->width += p.width;
             } else {
-                line.runs.push_back({p.text, fonts_[p.font], x, p.width});
+                line.runs.push_back({p.text, fonts_[p.font], x, p.width, {}, 0});
             }
         }
         line.height = std::max(lh, ascent + descent);
@@ -391,12 +415,55 @@ private:
 
 }  // namespace
 
-double LayoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
-                      double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out, double maxHeight) {
-    out.clear();
-    double top = insetY;
-    for (const RichParagraph& p : text.paragraphs) {
+namespace {
+
+double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std::string& defaultFamily, double width,
+                        double insetX, double top, double maxHeight, TextMeasurer& measurer,
+                        std::vector<PreparedRichLine>& out);
+
+// A table row: each cell's paragraphs laid out between its edges, less the gap on either
+// side; the row as high as its highest cell.
+void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double insetX, double& top, double maxHeight,
+               TextMeasurer& measurer, std::vector<PreparedRichLine>& out) {
+    const RichTableRow& row = *p.row;
+    PreparedRichLine line;
+    line.top = top;
+    line.paragraphEnd = true;
+    const double gap = TwipsToUnits(row.gap);
+    int left = row.left;
+    for (const RichTableCell& cell : row.cells) {
+        PreparedRichCell c;
+        c.left = insetX + TwipsToUnits(left);
+        c.width = std::max(0.0, TwipsToUnits(cell.right - left));
+        c.borderLeft = cell.borderLeft;
+        c.borderTop = cell.borderTop;
+        c.borderRight = cell.borderRight;
+        c.borderBottom = cell.borderBottom;
+        if (cell.shading) c.shading = Color{cell.shading->red, cell.shading->green, cell.shading->blue};
+        const double height =
+            layoutParagraphs(cell.paragraphs, defaultFamily, c.width, gap, 0, maxHeight, measurer, c.lines);
+        for (PreparedRichLine& l : c.lines)
+            for (PreparedRichRun& run : l.runs)
+                run.x += c.left;
+        line.height = std::max(line.height, height);
+        line.cells.push_back(std::move(c));
+        left = std::max(left, cell.right);
+    }
+    if (line.cells.empty()) line.height = measurer.Metrics(fontOf(p.markFormat, defaultFamily)).lineHeight;
+    line.baseline = top;
+    top += line.height;
+    out.push_back(std::move(line));
+}
+
+double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std::string& defaultFamily, double width,
+                        double insetX, double top, double maxHeight, TextMeasurer& measurer,
+                        std::vector<PreparedRichLine>& out) {
+    for (const RichParagraph& p : paragraphs) {
         if (top > maxHeight) break;
+        if (p.row) {
+            layoutRow(p, defaultFamily, insetX, top, maxHeight, measurer, out);
+            continue;
+        }
         // The paragraph mark's look comes last: an empty paragraph is as high as it.
         std::vector<FontSpec> fonts;
         for (const RichRun& run : p.runs)
@@ -405,7 +472,15 @@ double LayoutRichText(const RichTextDocument& text, const std::string& defaultFa
         RichLineBuilder builder(p, fonts, width, insetX, maxHeight, measurer);
         builder.Layout(top, out);
     }
-    return top + insetY;
+    return top;
+}
+
+}  // namespace
+
+double LayoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
+                      double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out, double maxHeight) {
+    out.clear();
+    return layoutParagraphs(text.paragraphs, defaultFamily, width, insetX, insetY, maxHeight, measurer, out) + insetY;
 }
 
 }  // namespace printing::engine

@@ -405,7 +405,7 @@ TEST_F(EngineTest, ASplittingBandContinuesOnTheNextPageLineByLine) {
     rich.height = 20;
     for (int i = 0; i < 40; ++i) {
         printing::RichParagraph p;
-        p.runs.push_back({"Абзац " + std::to_string(i), {}});
+        p.runs.push_back({"Абзац " + std::to_string(i), {}, {}});
         p.runs.back().format.fontSize = 7.5;  // 10 units high: lines of 12.5
         rich.content.paragraphs.push_back(p);
     }
@@ -489,7 +489,7 @@ TEST_F(EngineTest, ARichBlockBeyondThePageLimitIsRefusedNamingItsFile) {
         rich.width = 200;
         rich.source = "/rtf/титул.rtf";
         printing::RichParagraph p;
-        p.runs.push_back({"абзац", {}});
+        p.runs.push_back({"абзац", {}, {}});
         p.spaceAfter = spaceAfter;
         rich.content.paragraphs.assign(static_cast<std::size_t>(paragraphs), p);
         return rich;
