@@ -61,7 +61,18 @@ int main(int argc, char** argv) {
         "{\\info{\\author A}}\\pard\\plain\\f0\\fs24 {\\b B {\\i I}}{\\f1\\cf2 \\u1046\\'c6\\uc2\\u1047\\'c7\\'c7}"
         "{\\pict\\pngblip 8950}{\\*\\shppict{\\pict\\bin3 {}}}}{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}"
         "\\trowd\\cellx1000 a\\cell\\row\\emdash\\~\\_\\-\\{\\}\\\\\\par}";
+    // A letterhead as LibreOffice writes it: a PNG logo and a table of two columns.
+    const std::string letterhead =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}{\\colortbl;\\red0\\green0\\blue0;"
+        "\\red224\\green224\\blue224;}\\pard\\plain{{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn wzName}{\\sv }}}"
+        "\\picscalex189\\picscaley189\\picw40\\pich20\\picwgoal600\\pichgoal300\\pngblip\r\n"
+        "89504e470d0a1a0a0000000d49484452}}{\\nonshppict{\\pict\\wmetafile8\\picw1058\\pich529 0100}}}\\par "
+        "\\trowd\\trql\\trgaph108\\trleft-108\\clbrdrt\\brdrs\\brdrw10\\brdrcf1\\clbrdrl\\brdrs\\clbrdrb\\brdrs"
+        "\\clbrdrr\\brdrs\\clcbpat2\\cellx4819\\clbrdrb\\brdrnone\\clshdng2000\\cellx9638\\pard\\plain\\intbl\\ql "
+        "\\u1040\\'3f\\cell\\pard\\plain\\intbl\\qr{\\jpegblip}\\u1059\\'3f\\par b\\cell\\row\\pard"
+        "{\\pict\\jpegblip\\picw2\\pich2 ffd8ffe0}\\nestcell\\nestrow{\\*\\nesttableprops\\trowd\\cellx1}\\par }";
     const std::vector<std::pair<std::string, std::string>> seeds = {
+        {"letterhead.rtf", letterhead},
         {"composer.rtf", composed()},
         {"wordpad.rtf", wordpad},
         {"word.rtf", word},

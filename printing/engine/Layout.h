@@ -61,6 +61,7 @@ struct MemoView : ViewBase {
 
 struct RichView : ViewBase {
     RichTextDocument content;
+    std::string source;                // the file the content was read from, named when it cannot print
     std::string fontFamily = "Arial";  // of the runs that name no font
     bool stretch = true;
     double insetX = 2, insetY = 1;

@@ -48,13 +48,28 @@ struct PreparedText {
     friend bool operator==(const PreparedText&, const PreparedText&) = default;
 };
 
-// A run of one look within a rich-text line; x relative to the view's rectangle.
+// A run of one look within a rich-text line, or a picture standing on the line's baseline;
+// x relative to the view's rectangle.
 struct PreparedRichRun {
     std::string text;
     FontSpec font;
     double x = 0;
     double width = 0;
+    std::optional<RichPicture> picture;  // `width` wide, `height` high
+    double height = 0;
     friend bool operator==(const PreparedRichRun&, const PreparedRichRun&) = default;
+};
+
+struct PreparedRichLine;
+
+// A cell of a table row: as high as its row, x relative to the view's rectangle; its lines'
+// tops from the row's top.
+struct PreparedRichCell {
+    double left = 0, width = 0;
+    bool borderLeft = false, borderTop = false, borderRight = false, borderBottom = false;
+    std::optional<Color> shading;
+    std::vector<PreparedRichLine> lines;
+    bool operator==(const PreparedRichCell&) const;
 };
 
 struct PreparedRichLine {
@@ -64,6 +79,8 @@ struct PreparedRichLine {
     RichAlignment alignment = RichAlignment::Left;
     bool paragraphEnd = false;  // the last line of its paragraph
     std::vector<PreparedRichRun> runs;
+    // A table row: its cells; such a line is never cut, a page break falls between rows.
+    std::vector<PreparedRichCell> cells;
     friend bool operator==(const PreparedRichLine&, const PreparedRichLine&) = default;
 };
 

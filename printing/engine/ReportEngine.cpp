@@ -1,9 +1,11 @@
 #include "printing/engine/ReportEngine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/DayDate.h"
 #include "base/Locale.h"
+#include "printing/engine/MeasureCache.h"
 #include "printing/engine/TextLayout.h"
 
 namespace printing::engine {
@@ -29,102 +31,146 @@ void shiftObjects(PreparedBand& band, double dy) {
         std::visit([dy](auto& v) { v.rect.top += dy; }, o);
 }
 
-// Cuts a text or rich view at `cut` (relative to its rectangle): the lines that end above
-// it stay, the others go on; with `force` the first line stays whatever its height.
-// Returns false when nothing stays.
-template <typename View, typename LineTop, typename LineBottom>
-bool splitLines(const View& view, double cut, bool force, View& first, View& rest, LineTop top, LineBottom bottom) {
-    std::size_t k = 0;
-    while (k < view.lines.size() && bottom(view.lines[k]) <= cut + kEpsilon)
-        ++k;
-    if (k == 0 && force && !view.lines.empty()) k = 1;
-    if (k == 0 && !force) return false;
-    first = view;
-    first.lines.resize(k);
-    first.rect.height = cut;
-    rest = view;
-    rest.lines.erase(rest.lines.begin(), rest.lines.begin() + static_cast<std::ptrdiff_t>(k));
-    const double s = k < view.lines.size() ? top(view.lines[k]) : view.rect.height;
-    rest.rect.top = 0;
-    rest.rect.height = std::max(0.0, view.rect.height - s);
-    return true;
-}
-
-struct SplitResult {
-    PreparedBand first, rest;
-    bool anyFirst = false;
-};
-
-// Cuts a band (objects relative to its top) at `cut`.
-SplitResult splitBand(const PreparedBand& band, double cut, bool force) {
-    SplitResult r;
-    r.first = {band.kind, band.name, 0, cut, {}};
-    r.rest = {band.kind, band.name, 0, std::max(0.0, band.height - cut), {}};
-    for (const PreparedObject& o : band.objects) {
-        const Rect& rect = RectOf(o);
-        if (rect.bottom() <= cut + kEpsilon) {
-            r.first.objects.push_back(o);
-            continue;
-        }
-        if (rect.top >= cut - kEpsilon) {
-            PreparedObject moved = o;
-            std::visit([cut](auto& v) { v.rect.top -= cut; }, moved);
-            r.rest.objects.push_back(std::move(moved));
-            continue;
-        }
-        const double local = cut - rect.top;
-        bool kept = false;
-        PreparedObject a = o, b = o;
-        if (const auto* t = std::get_if<PreparedText>(&o)) {
-            const double lh = t->lineHeight;
-            auto& ta = std::get<PreparedText>(a);
-            auto& tb = std::get<PreparedText>(b);
-            kept = splitLines(
-                *t, local, force, ta, tb, [](const PreparedTextLine& l) { return l.top; },
-                [lh](const PreparedTextLine& l) { return l.top + lh; });
-            for (PreparedTextLine& l : tb.lines) {
-                const double s = t->rect.height - tb.rect.height;
-                l.top -= s;
-                l.baseline -= s;
-            }
-        } else if (const auto* rich = std::get_if<PreparedRich>(&o)) {
-            auto& ra = std::get<PreparedRich>(a);
-            auto& rb = std::get<PreparedRich>(b);
-            kept = splitLines(
-                *rich, local, force, ra, rb, [](const PreparedRichLine& l) { return l.top; },
-                [](const PreparedRichLine& l) { return l.top + l.height; });
-            for (PreparedRichLine& l : rb.lines) {
-                const double s = rich->rect.height - rb.rect.height;
-                l.top -= s;
-                l.baseline -= s;
-            }
-        } else if (force) {
-            kept = true;
-            std::visit([local](auto& v) { v.rect.height = local; }, a);
-        }
-        if (kept) {
-            r.first.objects.push_back(std::move(a));
-            r.anyFirst = true;
-            const bool restEmpty = std::visit(
-                [](const auto& v) {
-                    if constexpr (requires { v.lines; })
-                        return v.lines.empty();
-                    else
-                        return true;
-                },
-                b);
-            if (restEmpty) continue;
-            std::visit([](auto& v) { v.rect.top = 0; }, b);
-        } else {
-            std::visit([](auto& v) { v.rect.top = 0; }, b);
-        }
-        r.rest.objects.push_back(std::move(b));
+// A band printed across pages. Its objects stay as prepared and are never copied whole
+// again: for each object still to print, where it now lies in what is left of the band
+// and from which of its lines on, so a page takes only its own lines.
+class Remainder {
+public:
+    explicit Remainder(PreparedBand band) : band_(std::move(band)), height_(band_.height) {
+        for (std::size_t i = 0; i < band_.objects.size(); ++i)
+            parts_.push_back({i, RectOf(band_.objects[i])});
     }
-    if (!r.first.objects.empty()) r.anyFirst = true;
-    for (const PreparedObject& o : r.rest.objects)
-        r.rest.height = std::max(r.rest.height, RectOf(o).bottom());
-    return r;
-}
+
+    double height() const { return height_; }
+    bool empty() const { return parts_.empty(); }
+
+    // What is left, whole.
+    PreparedBand Take() {
+        PreparedBand out{band_.kind, band_.name, 0, height_, {}};
+        for (const Part& part : parts_)
+            out.objects.push_back(piece(part, std::numeric_limits<std::size_t>::max(), part.rect));
+        parts_.clear();
+        return out;
+    }
+
+    // Cuts what is left at `cut`: the lines that end above it go into `first`, the others
+    // stay; with `force` the first line of an object stays whatever its height. Returns
+    // whether anything went into `first`.
+    bool Split(double cut, bool force, PreparedBand& first) {
+        first = {band_.kind, band_.name, 0, cut, {}};
+        bool anyFirst = false;
+        std::vector<Part> rest;
+        for (Part& part : parts_) {
+            const Rect rect = part.rect;
+            if (rect.bottom() <= cut + kEpsilon) {
+                first.objects.push_back(piece(part, std::numeric_limits<std::size_t>::max(), rect));
+                continue;
+            }
+            if (rect.top >= cut - kEpsilon) {
+                part.rect.top -= cut;
+                rest.push_back(part);
+                continue;
+            }
+            const double local = cut - rect.top;
+            const PreparedObject& o = band_.objects[part.object];
+            const std::size_t count = lineCount(o);
+            part.rect.top = 0;
+            if (count == 0) {
+                // Nothing to cut between: forced, the part above the cut stays alone.
+                if (force) {
+                    first.objects.push_back(piece(part, 0, {rect.left, rect.top, rect.width, local}));
+                    anyFirst = true;
+                } else {
+                    rest.push_back(part);
+                }
+                continue;
+            }
+            std::size_t k = part.from;
+            while (k < count && lineBottom(o, k) - part.shift <= local + kEpsilon)
+                ++k;
+            if (k == part.from && force && k < count) k = part.from + 1;
+            if (k == part.from) {
+                rest.push_back(part);
+                continue;
+            }
+            first.objects.push_back(piece(part, k, {rect.left, rect.top, rect.width, local}));
+            anyFirst = true;
+            if (k == count) continue;
+            const double s = lineTop(o, k) - part.shift;
+            const double height = std::max(0.0, rect.height - s);
+            part.shift += rect.height - height;
+            part.rect.height = height;
+            part.from = k;
+            rest.push_back(part);
+        }
+        if (!first.objects.empty()) anyFirst = true;
+        parts_ = std::move(rest);
+        height_ = std::max(0.0, height_ - cut);
+        for (const Part& part : parts_)
+            height_ = std::max(height_, part.rect.bottom());
+        return anyFirst;
+    }
+
+private:
+    struct Part {
+        std::size_t object;  // in band_.objects
+        Rect rect;           // where it lies in what is left of the band
+        std::size_t from = 0;
+        double shift = 0;  // how far its lines have moved up
+    };
+
+    static std::size_t lineCount(const PreparedObject& o) {
+        return std::visit(
+            [](const auto& v) -> std::size_t {
+                if constexpr (requires { v.lines; })
+                    return v.lines.size();
+                else
+                    return 0;
+            },
+            o);
+    }
+    static double lineTop(const PreparedObject& o, std::size_t i) {
+        if (const auto* t = std::get_if<PreparedText>(&o)) return t->lines[i].top;
+        return std::get<PreparedRich>(o).lines[i].top;
+    }
+    static double lineBottom(const PreparedObject& o, std::size_t i) {
+        if (const auto* t = std::get_if<PreparedText>(&o)) return t->lines[i].top + t->lineHeight;
+        const PreparedRichLine& l = std::get<PreparedRich>(o).lines[i];
+        return l.top + l.height;
+    }
+
+    // The object of a part with its lines from part.from up to `end`, in `rect`.
+    PreparedObject piece(const Part& part, std::size_t end, const Rect& rect) {
+        return std::visit(
+            [&](auto& v) -> PreparedObject {
+                using View = std::decay_t<decltype(v)>;
+                if constexpr (requires { v.lines; }) {
+                    auto lines = std::move(v.lines);
+                    View copy = v;
+                    v.lines = std::move(lines);
+                    const std::size_t last = std::min(end, v.lines.size());
+                    if (part.from < last)
+                        copy.lines.assign(v.lines.begin() + static_cast<std::ptrdiff_t>(part.from),
+                                          v.lines.begin() + static_cast<std::ptrdiff_t>(last));
+                    for (auto& line : copy.lines) {
+                        line.top -= part.shift;
+                        line.baseline -= part.shift;
+                    }
+                    copy.rect = rect;
+                    return copy;
+                } else {
+                    View copy = v;
+                    copy.rect = rect;
+                    return copy;
+                }
+            },
+            band_.objects[part.object]);
+    }
+
+    PreparedBand band_;
+    std::vector<Part> parts_;
+    double height_;
+};
 
 class Pass {
 public:
@@ -234,8 +280,17 @@ private:
                 PreparedRich r;
                 r.name = rich->name;
                 r.rect = {pageLeft() + rich->left, rich->top, rich->width, rich->height};
+                // No report holds a text taller than its page limit of whole pages: one that
+                // is is refused before it is laid out to the end.
+                const PageFormat& format = work_.page.format;
+                const double limit = ReportEngine::kMaxPages *
+                                     (format.heightUnits() - MmToUnits(format.topMargin + format.bottomMargin));
                 const double needed = LayoutRichText(rich->content, rich->fontFamily, rich->width, rich->insetX,
-                                                     rich->insetY, measurer_, r.lines);
+                                                     rich->insetY, measurer_, r.lines, limit);
+                if (needed > limit) {
+                    error_ = tooManyPages(rich->source);
+                    return false;
+                }
                 if (rich->stretch) r.rect.height = std::max(r.rect.height, needed);
                 out.objects.emplace_back(std::move(r));
             } else if (const auto* g = std::get_if<GradientView>(&object)) {
@@ -306,25 +361,48 @@ private:
         if (!band.visible) return true;
         PreparedBand b;
         if (!prepareBand(band, line, b)) return false;
-        while (true) {
-            const double free = bottom_ - y_;
-            if (b.height <= free + kEpsilon) {
-                append(std::move(b));
-                return true;
-            }
+        while (b.height > bottom_ - y_ + kEpsilon) {
             const bool emptyPage = y_ <= contentTop_ + kEpsilon;
-            if (band.allowSplit || emptyPage) {
-                SplitResult s = splitBand(b, std::max(0.0, free), emptyPage);
-                if (s.anyFirst) append(std::move(s.first));
-                if (s.rest.objects.empty()) return true;
-                if (!breakPage()) return false;
-                b = std::move(s.rest);
-                continue;
-            }
+            if (band.allowSplit || emptyPage) return printAcrossPages(band, std::move(b));
             if (!breakPage()) return false;
             // Prepared again on its page: its page values are those of the new page.
             if (!prepareBand(band, line, b)) return false;
         }
+        append(std::move(b));
+        return true;
+    }
+
+    // A band taller than the room left on its page, cut at each page's end.
+    bool printAcrossPages(const Band& band, PreparedBand b) {
+        Remainder rest(std::move(b));
+        while (true) {
+            const double free = bottom_ - y_;
+            if (rest.height() <= free + kEpsilon) {
+                append(rest.Take());
+                return true;
+            }
+            PreparedBand first;
+            if (rest.Split(std::max(0.0, free), y_ <= contentTop_ + kEpsilon, first)) append(std::move(first));
+            if (rest.empty()) return true;
+            if (!breakPage()) {
+                if (pageNo_ >= ReportEngine::kMaxPages)
+                    if (const std::string* source = richSourceOf(band)) error_ = tooManyPages(*source);
+                return false;
+            }
+        }
+    }
+
+    // The file a band's rich text was read from, when it has one.
+    static const std::string* richSourceOf(const Band& band) {
+        for (const ReportObject& object : band.objects)
+            if (const auto* rich = std::get_if<RichView>(&object); rich && rich->visible && !rich->source.empty())
+                return &rich->source;
+        return nullptr;
+    }
+
+    static std::string tooManyPages(const std::string& source) {
+        return "блок RTF" + (source.empty() ? std::string() : " из файла " + source) + " занимает больше " +
+               std::to_string(ReportEngine::kMaxPages) + " страниц";
     }
 
     bool printDataBand(DataBand& band) {
@@ -363,6 +441,14 @@ private:
 
 }  // namespace
 
+// Written out rather than defaulted: a cell holds lines that may hold cells, a loop some
+// compilers do not resolve.
+bool PreparedRichCell::operator==(const PreparedRichCell& o) const {
+    return left == o.left && width == o.width && borderLeft == o.borderLeft && borderTop == o.borderTop &&
+           borderRight == o.borderRight && borderBottom == o.borderBottom && shading == o.shading &&
+           lines == o.lines;
+}
+
 const Rect& RectOf(const PreparedObject& object) {
     return std::visit([](const auto& v) -> const Rect& { return v.rect; }, object);
 }
@@ -382,10 +468,13 @@ bool ReportEngine::Prepare(const ReportLayout& layout, ReportDataSource& data, P
 
     ReportLayout work = layout;
     std::vector<PreparedPage> pages;
+    MeasureCache cache(measurer_);
     // The second pass knows the page count of the first. Should its own count differ (a
     // longer number pushing a line over), one more pass settles it.
     for (int pass = 0; pass < 3; ++pass) {
-        Pass p(work, data, measurer_, ctx);
+        // Only the count of the pass before is needed: its pages go before the next is made.
+        pages = {};
+        Pass p(work, data, cache, ctx);
         if (!p.Run(pages, error_)) return false;
         if (pass > 0 && static_cast<int>(pages.size()) == ctx.totalPages) break;
         ctx.totalPages = static_cast<int>(pages.size());

@@ -13,26 +13,52 @@ std::size_t utf8CharLength(std::string_view s, std::size_t pos) {
     return std::min(n, s.size() - pos);
 }
 
-std::string rtrimBlanks(std::string s) {
+std::string_view rtrimBlanks(std::string_view s) {
     while (!s.empty() && s.back() == ' ')
-        s.pop_back();
+        s.remove_suffix(1);
     return s;
 }
 
-// The longest head of `s` (one character at least) not wider than maxWidth.
-std::size_t fittingPrefix(std::string_view s, const FontSpec& font, double maxWidth, TextMeasurer& measurer) {
-    std::size_t end = utf8CharLength(s, 0);
-    while (end < s.size()) {
-        const std::size_t next = end + utf8CharLength(s, end);
-        if (measurer.Width(font, s.substr(0, next)) > maxWidth) break;
-        end = next;
+// A text longer than this is never measured whole: its width is the sum of its characters'
+// advances, so that a line of millions of characters is not shaped in one piece.
+constexpr std::size_t kMeasureWholeBytes = 1024;
+// A piece cut from a word holds at most this much, however narrow its characters.
+constexpr std::size_t kMaxPieceBytes = 4096;
+
+double textWidth(std::string_view s, const FontSpec& font, TextMeasurer& measurer) {
+    if (s.size() <= kMeasureWholeBytes) return measurer.Width(font, s);
+    double sum = 0;
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t n = utf8CharLength(s, pos);
+        sum += measurer.Width(font, s.substr(pos, n));
+        pos += n;
     }
-    return end;
+    return sum;
 }
 
+// The end of the longest stretch of s[from, end) (one character at least) whose characters'
+// advances add up to no more than `room`.
+std::size_t fittingEnd(std::string_view s, std::size_t from, std::size_t end, double room, const FontSpec& font,
+                       TextMeasurer& measurer) {
+    double sum = 0;
+    std::size_t pos = from;
+    while (pos < end) {
+        const std::size_t n = std::min(utf8CharLength(s, pos), end - pos);
+        const double advance = measurer.Width(font, s.substr(pos, n));
+        if (pos > from && (sum + advance > room || pos + n - from > kMaxPieceBytes)) break;
+        sum += advance;
+        pos += n;
+    }
+    return pos;
+}
+
+// Each word and each stretch of blanks is measured once; a line's width is the sum of its
+// parts, so finding the break takes no longer than the paragraph.
 void breakParagraph(std::string_view p, const FontSpec& font, double maxWidth, double wordLimit, TextMeasurer& measurer,
                     std::vector<std::string>& out) {
-    std::string line;
+    std::size_t lineStart = 0, lineEnd = 0;  // the current line is p[lineStart, lineEnd)
+    double lineWidth = 0;
+    bool lineHasWord = false;
     std::size_t i = 0;
     while (i < p.size()) {
         std::size_t j = i;
@@ -41,31 +67,39 @@ void breakParagraph(std::string_view p, const FontSpec& font, double maxWidth, d
         std::size_t k = j;
         while (k < p.size() && p[k] != ' ')
             ++k;
-        std::string candidate = line;
-        candidate.append(p.substr(i, k - i));
-        if (measurer.Width(font, candidate) <= maxWidth) {
-            line = std::move(candidate);
+        const double blanks = j > i ? textWidth(p.substr(i, j - i), font, measurer) : 0.0;
+        const double word = k > j ? textWidth(p.substr(j, k - j), font, measurer) : 0.0;
+        if (lineWidth + blanks + word <= maxWidth) {
+            lineEnd = k;
+            lineWidth += blanks + word;
+            lineHasWord = lineHasWord || k > j;
             i = k;
             continue;
         }
-        if (line.find_first_not_of(' ') != std::string::npos) {
+        if (lineHasWord) {
             // The word goes to the next line; the blanks before it go nowhere.
-            out.push_back(rtrimBlanks(std::move(line)));
-            line.clear();
+            out.emplace_back(rtrimBlanks(p.substr(lineStart, lineEnd - lineStart)));
+            lineStart = lineEnd = j;
+            lineWidth = 0;
+            lineHasWord = false;
             i = j;
             continue;
         }
         // A word too wide for a line of its own: cut between characters.
-        line = std::move(candidate);
+        lineEnd = k;
+        lineWidth += blanks + word;
+        lineHasWord = k > j;
         i = k;
-        while (measurer.Width(font, line) > wordLimit) {
-            const std::size_t cut = fittingPrefix(line, font, wordLimit, measurer);
-            if (cut >= line.size()) break;
-            out.push_back(line.substr(0, cut));
-            line.erase(0, cut);
+        if (lineWidth <= wordLimit) continue;
+        while (true) {
+            const std::size_t cut = fittingEnd(p, lineStart, lineEnd, wordLimit, font, measurer);
+            if (cut >= lineEnd) break;
+            out.emplace_back(p.substr(lineStart, cut - lineStart));
+            lineStart = cut;
         }
+        lineWidth = textWidth(p.substr(lineStart, lineEnd - lineStart), font, measurer);
     }
-    out.push_back(rtrimBlanks(std::move(line)));
+    out.emplace_back(rtrimBlanks(p.substr(lineStart, lineEnd - lineStart)));
 }
 
 }  // namespace
@@ -79,7 +113,7 @@ std::vector<std::string> BreakText(std::string_view text, const FontSpec& font, 
         std::size_t end = text.find_first_of("\r\n", pos);
         std::string paragraph(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
         std::replace(paragraph.begin(), paragraph.end(), '\t', ' ');
-        if (!wordWrap || maxWidth <= 0 || measurer.Width(font, paragraph) <= maxWidth)
+        if (!wordWrap || maxWidth <= 0 || textWidth(paragraph, font, measurer) <= maxWidth)
             lines.push_back(std::move(paragraph));
         else
             breakParagraph(paragraph, font, maxWidth, wordLimit, measurer, lines);
@@ -106,7 +140,7 @@ double PlaceTextLines(const std::vector<std::string>& lines, const FontSpec& fon
     for (const std::string& text : lines) {
         PreparedTextLine line;
         line.text = text;
-        line.width = text.empty() ? 0 : measurer.Width(font, text);
+        line.width = text.empty() ? 0 : textWidth(text, font, measurer);
         switch (halign) {
             case HAlign::Left: line.x = std::min(insetX, width - line.width); break;
             case HAlign::Center: line.x = (width - line.width) / 2; break;
@@ -139,8 +173,8 @@ FontSpec fontOf(const RichCharFormat& format, const std::string& defaultFamily) 
 
 // A word, a stretch of blanks, a tab or a line break, in the look of its run.
 struct Piece {
-    enum class Kind { Word, Blanks, Tab, Break } kind;
-    std::string text;
+    enum class Kind { Word, Blanks, Tab, Break, Picture } kind;
+    std::string_view text;
     std::size_t font;  // index into the paragraph's fonts
 };
 
@@ -152,21 +186,77 @@ struct Placed {
     double x, width;
 };
 
+// The pieces of a paragraph's runs in order, read as they are needed: a paragraph of
+// millions of words is never held as pieces.
+class PieceReader {
+public:
+    explicit PieceReader(const RichParagraph& p) : p_(p) {}
+
+    bool Next(Piece& piece) {
+        // A picture's run has no text: it is one piece.
+        while (run_ < p_.runs.size() && !p_.runs[run_].picture && at_ >= p_.runs[run_].text.size()) {
+            ++run_;
+            at_ = 0;
+        }
+        if (run_ >= p_.runs.size()) return false;
+        if (p_.runs[run_].picture) {
+            piece = {Piece::Kind::Picture, {}, run_++};
+            at_ = 0;
+            return true;
+        }
+        const std::string_view t = p_.runs[run_].text;
+        const std::size_t i = at_;
+        if (t[i] == '\t' || t[i] == '\n') {
+            piece = {t[i] == '\t' ? Piece::Kind::Tab : Piece::Kind::Break, {}, run_};
+            at_ = i + 1;
+            return true;
+        }
+        const bool blank = t[i] == ' ';
+        std::size_t j = i;
+        while (j < t.size() && t[j] != '\t' && t[j] != '\n' && (t[j] == ' ') == blank)
+            ++j;
+        piece = {blank ? Piece::Kind::Blanks : Piece::Kind::Word, t.substr(i, j - i), run_};
+        at_ = j;
+        return true;
+    }
+
+private:
+    const RichParagraph& p_;
+    std::size_t run_ = 0, at_ = 0;
+};
+
 class RichLineBuilder {
 public:
     RichLineBuilder(const RichParagraph& p, const std::vector<FontSpec>& fonts, double width, double insetX,
-                    TextMeasurer& measurer)
-        : p_(p), fonts_(fonts), width_(width), insetX_(insetX), measurer_(measurer), lastFont_(fonts.size() - 1) {}
+                    double maxTop, TextMeasurer& measurer)
+        : p_(p),
+          fonts_(fonts),
+          width_(width),
+          insetX_(insetX),
+          maxTop_(maxTop),
+          measurer_(measurer),
+          lastFont_(fonts.size() - 1) {}
 
     void Layout(double& top, std::vector<PreparedRichLine>& out) {
         top += TwipsToUnits(p_.spaceBefore);
         startLine();
-        for (const Piece& piece : split()) {
+        Piece piece{};
+        for (PieceReader pieces(p_); pieces.Next(piece);) {
+            if (top > maxTop_) return;
             lastFont_ = piece.font;
             const FontSpec& font = fonts_[piece.font];
             if (piece.kind == Piece::Kind::Break) {
                 finishLine(top, out, Ending::Break);
                 startLine();
+                continue;
+            }
+            if (piece.kind == Piece::Kind::Picture) {
+                const double w = TwipsToUnits(p_.runs[piece.font].picture->width);
+                if (x_ + w > available() && hasWords_) {
+                    finishLine(top, out, Ending::Wrap);
+                    startLine();
+                }
+                add(piece.kind, {}, piece.font, w);
                 continue;
             }
             if (piece.kind == Piece::Kind::Tab) {
@@ -181,29 +271,33 @@ public:
                 tabEnd_ = placed_.size();
                 continue;
             }
-            double w = measurer_.Width(font, piece.text);
+            double w = textWidth(piece.text, font, measurer_);
             if (piece.kind == Piece::Kind::Blanks) {
                 // Blanks that begin a wrapped line go; those after a paragraph or line start stay.
-                if (hasWords_ || x_ > 0 || !wrapped_) add(piece.kind, piece.text, piece.font, w);
+                if (hasWords_ || x_ > 0 || !wrapped_) add(piece.kind, std::string(piece.text), piece.font, w);
                 continue;
             }
             if (x_ + w > available() && hasWords_) {
                 finishLine(top, out, Ending::Wrap);
                 startLine();
             }
-            // A word wider than a whole line is cut between characters.
-            std::string_view rest = piece.text;
-            while (x_ + w > available() && !hasWords_ && rest.size() > utf8CharLength(rest, 0)) {
-                const std::size_t cut = fittingPrefix(rest, font, available() - x_, measurer_);
-                if (cut >= rest.size()) break;
-                add(Piece::Kind::Word, std::string(rest.substr(0, cut)), piece.font,
-                    measurer_.Width(font, rest.substr(0, cut)));
-                finishLine(top, out, Ending::Wrap);
-                startLine();
-                rest.remove_prefix(cut);
-                w = measurer_.Width(font, rest);
+            const std::string_view text = piece.text;
+            std::size_t from = 0;
+            if (x_ + w > available() && !hasWords_) {
+                // A word wider than a whole line is cut between characters, where their
+                // advances add up to the line's width.
+                while (top <= maxTop_) {
+                    const std::size_t cut = fittingEnd(text, from, text.size(), available() - x_, font, measurer_);
+                    if (cut >= text.size()) break;
+                    const std::string_view part = text.substr(from, cut - from);
+                    add(Piece::Kind::Word, std::string(part), piece.font, textWidth(part, font, measurer_));
+                    finishLine(top, out, Ending::Wrap);
+                    startLine();
+                    from = cut;
+                }
+                if (from > 0) w = textWidth(text.substr(from), font, measurer_);
             }
-            add(Piece::Kind::Word, std::string(rest), piece.font, w);
+            add(Piece::Kind::Word, std::string(text.substr(from)), piece.font, w);
         }
         finishLine(top, out, Ending::Paragraph);
         top += TwipsToUnits(p_.spaceAfter);
@@ -211,28 +305,6 @@ public:
 
 private:
     enum class Ending { Wrap, Break, Paragraph };
-
-    std::vector<Piece> split() const {
-        std::vector<Piece> pieces;
-        for (std::size_t r = 0; r < p_.runs.size(); ++r) {
-            const std::string& t = p_.runs[r].text;
-            std::size_t i = 0;
-            while (i < t.size()) {
-                if (t[i] == '\t' || t[i] == '\n') {
-                    pieces.push_back({t[i] == '\t' ? Piece::Kind::Tab : Piece::Kind::Break, {}, r});
-                    ++i;
-                    continue;
-                }
-                const bool blank = t[i] == ' ';
-                std::size_t j = i;
-                while (j < t.size() && t[j] != '\t' && t[j] != '\n' && (t[j] == ' ') == blank)
-                    ++j;
-                pieces.push_back({blank ? Piece::Kind::Blanks : Piece::Kind::Word, t.substr(i, j - i), r});
-                i = j;
-            }
-        }
-        return pieces;
-    }
 
     double firstIndent() const { return lineNo_ == 0 ? TwipsToUnits(p_.firstIndent) : 0.0; }
 
@@ -257,7 +329,7 @@ private:
 
     void add(Piece::Kind kind, std::string text, std::size_t font, double w) {
         placed_.push_back({kind, std::move(text), font, x_, w});
-        if (kind == Piece::Kind::Word) hasWords_ = true;
+        if (kind == Piece::Kind::Word || kind == Piece::Kind::Picture) hasWords_ = true;
         x_ += w;
     }
 
@@ -272,8 +344,13 @@ private:
             descent = std::max(descent, m.descent);
             lh = std::max(lh, m.lineHeight);
         };
-        for (const Placed& p : placed_)
-            measure(p.font);
+        for (const Placed& p : placed_) {
+            // A picture stands on the baseline.
+            if (p.kind == Piece::Kind::Picture)
+                ascent = std::max(ascent, TwipsToUnits(p_.runs[p.font].picture->height));
+            else
+                measure(p.font);
+        }
         // A line without text is as high as the text it stands in.
         if (placed_.empty()) measure(lastFont_);
 
@@ -300,11 +377,15 @@ private:
                 continue;  // the gap is room between words, nothing to draw
             }
             PreparedRichRun* last = line.runs.empty() ? nullptr : &line.runs.back();
-            if (last && last->font == fonts_[p.font] && std::abs(last->x + last->width - x) < 1e-9) {
+            if (p.kind == Piece::Kind::Picture) {
+                const RichPicture& picture = *p_.runs[p.font].picture;
+                line.runs.push_back({{}, fonts_[p.font], x, p.width, picture, TwipsToUnits(picture.height)});
+            } else if (last && !last->picture && last->font == fonts_[p.font] &&
+                       std::abs(last->x + last->width - x) < 1e-9) {
                 last->text += p.text;
                 last->width += p.width;
             } else {
-                line.runs.push_back({p.text, fonts_[p.font], x, p.width});
+                line.runs.push_back({p.text, fonts_[p.font], x, p.width, {}, 0});
             }
         }
         line.height = std::max(lh, ascent + descent);
@@ -321,6 +402,7 @@ private:
     const RichParagraph& p_;
     const std::vector<FontSpec>& fonts_;
     double width_, insetX_;
+    double maxTop_;  // lines below it are not laid out
     TextMeasurer& measurer_;
     std::vector<Placed> placed_;
     std::size_t lastFont_;    // of the last piece met: the height of an empty line
@@ -333,20 +415,72 @@ private:
 
 }  // namespace
 
-double LayoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
-                      double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out) {
-    out.clear();
-    double top = insetY;
-    for (const RichParagraph& p : text.paragraphs) {
+namespace {
+
+double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std::string& defaultFamily, double width,
+                        double insetX, double top, double maxHeight, TextMeasurer& measurer,
+                        std::vector<PreparedRichLine>& out);
+
+// A table row: each cell's paragraphs laid out between its edges, less the gap on either
+// side; the row as high as its highest cell.
+void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double insetX, double& top, double maxHeight,
+               TextMeasurer& measurer, std::vector<PreparedRichLine>& out) {
+    const RichTableRow& row = *p.row;
+    PreparedRichLine line;
+    line.top = top;
+    line.paragraphEnd = true;
+    const double gap = TwipsToUnits(row.gap);
+    int left = row.left;
+    for (const RichTableCell& cell : row.cells) {
+        PreparedRichCell c;
+        c.left = insetX + TwipsToUnits(left);
+        c.width = std::max(0.0, TwipsToUnits(cell.right - left));
+        c.borderLeft = cell.borderLeft;
+        c.borderTop = cell.borderTop;
+        c.borderRight = cell.borderRight;
+        c.borderBottom = cell.borderBottom;
+        if (cell.shading) c.shading = Color{cell.shading->red, cell.shading->green, cell.shading->blue};
+        const double height =
+            layoutParagraphs(cell.paragraphs, defaultFamily, c.width, gap, 0, maxHeight, measurer, c.lines);
+        for (PreparedRichLine& l : c.lines)
+            for (PreparedRichRun& run : l.runs)
+                run.x += c.left;
+        line.height = std::max(line.height, height);
+        line.cells.push_back(std::move(c));
+        left = std::max(left, cell.right);
+    }
+    if (line.cells.empty()) line.height = measurer.Metrics(fontOf(p.markFormat, defaultFamily)).lineHeight;
+    line.baseline = top;
+    top += line.height;
+    out.push_back(std::move(line));
+}
+
+double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std::string& defaultFamily, double width,
+                        double insetX, double top, double maxHeight, TextMeasurer& measurer,
+                        std::vector<PreparedRichLine>& out) {
+    for (const RichParagraph& p : paragraphs) {
+        if (top > maxHeight) break;
+        if (p.row) {
+            layoutRow(p, defaultFamily, insetX, top, maxHeight, measurer, out);
+            continue;
+        }
         // The paragraph mark's look comes last: an empty paragraph is as high as it.
         std::vector<FontSpec> fonts;
         for (const RichRun& run : p.runs)
             fonts.push_back(fontOf(run.format, defaultFamily));
         fonts.push_back(fontOf(p.markFormat, defaultFamily));
-        RichLineBuilder builder(p, fonts, width, insetX, measurer);
+        RichLineBuilder builder(p, fonts, width, insetX, maxHeight, measurer);
         builder.Layout(top, out);
     }
-    return top + insetY;
+    return top;
+}
+
+}  // namespace
+
+double LayoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
+                      double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out, double maxHeight) {
+    out.clear();
+    return layoutParagraphs(text.paragraphs, defaultFamily, width, insetX, insetY, maxHeight, measurer, out) + insetY;
 }
 
 }  // namespace printing::engine

@@ -2,6 +2,7 @@
 // Breaking texts into lines that fit a width, and placing them: memo texts in one font,
 // rich texts in runs of several.
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,8 @@ namespace printing::engine {
 // The lines of a text: its own line breaks (CR LF, LF or CR) and, with wordWrap, breaks
 // between words so that each line fits maxWidth. A word wider than that stands on a line
 // of its own as long as it fits `wordLimit` (a memo's whole width: it may run into the
-// insets rather than be torn); beyond that it is broken between characters. Tabs print as
+// insets rather than be torn); beyond that it is broken between characters. Each word is
+// measured once: the time taken grows with the text, not faster. Tabs print as
 // blanks; blanks at the end of a wrapped line go.
 std::vector<std::string> BreakText(std::string_view text, const FontSpec& font, double maxWidth, bool wordWrap,
                                    TextMeasurer& measurer, double wordLimit = 0);
@@ -28,8 +30,10 @@ double PlaceTextLines(const std::vector<std::string>& lines, const FontSpec& fon
 
 // Rich text laid out in a width (after the insets): lines of runs with their tops from
 // insetY down, the paragraphs' spaces before and after included. Runs that name no font
-// take `defaultFamily`. Returns the height the lines take, insets included.
+// take `defaultFamily`. Returns the height the lines take, insets included. Lines starting
+// below maxHeight are not laid out: the height returned is then above maxHeight.
 double LayoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
-                      double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out);
+                      double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out,
+                      double maxHeight = std::numeric_limits<double>::infinity());
 
 }  // namespace printing::engine

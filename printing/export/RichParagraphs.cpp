@@ -18,15 +18,22 @@ bool startsBlank(const std::vector<engine::PreparedRichRun>& runs) {
 
 }  // namespace
 
-std::vector<RichParagraphRuns> ParagraphsOf(const engine::PreparedRich& rich) {
+std::vector<RichParagraphRuns> ParagraphsOf(const engine::PreparedRich& rich) { return ParagraphsOf(rich.lines); }
+
+std::vector<RichParagraphRuns> ParagraphsOf(const std::vector<engine::PreparedRichLine>& lines) {
     std::vector<RichParagraphRuns> out;
     bool open = false;
-    for (const engine::PreparedRichLine& line : rich.lines) {
+    for (const engine::PreparedRichLine& line : lines) {
+        if (!line.cells.empty()) {
+            out.push_back({RichAlignment::Left, {}, &line});
+            open = false;
+            continue;
+        }
         if (!open) {
             out.push_back({line.alignment, {}});
             open = true;
         } else if (!endsBlank(out.back().runs) && !startsBlank(line.runs) && !line.runs.empty()) {
-            out.back().runs.push_back({std::string(1, ' '), line.runs.front().font, line.runs.front().x, 0});
+            out.back().runs.push_back({std::string(1, ' '), line.runs.front().font, line.runs.front().x, 0, {}, 0});
         }
         for (const engine::PreparedRichRun& run : line.runs)
             out.back().runs.push_back(run);
@@ -35,14 +42,27 @@ std::vector<RichParagraphRuns> ParagraphsOf(const engine::PreparedRich& rich) {
     return out;
 }
 
-std::string PlainTextOf(const engine::PreparedRich& rich) {
-    std::string s;
-    const std::vector<RichParagraphRuns> paragraphs = ParagraphsOf(rich);
+namespace {
+
+void appendPlainText(const std::vector<engine::PreparedRichLine>& lines, std::string& s) {
+    const std::vector<RichParagraphRuns> paragraphs = ParagraphsOf(lines);
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         if (i > 0) s += '\n';
         for (const engine::PreparedRichRun& run : paragraphs[i].runs)
             s += run.text;
+        if (!paragraphs[i].row) continue;
+        for (std::size_t c = 0; c < paragraphs[i].row->cells.size(); ++c) {
+            if (c > 0) s += '\t';
+            appendPlainText(paragraphs[i].row->cells[c].lines, s);
+        }
     }
+}
+
+}  // namespace
+
+std::string PlainTextOf(const engine::PreparedRich& rich) {
+    std::string s;
+    appendPlainText(rich.lines, s);
     return s;
 }
 

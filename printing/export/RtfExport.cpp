@@ -247,12 +247,46 @@ private:
 
     void writeRich(const PreparedRich& rich) {
         for (const RichParagraphRuns& p : ParagraphsOf(rich)) {
-            body_ += "\\pard\\plain";
-            body_ += alignmentWord(p.alignment);
-            for (const PreparedRichRun& r : p.runs)
-                body_ += run(r.font, r.text);
+            if (p.row) {
+                writeTableRow(*p.row);
+                continue;
+            }
+            writeParagraph(p, false);
             body_ += "\\par\n";
         }
+    }
+
+    // Pictures are not exported: their runs leave nothing.
+    void writeParagraph(const RichParagraphRuns& p, bool inTable) {
+        body_ += "\\pard\\plain";
+        if (inTable) body_ += "\\intbl";
+        body_ += alignmentWord(p.alignment);
+        for (const PreparedRichRun& r : p.runs)
+            if (!r.picture) body_ += run(r.font, r.text);
+    }
+
+    // A row of a title or end block's table stays a table row, its cells at their edges.
+    void writeTableRow(const PreparedRichLine& row) {
+        body_ += "\\trowd\\trgaph0";
+        for (const PreparedRichCell& cell : row.cells) {
+            const char* sides[] = {"l", "t", "r", "b"};
+            const bool drawn[] = {cell.borderLeft, cell.borderTop, cell.borderRight, cell.borderBottom};
+            for (std::size_t i = 0; i < 4; ++i)
+                if (drawn[i]) body_ += std::string("\\clbrdr") + sides[i] + "\\brdrs\\brdrw10";
+            if (cell.shading) body_ += "\\clcbpat" + std::to_string(colourIndex(*cell.shading));
+            body_ += "\\cellx" + std::to_string(twips(cell.left + cell.width));
+        }
+        body_ += "\n";
+        for (const PreparedRichCell& cell : row.cells) {
+            const std::vector<RichParagraphRuns> paragraphs = ParagraphsOf(cell.lines);
+            if (paragraphs.empty()) body_ += "\\pard\\plain\\intbl";
+            for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+                if (i > 0) body_ += "\\par\n";
+                writeParagraph(paragraphs[i], true);
+            }
+            body_ += "\\cell\n";
+        }
+        body_ += "\\row\n";
     }
 
     std::vector<std::string> fonts_ = {"Arial"};  // the default font, \f0

@@ -1,5 +1,6 @@
 #include "printing/render/PagePainter.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPaintDevice>
 #include <algorithm>
@@ -54,15 +55,54 @@ void paintText(QPainter& painter, const engine::PreparedText& t, double dpi) {
     paintFrame(painter, t.frame, r);
 }
 
+// A picture of the text: its PNG or JPEG data, or an empty frame of its size.
+void paintPicture(QPainter& painter, const engine::PreparedRichRun& run, const QRectF& r) {
+    QImage image;
+    const RichPicture& picture = *run.picture;
+    if (!picture.data.empty())
+        image.loadFromData(reinterpret_cast<const uchar*>(picture.data.data()), static_cast<int>(picture.data.size()));
+    if (!image.isNull()) {
+        painter.drawImage(r, image);
+        return;
+    }
+    painter.setPen(QPen(Qt::black, 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r);
+}
+
+// Lines of rich text whose tops lie from `top` down; a table row's cells are filled and
+// framed under their own lines.
+void paintRichLines(QPainter& painter, const std::vector<engine::PreparedRichLine>& lines, double left, double top,
+                    double dpi) {
+    for (const engine::PreparedRichLine& line : lines) {
+        for (const engine::PreparedRichCell& cell : line.cells) {
+            const QRectF r(left + cell.left, top + line.top, cell.width, line.height);
+            if (cell.shading) painter.fillRect(r, qColor(*cell.shading));
+            engine::Frame frame;
+            frame.width = 0.67;  // half a point, as the block's writers draw a thin frame
+            frame.lines = (cell.borderLeft ? engine::frame::Left : 0) | (cell.borderTop ? engine::frame::Top : 0) |
+                          (cell.borderRight ? engine::frame::Right : 0) |
+                          (cell.borderBottom ? engine::frame::Bottom : 0);
+            paintFrame(painter, frame, r);
+            paintRichLines(painter, cell.lines, left, top + line.top, dpi);
+        }
+        for (const engine::PreparedRichRun& run : line.runs) {
+            if (run.picture) {
+                paintPicture(painter, run,
+                             QRectF(left + run.x, top + line.baseline - run.height, run.width, run.height));
+                continue;
+            }
+            painter.setFont(QtFontOf(run.font, dpi));
+            painter.setPen(qColor(run.font.color));
+            painter.drawText(QPointF(left + run.x, top + line.baseline), qText(run.text));
+        }
+    }
+}
+
 void paintRich(QPainter& painter, const engine::PreparedRich& rich, double dpi) {
     painter.save();
     painter.setClipRect(qRect(rich.rect), Qt::IntersectClip);
-    for (const engine::PreparedRichLine& line : rich.lines)
-        for (const engine::PreparedRichRun& run : line.runs) {
-            painter.setFont(QtFontOf(run.font, dpi));
-            painter.setPen(qColor(run.font.color));
-            painter.drawText(QPointF(rich.rect.left + run.x, rich.rect.top + line.baseline), qText(run.text));
-        }
+    paintRichLines(painter, rich.lines, rich.rect.left, rich.rect.top, dpi);
     painter.restore();
 }
 

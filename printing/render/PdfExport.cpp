@@ -1,13 +1,16 @@
 #include "printing/render/PdfExport.h"
 
-#include <qpdf/Buffer.hh>
+#include <unistd.h>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <QBuffer>
 #include <QPdfWriter>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include "printing/export/ExportFile.h"
 #include "printing/render/PagePainter.h"
@@ -18,15 +21,18 @@ namespace {
 
 constexpr int kPdfResolution = 1200;
 
-// Qt's own PDF of the pages, in memory.
-bool paintPdf(const engine::PreparedReport& report, const std::string& creator, QByteArray& out,
+// Qt's own PDF of the pages, into a temporary file: a report of thousands of pages would
+// otherwise be held in memory twice, as Qt's PDF and as the rewritten one.
+bool paintPdf(const engine::PreparedReport& report, const std::string& creator, QTemporaryFile& out,
               engine::WorkProgress* progress) {
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(kPdfResolution);
-    writer.setCreator(QString::fromStdString(creator));
-    return PaintPages(writer, report, 0, report.pages.size(), std::nullopt, progress);
+    if (!out.open()) return false;
+    {
+        QPdfWriter writer(&out);
+        writer.setResolution(kPdfResolution);
+        writer.setCreator(QString::fromStdString(creator));
+        if (!PaintPages(writer, report, 0, report.pages.size(), std::nullopt, progress)) return false;
+    }
+    return out.flush() && out.size() > 0;
 }
 
 }  // namespace
@@ -37,17 +43,23 @@ PdfDocumentInfo PdfExportInfo(std::string author) {
 
 bool PdfExport::Write(const engine::PreparedReport& report, const std::string& path, engine::WorkProgress* progress) {
     error_.clear();
-    QByteArray painted;
-    if (!paintPdf(report, info_.creator, painted, progress) || painted.isEmpty()) {
+    QTemporaryFile painted;
+    if (!paintPdf(report, info_.creator, painted, progress)) {
         error_ = "не удалось построить страницы PDF";
         return false;
     }
 
-    std::shared_ptr<Buffer> rewritten;
+    // The rewritten PDF goes into a second temporary file, mapped for the replacement of
+    // the target: qpdf's own buffer would hold it twice over.
+    QTemporaryFile rewritten;
+    if (!rewritten.open()) {
+        error_ = "не удалось создать временный файл PDF";
+        return false;
+    }
     try {
         QPDF pdf;
         pdf.setSuppressWarnings(true);
-        pdf.processMemoryFile("report", painted.constData(), static_cast<std::size_t>(painted.size()));
+        pdf.processFile(painted.fileName().toStdString().c_str());
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
         if (!info.isDictionary()) {
@@ -60,18 +72,24 @@ bool PdfExport::Write(const engine::PreparedReport& report, const std::string& p
         info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(info_.producer));
 
         QPDFWriter writer(pdf);
-        writer.setOutputMemory();
+        FILE* out = ::fdopen(::dup(rewritten.handle()), "wb");
+        if (!out) throw std::runtime_error("нет временного файла");
+        writer.setOutputFile("report", out, true);
         writer.setCompressStreams(false);
         writer.setDecodeLevel(qpdf_dl_generalized);
         writer.setObjectStreamMode(qpdf_o_disable);
         writer.write();
-        rewritten = writer.getBufferSharedPointer();
     } catch (const std::exception& e) {
         error_ = std::string("не удалось записать PDF: ") + e.what();
         return false;
     }
-    const base::Result written =
-        WriteExportFile(path, std::span(rewritten->getBuffer(), static_cast<std::size_t>(rewritten->getSize())));
+    const qint64 size = rewritten.size();
+    const uchar* bytes = size > 0 ? rewritten.map(0, size) : nullptr;
+    if (!bytes) {
+        error_ = "не удалось прочитать временный файл PDF";
+        return false;
+    }
+    const base::Result written = WriteExportFile(path, std::span(bytes, static_cast<std::size_t>(size)));
     error_ = written.errorString();
     return written.ok();
 }

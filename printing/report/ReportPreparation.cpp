@@ -24,6 +24,7 @@ void LoadTitleEndRtf(const TVizeroPrintDataModule& module, engine::ReportObject&
     if (!shown) return;
     rich->visible = shown->visible;
     rich->content = std::move(shown->document);
+    rich->source = std::move(shown->source);
 }
 
 UserDataSet* ModuleDataSource::dataSetOf(std::string_view userName) const {

@@ -7,6 +7,7 @@
 // document read from RTF keeps its numbers exactly.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,42 @@ struct RichCharFormat {
     bool operator==(const RichCharFormat&) const = default;
 };
 
-// A stretch of text in one character format.
+// A picture standing in a line like a character: a PNG or JPEG file's bytes shown at its
+// size; a picture of another kind keeps only its size and shows as an empty frame.
+struct RichPicture {
+    enum class Kind : std::uint8_t { Other, Png, Jpeg };
+    Kind kind = Kind::Other;
+    std::string data;           // the file's bytes; empty for other kinds
+    int width = 0, height = 0;  // as shown, twips
+    bool operator==(const RichPicture&) const = default;
+};
+
+// A stretch of text in one character format, or a picture.
 struct RichRun {
-    // UTF-8; a tab is '\t', a line break inside the paragraph '\n'. Never empty.
+    // UTF-8; a tab is '\t', a line break inside the paragraph '\n'. Never empty, but in a
+    // picture's run.
     std::string text;
     RichCharFormat format;
+    std::optional<RichPicture> picture;
     bool operator==(const RichRun&) const = default;
+};
+
+struct RichParagraph;
+
+// A cell of a table row: its right edge, its frame lines and fill, its paragraphs.
+struct RichTableCell {
+    int right = 0;  // from the view's left edge, twips
+    bool borderLeft = false, borderTop = false, borderRight = false, borderBottom = false;
+    std::optional<RichColor> shading;
+    std::vector<RichParagraph> paragraphs;
+    bool operator==(const RichTableCell&) const;
+};
+
+struct RichTableRow {
+    int left = 0;  // the row's left edge from the view's, twips
+    int gap = 0;   // half the space between the texts of two cells, twips
+    std::vector<RichTableCell> cells;
+    bool operator==(const RichTableRow&) const = default;
 };
 
 enum class RichAlignment { Left, Center, Right, Justify };
@@ -63,14 +94,19 @@ struct RichParagraph {
     std::vector<RichRun> runs;
     // Character format of the paragraph mark: the height of an empty paragraph's line.
     RichCharFormat markFormat;
+    // A table row stands in the text in place of a paragraph: no runs then, the cells hold
+    // the text.
+    std::optional<RichTableRow> row;
     bool operator==(const RichParagraph&) const = default;
 };
+
 
 struct RichTextDocument {
     std::vector<RichParagraph> paragraphs;
 
     bool empty() const { return paragraphs.empty(); }
-    // The text alone: paragraphs joined by '\n' (runs keep their tabs and line breaks).
+    // The text alone: paragraphs joined by '\n' (runs keep their tabs and line breaks), the
+    // cells of a table row by tabs.
     std::string plainText() const;
     bool operator==(const RichTextDocument&) const = default;
 };

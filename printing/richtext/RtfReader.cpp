@@ -27,6 +27,7 @@ constexpr std::string_view kTrailingBackslash = "Текст RTF оборван �
 constexpr std::string_view kBadBinary = "В тексте RTF неверная длина двоичных данных \\bin";
 constexpr std::string_view kTooManyParagraphs = "В тексте слишком много абзацев: больше ";
 constexpr std::string_view kTooManyRuns = "В тексте RTF слишком много фрагментов текста: больше ";
+constexpr std::string_view kPictureTooLarge = "В тексте RTF слишком большой рисунок: больше 8 МБ";
 
 constexpr char32_t kReplacement = 0xFFFD;
 
@@ -201,6 +202,26 @@ enum class Word {
     FontSize,
     Color,
     Character,  // a special character, the code point in the table below
+    Picture,
+    PictureKind,  // the kind in the table below, as a RichPicture::Kind
+    PictureWidth,
+    PictureHeight,
+    PictureWidthGoal,
+    PictureHeightGoal,
+    PictureScaleX,
+    PictureScaleY,
+    ShapePicture,
+    RowDefaults,
+    RowLeft,
+    RowGap,
+    CellRight,
+    CellBorder,  // the side in the table below: 0 left, 1 top, 2 right, 3 bottom
+    BorderNone,
+    CellPattern,
+    CellShading,
+    InTable,
+    Cell,
+    Row,
 };
 
 constexpr std::string_view kUnderlineWords =
@@ -211,10 +232,10 @@ constexpr std::string_view kUnderlineWords =
 // objects, headers and footers, footnotes, field instructions, bookmarks, list and revision
 // tables, and what newer writers add for themselves.
 constexpr std::string_view kSkippedDestinations =
-    "stylesheet info pict object header headerl headerr headerf footer footerl footerr footerf footnote "
+    "stylesheet info object header headerl headerr headerf footer footerl footerr footerf footnote "
     "annotation fldinst xe tc txe rxe bkmkstart bkmkend listtable listoverridetable revtbl rsidtbl generator "
     "themedata colorschememapping datastore latentstyles pgdsctbl nonshppict shp do pn filetbl ftnsep ftnsepc "
-    "ftncn aftnsep aftnsepc aftncn template userprops xmlnstbl mmathPr fchars lchars";
+    "ftncn aftnsep aftnsepc aftncn template userprops xmlnstbl mmathPr fchars lchars nesttableprops";
 
 std::vector<std::string_view> wordsOf(std::string_view list) {
     std::vector<std::string_view> words;
@@ -247,8 +268,34 @@ const std::unordered_map<std::string_view, WordEntry>& wordTable() {
             {"green", {Word::Green}},
             {"blue", {Word::Blue}},
             {"par", {Word::Paragraph}},
-            // A table row ends like a paragraph; a cell is set off from the next by a tab.
-            {"row", {Word::Paragraph}},
+            {"pict", {Word::Picture}},
+            {"shppict", {Word::ShapePicture}},
+            {"pngblip", {Word::PictureKind, static_cast<char32_t>(RichPicture::Kind::Png)}},
+            {"jpegblip", {Word::PictureKind, static_cast<char32_t>(RichPicture::Kind::Jpeg)}},
+            {"picw", {Word::PictureWidth}},
+            {"pich", {Word::PictureHeight}},
+            {"picwgoal", {Word::PictureWidthGoal}},
+            {"pichgoal", {Word::PictureHeightGoal}},
+            {"picscalex", {Word::PictureScaleX}},
+            {"picscaley", {Word::PictureScaleY}},
+            {"trowd", {Word::RowDefaults}},
+            {"trleft", {Word::RowLeft}},
+            {"trgaph", {Word::RowGap}},
+            {"cellx", {Word::CellRight}},
+            {"clbrdrl", {Word::CellBorder, 0}},
+            {"clbrdrt", {Word::CellBorder, 1}},
+            {"clbrdrr", {Word::CellBorder, 2}},
+            {"clbrdrb", {Word::CellBorder, 3}},
+            {"brdrnone", {Word::BorderNone}},
+            {"clcbpat", {Word::CellPattern}},
+            {"clshdng", {Word::CellShading}},
+            {"intbl", {Word::InTable}},
+            {"cell", {Word::Cell}},
+            {"row", {Word::Row}},
+            // Tables within tables are read flat: their cells set off by tabs, their rows
+            // ending lines of the cell.
+            {"nestcell", {Word::Character, U'\t'}},
+            {"nestrow", {Word::Character, U'\n'}},
             {"pard", {Word::ParagraphDefaults}},
             {"ql", {Word::AlignLeft}},
             {"qc", {Word::AlignCenter}},
@@ -267,7 +314,6 @@ const std::unordered_map<std::string_view, WordEntry>& wordTable() {
             {"fs", {Word::FontSize}},
             {"cf", {Word::Color}},
             {"tab", {Word::Character, U'\t'}},
-            {"cell", {Word::Character, U'\t'}},
             {"line", {Word::Character, U'\n'}},
             {"emdash", {Word::Character, 0x2014}},
             {"endash", {Word::Character, 0x2013}},
@@ -302,9 +348,26 @@ struct ParaState {
     RichAlignment alignment = RichAlignment::Left;
     int firstIndent = 0, leftIndent = 0, rightIndent = 0, spaceBefore = 0, spaceAfter = 0;
     std::vector<int> tabStops;
+    bool inTable = false;  // the paragraph is a cell's
 };
 
-enum class Destination { Text, Skip, FontTable, ColorTable };
+enum class Destination { Text, Skip, FontTable, ColorTable, Picture };
+
+// What a \pict group says of its picture until the group ends.
+struct PictureState {
+    RichPicture::Kind kind = RichPicture::Kind::Other;
+    bool known = false;  // a kind of data we show
+    std::int32_t width = 0, height = 0, widthGoal = 0, heightGoal = 0, scaleX = 100, scaleY = 100;
+    std::string data;
+    int pendingNibble = -1;
+};
+
+// A cell's look as \clbrdr*, \clcbpat and \clshdng give it before its \cellx.
+struct CellDefinition {
+    bool borders[4] = {false, false, false, false};
+    int lastBorder = -1;  // the side a \brdrnone takes away
+    std::int32_t pattern = -1, shading = 0;
+};
 
 struct GroupState {
     Destination destination = Destination::Text;
@@ -379,6 +442,7 @@ private:
 
     void openGroup() {
         fallbackLeft_ = 0;
+        starred_ = false;
         if (static_cast<int>(stack_.size()) >= RtfReader::kMaxGroupDepth) {
             failAt(kTooDeep, std::to_string(RtfReader::kMaxGroupDepth));
             return;
@@ -389,8 +453,11 @@ private:
 
     void closeGroup() {
         fallbackLeft_ = 0;
+        starred_ = false;
         if (stack_.empty()) return;  // the document ended with the first group
         if (state_.destination == Destination::FontTable) endFontName();
+        if (state_.destination == Destination::Picture && stack_.back().destination != Destination::Picture)
+            endPicture();
         // The last paragraph takes the formats in force inside the document.
         if (stack_.size() == 1) endDocument();
         state_ = std::move(stack_.back());
@@ -424,7 +491,12 @@ private:
             case '~': put(0x00A0); break;  // non-breaking space
             case '_': put(0x2011); break;  // non-breaking hyphen
             case '\t': put(U'\t'); break;
-            case '*': state_.destination = Destination::Skip; break;
+            case '*':
+                // An optional destination: skipped unless the word after it is one we read.
+                starredFrom_ = state_.destination;
+                starred_ = true;
+                state_.destination = Destination::Skip;
+                break;
             case '\r':
             case '\n': endParagraph(); break;
             default: break;  // optional hyphen, formula and index marks: nothing to show
@@ -493,16 +565,26 @@ private:
 
         const auto param = static_cast<std::int32_t>(value);
         if (name == "bin") {
-            // Binary data follows, whatever the destination: step over it.
+            // Binary data follows, whatever the destination: a picture's data, else stepped over.
             if (param < 0 || static_cast<std::size_t>(param) > end_ - pos_) {
                 failAt(kBadBinary);
                 return;
             }
+            if (state_.destination == Destination::Picture)
+                for (std::size_t i = 0; i < static_cast<std::size_t>(param) && error_.empty(); ++i)
+                    pictureByte(static_cast<std::uint8_t>(text_.at(pos_ + i)));
             pos_ += static_cast<std::size_t>(param);
         }
+        const bool starred = std::exchange(starred_, false);
         if (skipFallback()) return;
         const auto it = wordTable().find(name);
-        if (it != wordTable().end()) apply(it->second, hasParameter, param);
+        if (it == wordTable().end()) return;
+        if (it->second.word == Word::ShapePicture) {
+            // The picture as the newer readers take it (\*\shppict) is the one we read.
+            if (starred) state_.destination = starredFrom_;
+            return;
+        }
+        apply(it->second, hasParameter, param);
     }
 
     static int clampTwips(std::int32_t v, int low) { return std::clamp<std::int32_t>(v, low, RtfReader::kMaxTwips); }
@@ -520,6 +602,10 @@ private:
             default: break;
         }
         if (dest == Destination::Skip) return;
+        if (dest == Destination::Picture) {
+            applyInPicture(entry, param);
+            return;
+        }
         if (dest == Destination::FontTable) {
             applyInFontTable(entry.word, param);
             return;
@@ -547,6 +633,29 @@ private:
                 pendingColor_ = RichColor{};
                 break;
             case Word::Paragraph: endParagraph(); break;
+            case Word::Picture:
+                dest = Destination::Picture;
+                picture_ = PictureState{};
+                break;
+            case Word::RowDefaults:
+                rowDefinition_ = RichTableRow{};
+                cellDefinition_ = CellDefinition{};
+                break;
+            case Word::RowLeft: rowDefinition_.left = clampTwips(param, -RtfReader::kMaxTwips); break;
+            case Word::RowGap: rowDefinition_.gap = clampTwips(param, 0); break;
+            case Word::CellBorder:
+                cellDefinition_.borders[entry.character] = true;
+                cellDefinition_.lastBorder = static_cast<int>(entry.character);
+                break;
+            case Word::BorderNone:
+                if (cellDefinition_.lastBorder >= 0) cellDefinition_.borders[cellDefinition_.lastBorder] = false;
+                break;
+            case Word::CellPattern: cellDefinition_.pattern = param; break;
+            case Word::CellShading: cellDefinition_.shading = std::clamp<std::int32_t>(param, 0, 10000); break;
+            case Word::CellRight: defineCell(param); break;
+            case Word::InTable: para.inTable = true; break;
+            case Word::Cell: endCell(); break;
+            case Word::Row: endRow(); break;
             case Word::ParagraphDefaults: para = ParaState{}; break;
             case Word::AlignLeft: para.alignment = RichAlignment::Left; break;
             case Word::AlignCenter: para.alignment = RichAlignment::Center; break;
@@ -575,6 +684,124 @@ private:
             default: return;
         }
         runOpen_ = false;
+    }
+
+    void applyInPicture(const WordEntry& entry, std::int32_t param) {
+        auto size = [](std::int32_t v) { return std::clamp<std::int32_t>(v, 0, RtfReader::kMaxTwips * 20); };
+        auto scale = [](std::int32_t v) { return std::clamp<std::int32_t>(v, 1, 1000); };
+        switch (entry.word) {
+            case Word::PictureKind:
+                picture_.kind = static_cast<RichPicture::Kind>(entry.character);
+                picture_.known = true;
+                break;
+            case Word::PictureWidth: picture_.width = size(param); break;
+            case Word::PictureHeight: picture_.height = size(param); break;
+            case Word::PictureWidthGoal: picture_.widthGoal = size(param); break;
+            case Word::PictureHeightGoal: picture_.heightGoal = size(param); break;
+            case Word::PictureScaleX: picture_.scaleX = scale(param); break;
+            case Word::PictureScaleY: picture_.scaleY = scale(param); break;
+            default: break;
+        }
+    }
+
+    void pictureByte(std::uint8_t b) {
+        if (picture_.data.size() >= RtfReader::kMaxPictureBytes) {
+            failAt(kPictureTooLarge);
+            return;
+        }
+        picture_.data.push_back(static_cast<char>(b));
+    }
+
+    void pictureHex(char32_t c) {
+        const int v = hexValue(c);
+        if (v < 0) return;  // line breaks and blanks between the digits
+        if (picture_.pendingNibble < 0) {
+            picture_.pendingNibble = v;
+            return;
+        }
+        pictureByte(static_cast<std::uint8_t>(picture_.pendingNibble * 16 + v));
+        picture_.pendingNibble = -1;
+    }
+
+    // The picture's group ended: it stands in the text at its size.
+    void endPicture() {
+        const PictureState& p = picture_;
+        // The size shown, else the size of the data: pixels of a bitmap at 96 to the inch,
+        // hundredths of a millimetre of a metafile.
+        auto natural = [&](std::int32_t goal, std::int32_t extent) -> std::int64_t {
+            if (goal > 0) return goal;
+            return p.known ? std::int64_t{extent} * 15 : std::int64_t{extent} * kTwipsPerInch / 2540;
+        };
+        RichPicture picture;
+        picture.kind = p.known ? p.kind : RichPicture::Kind::Other;
+        picture.width = static_cast<int>(
+            std::clamp<std::int64_t>(natural(p.widthGoal, p.width) * p.scaleX / 100, 0, RtfReader::kMaxTwips));
+        picture.height = static_cast<int>(
+            std::clamp<std::int64_t>(natural(p.heightGoal, p.height) * p.scaleY / 100, 0, RtfReader::kMaxTwips));
+        if (picture.kind != RichPicture::Kind::Other) picture.data = std::move(picture_.data);
+        picture_ = PictureState{};
+        if (picture.width == 0 || picture.height == 0) return;
+        if (!newRun(stack_.back().chars)) return;
+        paragraph_.runs.back().picture = std::move(picture);
+        runOpen_ = false;
+    }
+
+    void defineCell(std::int32_t right) {
+        RichTableCell cell;
+        cell.right = clampTwips(right, -RtfReader::kMaxTwips);
+        const CellDefinition& d = cellDefinition_;
+        cell.borderLeft = d.borders[0];
+        cell.borderTop = d.borders[1];
+        cell.borderRight = d.borders[2];
+        cell.borderBottom = d.borders[3];
+        if (d.pattern >= 0 && static_cast<std::size_t>(d.pattern) < colors_.size()) {
+            cell.shading = colors_[static_cast<std::size_t>(d.pattern)];
+        } else if (d.shading > 0) {
+            const auto level = static_cast<std::uint8_t>(255 - 255 * d.shading / 10000);
+            cell.shading = RichColor{level, level, level};
+        }
+        cellDefinition_ = CellDefinition{};
+        if (rowDefinition_.cells.size() < RtfReader::kMaxCellsPerRow) rowDefinition_.cells.push_back(std::move(cell));
+    }
+
+    // \cell: the paragraph ends the cell.
+    void endCell() {
+        if (state_.destination != Destination::Text) return;
+        endParagraph(true);
+        if (rowCells_.size() < RtfReader::kMaxCellsPerRow) {
+            rowCells_.push_back(std::move(cellParagraphs_));
+        } else {
+            auto& last = rowCells_.back();
+            last.insert(last.end(), std::make_move_iterator(cellParagraphs_.begin()),
+                        std::make_move_iterator(cellParagraphs_.end()));
+        }
+        cellParagraphs_.clear();
+    }
+
+    // \row: the cells read take their places in the row defined last.
+    void endRow() {
+        if (state_.destination != Destination::Text) return;
+        if (!cellParagraphs_.empty()) endCell();
+        if (rowCells_.empty()) return;
+        RichParagraph p;
+        p.row = rowDefinition_;
+        std::vector<RichTableCell>& cells = p.row->cells;
+        // Cells beyond those defined are as wide as two inches each.
+        while (cells.size() < rowCells_.size()) {
+            RichTableCell extra;
+            extra.right =
+                std::min((cells.empty() ? p.row->left : cells.back().right) + 2 * kTwipsPerInch, RtfReader::kMaxTwips);
+            cells.push_back(extra);
+        }
+        for (std::size_t i = 0; i < rowCells_.size(); ++i)
+            cells[i].paragraphs = std::move(rowCells_[i]);
+        rowCells_.clear();
+        p.markFormat = currentFormat();
+        if (doc_.paragraphs.size() >= RtfReader::kMaxParagraphs) {
+            failAt(kTooManyParagraphs, std::to_string(RtfReader::kMaxParagraphs));
+            return;
+        }
+        doc_.paragraphs.push_back(std::move(p));
     }
 
     void applyInFontTable(Word word, std::int32_t param) {
@@ -649,6 +876,7 @@ private:
     void putCharacter(char32_t c) {
         switch (state_.destination) {
             case Destination::Skip: return;
+            case Destination::Picture: pictureHex(c); return;
             case Destination::FontTable:
                 if (c == ';')
                     endFontName();
@@ -667,21 +895,26 @@ private:
         }
         if (!runOpen_) {
             RichCharFormat format = currentFormat();
-            if (paragraph_.runs.empty() || !(paragraph_.runs.back().format == format)) {
-                if (runCount_ >= RtfReader::kMaxRuns) {
-                    failAt(kTooManyRuns, std::to_string(RtfReader::kMaxRuns));
-                    return;
-                }
-                ++runCount_;
-                paragraph_.runs.push_back(RichRun{{}, std::move(format)});
-            }
+            if (paragraph_.runs.empty() || paragraph_.runs.back().picture || !(paragraph_.runs.back().format == format))
+                if (!newRun(state_.chars)) return;
             runOpen_ = true;
         }
         base::appendUtf8(paragraph_.runs.back().text, c);
     }
 
-    RichCharFormat currentFormat() const {
-        const CharState& chars = state_.chars;
+    bool newRun(const CharState& chars) {
+        if (runCount_ >= RtfReader::kMaxRuns) {
+            failAt(kTooManyRuns, std::to_string(RtfReader::kMaxRuns));
+            return false;
+        }
+        ++runCount_;
+        paragraph_.runs.push_back(RichRun{{}, formatOf(chars), {}});
+        return true;
+    }
+
+    RichCharFormat currentFormat() const { return formatOf(state_.chars); }
+
+    RichCharFormat formatOf(const CharState& chars) const {
         RichCharFormat f;
         const auto font = fonts_.find(chars.font >= 0 ? chars.font : defaultFont_);
         if (font != fonts_.end()) f.fontFamily = font->second.family;
@@ -694,10 +927,12 @@ private:
         return f;
     }
 
-    void endParagraph() {
+    // The paragraph goes into the document, or into the cell being read when it stands in a
+    // table or ends a cell.
+    void endParagraph(bool endsCell = false) {
         if (state_.destination != Destination::Text) return;
         flushHighSurrogate();
-        if (doc_.paragraphs.size() >= RtfReader::kMaxParagraphs) {
+        if (paragraphCount_ >= RtfReader::kMaxParagraphs) {
             failAt(kTooManyParagraphs, std::to_string(RtfReader::kMaxParagraphs));
             return;
         }
@@ -713,14 +948,21 @@ private:
         paragraph_.tabStops.erase(std::unique(paragraph_.tabStops.begin(), paragraph_.tabStops.end()),
                                   paragraph_.tabStops.end());
         paragraph_.markFormat = currentFormat();
-        doc_.paragraphs.push_back(std::move(paragraph_));
+        ++paragraphCount_;
+        if (endsCell || para.inTable)
+            cellParagraphs_.push_back(std::move(paragraph_));
+        else
+            doc_.paragraphs.push_back(std::move(paragraph_));
         paragraph_ = RichParagraph{};
         runOpen_ = false;
     }
 
     // The last paragraph needs no \par; an empty one after the last \par is no paragraph.
+    // A row left open keeps its cells.
     void endDocument() {
         flushHighSurrogate();
+        if (state_.para.inTable && !paragraph_.runs.empty()) endParagraph();
+        if (!cellParagraphs_.empty() || !rowCells_.empty()) endRow();
         if (!paragraph_.runs.empty()) endParagraph();
     }
 
@@ -744,8 +986,17 @@ private:
     std::vector<RichColor> colors_;
     RichColor pendingColor_;
 
+    bool starred_ = false;  // the control word read is the first after \*
+    Destination starredFrom_ = Destination::Text;
+    PictureState picture_;
+    RichTableRow rowDefinition_;
+    CellDefinition cellDefinition_;
+    std::vector<std::vector<RichParagraph>> rowCells_;  // the cells of the row being read
+    std::vector<RichParagraph> cellParagraphs_;         // of the cell being read
+
     RichTextDocument doc_;
     RichParagraph paragraph_;
+    std::size_t paragraphCount_ = 0;  // in the document and its cells
     std::size_t runCount_ = 0;
     bool runOpen_ = false;  // the last run of the paragraph has the format in force
 };

@@ -32,8 +32,13 @@ public:
     static constexpr std::size_t kMaxFontNameLength = 128;
     // Tab stops a paragraph keeps, as the rich edit control does; further ones are ignored.
     static constexpr std::size_t kMaxTabStops = 32;
-    // Indents, spaces and tab positions are held within 22 inches either way.
+    // Indents, spaces, tab positions, cell edges and picture sizes are held within 22 inches
+    // either way.
     static constexpr int kMaxTwips = 22 * kTwipsPerInch;
+    // Cells of a table row (Word's own limit); text of further cells joins the last one.
+    static constexpr std::size_t kMaxCellsPerRow = 63;
+    // Bytes of one picture's data.
+    static constexpr std::size_t kMaxPictureBytes = 8u << 20;
 
     // Reads a block's whole content (the bytes of its file). On failure `out` is left as it
     // was and errorString() says why.

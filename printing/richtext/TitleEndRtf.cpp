@@ -89,8 +89,9 @@ std::optional<RichViewContent> LoadTitleEndRtf(std::string_view objectName,
     } else {
         return std::nullopt;
     }
-    if (flag == 0) return RichViewContent{false, {}};
-    return RichViewContent{true, *text};
+    if (flag == 0) return RichViewContent{false, {}, {}};
+    return RichViewContent{true, *text,
+                           RtfBlockPath(protocol, objectName == "Rich1" ? RtfBlock::Title : RtfBlock::End)};
 }
 
 }  // namespace printing

@@ -44,6 +44,7 @@ RtfBlockContent LoadRtfBlock(const exchange::INFORM_PRINT_PROTOCOL& protocol, Rt
 struct RichViewContent {
     bool visible = true;
     RichTextDocument document;
+    std::string source;  // the block's file
 };
 
 // The rule for the views about to print: "Rich1" shows the title block, "Rich2" the end

@@ -24,7 +24,7 @@ PreparedRich Rich(const std::string& a, const std::string& b) {
     PreparedRichLine line;
     line.top = 5;
     line.height = 15;
-    line.runs = {{a, {}, 10, 40}, {b, {}, 60, 50}};
+    line.runs = {{a, {}, 10, 40, {}, 0}, {b, {}, 60, 50, {}, 0}};
     r.lines = {line, PreparedRichLine{}};  // an empty line has nothing to find
     return r;
 }

@@ -405,7 +405,7 @@ TEST_F(EngineTest, ASplittingBandContinuesOnTheNextPageLineByLine) {
     rich.height = 20;
     for (int i = 0; i < 40; ++i) {
         printing::RichParagraph p;
-        p.runs.push_back({"Абзац " + std::to_string(i), {}});
+        p.runs.push_back({"Абзац " + std::to_string(i), {}, {}});
         p.runs.back().format.fontSize = 7.5;  // 10 units high: lines of 12.5
         rich.content.paragraphs.push_back(p);
     }
@@ -456,4 +456,65 @@ TEST_F(EngineTest, RunawayReportsStopAtThePageLimit) {
     source.counts = {{"Rows", 100000}};
     EXPECT_FALSE(prepare());
     EXPECT_NE(engine.errorString().find("pages"), std::string::npos);
+}
+
+TEST_F(EngineTest, TheMeasurerIsAskedOncePerTextAndFontInAPreparation) {
+    // Rows repeat three texts; a page header and TOTALPAGES make more than one pass.
+    MemoView cell = memo("Cell", "[name] из [TOTALPAGES]", 0, 0, 60, 12);
+    cell.stretch = StretchMode::ActualHeight;
+    MemoView bold = cell;
+    bold.name = "Bold";
+    bold.left = 100;
+    bold.font.bold = true;
+    layout.page.pageHeader = band(BandKind::PageHeader, "Head", 12, {memo("Page", "[PAGE#]", 0, 0, 50, 12)});
+    layout.page.bands = {bound("Row", "Rows", 12, {cell, bold})};
+    source.counts = {{"Rows", 90}};
+    source.onSelect = [](const std::string&, int r, std::map<std::string, Value>& v) {
+        v["name"] = Value::Text(r % 3 == 0 ? "азот" : r % 3 == 1 ? "метан этан пропан" : "кислород");
+    };
+    ASSERT_TRUE(prepare()) << engine.errorString();
+    ASSERT_GT(report.pages.size(), 1u);
+    ASSERT_FALSE(measurer.widthCalls.empty());
+    for (const auto& [asked, times] : measurer.widthCalls)
+        EXPECT_EQ(times, 1) << asked;
+    // Both fonts were measured, each apart.
+    EXPECT_TRUE(measurer.widthCalls.contains(testsupport::FakeTextMeasurer::FontKey(bold.font) + "|кислород"));
+    EXPECT_TRUE(measurer.widthCalls.contains(testsupport::FakeTextMeasurer::FontKey(cell.font) + "|кислород"));
+}
+
+TEST_F(EngineTest, ARichBlockBeyondThePageLimitIsRefusedNamingItsFile) {
+    auto block = [](int paragraphs, int spaceAfter) {
+        RichView rich;
+        rich.name = "Rich1";
+        rich.width = 200;
+        rich.source = "/rtf/титул.rtf";
+        printing::RichParagraph p;
+        p.runs.push_back({"абзац", {}, {}});
+        p.spaceAfter = spaceAfter;
+        rich.content.paragraphs.assign(static_cast<std::size_t>(paragraphs), p);
+        return rich;
+    };
+    struct Case {
+        const char* what;
+        RichView rich;
+        double pageHeader;
+    };
+    const Case cases[] = {
+        // Taller than the limit of whole pages: refused before it is laid out to the end.
+        {.what = "taller than 5000 pages", .rich = block(1000, 31680), .pageHeader = 0},
+        // Shorter than that, but a page header leaves room for three lines a page.
+        {.what = "cut into more than 5000 pages", .rich = block(16000, 0), .pageHeader = 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        layout = smallLayout();
+        if (c.pageHeader > 0) layout.page.pageHeader = band(BandKind::PageHeader, "Head", c.pageHeader);
+        Band title = band(BandKind::ReportTitle, "Title", 20, {c.rich});
+        title.allowSplit = true;
+        layout.page.title = title;
+        report = {};
+        EXPECT_FALSE(prepare());
+        EXPECT_EQ(engine.errorString(), "блок RTF из файла /rtf/титул.rtf занимает больше 5000 страниц");
+        EXPECT_TRUE(report.pages.empty());
+    }
 }

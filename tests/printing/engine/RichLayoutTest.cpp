@@ -22,7 +22,7 @@ RichRun MakeRun(std::string text, double points = 7.5, bool bold = false) {
     f.fontFamily = "Arial";
     f.fontSize = points;
     f.bold = bold;
-    return {std::move(text), f};
+    return {std::move(text), f, {}};
 }
 
 std::vector<std::string> Texts(const PreparedRichLine& line) {

@@ -112,6 +112,8 @@ TEST(TextBreaking, LinesFitTheWidth) {
         {"строка\r\n", 50, true, {"строка", ""}},
         {"абвгдежзийклм", 25, true, {"абвгд", "ежзий", "клм"}},
         {"x абвгдежзий", 25, true, {"x", "абвгд", "ежзий"}},
+        // The end of a cut word takes the words after it that fit.
+        {"абвгдежзийк лм н", 25, true, {"абвгд", "ежзий", "к лм", "н"}},
         // Within the word limit (40 here) a long word stays whole.
         {"а абвгдежз", 25, true, {"а", "абвгдежз"}, 40},
         {"абвгдежзийк", 25, true, {"абвгдежз", "ийк"}, 40},

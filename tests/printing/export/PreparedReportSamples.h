@@ -87,8 +87,8 @@ inline printing::engine::PreparedReport EveryFieldReport() {
     line.baseline = 15;
     line.alignment = printing::RichAlignment::Justify;
     line.paragraphEnd = true;
-    line.runs = {{"Титул ", {"Times New Roman", 16, false, true, false, Color::Rgb(0x0000FF)}, 2, 40.5},
-                 {"😀 ∑", {"Arial", 12, true, false, true, Color::Rgb(0x00FF00)}, 42.5, 22}};
+    line.runs = {{"Титул ", {"Times New Roman", 16, false, true, false, Color::Rgb(0x0000FF)}, 2, 40.5, {}, 0},
+                 {"😀 ∑", {"Arial", 12, true, false, true, Color::Rgb(0x00FF00)}, 42.5, 22, {}, 0}};
     rich.lines = {line, PreparedRichLine{}};
 
     PreparedGradient g{

@@ -36,11 +36,45 @@ std::string describe(const RichCharFormat& f) {
     return s;
 }
 
+std::string describe(const std::vector<RichParagraph>& paragraphs, const char* separator);
+
+// A picture as "<kind width x height, bytes>".
+std::string describe(const RichPicture& p) {
+    const char* kinds[] = {"other", "png", "jpeg"};
+    return std::string("<") + kinds[static_cast<int>(p.kind)] + " " + std::to_string(p.width) + "x" +
+           std::to_string(p.height) + (p.data.empty() ? "" : " " + std::to_string(p.data.size()) + " bytes") + ">";
+}
+
+// A table row as "row li.. gap..:" and each cell as "|right borders shading {paragraphs}".
+std::string describe(const RichTableRow& row) {
+    std::string out = "row";
+    if (row.left != 0) out += " li" + std::to_string(row.left);
+    if (row.gap != 0) out += " gap" + std::to_string(row.gap);
+    out += ":";
+    for (const RichTableCell& c : row.cells) {
+        out += " |" + std::to_string(c.right);
+        std::string borders;
+        if (c.borderLeft) borders += "l";
+        if (c.borderTop) borders += "t";
+        if (c.borderRight) borders += "r";
+        if (c.borderBottom) borders += "b";
+        if (!borders.empty()) out += " " + borders;
+        if (c.shading) out += " " + hexColor(*c.shading);
+        out += " {" + describe(c.paragraphs, "/") + "}";
+    }
+    return out;
+}
+
 // One line per paragraph: alignment letter, the non-zero lengths, then each run as
-// "[format]text".
-std::string describe(const RichTextDocument& doc) {
+// "[format]text" (a picture described); a table row as its cells.
+std::string describe(const std::vector<RichParagraph>& paragraphs, const char* separator) {
     std::string out;
-    for (const RichParagraph& p : doc.paragraphs) {
+    for (const RichParagraph& p : paragraphs) {
+        if (!out.empty() && *separator != '\n') out += separator;
+        if (p.row) {
+            out += describe(*p.row) + (*separator == '\n' ? "\n" : "");
+            continue;
+        }
         out += "LCRJ"[static_cast<int>(p.alignment)];
         auto length = [&out](const char* name, int v) {
             if (v != 0) out += std::string(" ") + name + std::to_string(v);
@@ -54,11 +88,13 @@ std::string describe(const RichTextDocument& doc) {
             out += " tx" + std::to_string(t);
         out += ":";
         for (const RichRun& r : p.runs)
-            out += "[" + describe(r.format) + "]" + r.text;
-        out += "\n";
+            out += "[" + describe(r.format) + "]" + (r.picture ? describe(*r.picture) : r.text);
+        if (*separator == '\n') out += "\n";
     }
     return out;
 }
+
+std::string describe(const RichTextDocument& doc) { return describe(doc.paragraphs, "\n"); }
 
 // The document read, described; or the reason it was refused.
 std::string readBack(std::string_view bytes) {
@@ -108,18 +144,18 @@ TEST(RtfReader, TheComposersOutputReadsBackExactly) {
     RichTextDocument expected;
     RichParagraph title;
     title.alignment = RichAlignment::Center;
-    title.runs = {{"Протокол № 7", bold}};
+    title.runs = {{"Протокол № 7", bold, {}}};
     title.markFormat = bold;
     RichParagraph row;
     row.firstIndent = 200;
     row.tabStops = {1000, 2000};
-    row.runs = {{"Азот", red}, {"\t0,0012 %", plain}};
+    row.runs = {{"Азот", red, {}}, {"\t0,0012 %", plain, {}}};
     row.markFormat = plain;
     RichParagraph empty;
     empty.markFormat = plain;
     RichParagraph escapes;
     escapes.alignment = RichAlignment::Justify;
-    escapes.runs = {{"a\\b{c} Ёё € ✓ 😀", plain}};
+    escapes.runs = {{"a\\b{c} Ёё € ✓ 😀", plain, {}}};
     escapes.markFormat = plain;
     expected.paragraphs = {title, row, empty, escapes};
 
@@ -170,7 +206,7 @@ TEST(RtfReader, ReadsWhatWordPadWordAndHandsWrite) {
         {"font table without entry groups; a font the table lacks; \\deff",
          "{\\rtf1\\deff1{\\fonttbl\\f0\\fswiss Arial;\\f1\\froman\\fcharset204 Times;}x\\f0 y\\f7 z\\plain w}",
          "L:[Times]x[Arial]y[]z[Times]w\n"},
-        {"pictures, objects and binary data are stepped over",
+        {"pictures without a size, objects and binary data leave nothing",
          "{\\rtf1 a{\\pict\\pngblip\\picw10 89504e470d0a1a0a}b{\\*\\shppict{\\pict\\bin4 }{\\x}}c"
          "{\\object{\\*\\objdata 0105}{\\result d}}\\par}",
          "L:[]abc\n"},
@@ -182,8 +218,19 @@ TEST(RtfReader, ReadsWhatWordPadWordAndHandsWrite) {
         {"an empty document", "{\\rtf1\\ansi}", ""},
         {"empty paragraphs count, the one after the last \\par does not", "{\\rtf1\\par\\par x\\par}",
          "L:\nL:\nL:[]x\n"},
-        {"a table row: cells set off by tabs", "{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row}",
-         "L:[]a\tb\t\n"},
+        {"a table row: its cells at their edges with their frames, fills and paragraphs",
+         "{\\rtf1{\\colortbl;\\red224\\green224\\blue224;}\\trowd\\trgaph108\\trleft-108"
+         "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\clcbpat1\\cellx4000"
+         "\\clbrdrb\\brdrnone\\clshdng2500\\cellx8000\\pard\\intbl a\\cell\\pard\\intbl\\qr b\\par c\\cell\\row"
+         "\\pard d\\par}",
+         "row li-108 gap108: |4000 ltrb #e0e0e0 {L:[]a} |8000 #c0c0c0 {R:[]b/R:[]c}\nL:[]d\n"},
+        {"cells beyond the definitions are two inches wide; a row left open keeps its cells",
+         "{\\rtf1\\trowd\\cellx1000 a\\cell b\\cell\\pard c}", "row: |1000 {L:[]a} |3880 {L:[]b}\nL:[]c\n"},
+        {"pictures: PNG and JPEG data at their goal sizes and scales, other kinds as frames of their size",
+         "{\\rtf1 a{\\*\\shppict{\\pict{\\*\\picprop x}\\picscalex50\\picscaley200\\picwgoal600\\pichgoal300"
+         "\\pngblip 8950\r\n4e47}}{\\nonshppict{\\pict\\wmetafile8\\picw2540\\pich1270 0102}}b"
+         "{\\pict\\jpegblip\\picw4\\pich2 ffd8}{\\pict\\wmetafile8\\picw2540\\pich1270 0102}\\par}",
+         "L:[]a[]<png 300x600 4 bytes>[]b[]<jpeg 60x30 2 bytes>[]<other 1440x720>\n"},
         {"an unknown starred destination is skipped, an unknown word is ignored",
          "{\\rtf1{\\*\\unknowndest secret}\\unknownword visible\\par}", "L:[]visible\n"},
         {"a control word of 32 letters is allowed", "{\\rtf1\\abcdefghijklmnopqrstuvwxyzabcdef x}", "L:[]x\n"},
@@ -286,12 +333,16 @@ TEST(RtfReader, MalformedTextIsRefusedWithTheReason) {
         {"too many lines of plain text", manyLines, "слишком много абзацев"},
         {"too many runs", manyRuns, "слишком много фрагментов"},
         {"more than 16 MiB", std::string(RtfReader::kMaxInputBytes + 1, ' '), "больше 16 МБ"},
+        {"a picture of more than 8 MiB",
+         "{\\rtf1{\\pict\\pngblip\\bin" + std::to_string(RtfReader::kMaxPictureBytes + 1) + " " +
+             std::string(RtfReader::kMaxPictureBytes + 1, 'x') + "}}",
+         "слишком большой рисунок"},
     };
     for (const Case& c : cases) {
         RtfReader reader;
         RichTextDocument doc;
         doc.paragraphs.resize(1);
-        doc.paragraphs[0].runs = {{"before", {}}};
+        doc.paragraphs[0].runs = {{"before", {}, {}}};
         const RichTextDocument before = doc;
         EXPECT_FALSE(reader.read(c.rtf, doc)) << c.name;
         EXPECT_NE(reader.errorString().find(c.reason), std::string::npos) << c.name << ": " << reader.errorString();

@@ -31,7 +31,7 @@ void WriteFile(const std::string& path, const std::string& bytes) { std::ofstrea
 RichTextDocument OneLine(const std::string& text) {
     RichTextDocument doc;
     doc.paragraphs.resize(1);
-    doc.paragraphs[0].runs = {{text, {}}};
+    doc.paragraphs[0].runs = {{text, {}, {}}};
     return doc;
 }
 
