@@ -9,15 +9,26 @@
 
 namespace printing {
 
-base::Result ExportPreparedReport(std::uint8_t format, const engine::PreparedReport& report, const std::string& path) {
-    switch (format) {
-        case exportformat::PreparedReport: return SavePreparedReport(report, path);
-        case exportformat::Html: return ExportHtml(report, path);
-        case exportformat::Rtf: return ExportRtf(report, path);
-        case exportformat::Spreadsheet: return ExportSpreadsheet(report, path);
-        case exportformat::Ods: return ExportOds(report, path);
-        default: return {};
-    }
+namespace {
+
+// A writer of the prepared pages.
+template <base::Result (*Write)(const engine::PreparedReport&, const std::string&)>
+ExportWriter pagesWriter() {
+    return {.needsPages = true, .write = [](const ExportInput& in) { return Write(*in.pages, in.path); }};
+}
+
+}  // namespace
+
+void RegisterReportExports(ExportWriters& writers, TExcelModule& excel) {
+    using exchange::ExportFormat;
+    writers.add(ExportFormat::PreparedReport, pagesWriter<SavePreparedReport>());
+    writers.add(ExportFormat::Html, pagesWriter<ExportHtml>());
+    writers.add(ExportFormat::Rtf, pagesWriter<ExportRtf>());
+    writers.add(ExportFormat::Spreadsheet, pagesWriter<ExportSpreadsheet>());
+    writers.add(ExportFormat::Ods, pagesWriter<ExportOds>());
+    writers.add(ExportFormat::ExcelWorkbook, {.needsPages = false, .write = [&excel](const ExportInput& in) {
+                                                  return SaveJobWorkbook(excel, in.job, in.path);
+                                              }});
 }
 
 base::Result SaveJobWorkbook(TExcelModule& excel, const PrintJobData& job, const std::string& path) {

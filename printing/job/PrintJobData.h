@@ -9,6 +9,7 @@
 
 #include "base/ByteRecord.h"
 #include "base/Result.h"
+#include "exchange/ExportFormats.h"
 #include "exchange/PrintJobRecords.h"
 #include "exchange/ReportRecords.h"
 
@@ -30,8 +31,11 @@ inline constexpr std::uint8_t kReportGrad = 1;
 inline constexpr std::uint8_t kReportAccuracy = 2;
 inline constexpr std::uint8_t kReportComponents = 3;
 
-// Export format whose long texts need the spreadsheet filter's add-on.
-inline constexpr std::uint8_t kExportSpreadsheetOle = 4;
+// XMLIsYes of a job: it exports in a format whose long texts take the add-on of the
+// spreadsheet filter.
+inline bool MarksLongTexts(const INFORM_PRINT_PROTOCOL& protocol) {
+    return protocol.DoExport != 0 && exchange::exportMarksLongTexts(protocol.ExportFormat);
+}
 
 // The most a job can hold: the header and the largest block with 100 rows. Nothing beyond
 // it is ever read, so nothing beyond it is copied out of the exchange.

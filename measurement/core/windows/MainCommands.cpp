@@ -35,7 +35,9 @@ std::string_view withoutNameExtension(std::string_view path) {
     return path.substr(0, dot);
 }
 
-std::string_view extensionOf(std::uint8_t format) { return texts::kReportExtensions[EffectiveReportFormat(format)]; }
+std::string_view extensionOf(std::uint8_t format) {
+    return exchange::kExportFormats[EffectiveReportFormat(format)].extension;
+}
 
 // The chromatogram lists a control page calculates over.
 std::vector<SelectionList> pageLists(MainWindowPage page) {
@@ -73,19 +75,16 @@ private:
 
 std::uint8_t PageReportKind(MainWindowPage page) { return static_cast<std::uint8_t>(page); }
 
-std::uint8_t EffectiveReportFormat(std::uint8_t stored) { return stored > kMaxReportFormat ? 0 : stored; }
+std::uint8_t EffectiveReportFormat(std::uint8_t stored) { return exchange::exportFormatOf(stored) ? stored : 0; }
 
 const std::array<FileSaveFilter, kReportFilterCount>& ReportSaveFilters() {
-    // The runs of blanks line the masks up in the dialog's font; they belong to the labels.
-    static const std::array<FileSaveFilter, kReportFilterCount> filters = {{
-        {"Отчет                                  (*.fp3) ", "*.fp3"},
-        {"Текстовый                         (*.pdf)", "*.pdf"},
-        {"Интернет                            (*.htm)", "*.htm"},
-        {"WinWord                             (*.rtf)", "*.rtf"},
-        {"Excel                                   (*.xls)", "*.xls"},
-        {"Open Office Calc                 (*.ods)", "*.ods"},
-        {"Excel  табличный               (*.xls)", "*.xls"},
-    }};
+    static const std::array<FileSaveFilter, kReportFilterCount> filters = [] {
+        std::array<FileSaveFilter, kReportFilterCount> all;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = {std::string(exchange::kExportFormats[i].filterLabel),
+                      std::string(exchange::kExportFormats[i].filterMask)};
+        return all;
+    }();
     return filters;
 }
 

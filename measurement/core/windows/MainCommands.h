@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/ExportFormats.h"
 #include "measurement/core/common/DocumentOpener.h"
 #include "measurement/core/common/FileSaveDialog.h"
 #include "measurement/core/common/MessageBox.h"
@@ -35,13 +36,12 @@ enum class ReportAction : std::uint8_t { Print = 0, Preview = 1, Export = 2 };
 // The report kind of a page: Tab_Calc 0, Tab_Grad 1, Tab_Accuracy 2, Tab_LibData 3.
 std::uint8_t PageReportKind(MainWindowPage page);
 
-// ReportFormat as the save dialog and the job use it: 0..6 as stored; a larger value, left
-// by an old or damaged state file, is 0.
-inline constexpr std::uint8_t kMaxReportFormat = 6;
+// ReportFormat as the save dialog and the job use it: a format's number as stored; a larger
+// value, left by an old or damaged state file, is 0.
 std::uint8_t EffectiveReportFormat(std::uint8_t stored);
 
-// The save dialog's seven filters, one per report format 0..6 (filter index = format + 1).
-inline constexpr std::size_t kReportFilterCount = kMaxReportFormat + 1;
+// The save dialog's filters, one per export format (filter index = format + 1).
+inline constexpr std::size_t kReportFilterCount = exchange::kExportFormatCount;
 const std::array<FileSaveFilter, kReportFilterCount>& ReportSaveFilters();
 
 // The per-instrument report folder: ExeFolder + "Reports_Dravik/Report" + (index + 1).

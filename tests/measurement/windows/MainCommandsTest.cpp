@@ -908,7 +908,7 @@ TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
                     job = commands.BSaveAsClick();
                     EXPECT_EQ(state().ReportFormat(), kind + 1);
                     EXPECT_EQ(state().ReportPath(), reports + "отчет " + std::to_string(kind) + "." +
-                                                        std::string(texts::kReportExtensions[kind + 1]));
+                                                        std::string(exchange::kExportFormats[kind + 1].extension));
                     break;
             }
             ASSERT_TRUE(job);
