@@ -5,6 +5,7 @@
 #include "printing/job/PrintingTexts.h"
 #include "printing/render/PdfExport.h"
 #include "printing/render/QtTextMeasurer.h"
+#include "printing/report/ReportKinds.h"
 #include "printing/report/ReportPreparation.h"
 
 namespace printing {
@@ -32,7 +33,8 @@ ReportOutputStage::ReportOutputStage(TExcelModule& excel, PrinterSystem& printer
 }
 
 void ReportOutputStage::registerExports() {
-    RegisterReportExports(writers_, excel_);
+    RegisterReportExports(writers_);
+    RegisterJobWorkbookExport(writers_, excel_);
     render::RegisterPdfExport(writers_, OrganizationName);
 }
 

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "printing/export/ReportExport.h"
+#include "printing/report/ReportKinds.h"
 #include "tests/printing/export/PreparedReportSamples.h"
 #include "tests/support/InterruptedWrites.h"
 #include "tests/support/TempDir.h"
@@ -35,7 +36,8 @@ base::Result exportIn(std::uint8_t format, const engine::PreparedReport& report,
                       const std::string& path) {
     TExcelModule excel;
     ExportWriters writers;
-    RegisterReportExports(writers, excel);
+    RegisterReportExports(writers);
+    RegisterJobWorkbookExport(writers, excel);
     const ExportWriter* writer = writers.find(format);
     if (!writer) return base::Result::failure("no writer");
     return writer->write({job, &report, path, nullptr});

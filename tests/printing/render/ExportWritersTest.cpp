@@ -7,13 +7,15 @@
 
 #include "printing/export/ReportExport.h"
 #include "printing/render/PdfExport.h"
+#include "printing/report/ReportKinds.h"
 
 using namespace printing;
 
 TEST(ExportWriters, EveryFormatOfTheTableHasItsOneWriter) {
     TExcelModule excel;
     ExportWriters writers;
-    RegisterReportExports(writers, excel);
+    RegisterReportExports(writers);
+    RegisterJobWorkbookExport(writers, excel);
     render::RegisterPdfExport(writers, [] { return std::string(); });
     for (const exchange::ExportFormatInfo& row : exchange::kExportFormats) {
         const std::uint8_t number = exchange::exportFormatNumber(row.format);
