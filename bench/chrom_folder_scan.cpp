@@ -40,7 +40,7 @@ void makeFolder(const std::string& folder) {
 
 // One scan of the folder into the measurement list; the number of lines listed.
 int scanOnce(measurement::ChromFolderLists& lists) {
-    return lists.ScanChromFolder(gFolder, measurement::ChromListKind::Calc, 0);
+    return lists.ScanChromFolder(gFolder, measurement::ControlKind::Measurement, 0);
 }
 
 // The floor: every header of the folder read with plain reads; the number read whole.

@@ -135,13 +135,13 @@ INFORM_REPORT_COMPONENTS INFORM_REPORT_COMPONENTS::fromRecord(base::ConstByteVie
     return c;
 }
 
-std::optional<ReportBlockLayout> reportBlockLayout(std::uint8_t reportKind) {
-    switch (reportKind) {
-        case 0: return ReportBlockLayout{report_calc::kSize, report_calc::RowCount, calc_row::kSize};
-        case 1: return ReportBlockLayout{report_grad::kSize, report_grad::RowCount, grad_row::kSize};
-        case 2: return ReportBlockLayout{report_accuracy::kSize, report_accuracy::RowCount, accuracy_row::kSize};
-        default: return std::nullopt;
-    }
+ReportBlockLayout reportBlockLayout(CalculationKind kind) {
+    static constexpr std::array<ReportBlockLayout, CalculationKind::kCount> kLayouts = {{
+        {report_calc::kSize, report_calc::RowCount, calc_row::kSize},
+        {report_grad::kSize, report_grad::RowCount, grad_row::kSize},
+        {report_accuracy::kSize, report_accuracy::RowCount, accuracy_row::kSize},
+    }};
+    return kLayouts[kind.index()];
 }
 
 }  // namespace exchange

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/ByteRecord.h"
+#include "exchange/ControlKind.h"
 
 namespace exchange {
 
@@ -91,9 +92,6 @@ struct INFORM_PRINTER_DATA {
 
 // What the job asks the printing program to do.
 enum class PrintAction : std::uint8_t { Print = 0, Preview = 1, Export = 2 };
-
-// The report kinds of a job.
-enum class PrintReportKind : std::uint8_t { Calc = 0, Grad = 1, Accuracy = 2, Components = 3 };
 
 struct INFORM_PRINT_PROTOCOL {
     static constexpr std::size_t kSize = 788;
@@ -188,8 +186,8 @@ struct ReportBlockLayout {
     std::size_t rowCountOffset;
     std::size_t rowSize;
 };
-// The layout of report kinds 0..2; none for the reference-data report and unknown kinds.
-std::optional<ReportBlockLayout> reportBlockLayout(std::uint8_t reportKind);
+// The layout of the report of a calculation; the reference-data report is one block of its own.
+ReportBlockLayout reportBlockLayout(CalculationKind kind);
 // Most rows a report carries: the printing program holds no more.
 inline constexpr std::int32_t kMaxReportRows = 100;
 

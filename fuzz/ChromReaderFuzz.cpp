@@ -88,16 +88,17 @@ void readAndWriteBack(const std::uint8_t* data, std::size_t size, const std::str
 // the three of an accuracy control, as the twelve of a calibration.
 void calculate(std::uint8_t choice, const std::string& path) {
     measurement::CalcSources sources;
-    measurement::CalcMode mode = measurement::CalcMode::Measurement;
+    using measurement::ControlKind;
+    measurement::CalculationKind mode = ControlKind::Measurement;
     switch (choice % 4) {
         case 0: sources.paths.assign(1, path); break;
         case 1: sources.paths.assign(3, path); break;
         case 2:
-            mode = measurement::CalcMode::Accuracy;
+            mode = ControlKind::Accuracy;
             sources.paths.assign(3, path);
             break;
         default:
-            mode = measurement::CalcMode::Calibration;
+            mode = ControlKind::Calibration;
             sources.paths.assign(12, path);
             sources.mixtureCounts = {4, 4, 4};
             break;
@@ -105,11 +106,12 @@ void calculate(std::uint8_t choice, const std::string& path) {
     measurement::CALC_CONTEXT context;
     measurement::SilentMessageBox silent;
     if (!measurement::LoadCalcChromatograms(program(), context, mode, sources, silent)) return;
-    switch (mode) {
-        case measurement::CalcMode::Measurement: measurement::EvaluateMeasurement(context); break;
-        case measurement::CalcMode::Accuracy: measurement::EvaluateAccuracy(context); break;
-        case measurement::CalcMode::Calibration: measurement::EvaluateCalibration(context); break;
-    }
+    if (mode == ControlKind::Measurement)
+        measurement::EvaluateMeasurement(context);
+    else if (mode == ControlKind::Accuracy)
+        measurement::EvaluateAccuracy(context);
+    else
+        measurement::EvaluateCalibration(context);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ QColor textColour(ResultTextColour colour, const QPalette& palette) {
 // Header sections drawn with two-line captions on the button face.
 class ResultListHeader : public QHeaderView {
 public:
-    ResultListHeader(ResultListKind kind, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), kind_(kind) {
+    ResultListHeader(CalculationKind kind, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), kind_(kind) {
         setFont(listFont(ResultHeaderFontFamily(kind)));
         setSectionsMovable(false);
         setSectionsClickable(false);
@@ -65,14 +65,14 @@ protected:
     }
 
 private:
-    ResultListKind kind_;
+    CalculationKind kind_;
 };
 
 // One field of a row, in the colour and style the core gives it; the row's background is
 // filled by the list.
 class ResultCellDelegate : public QStyledItemDelegate {
 public:
-    ResultCellDelegate(ResultListKind kind, const ResultLists& flags, QObject* parent)
+    ResultCellDelegate(CalculationKind kind, const ResultLists& flags, QObject* parent)
         : QStyledItemDelegate(parent), kind_(kind), flags_(flags) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -96,7 +96,7 @@ public:
     }
 
 private:
-    ResultListKind kind_;
+    CalculationKind kind_;
     const ResultLists& flags_;
 };
 
@@ -106,7 +106,7 @@ private:
 // foreground and font so that it can be read without painting.
 class ResultListItems : public QAbstractTableModel {
 public:
-    ResultListItems(ResultListKind kind, const ResultLists& flags, QObject* parent)
+    ResultListItems(CalculationKind kind, const ResultLists& flags, QObject* parent)
         : QAbstractTableModel(parent), kind_(kind), flags_(flags) {
         if (ResultListStartsWithEmptyRow(kind)) lines_.emplace_back();
     }
@@ -164,12 +164,12 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
 
 private:
-    ResultListKind kind_;
+    CalculationKind kind_;
     const ResultLists& flags_;
     std::vector<std::string> lines_;
 };
 
-ResultListBox::ResultListBox(ResultListKind kind, const ResultLists& flags, QWidget* parent)
+ResultListBox::ResultListBox(CalculationKind kind, const ResultLists& flags, QWidget* parent)
     : QTreeView(parent), kind_(kind), items_(new ResultListItems(kind, flags, this)) {
     setObjectName(qs(ResultListName(kind)));
     setFont(listFont("Arial"));

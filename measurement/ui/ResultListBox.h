@@ -22,9 +22,9 @@ public:
     static constexpr int kRowHeight = 16;
 
     // `flags` are the failure flags of the main window; they outlive the list.
-    ResultListBox(ResultListKind kind, const ResultLists& flags, QWidget* parent = nullptr);
+    ResultListBox(CalculationKind kind, const ResultLists& flags, QWidget* parent = nullptr);
 
-    ResultListKind kind() const { return kind_; }
+    CalculationKind kind() const { return kind_; }
 
     // ResultList
     void clear() override;
@@ -42,7 +42,7 @@ protected:
 private:
     void keepMinimumWidth(int section, int oldSize, int newSize);
 
-    ResultListKind kind_;
+    CalculationKind kind_;
     ResultListItems* items_;
 };
 

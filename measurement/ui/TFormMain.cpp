@@ -309,15 +309,15 @@ void TFormMain::buildPages() {
         connect(lists_[i], &ChromListView::selectItem, this, &TFormMain::ListView_ChromGradSelectItem);
     connect(lists_[4], &ChromListView::selectItem, this, &TFormMain::ListView_AccuracySelectItem);
 
-    for (ResultListKind kind : {ResultListKind::Comp, ResultListKind::Grad, ResultListKind::Accuracy}) {
+    for (const CalculationKind kind : kCalculationKinds) {
         auto* box = new ResultListBox(kind, resultLists_);
-        results_[static_cast<std::size_t>(kind)] = box;
+        results_[kind.index()] = box;
         resultLists_.attachList(kind, box);
     }
 
     PageControl_Main->addTab(controlPage("Tab_Calc", "Panel_AllCalc", "Splitter1", lists_[0], "PageControl_Calc",
                                          "Tab_CalcData", "Данные контроля измерений", results_[0], &panels_[0]),
-                             qs(MainPageCaption(MainWindowPage::Calc)));
+                             qs(MainPageCaption(ControlKind::Measurement)));
 
     PageControl_MainGrad = new QTabWidget;
     PageControl_MainGrad->setObjectName("PageControl_MainGrad");
@@ -334,11 +334,11 @@ void TFormMain::buildPages() {
     PageControl_Main->addTab(
         controlPage("Tab_Grad", "Panel_AllGrad", "Splitter2", PageControl_MainGrad, "PageControl_Grad", "Tab_GradData",
                     "Данные контроля градуировки", results_[1], &panels_[1]),
-        qs(MainPageCaption(MainWindowPage::Grad)));
+        qs(MainPageCaption(ControlKind::Calibration)));
     PageControl_Main->addTab(
         controlPage("Tab_Accuracy", "Panel_AllAccuracy", "Splitter4", lists_[4], "PageControl_DataAccuracy",
                     "Tab_DataAccuracy", "Данные точности измерений", results_[2], &panels_[2]),
-        qs(MainPageCaption(MainWindowPage::Accuracy)));
+        qs(MainPageCaption(ControlKind::Accuracy)));
 
     auto* libData = new QWidget;
     libData->setObjectName("Tab_LibData");
@@ -360,7 +360,7 @@ void TFormMain::buildPages() {
         l->addWidget(grid);
         PageControl_Data->addTab(page, qs(DataPageCaption(g)));
     }
-    PageControl_Main->addTab(libData, qs(MainPageCaption(MainWindowPage::LibData)));
+    PageControl_Main->addTab(libData, qs(MainPageCaption(ControlKind::ReferenceData)));
 
     connect(grids_[0], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataClick);
     connect(grids_[1], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad1Click);
@@ -388,8 +388,8 @@ void TFormMain::buildPages() {
 
 // --- MainWindowView ---
 
-MainWindowPage TFormMain::activePage() const {
-    return static_cast<MainWindowPage>(std::clamp(PageControl_Main->currentIndex(), 0, 3));
+ControlKind TFormMain::activePage() const {
+    return exchange::kControlKinds[static_cast<std::size_t>(std::clamp(PageControl_Main->currentIndex(), 0, 3))];
 }
 
 int TFormMain::activeGradPage() const { return std::clamp(PageControl_MainGrad->currentIndex(), 0, 2); }
@@ -486,15 +486,15 @@ void TFormMain::CreateCommands() {
 }
 
 void TFormMain::focusCurrentList() {
-    const MainWindowPage page = activePage();
-    if (page == MainWindowPage::LibData)
+    const ControlKind page = activePage();
+    if (page == ControlKind::ReferenceData)
         grids_[static_cast<std::size_t>(PageControl_Data->currentIndex())]->setFocus();
     else
         lists_[static_cast<std::size_t>(CurrentList(page, activeGradPage()))]->setFocus();
 }
 
 void TFormMain::ApplyStateToMainWindow() {
-    setCaption(MainWindowCaption(ctx_.InstrumentIndex, MainWindowPage::Calc));
+    setCaption(MainWindowCaption(ctx_.InstrumentIndex, ControlKind::Measurement));
     const StateImage& s = *ctx_.StateImage;
     panels_[0]->setStoredHeight(s.CalcPageHeight());
     panels_[1]->setStoredHeight(s.GradPageHeight());
@@ -548,7 +548,7 @@ void TFormMain::SetupReferenceGrids() {
     }
     GridClickLock = false;
 
-    if (const std::optional<MainWindowPage> page = StoredActivePage(ctx_.StateImage->ActivePage()))
+    if (const std::optional<ControlKind> page = StoredActivePage(ctx_.StateImage->ActivePage()))
         setActivePageQuietly(static_cast<int>(*page));
     const QSignalBlocker gradBlock(PageControl_MainGrad);
     PageControl_MainGrad->setCurrentIndex(0);
@@ -565,7 +565,7 @@ void TFormMain::setActivePageQuietly(int index) {
 // --- Page changes and commands ---
 
 bool TFormMain::PageControl_MainChanging(int leaving) {
-    return core_.PageControl_MainChanging(static_cast<MainWindowPage>(std::clamp(leaving, 0, 3)));
+    return core_.PageControl_MainChanging(exchange::kControlKinds[static_cast<std::size_t>(std::clamp(leaving, 0, 3))]);
 }
 
 void TFormMain::PageControl_MainChange() { core_.PageControl_MainChange(); }
@@ -641,12 +641,12 @@ void TFormMain::BPropertyClick() {
     MainWindowLink link;
     link.UpdateCalcCommands = [this] { core_.UpdateCalcCommands(); };
     link.RefreshCurrentResults = [this] {
-        const MainWindowPage page = activePage();
-        if (page == MainWindowPage::LibData) return;
+        const ControlKind page = activePage();
+        if (!hasCalculation(page)) return;
         if (core_.commands().calc) {
             BCalcClick();
         } else {
-            resultLists_.list(static_cast<ResultListKind>(static_cast<int>(page))).clear();
+            resultLists_.list(page).clear();
         }
     };
     TForm_Property dialog(ctx_, activePage(), *services_.messages, *services_.fileDialog, link, this);

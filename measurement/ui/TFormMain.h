@@ -115,7 +115,7 @@ protected:
 
 private:
     // MainWindowView
-    MainWindowPage activePage() const override;
+    ControlKind activePage() const override;
     int activeGradPage() const override;
     void setCommandEnabled(MainCommand command, bool enabled) override;
     void setStatusText(const std::string& text) override;

@@ -105,7 +105,7 @@ QGroupBox* reportGroup(QWidget* page, QCheckBox** beginData, const char* beginDa
 
 }  // namespace
 
-TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, MessageBoxSink& messages,
+TForm_Property::TForm_Property(ProgramContext& ctx, ControlKind mainPage, MessageBoxSink& messages,
                                FileOpenDialog& files, MainWindowLink link, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
@@ -261,7 +261,7 @@ TForm_Property::TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, Mes
     FormCreate(mainPage);
 }
 
-void TForm_Property::FormCreate(MainWindowPage mainPage) {
+void TForm_Property::FormCreate(ControlKind mainPage) {
     LoadSettings();
     for (int i = 0; i < 4; ++i)
         showPage(static_cast<SettingsPage>(i), false);

@@ -29,7 +29,7 @@ namespace measurement {
 class TForm_Property : public QDialog {
     Q_OBJECT
 public:
-    TForm_Property(ProgramContext& ctx, MainWindowPage mainPage, MessageBoxSink& messages, FileOpenDialog& files,
+    TForm_Property(ProgramContext& ctx, ControlKind mainPage, MessageBoxSink& messages, FileOpenDialog& files,
                    MainWindowLink link = {}, QWidget* parent = nullptr);
 
     void done(int result) override;
@@ -52,7 +52,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate(MainWindowPage mainPage);
+    void FormCreate(ControlKind mainPage);
     void FormClose();
     bool TreeView_PropertyChanging(SettingsPage leaving);
     void onTreeMoved(QTreeWidgetItem* current, QTreeWidgetItem* previous);

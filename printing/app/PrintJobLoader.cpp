@@ -92,8 +92,7 @@ void readAndOutput(exchange::TMemoryWorker& worker, TVizeroPrintDataModule& modu
         return;
     }
     module.Job = std::move(job);
-    module.XMLIsYes =
-        module.Job.PrintProtocol.DoExport != 0 && module.Job.PrintProtocol.ExportFormat == kExportSpreadsheetOle;
+    module.XMLIsYes = MarksLongTexts(module.Job.PrintProtocol);
     if (!module.ReportOfKind(module.Job.ReportKind())) {
         result.status = LoadStatus::UnknownKind;  // nothing to print, nothing to say
         return;

@@ -5,6 +5,7 @@
 #include "printing/job/PrintingTexts.h"
 #include "printing/render/PdfExport.h"
 #include "printing/render/QtTextMeasurer.h"
+#include "printing/report/ReportKinds.h"
 #include "printing/report/ReportPreparation.h"
 
 namespace printing {
@@ -21,11 +22,21 @@ ReportOutputStage::ReportOutputStage(TExcelModule& excel, const base::Clock& clo
       ownPreview_(std::make_unique<QtReportPreview>()),
       printers_(*ownPrinters_),
       preview_(*ownPreview_),
-      clock_(clock) {}
+      clock_(clock) {
+    registerExports();
+}
 
 ReportOutputStage::ReportOutputStage(TExcelModule& excel, PrinterSystem& printers, ReportPreview& preview,
                                      const base::Clock& clock)
-    : excel_(excel), printers_(printers), preview_(preview), clock_(clock) {}
+    : excel_(excel), printers_(printers), preview_(preview), clock_(clock) {
+    registerExports();
+}
+
+void ReportOutputStage::registerExports() {
+    RegisterReportExports(writers_);
+    RegisterJobWorkbookExport(writers_, excel_);
+    render::RegisterPdfExport(writers_, OrganizationName);
+}
 
 bool ReportOutputStage::ApplyPrinterSettings(TVizeroPrintDataModule& module) {
     error_.clear();
@@ -33,7 +44,6 @@ bool ReportOutputStage::ApplyPrinterSettings(TVizeroPrintDataModule& module) {
 }
 
 bool ReportOutputStage::PrintReports(TVizeroPrintDataModule& module) {
-    static_cast<void>(excel_);
     error_.clear();
     const INFORM_PRINT_PROTOCOL& p = module.Job.PrintProtocol;
     module.ReadRtfBlocks();
@@ -81,23 +91,21 @@ base::Result ReportOutputStage::preview(TVizeroPrintDataModule& module) {
 
 base::Result ReportOutputStage::exportReport(TVizeroPrintDataModule& module) {
     const INFORM_PRINT_PROTOCOL& p = module.Job.PrintProtocol;
-    module.XMLIsYes = p.ExportFormat == kExportSpreadsheetOle;
-    // The workbook is written from the job's records, without a prepared report.
-    if (p.ExportFormat == exportformat::ExcelWorkbook) return SaveJobWorkbook(excel_, module.Job, p.ExportFileName);
+    module.XMLIsYes = MarksLongTexts(p);
+    const ExportWriter* writer = writers_.find(p.ExportFormat);
+    if (writer && !writer->needsPages) return writer->write({module.Job, nullptr, p.ExportFileName, nullptr});
     engine::PreparedReport report;
     if (base::Result prepared = prepare(module, report); !prepared) return prepared;
-    // No filter writes these: nothing is written, and the job says so instead of passing for done.
-    if (p.ExportFormat > exportformat::ExcelWorkbook)
+    // No writer for these: nothing is written, and the job says so instead of passing for done.
+    if (!writer)
         return base::Result::failure(std::string(texts::kUnknownExportFormat) + std::to_string(p.ExportFormat) +
                                      ", файл \"" + p.ExportFileName + "\" не записан");
-    if (p.ExportFormat != exportformat::Pdf) return ExportPreparedReport(p.ExportFormat, report, p.ExportFileName);
-    if (p.ExportFileName.empty()) return base::Result::failure("не задано имя файла PDF");
-    render::PdfExport pdf(render::PdfExportInfo(OrganizationName()));
+    if (!writer->showsProgress) return writer->write({module.Job, &report, p.ExportFileName, nullptr});
     // The file appears only when whole: a cancelled export leaves nothing.
     ProgressWindow progress(texts::kProgressExporting, true, *stopwatch_);
-    if (!pdf.Write(report, p.ExportFileName, &progress))
-        return base::Result::failure(progress.cancelled() ? std::string(texts::kOutputCancelled) : pdf.errorString());
-    return {};
+    base::Result written = writer->write({module.Job, &report, p.ExportFileName, &progress});
+    if (!written && progress.cancelled()) return base::Result::failure(std::string(texts::kOutputCancelled));
+    return written;
 }
 
 }  // namespace printing

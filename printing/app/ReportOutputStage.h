@@ -10,6 +10,7 @@
 #include "printing/app/PrintJobLoader.h"
 #include "printing/app/ProgressWindow.h"
 #include "printing/export/ExcelModule.h"
+#include "printing/export/ExportWriters.h"
 #include "printing/report/PrinterSettings.h"
 
 namespace printing {
@@ -49,6 +50,7 @@ private:
     base::Result print(TVizeroPrintDataModule& module);
     base::Result preview(TVizeroPrintDataModule& module);
     base::Result exportReport(TVizeroPrintDataModule& module);
+    void registerExports();
 
     TExcelModule& excel_;
     std::unique_ptr<PrinterSystem> ownPrinters_;
@@ -58,6 +60,7 @@ private:
     const base::Clock& clock_;
     SteadyStopwatch steady_;
     Stopwatch* stopwatch_ = &steady_;
+    ExportWriters writers_;
     PrinterChoice choice_;
     std::string error_;
 };

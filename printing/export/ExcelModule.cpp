@@ -63,17 +63,14 @@ bool parseLocaleNumber(std::string_view t, char separator, double& out) {
 
 }  // namespace
 
-const WorkbookHeadLayout* WorkbookHeadLayoutOf(int reportKind) {
-    if (reportKind < 0 || reportKind >= 4) return nullptr;
-    return &headLayouts()[static_cast<std::size_t>(reportKind)];
+const WorkbookHeadLayout& WorkbookHeadLayoutOf(ControlKind kind) {
+    return headLayouts()[exchange::controlKindNumber(kind)];
 }
 
 TExcelModule::TExcelModule() { CreateFormats(); }
 
-void TExcelModule::SetReportBuilder(int reportKind, ReportBuilder builder) {
-    if (reportKind < 0 || reportKind >= static_cast<int>(builders_.size()))
-        throw std::out_of_range("no workbook for report kind " + std::to_string(reportKind));
-    builders_[static_cast<std::size_t>(reportKind)] = std::move(builder);
+void TExcelModule::SetReportBuilder(ControlKind kind, ReportBuilder builder) {
+    builders_[exchange::controlKindNumber(kind)] = std::move(builder);
 }
 
 bool TExcelModule::SaveToExcelXLS(const std::string& AFileName, int AExportType) {

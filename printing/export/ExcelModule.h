@@ -3,6 +3,7 @@
 // and the cell helpers, head rows and chromatogram table that every report workbook uses.
 // The report workbooks themselves are builders registered per report kind.
 
+#include "exchange/ControlKind.h"
 #include "printing/xls/Workbook.h"
 
 #include <array>
@@ -14,6 +15,8 @@
 #include <vector>
 
 namespace printing {
+
+using exchange::ControlKind;
 
 // How a report kind's workbook begins: first sheet, widths, version row, title, path row.
 struct WorkbookHeadLayout {
@@ -27,9 +30,8 @@ struct WorkbookHeadLayout {
     bool pathRow;
 };
 
-// The head of report kind 0..3 (measurement, calibration, accuracy control, reference data);
-// nullptr for any other kind.
-const WorkbookHeadLayout* WorkbookHeadLayoutOf(int reportKind);
+// The head of a report kind's workbook.
+const WorkbookHeadLayout& WorkbookHeadLayoutOf(ControlKind kind);
 
 // One row of the chromatogram table.
 struct ChromTableEntry {
@@ -50,7 +52,7 @@ public:
     // exception). A failed write returns false with the reason in errorString() and leaves
     // no file behind.
     bool SaveToExcelXLS(const std::string& AFileName, int AExportType);
-    void SetReportBuilder(int reportKind, ReportBuilder builder);
+    void SetReportBuilder(ControlKind kind, ReportBuilder builder);
     // Why the last SaveToExcelXLS failed; empty after a success.
     const std::string& errorString() const { return error_; }
 
@@ -101,7 +103,7 @@ private:
     int appendFont(int points, bool bold, bool italic, std::uint16_t colour);
     int appendFormat(int font, HorizontalAlignment horizontal, VerticalAlignment vertical, bool wrap);
 
-    std::array<ReportBuilder, 4> builders_;
+    std::array<ReportBuilder, exchange::kControlKinds.size()> builders_;
     std::string error_;
 };
 

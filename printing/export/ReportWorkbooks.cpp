@@ -11,8 +11,6 @@
 namespace printing {
 namespace {
 
-enum ReportKind { kCalc = 0, kGrad = 1, kAccuracy = 2, kComponents = 3 };
-
 bool isNotBlank(const std::string& text) { return !base::trim(text).empty(); }
 
 // The rows a report shows: its RowCount limited to 0..100, and never past the rows read.
@@ -31,8 +29,8 @@ std::vector<ChromTableEntry> chromEntries(std::span<const std::string> paths, st
     return entries;
 }
 
-void writeHead(TExcelModule& m, ReportKind kind, const std::string& version, const std::string& firstChromPath) {
-    m.WriteWorkbookHead(*WorkbookHeadLayoutOf(kind), version, firstChromPath);
+void writeHead(TExcelModule& m, ControlKind kind, const std::string& version, const std::string& firstChromPath) {
+    m.WriteWorkbookHead(WorkbookHeadLayoutOf(kind), version, firstChromPath);
 }
 
 using HeaderCells = std::initializer_list<std::pair<int, const char*>>;
@@ -90,7 +88,7 @@ void beginComponentRow(TExcelModule& m, int nameLastColumn, const std::string& n
 void ExportCalcReportToExcel(TExcelModule& m, const CalcReportData& report) {
     const exchange::INFORM_REPORT_CALC& b = report.block;
     const auto rows = usedRows(b.RowCount, report.rows);
-    writeHead(m, kCalc, b.VersionProgram, b.ChromFileNames[0]);
+    writeHead(m, ControlKind::Measurement, b.VersionProgram, b.ChromFileNames[0]);
 
     ++m.Row;
     m.WriteChromTable(m.Row, chromEntries(b.ChromFileNames, b.ChromDates, b.ChromCount));
@@ -147,7 +145,7 @@ std::string GradResultSentence(const exchange::INFORM_REPORT_GRAD& block) {
 void ExportGradReportToExcel(TExcelModule& m, const GradReportData& report) {
     const exchange::INFORM_REPORT_GRAD& b = report.block;
     const auto rows = usedRows(b.RowCount, report.rows);
-    writeHead(m, kGrad, b.VersionProgram, b.MixFileNames[0][0]);
+    writeHead(m, ControlKind::Calibration, b.VersionProgram, b.MixFileNames[0][0]);
 
     for (std::size_t mix = 0; mix < b.MixFileNames.size(); ++mix) {
         m.Row += 2;
@@ -205,7 +203,7 @@ void ExportGradReportToExcel(TExcelModule& m, const GradReportData& report) {
 void ExportAccuracyReportToExcel(TExcelModule& m, const AccuracyReportData& report) {
     const exchange::INFORM_REPORT_ACCURACY& b = report.block;
     const auto rows = usedRows(b.RowCount, report.rows);
-    writeHead(m, kAccuracy, b.VersionProgram, b.ChromFileNames[0]);
+    writeHead(m, ControlKind::Accuracy, b.VersionProgram, b.ChromFileNames[0]);
 
     ++m.Row;
     m.WriteChromTable(m.Row, chromEntries(b.ChromFileNames, b.ChromDates, 3));
@@ -237,7 +235,7 @@ void ExportAccuracyReportToExcel(TExcelModule& m, const AccuracyReportData& repo
 
 void ExportComponentsToExcel(TExcelModule& m, const exchange::INFORM_REPORT_COMPONENTS& report) {
     using Components = exchange::INFORM_REPORT_COMPONENTS;
-    writeHead(m, kComponents, report.VersionProgram, "");
+    writeHead(m, ControlKind::ReferenceData, report.VersionProgram, "");
 
     m.Row += 2;
     m.MergeColumns(4, 7);
@@ -277,19 +275,23 @@ void ExportComponentsToExcel(TExcelModule& m, const exchange::INFORM_REPORT_COMP
 }
 
 void RegisterReportWorkbook(TExcelModule& m, const CalcReportData& report) {
-    m.SetReportBuilder(kCalc, [&report](TExcelModule& mod) { ExportCalcReportToExcel(mod, report); });
+    m.SetReportBuilder(ControlKind::Measurement,
+                       [&report](TExcelModule& mod) { ExportCalcReportToExcel(mod, report); });
 }
 
 void RegisterReportWorkbook(TExcelModule& m, const GradReportData& report) {
-    m.SetReportBuilder(kGrad, [&report](TExcelModule& mod) { ExportGradReportToExcel(mod, report); });
+    m.SetReportBuilder(ControlKind::Calibration,
+                       [&report](TExcelModule& mod) { ExportGradReportToExcel(mod, report); });
 }
 
 void RegisterReportWorkbook(TExcelModule& m, const AccuracyReportData& report) {
-    m.SetReportBuilder(kAccuracy, [&report](TExcelModule& mod) { ExportAccuracyReportToExcel(mod, report); });
+    m.SetReportBuilder(ControlKind::Accuracy,
+                       [&report](TExcelModule& mod) { ExportAccuracyReportToExcel(mod, report); });
 }
 
 void RegisterReportWorkbook(TExcelModule& m, const exchange::INFORM_REPORT_COMPONENTS& report) {
-    m.SetReportBuilder(kComponents, [&report](TExcelModule& mod) { ExportComponentsToExcel(mod, report); });
+    m.SetReportBuilder(ControlKind::ReferenceData,
+                       [&report](TExcelModule& mod) { ExportComponentsToExcel(mod, report); });
 }
 
 }  // namespace printing

@@ -1,6 +1,7 @@
 #include "printing/job/PrintJobData.h"
 
 #include <algorithm>
+#include <array>
 
 #include "printing/job/PrintingTexts.h"
 
@@ -48,12 +49,51 @@ base::Result readReport(JobCursor& cursor, const exchange::ReportBlockLayout& la
     return {};
 }
 
+// The report of a calculation: its block and rows, laid out as the kind's.
+template <ControlKind Kind, auto Block, auto Rows>
+base::Result readCalculationReport(JobCursor& cursor, PrintJobData& job) {
+    return readReport(cursor, exchange::reportBlockLayout(Kind), job.*Block, job.*Rows);
+}
+
+template <auto Rows>
+int rowsRead(const PrintJobData& job) {
+    return static_cast<int>((job.*Rows).size());
+}
+
+base::Result readComponents(JobCursor& cursor, PrintJobData& job) {
+    base::ConstByteView block;
+    if (!cursor.take(INFORM_REPORT_COMPONENTS::kSize, block)) return cutShort();
+    job.ReportComponents = INFORM_REPORT_COMPONENTS::fromRecord(block);
+    return {};
+}
+
+int componentCount(const PrintJobData& job) {
+    return std::clamp<std::int32_t>(job.ReportComponents.CompCount, 0, INFORM_REPORT_COMPONENTS::kComponents);
+}
+
+// How the job holds the report of each kind after its header, in the order of the kinds.
+struct KindRecords {
+    base::Result (*read)(JobCursor&, PrintJobData&);
+    int (*rowCount)(const PrintJobData&);
+};
+constexpr std::array<KindRecords, exchange::kControlKinds.size()> kKindRecords = {{
+    {readCalculationReport<ControlKind::Measurement, &PrintJobData::ReportCalc, &PrintJobData::CalcRows>,
+     rowsRead<&PrintJobData::CalcRows>},
+    {readCalculationReport<ControlKind::Calibration, &PrintJobData::ReportGrad, &PrintJobData::GradRows>,
+     rowsRead<&PrintJobData::GradRows>},
+    {readCalculationReport<ControlKind::Accuracy, &PrintJobData::ReportAccuracy, &PrintJobData::AccuracyRows>,
+     rowsRead<&PrintJobData::AccuracyRows>},
+    {readComponents, componentCount},
+}};
+
+const KindRecords& recordsOf(ControlKind kind) { return kKindRecords[exchange::controlKindNumber(kind)]; }
+
 }  // namespace
 
 std::size_t MaxProtocolSize() {
     std::size_t largest = INFORM_REPORT_COMPONENTS::kSize;
-    for (std::uint8_t kind = 0; kind < kReportComponents; ++kind) {
-        const auto layout = *exchange::reportBlockLayout(kind);
+    for (const CalculationKind kind : exchange::kCalculationKinds) {
+        const auto layout = exchange::reportBlockLayout(kind);
         largest =
             std::max(largest, layout.blockSize + static_cast<std::size_t>(exchange::kMaxReportRows) * layout.rowSize);
     }
@@ -66,14 +106,8 @@ PrintJobData::PrintJobData() {
 }
 
 int PrintJobData::ReportRowCount() const {
-    switch (ReportKind()) {
-        case kReportCalc: return static_cast<int>(CalcRows.size());
-        case kReportGrad: return static_cast<int>(GradRows.size());
-        case kReportAccuracy: return static_cast<int>(AccuracyRows.size());
-        case kReportComponents:
-            return std::clamp<std::int32_t>(ReportComponents.CompCount, 0, INFORM_REPORT_COMPONENTS::kComponents);
-        default: return 0;
-    }
+    const std::optional<ControlKind> kind = Kind();
+    return kind ? recordsOf(*kind).rowCount(*this) : 0;
 }
 
 int PrintJobData::ChromCount() const { return std::min<int>(ReportCalc.ChromCount, 3); }
@@ -95,29 +129,10 @@ base::Result DecodePrintJob(base::ConstByteView printer, std::int32_t printerSiz
     if (!cursor.take(kHeader, header)) return cutShort();
     job.PrintProtocol = INFORM_PRINT_PROTOCOL::fromRecord(header);
 
-    base::Result read;
-    switch (job.PrintProtocol.ReportKind) {
-        case kReportCalc:
-            read = readReport(cursor, *exchange::reportBlockLayout(kReportCalc), job.ReportCalc, job.CalcRows);
-            break;
-        case kReportGrad:
-            read = readReport(cursor, *exchange::reportBlockLayout(kReportGrad), job.ReportGrad, job.GradRows);
-            break;
-        case kReportAccuracy:
-            read =
-                readReport(cursor, *exchange::reportBlockLayout(kReportAccuracy), job.ReportAccuracy, job.AccuracyRows);
-            break;
-        case kReportComponents: {
-            base::ConstByteView block;
-            if (!cursor.take(INFORM_REPORT_COMPONENTS::kSize, block)) return cutShort();
-            job.ReportComponents = INFORM_REPORT_COMPONENTS::fromRecord(block);
-            break;
-        }
-        default:
-            // No report of that kind: nothing more is read, and nothing will be printed.
-            break;
-    }
-    if (!read) return read;
+    // A number that names no kind has no report: nothing more is read, and nothing will be
+    // printed.
+    if (const std::optional<ControlKind> kind = job.Kind())
+        if (base::Result read = recordsOf(*kind).read(cursor, job); !read) return read;
 
     out = std::move(job);
     return {};

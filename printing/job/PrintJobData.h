@@ -4,11 +4,14 @@
 // replaced as a whole by a job that was read completely.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/ByteRecord.h"
 #include "base/Result.h"
+#include "exchange/ControlKind.h"
+#include "exchange/ExportFormats.h"
 #include "exchange/PrintJobRecords.h"
 #include "exchange/ReportRecords.h"
 
@@ -24,14 +27,14 @@ using exchange::INFORM_REPORT_CALC;
 using exchange::INFORM_REPORT_COMPONENTS;
 using exchange::INFORM_REPORT_GRAD;
 
-// Report kinds of the job header.
-inline constexpr std::uint8_t kReportCalc = 0;
-inline constexpr std::uint8_t kReportGrad = 1;
-inline constexpr std::uint8_t kReportAccuracy = 2;
-inline constexpr std::uint8_t kReportComponents = 3;
+using exchange::CalculationKind;
+using exchange::ControlKind;
 
-// Export format whose long texts need the spreadsheet filter's add-on.
-inline constexpr std::uint8_t kExportSpreadsheetOle = 4;
+// XMLIsYes of a job: it exports in a format whose long texts take the add-on of the
+// spreadsheet filter.
+inline bool MarksLongTexts(const INFORM_PRINT_PROTOCOL& protocol) {
+    return protocol.DoExport != 0 && exchange::exportMarksLongTexts(protocol.ExportFormat);
+}
 
 // The most a job can hold: the header and the largest block with 100 rows. Nothing beyond
 // it is ever read, so nothing beyond it is copied out of the exchange.
@@ -51,6 +54,8 @@ struct PrintJobData {
     INFORM_REPORT_COMPONENTS ReportComponents;
 
     std::uint8_t ReportKind() const { return PrintProtocol.ReportKind; }
+    // The kind the header names; nothing for a number that names none.
+    std::optional<ControlKind> Kind() const { return exchange::controlKindOf(PrintProtocol.ReportKind); }
     // The rows of the report: RowCount of the block (0..100), or for the reference-data
     // report its CompCount limited to 0..7.
     int ReportRowCount() const;

@@ -37,6 +37,18 @@ bool paintPdf(const engine::PreparedReport& report, const std::string& creator, 
 
 }  // namespace
 
+void RegisterPdfExport(ExportWriters& writers, std::function<std::string()> author) {
+    writers.add(exchange::ExportFormat::Pdf,
+                {.needsPages = true,
+                 .showsProgress = true,
+                 .write = [author = std::move(author)](const ExportInput& in) -> base::Result {
+                     if (in.path.empty()) return base::Result::failure("не задано имя файла PDF");
+                     PdfExport pdf(PdfExportInfo(author()));
+                     if (!pdf.Write(*in.pages, in.path, in.progress)) return base::Result::failure(pdf.errorString());
+                     return {};
+                 }});
+}
+
 PdfDocumentInfo PdfExportInfo(std::string author) {
     return {std::move(author), "VentrixGas PDF Export", "VentrixGas", "VentrixGas"};
 }

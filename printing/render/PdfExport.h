@@ -3,10 +3,12 @@
 // rewritten with the document information set and every stream left uncompressed. The
 // file appears under its name only when it is whole, as every export's (WriteExportFile).
 
+#include <functional>
 #include <string>
 
 #include "printing/engine/PreparedReport.h"
 #include "printing/engine/WorkProgress.h"
+#include "printing/export/ExportWriters.h"
 
 namespace printing::render {
 
@@ -34,5 +36,8 @@ private:
     PdfDocumentInfo info_;
     std::string error_;
 };
+
+// Registers the PDF writer (format 1); `author` gives the organisation's name at each export.
+void RegisterPdfExport(ExportWriters& writers, std::function<std::string()> author);
 
 }  // namespace printing::render

@@ -2,7 +2,7 @@
 
 #include "printing/engine/ReportEngine.h"
 #include "printing/report/DataSetNames.h"
-#include "printing/report/layouts/ReportLayouts.h"
+#include "printing/report/ReportKinds.h"
 #include "printing/richtext/TitleEndRtf.h"
 
 namespace printing {
@@ -90,7 +90,7 @@ bool PrepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& mea
         error = "no report for the job's kind";
         return false;
     }
-    std::optional<engine::ReportLayout> layout = layouts::LayoutOfReport(module.WorkReport->Name);
+    std::optional<engine::ReportLayout> layout = LayoutOfModuleReport(module, *module.WorkReport);
     if (!layout) {
         error = "no layout for the report " + module.WorkReport->Name;
         return false;

@@ -7,6 +7,7 @@
 #include "base/Locale.h"
 #include "base/TextUtil.h"
 #include "printing/report/DataSetNames.h"
+#include "printing/report/ReportKinds.h"
 #include "printing/report/ReportText.h"
 #include "printing/richtext/TitleEndRtf.h"
 
@@ -126,13 +127,8 @@ TVizeroPrintDataModule::TVizeroPrintDataModule()
 }
 
 PrintReport* TVizeroPrintDataModule::ReportOfKind(std::uint8_t kind) {
-    switch (kind) {
-        case kReportCalc: return &CalcGost;
-        case kReportGrad: return &GradReport;
-        case kReportAccuracy: return &ACCReport;
-        case kReportComponents: return &CompPropertyReport;
-        default: return nullptr;
-    }
+    const std::optional<ControlKind> known = exchange::controlKindOf(kind);
+    return known ? &(this->*ReportKindOf(*known).report) : nullptr;
 }
 
 std::string TVizeroPrintDataModule::GetXMLAddOn(std::string_view ASource) const {
@@ -214,10 +210,8 @@ void TVizeroPrintDataModule::FillCompPropertyReportVariables() {
 
 void TVizeroPrintDataModule::FillConditionList() {
     std::string text;
-    if (Job.ReportKind() == kReportCalc)
-        text = Job.ReportCalc.SampleLine;
-    else if (Job.ReportKind() == kReportAccuracy)
-        text = Job.ReportAccuracy.SampleLine;
+    if (const std::optional<ControlKind> kind = Job.Kind())
+        if (const auto sampleLine = ReportKindOf(*kind).sampleLine) text = sampleLine(Job);
     CommonConditionList[0].clear();
     if (IsNonBlank(text)) {
         CommonConditionList[0] = text + GetXMLAddOn(text);
@@ -228,19 +222,11 @@ void TVizeroPrintDataModule::FillConditionList() {
 }
 
 void TVizeroPrintDataModule::FillReportOfJob() {
-    switch (Job.ReportKind()) {
-        case kReportCalc:
-            FillConditionList();
-            FillCalcReportVariables();
-            break;
-        case kReportGrad: FillGradReportVariables(); break;
-        case kReportAccuracy:
-            FillConditionList();
-            FillAccuracyReportVariables();
-            break;
-        case kReportComponents: FillCompPropertyReportVariables(); break;
-        default: break;
-    }
+    const std::optional<ControlKind> kind = Job.Kind();
+    if (!kind) return;
+    const ReportKindDescriptor& descriptor = ReportKindOf(*kind);
+    if (descriptor.sampleLine) FillConditionList();
+    (this->*descriptor.fill)();
 }
 
 void TVizeroPrintDataModule::ReadRtfBlocks() {
@@ -266,109 +252,106 @@ void TVizeroPrintDataModule::CompDataSetFirst(int record) { FillComponentVariabl
 
 void TVizeroPrintDataModule::FillChromListVariables(int record) {
     if (record < 0 || record >= ChromListDataSet.RecordCount) return;
-    const auto r = static_cast<std::size_t>(record);
-    switch (Job.ReportKind()) {
-        case kReportCalc:
-            if (r < Job.ReportCalc.ChromFileNames.size())
-                SetChromEntry(CalcGost, "", Job.ReportCalc.ChromFileNames[r], Job.ReportCalc.ChromDates[r]);
-            break;
-        case kReportGrad:
-            if (r < Job.ReportGrad.MixFileNames[0].size())
-                for (std::size_t m = 0; m < 3; ++m)
-                    SetChromEntry(GradReport, std::to_string(m + 1), Job.ReportGrad.MixFileNames[m][r],
-                                  Job.ReportGrad.MixDates[m][r]);
-            break;
-        case kReportAccuracy:
-            if (r < Job.ReportAccuracy.ChromFileNames.size())
-                SetChromEntry(ACCReport, "", Job.ReportAccuracy.ChromFileNames[r], Job.ReportAccuracy.ChromDates[r]);
-            break;
-        default: break;
-    }
+    const std::optional<ControlKind> kind = Job.Kind();
+    if (!kind) return;
+    if (const auto fill = ReportKindOf(*kind).chromListRecord) (this->*fill)(static_cast<std::size_t>(record));
+}
+
+void TVizeroPrintDataModule::FillCalcChromEntry(std::size_t r) {
+    if (r < Job.ReportCalc.ChromFileNames.size())
+        SetChromEntry(CalcGost, "", Job.ReportCalc.ChromFileNames[r], Job.ReportCalc.ChromDates[r]);
+}
+
+void TVizeroPrintDataModule::FillGradChromEntries(std::size_t r) {
+    if (r < Job.ReportGrad.MixFileNames[0].size())
+        for (std::size_t m = 0; m < 3; ++m)
+            SetChromEntry(GradReport, std::to_string(m + 1), Job.ReportGrad.MixFileNames[m][r],
+                          Job.ReportGrad.MixDates[m][r]);
+}
+
+void TVizeroPrintDataModule::FillAccuracyChromEntry(std::size_t r) {
+    if (r < Job.ReportAccuracy.ChromFileNames.size())
+        SetChromEntry(ACCReport, "", Job.ReportAccuracy.ChromFileNames[r], Job.ReportAccuracy.ChromDates[r]);
 }
 
 void TVizeroPrintDataModule::FillComponentVariables(int record) {
-    if (record < 0 || record >= CompDataSet.RecordCount || record >= Job.ReportRowCount()) return;
-    const auto r = static_cast<std::size_t>(record);
-    switch (Job.ReportKind()) {
-        case kReportCalc: {
-            const INFORM_CALC_ROW& row = Job.CalcRows[r];
-            ReportVariables& v = CalcGost.Variables;
-            v.Set("szNameComp", quoted(row.CompName));
-            for (std::size_t i = 0; i < 3; ++i)
-                v.Set("szConcBegin" + std::to_string(i + 1), quoted(row.ConcBegin[i]));
-            v.Set("szConc", quoted(row.Conc));
-            v.Set("szExpandError", quoted(row.ExpandError));
-            v.Set("szDivergence", quoted(row.Divergence));
-            v.Set("szNormDivergence", quoted(row.NormDivergence));
-            v.Set("bFlag_NormConc", row.ConcOutOfRange);
-            v.Set("bFlag_NormDivergence", row.DivergenceOverNorm);
-            break;
-        }
-        case kReportGrad: {
-            const INFORM_GRAD_ROW& row = Job.GradRows[r];
-            ReportVariables& v = GradReport.Variables;
-            v.Set("szNameComp", quoted(row.CompName));
-            for (std::size_t i = 0; i < 3; ++i) {
-                const std::string n = std::to_string(i + 1);
-                v.Set("szArea" + n, quoted(row.Area[i]));
-                v.Set("bFlag_SKO" + n, row.SKOFlag[i]);
-                v.Set("szRelSKO" + n, quoted(row.RelSKO[i]));
-                v.Set("bFlag_Area" + n, row.AreaFlag[i]);
-            }
-            v.Set("szNorm", quoted(row.NormSKO));
-            break;
-        }
-        case kReportAccuracy: {
-            const INFORM_ACCURACY_ROW& row = Job.AccuracyRows[r];
-            ReportVariables& v = ACCReport.Variables;
-            v.Set("szNameComp", quoted(row.CompName));
-            for (std::size_t i = 0; i < 3; ++i)
-                v.Set("szConcBegin" + std::to_string(i + 1), quoted(row.ConcBegin[i]));
-            v.Set("szConc", quoted(row.Conc));
-            v.Set("bFlag_NormConc", row.ConcOutOfRange);
-            v.Set("szConcControl", quoted(row.ConcControl));
-            v.Set("szDivergence", quoted(row.Divergence));
-            v.Set("szNormDivergence", quoted(row.NormDivergence));
-            v.Set("bFlag_NormDivergence", row.DivergenceOverNorm);
-            break;
-        }
-        case kReportComponents: {
-            const INFORM_REPORT_COMPONENTS& c = Job.ReportComponents;
-            const exchange::INFORM_COMPONENT_REF& ref = c.Components[r];
-            ReportVariables& v = CompPropertyReport.Variables;
-            v.Set("szName", quoted(ref.Name));
-            v.Set("szFormula", quoted(ref.Formula));
-            v.Set("szSinonim", quoted(c.Synonyms[r]));
-            v.Set("bRange2", ref.HasRange2 != 0);
-            v.Set("dRange1_start", ref.Range1Low);
-            v.Set("dRange1_end", ref.Range1High);
-            v.Set("dRange2_start", ref.Range2Low);
-            v.Set("dRange2_end", ref.Range2High);
-            v.Set("dSKO", ref.NormSKO);
-            v.Set("dCR_start", ref.NormDivergence1);
-            v.Set("dCR_end", ref.NormDivergence2);
-            v.Set("dU", ref.Uncertainty);
-            v.Set("dConcGrad1", c.MixConc[0][r]);
-            v.Set("dConcGrad2", c.MixConc[1][r]);
-            v.Set("dConcGrad3", c.MixConc[2][r]);
-            v.Set("dConcGradControl", c.MixConc[3][r]);
-            break;
-        }
-        default: break;
+    const std::optional<ControlKind> kind = Job.Kind();
+    if (!kind || record < 0 || record >= CompDataSet.RecordCount || record >= Job.ReportRowCount()) return;
+    (this->*ReportKindOf(*kind).componentRecord)(static_cast<std::size_t>(record));
+}
+
+void TVizeroPrintDataModule::FillCalcComponent(std::size_t r) {
+    const INFORM_CALC_ROW& row = Job.CalcRows[r];
+    ReportVariables& v = CalcGost.Variables;
+    v.Set("szNameComp", quoted(row.CompName));
+    for (std::size_t i = 0; i < 3; ++i)
+        v.Set("szConcBegin" + std::to_string(i + 1), quoted(row.ConcBegin[i]));
+    v.Set("szConc", quoted(row.Conc));
+    v.Set("szExpandError", quoted(row.ExpandError));
+    v.Set("szDivergence", quoted(row.Divergence));
+    v.Set("szNormDivergence", quoted(row.NormDivergence));
+    v.Set("bFlag_NormConc", row.ConcOutOfRange);
+    v.Set("bFlag_NormDivergence", row.DivergenceOverNorm);
+}
+
+void TVizeroPrintDataModule::FillGradComponent(std::size_t r) {
+    const INFORM_GRAD_ROW& row = Job.GradRows[r];
+    ReportVariables& v = GradReport.Variables;
+    v.Set("szNameComp", quoted(row.CompName));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i + 1);
+        v.Set("szArea" + n, quoted(row.Area[i]));
+        v.Set("bFlag_SKO" + n, row.SKOFlag[i]);
+        v.Set("szRelSKO" + n, quoted(row.RelSKO[i]));
+        v.Set("bFlag_Area" + n, row.AreaFlag[i]);
     }
+    v.Set("szNorm", quoted(row.NormSKO));
+}
+
+void TVizeroPrintDataModule::FillAccuracyComponent(std::size_t r) {
+    const INFORM_ACCURACY_ROW& row = Job.AccuracyRows[r];
+    ReportVariables& v = ACCReport.Variables;
+    v.Set("szNameComp", quoted(row.CompName));
+    for (std::size_t i = 0; i < 3; ++i)
+        v.Set("szConcBegin" + std::to_string(i + 1), quoted(row.ConcBegin[i]));
+    v.Set("szConc", quoted(row.Conc));
+    v.Set("bFlag_NormConc", row.ConcOutOfRange);
+    v.Set("szConcControl", quoted(row.ConcControl));
+    v.Set("szDivergence", quoted(row.Divergence));
+    v.Set("szNormDivergence", quoted(row.NormDivergence));
+    v.Set("bFlag_NormDivergence", row.DivergenceOverNorm);
+}
+
+void TVizeroPrintDataModule::FillReferenceComponent(std::size_t r) {
+    const INFORM_REPORT_COMPONENTS& c = Job.ReportComponents;
+    const exchange::INFORM_COMPONENT_REF& ref = c.Components[r];
+    ReportVariables& v = CompPropertyReport.Variables;
+    v.Set("szName", quoted(ref.Name));
+    v.Set("szFormula", quoted(ref.Formula));
+    v.Set("szSinonim", quoted(c.Synonyms[r]));
+    v.Set("bRange2", ref.HasRange2 != 0);
+    v.Set("dRange1_start", ref.Range1Low);
+    v.Set("dRange1_end", ref.Range1High);
+    v.Set("dRange2_start", ref.Range2Low);
+    v.Set("dRange2_end", ref.Range2High);
+    v.Set("dSKO", ref.NormSKO);
+    v.Set("dCR_start", ref.NormDivergence1);
+    v.Set("dCR_end", ref.NormDivergence2);
+    v.Set("dU", ref.Uncertainty);
+    v.Set("dConcGrad1", c.MixConc[0][r]);
+    v.Set("dConcGrad2", c.MixConc[1][r]);
+    v.Set("dConcGrad3", c.MixConc[2][r]);
+    v.Set("dConcGradControl", c.MixConc[3][r]);
 }
 
 void TVizeroPrintDataModule::StringDataSet1First(int record) {
     if (record < 0 || static_cast<std::size_t>(record) >= CommonConditionList.size()) return;
-    PrintReport* report = nullptr;
-    switch (Job.ReportKind()) {
-        case kReportAccuracy: report = &ACCReport; break;
-        case kReportCalc:
-        case kReportComponents: report = &CalcGost; break;
-        default: return;
-    }
-    report->Variables.Set("StringHeader1",
-                          quoted(TextBefore(CommonConditionList[static_cast<std::size_t>(record)], ":")));
+    const std::optional<ControlKind> kind = Job.Kind();
+    if (!kind) return;
+    const auto report = ReportKindOf(*kind).conditionHeaderReport;
+    if (!report) return;
+    (this->*report)
+        .Variables.Set("StringHeader1", quoted(TextBefore(CommonConditionList[static_cast<std::size_t>(record)], ":")));
 }
 
 std::optional<std::string> TVizeroPrintDataModule::BeforePrintMemoText(const PrintReport& report,

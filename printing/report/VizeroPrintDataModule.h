@@ -45,6 +45,14 @@ public:
     void StringDataSet1First(int record);
     void FillChromListVariables(int record);
     void FillComponentVariables(int record);
+    // What those two set for a record of each kind (the record within the kind's rows).
+    void FillCalcChromEntry(std::size_t record);
+    void FillGradChromEntries(std::size_t record);
+    void FillAccuracyChromEntry(std::size_t record);
+    void FillCalcComponent(std::size_t record);
+    void FillGradComponent(std::size_t record);
+    void FillAccuracyComponent(std::size_t record);
+    void FillReferenceComponent(std::size_t record);
 
     // The text the report's OnBeforePrint handler puts into the named memo, or nothing for
     // an object it leaves alone. conditionRecord: current record of StringDataSet1.

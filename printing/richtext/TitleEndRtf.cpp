@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "exchange/ExportFormats.h"
 #include "platform/FileHandle.h"
 #include "printing/richtext/RtfReader.h"
 
@@ -17,9 +18,7 @@ constexpr std::string_view kTooLarge = "Файл RTF больше 16 МБ: ";
 }  // namespace
 
 bool RtfBlocksSuppressed(const exchange::INFORM_PRINT_PROTOCOL& protocol) {
-    if (protocol.DoExport == 0) return false;
-    const std::uint8_t f = protocol.ExportFormat;
-    return f == 2 || f == 4 || f == 5 || f == 6;
+    return protocol.DoExport != 0 && !exchange::exportReadsTitleEndRtf(protocol.ExportFormat);
 }
 
 bool RtfBlockWanted(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {

@@ -13,8 +13,8 @@ namespace printing {
 
 enum class RtfBlock { Title = 0, End = 1 };
 
-// Outputs that have no place for the blocks: the exports to HTML (2), through the
-// spreadsheet program (4), to an OpenDocument spreadsheet (5) and to an Excel 97 workbook (6).
+// Outputs that have no place for the blocks: the exports in a format that does not read them
+// (HTML, the spreadsheets and the workbook).
 bool RtfBlocksSuppressed(const exchange::INFORM_PRINT_PROTOCOL& protocol);
 
 // The block's flag is set and the job's output does not suppress it: its band prints, and

@@ -134,18 +134,17 @@ TEST(PrintJobRecords, ReferenceDataReportBytes) {
 }
 
 TEST(PrintJobRecords, ReportBlockLayoutsOfTheThreeResultReports) {
-    ASSERT_TRUE(reportBlockLayout(0));
-    EXPECT_EQ(reportBlockLayout(0)->blockSize, 2037u);
-    EXPECT_EQ(reportBlockLayout(0)->rowCountOffset, 1326u);
-    EXPECT_EQ(reportBlockLayout(0)->rowSize, 132u);
-    EXPECT_EQ(reportBlockLayout(1)->blockSize, 3903u);
-    EXPECT_EQ(reportBlockLayout(1)->rowCountOffset, 3737u);
-    EXPECT_EQ(reportBlockLayout(1)->rowSize, 136u);
-    EXPECT_EQ(reportBlockLayout(2)->blockSize, 2336u);
-    EXPECT_EQ(reportBlockLayout(2)->rowCountOffset, 1325u);
-    EXPECT_EQ(reportBlockLayout(2)->rowSize, 132u);
-    EXPECT_FALSE(reportBlockLayout(3));
-    EXPECT_FALSE(reportBlockLayout(4));
+    EXPECT_EQ(reportBlockLayout(ControlKind::Measurement).blockSize, 2037u);
+    EXPECT_EQ(reportBlockLayout(ControlKind::Measurement).rowCountOffset, 1326u);
+    EXPECT_EQ(reportBlockLayout(ControlKind::Measurement).rowSize, 132u);
+    EXPECT_EQ(reportBlockLayout(ControlKind::Calibration).blockSize, 3903u);
+    EXPECT_EQ(reportBlockLayout(ControlKind::Calibration).rowCountOffset, 3737u);
+    EXPECT_EQ(reportBlockLayout(ControlKind::Calibration).rowSize, 136u);
+    EXPECT_EQ(reportBlockLayout(ControlKind::Accuracy).blockSize, 2336u);
+    EXPECT_EQ(reportBlockLayout(ControlKind::Accuracy).rowCountOffset, 1325u);
+    EXPECT_EQ(reportBlockLayout(ControlKind::Accuracy).rowSize, 132u);
+    // The reference data have no calculation and so no result report.
+    EXPECT_THROW(reportBlockLayout(ControlKind::ReferenceData), std::invalid_argument);
 }
 
 TEST(PrintJobRecords, ShortRecordsAreRefused) {

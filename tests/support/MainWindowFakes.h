@@ -19,14 +19,14 @@ namespace testsupport {
 
 class FakeMainWindowView : public measurement::MainWindowView {
 public:
-    measurement::MainWindowPage page = measurement::MainWindowPage::Calc;
+    measurement::ControlKind page = measurement::ControlKind::Measurement;
     int gradPage = 0;
     measurement::MainCommandState commands;
     std::string status, caption;
     measurement::ReferenceGridTexts grids;
     std::array<int, 3> heights{168, 168, 168};
 
-    measurement::MainWindowPage activePage() const override { return page; }
+    measurement::ControlKind activePage() const override { return page; }
     int activeGradPage() const override { return gradPage; }
     void setCommandEnabled(measurement::MainCommand c, bool enabled) override { commands.set(c, enabled); }
     void setStatusText(const std::string& text) override { status = text; }

@@ -14,6 +14,7 @@
 // writing the control record back, until it is killed.
 
 #include <unistd.h>
+#include <optional>
 
 #include <algorithm>
 #include <charconv>
@@ -73,14 +74,15 @@ int main(int argc, char** argv) {
         if (worker.OpenMappedFile(mmf_PROTOCOL)) {
             std::vector<std::uint8_t> job;
             if (!readInto(worker.MemStream, job, INFORM_PRINT_PROTOCOL::kSize)) return 13;
-            const std::uint8_t kind = job[INFORM_PRINT_PROTOCOL::oReportKind];
-            if (const auto layout = reportBlockLayout(kind)) {
-                if (!readInto(worker.MemStream, job, layout->blockSize)) return 13;
-                const auto block = base::ConstByteView(job).sub(INFORM_PRINT_PROTOCOL::kSize, layout->blockSize);
-                const std::int32_t rows = std::clamp(block.readI32(layout->rowCountOffset), 0, kMaxReportRows);
+            const std::optional<ControlKind> kind = controlKindOf(job[INFORM_PRINT_PROTOCOL::oReportKind]);
+            if (kind && hasCalculation(*kind)) {
+                const ReportBlockLayout layout = reportBlockLayout(*kind);
+                if (!readInto(worker.MemStream, job, layout.blockSize)) return 13;
+                const auto block = base::ConstByteView(job).sub(INFORM_PRINT_PROTOCOL::kSize, layout.blockSize);
+                const std::int32_t rows = std::clamp(block.readI32(layout.rowCountOffset), 0, kMaxReportRows);
                 for (std::int32_t i = 0; i < rows; ++i)
-                    if (!readInto(worker.MemStream, job, layout->rowSize)) return 13;
-            } else if (kind == 3) {
+                    if (!readInto(worker.MemStream, job, layout.rowSize)) return 13;
+            } else if (kind == ControlKind::ReferenceData) {
                 if (!readInto(worker.MemStream, job, INFORM_REPORT_COMPONENTS::kSize)) return 13;
             }
             save(out, "protocol.bin", job.data(), job.size());

@@ -2,7 +2,7 @@
 
 namespace measurement {
 
-CALC_CONTEXT::CALC_CONTEXT() : ReportRows(ReportKind::Calc) { TableIndex.fill(-1); }
+CALC_CONTEXT::CALC_CONTEXT() : ReportRows(ControlKind::Measurement) { TableIndex.fill(-1); }
 
 CALC_CONTEXT& CreateCalcContext(std::unique_ptr<CALC_CONTEXT>& slot) {
     slot = std::make_unique<CALC_CONTEXT>();

@@ -240,7 +240,7 @@ EvaluationInput gatherInput(const CALC_CONTEXT& ctx, Source source) {
 }
 
 // Refuses a context that cannot be evaluated; on refusal ReportRows is left empty.
-bool admit(CALC_CONTEXT& ctx, ReportKind kind, std::size_t minChroms, std::size_t maxChroms, std::string* error) {
+bool admit(CALC_CONTEXT& ctx, CalculationKind kind, std::size_t minChroms, std::size_t maxChroms, std::string* error) {
     ctx.ReportRows = ReportStream(kind);
     std::string why = CheckCompRecords(ctx);
     const std::size_t n = ctx.CompRecords.size();
@@ -261,19 +261,19 @@ void store(CALC_CONTEXT& ctx, const Report& report) {
 }  // namespace
 
 bool EvaluateMeasurement(CALC_CONTEXT& context, std::string* error) {
-    if (!admit(context, ReportKind::Calc, 1, 3, error)) return false;
+    if (!admit(context, ControlKind::Measurement, 1, 3, error)) return false;
     store(context, evaluateMeasurement(gatherInput(context, Source::Conc)));
     return true;
 }
 
 bool EvaluateCalibration(CALC_CONTEXT& context, std::string* error) {
-    if (!admit(context, ReportKind::Grad, kCalibrationChroms, kCalibrationChroms, error)) return false;
+    if (!admit(context, ControlKind::Calibration, kCalibrationChroms, kCalibrationChroms, error)) return false;
     store(context, evaluateCalibration(gatherInput(context, Source::Area)));
     return true;
 }
 
 bool EvaluateAccuracy(CALC_CONTEXT& context, std::string* error) {
-    if (!admit(context, ReportKind::Accuracy, 3, 3, error)) return false;
+    if (!admit(context, ControlKind::Accuracy, 3, 3, error)) return false;
     store(context, evaluateAccuracy(gatherInput(context, Source::Conc)));
     return true;
 }

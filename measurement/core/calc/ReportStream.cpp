@@ -5,23 +5,14 @@
 
 namespace measurement {
 
-ReportLayout reportLayout(ReportKind kind) {
-    switch (kind) {
-        case ReportKind::Calc: return {report_calc::kSize, calc_row::kSize, report_calc::RowCount};
-        case ReportKind::Grad: return {report_grad::kSize, grad_row::kSize, report_grad::RowCount};
-        case ReportKind::Accuracy: return {report_accuracy::kSize, accuracy_row::kSize, report_accuracy::RowCount};
-    }
-    throw std::logic_error("unknown report kind");
-}
-
 std::optional<std::int32_t> ReportStream::rowCount() const {
-    const ReportLayout l = reportLayout(kind_);
+    const ReportBlockLayout l = reportBlockLayout(kind_);
     if (bytes_.size() < l.blockSize) return std::nullopt;
     return base::ConstByteView(bytes_).readI32(l.rowCountOffset);
 }
 
 std::string ReportStream::validate() const {
-    const ReportLayout l = reportLayout(kind_);
+    const ReportBlockLayout l = reportBlockLayout(kind_);
     const std::optional<std::int32_t> n = rowCount();
     if (!n) return "Отчет не содержит заголовка";
     if (*n < 0 || *n > kMaxReportRows) return "Неверное число строк отчета: " + std::to_string(*n);
@@ -50,7 +41,7 @@ bool ReportStream::assignBytes(std::vector<std::uint8_t> bytes, std::string* err
 }
 
 std::size_t ReportStream::rowOffset(std::size_t i) const {
-    const ReportLayout l = reportLayout(kind_);
+    const ReportBlockLayout l = reportBlockLayout(kind_);
     const std::uint64_t off = static_cast<std::uint64_t>(l.blockSize) + static_cast<std::uint64_t>(i) * l.rowSize;
     if (i >= static_cast<std::size_t>(kMaxReportRows) || off + l.rowSize > bytes_.size())
         throw std::out_of_range("report row outside the stream");

@@ -4,13 +4,17 @@
 // last good one for printing and for the RTF block.
 
 #include "base/ByteRecord.h"
+#include "exchange/PrintJobRecords.h"
 #include "exchange/ReportRecords.h"
+#include "measurement/core/common/ControlKinds.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace measurement {
@@ -36,25 +40,17 @@ namespace grad_row = exchange::grad_row;
 namespace report_accuracy = exchange::report_accuracy;
 namespace report_calc = exchange::report_calc;
 namespace report_grad = exchange::report_grad;
-
-enum class ReportKind { Calc, Grad, Accuracy };
-
-// Sizes of a kind: block, row and where the block keeps RowCount.
-struct ReportLayout {
-    std::size_t blockSize;
-    std::size_t rowSize;
-    std::size_t rowCountOffset;
-};
-ReportLayout reportLayout(ReportKind kind);
+using exchange::reportBlockLayout;
+using exchange::ReportBlockLayout;
 
 // Reports never have more rows than a record has entries.
 inline constexpr std::int32_t kMaxReportRows = 20;
 
 class ReportStream {
 public:
-    explicit ReportStream(ReportKind kind) : kind_(kind) {}
+    explicit ReportStream(CalculationKind kind) : kind_(kind) {}
 
-    ReportKind kind() const { return kind_; }
+    CalculationKind kind() const { return kind_; }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     bool empty() const { return bytes_.empty(); }
     void clear() { bytes_.clear(); }
@@ -62,20 +58,20 @@ public:
     // Writes the block over the start of the stream (appending it to an empty stream).
     template <typename Block>
     void writeBlock(const Block& block) {
-        check<Block>(reportLayout(kind_).blockSize);
+        check<Block>(reportBlockLayout(kind_).blockSize);
         putAt(0, recordBytes(block));
     }
     // Appends one row after what the stream holds.
     template <typename Row>
     void appendRow(const Row& row) {
-        check<Row>(reportLayout(kind_).rowSize);
+        check<Row>(reportBlockLayout(kind_).rowSize);
         const auto b = recordBytes(row);
         bytes_.insert(bytes_.end(), b.begin(), b.end());
     }
     // Rewrites row i in place (i must be a row the stream holds).
     template <typename Row>
     void writeRow(std::size_t i, const Row& row) {
-        check<Row>(reportLayout(kind_).rowSize);
+        check<Row>(reportBlockLayout(kind_).rowSize);
         putAt(rowOffset(i), recordBytes(row));
     }
 
@@ -83,7 +79,7 @@ public:
     // report (see validate) is refused rather than read past.
     template <typename Block>
     bool readBlock(Block& block) const {
-        const ReportLayout l = reportLayout(kind_);
+        const ReportBlockLayout l = reportBlockLayout(kind_);
         check<Block>(l.blockSize);
         if (bytes_.size() < l.blockSize) return false;
         readRecord(base::ConstByteView(bytes_.data(), l.blockSize), block);
@@ -91,7 +87,7 @@ public:
     }
     template <typename Row>
     bool readRow(std::size_t i, Row& row) const {
-        const ReportLayout l = reportLayout(kind_);
+        const ReportBlockLayout l = reportBlockLayout(kind_);
         check<Row>(l.rowSize);
         const std::uint64_t off = static_cast<std::uint64_t>(l.blockSize) + static_cast<std::uint64_t>(i) * l.rowSize;
         if (i >= static_cast<std::size_t>(kMaxReportRows) || off + l.rowSize > bytes_.size()) return false;
@@ -119,15 +115,23 @@ private:
     std::size_t rowOffset(std::size_t i) const;
     void putAt(std::size_t off, const std::vector<std::uint8_t>& b);
 
-    ReportKind kind_;
+    CalculationKind kind_;
     std::vector<std::uint8_t> bytes_;
 };
 
 // The three tab streams, created empty at start-up and freed at exit.
 struct TabReportStreams {
-    ReportStream CalcReportStream{ReportKind::Calc};
-    ReportStream GradReportStream{ReportKind::Grad};
-    ReportStream AccuracyReportStream{ReportKind::Accuracy};
+    ReportStream CalcReportStream{ControlKind::Measurement};
+    ReportStream GradReportStream{ControlKind::Calibration};
+    ReportStream AccuracyReportStream{ControlKind::Accuracy};
+
+    // The stream of a calculation's kind.
+    const ReportStream& of(CalculationKind kind) const {
+        const std::array<const ReportStream*, CalculationKind::kCount> streams = {&CalcReportStream, &GradReportStream,
+                                                                                  &AccuracyReportStream};
+        return *streams[kind.index()];
+    }
+    ReportStream& of(CalculationKind kind) { return const_cast<ReportStream&>(std::as_const(*this).of(kind)); }
 };
 
 }  // namespace measurement

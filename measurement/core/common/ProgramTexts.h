@@ -1,7 +1,6 @@
 #pragma once
 // The program's shared texts: captions, file and folder names, messages and the version.
 
-#include <array>
 #include <string_view>
 
 namespace measurement::texts {
@@ -28,10 +27,6 @@ inline constexpr std::string_view kErrorSoundFile = "Error.wav";
 inline constexpr std::string_view kSoundSchemeKey = "AppEvents\\Schemes\\Apps\\VentrixWin";
 inline constexpr std::string_view kSoundSchemeSubKey = "\\VentrixError\\.current";
 inline constexpr std::string_view kStationBlockName = "3f6c2a90-5d1e-4b87-a2c4-9e07b1d58f36";
-
-// Report file extensions by report format; the save dialog offers 0 to 6.
-inline constexpr std::array<std::string_view, 8> kReportExtensions = {"fp3", "pdf", "htm", "rtf",
-                                                                      "xls", "ods", "xls", "txt"};
 
 // On Linux the programs carry no ".exe"; the names below are the files in the program folder.
 inline constexpr std::string_view kPrintProgram = "VentrixPrintDravik";

@@ -18,15 +18,11 @@ bool IsChromFileName(std::string_view fileName) {
     return dot != std::string_view::npos && fileName.substr(dot).starts_with(".chr");
 }
 
-SelectionList ChromSelectionList(ChromListKind kind, int mixture) {
-    switch (kind) {
-        case ChromListKind::Calc: return SelectionList::Calc;
-        case ChromListKind::Accuracy: return SelectionList::Accuracy;
-        case ChromListKind::Grad:
-            if (mixture < 0 || mixture > 2) throw std::out_of_range("calibration mixture outside 0..2");
-            return static_cast<SelectionList>(static_cast<int>(SelectionList::Grad1) + mixture);
-    }
-    throw std::out_of_range("no such chromatogram list");
+SelectionList ChromSelectionList(CalculationKind kind, int mixture) {
+    if (kind == ControlKind::Measurement) return SelectionList::Calc;
+    if (kind == ControlKind::Accuracy) return SelectionList::Accuracy;
+    if (mixture < 0 || mixture > 2) throw std::out_of_range("calibration mixture outside 0..2");
+    return static_cast<SelectionList>(static_cast<int>(SelectionList::Grad1) + mixture);
 }
 
 ChromFolderLists::ChromFolderLists(StateImage& state) : state_(state) {
@@ -43,7 +39,7 @@ ChromList& ChromFolderLists::list(SelectionList which) { return *lists_.at(slot(
 
 int ChromFolderLists::listedCount(SelectionList which) const { return listed_.at(slot(which)); }
 
-int ChromFolderLists::ScanChromFolder(const std::string& folder, ChromListKind kind, int mixture) {
+int ChromFolderLists::ScanChromFolder(const std::string& folder, CalculationKind kind, int mixture) {
     const SelectionList which = ChromSelectionList(kind, mixture);
     const ChromListUpdate update(list(which));
     list(which).clear();
@@ -71,7 +67,7 @@ int ChromFolderLists::ScanChromFolder(const std::string& folder, ChromListKind k
 }
 
 ChromListResult ChromFolderLists::AddChromListItem(const std::string& folder, const std::string& fileName,
-                                                   ChromListKind kind, int mixture) {
+                                                   CalculationKind kind, int mixture) {
     ScanBuffer buffer;
     buffer.path = base::withTrailingSlash(folder);
     return addChromListItem(buffer, buffer.path.size(), fileName, ChromSelectionList(kind, mixture));
@@ -133,16 +129,16 @@ namespace {
 
 struct ListScan {
     SelectionList which;
-    ChromListKind kind;
+    CalculationKind kind;
     int mixture;
 };
 
 constexpr std::array<ListScan, 5> kScanOrder = {{
-    {SelectionList::Calc, ChromListKind::Calc, 0},
-    {SelectionList::Grad1, ChromListKind::Grad, 0},
-    {SelectionList::Grad2, ChromListKind::Grad, 1},
-    {SelectionList::Grad3, ChromListKind::Grad, 2},
-    {SelectionList::Accuracy, ChromListKind::Accuracy, 0},
+    {SelectionList::Calc, ControlKind::Measurement, 0},
+    {SelectionList::Grad1, ControlKind::Calibration, 0},
+    {SelectionList::Grad2, ControlKind::Calibration, 1},
+    {SelectionList::Grad3, ControlKind::Calibration, 2},
+    {SelectionList::Accuracy, ControlKind::Accuracy, 0},
 }};
 
 }  // namespace

@@ -16,14 +16,13 @@
 #include <string>
 #include <string_view>
 
+#include "measurement/core/common/ControlKinds.h"
 #include "measurement/core/common/WaitCursor.h"
 #include "measurement/core/files/ChromHeader.h"
 #include "measurement/core/files/ChromList.h"
 #include "measurement/core/files/StateImage.h"
 
 namespace measurement {
-
-enum class ChromListKind { Calc = 0, Grad = 1, Accuracy = 2 };
 
 // What AddChromListItem made of a file.
 enum ChromListResult { kChromNotListable = 0, kChromOlderLayout = 1, kChromListed = 2 };
@@ -34,7 +33,7 @@ bool IsChromFileName(std::string_view fileName);
 
 // The selection list of the state behind a list kind and mixture; throws std::out_of_range
 // for a mixture outside 0..2 of the calibration kind.
-SelectionList ChromSelectionList(ChromListKind kind, int mixture);
+SelectionList ChromSelectionList(CalculationKind kind, int mixture);
 
 class ChromFolderLists {
 public:
@@ -49,7 +48,7 @@ public:
     // The window hands over its own list views; nullptr goes back to the built-in model.
     void attachList(SelectionList which, ChromList* list);
     ChromList& list(SelectionList which);
-    ChromList& list(ChromListKind kind, int mixture) { return list(ChromSelectionList(kind, mixture)); }
+    ChromList& list(CalculationKind kind, int mixture) { return list(ChromSelectionList(kind, mixture)); }
 
     WaitCursor& cursor() { return cursor_; }
 
@@ -64,14 +63,14 @@ public:
     // Refills one list from the folder and returns the number of lines listed. A folder
     // that does not exist (or cannot be read) leaves the list empty, its count 0 and the
     // cursor untouched, at start-up and later alike: no other folder is ever listed.
-    int ScanChromFolder(const std::string& folder, ChromListKind kind, int mixture);
+    int ScanChromFolder(const std::string& folder, CalculationKind kind, int mixture);
 
     // Reads the header of folder/fileName and appends its line to the list when it is a
     // listable chromatogram: kChromListed, kChromOlderLayout (version below 14, not listed)
     // or kChromNotListable (cannot be opened for reading and writing, read-only, shorter
     // than 1000 bytes or than its header, foreign, unfinished, or a name the records cannot
     // carry). The new line is selected when the state remembers its position.
-    ChromListResult AddChromListItem(const std::string& folder, const std::string& fileName, ChromListKind kind,
+    ChromListResult AddChromListItem(const std::string& folder, const std::string& fileName, CalculationKind kind,
                                      int mixture);
 
     // The folder the state stores for a list (CalcFolder, GradFolder1..3, AccuracyFolder).

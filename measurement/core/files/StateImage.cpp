@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "exchange/ExportFormats.h"
+
 namespace measurement {
 
 using namespace statelayout;
@@ -34,7 +36,7 @@ constexpr std::array<TextField, 13> kTextFields = {{
     {kEndRTFFileName, kPathWidth},
 }};
 
-constexpr std::uint8_t kMinDigits = 4, kMaxDigits = 8, kMaxNumChrom = 2, kMaxReportFormat = 6;
+constexpr std::uint8_t kMinDigits = 4, kMaxDigits = 8, kMaxNumChrom = 2;
 constexpr std::uint8_t kDefaultDigits = 4;
 constexpr std::int32_t kDefaultJournalKeep = 60;
 
@@ -91,7 +93,7 @@ int StateImage::RepairStoredValues() {
         view().writeU8(kNumChrom, 0);
         ++repaired;
     }
-    if (ReportFormat() > kMaxReportFormat) {
+    if (ReportFormat() > exchange::kMaxExportFormat) {
         view().writeU8(kReportFormat, 0);
         ++repaired;
     }
@@ -135,7 +137,7 @@ void StateImage::SetSelected(SelectionList list, int k, std::int32_t itemIndex) 
 }
 
 void StateImage::SetReportFormat(std::uint8_t format) {
-    if (format > kMaxReportFormat) throw std::out_of_range("report format outside 0..6");
+    if (format > exchange::kMaxExportFormat) throw std::out_of_range("report format outside 0..6");
     view().writeU8(kReportFormat, format);
 }
 

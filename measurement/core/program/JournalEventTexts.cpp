@@ -1,5 +1,7 @@
 #include "measurement/core/program/JournalEventTexts.h"
 
+#include <array>
+
 #include "base/TextUtil.h"
 #include "measurement/core/common/ProgramTexts.h"
 
@@ -53,17 +55,14 @@ std::string automaticTooFewEventText(bool afterAnalysis, bool additionalAnalysis
            "Расчет по МВИ № 1-08, файл: " + base::fileNameOf(givenChromPath) + "." + std::string(kTextTooFewChroms);
 }
 
-std::string folderPurpose(bool commonFolder, CalcPage page) {
+std::string folderPurpose(bool commonFolder, CalculationKind page) {
     if (commonFolder) return "всех расчетов";
-    switch (page) {
-        case CalcPage::Measurement: return "выполнения измерений";
-        case CalcPage::Calibration: return "выполнения градуировки";
-        case CalcPage::Accuracy: return "контроля точности измерений";
-    }
-    return {};
+    static constexpr std::array<std::string_view, CalculationKind::kCount> kPurposes = {
+        "выполнения измерений", "выполнения градуировки", "контроля точности измерений"};
+    return std::string(kPurposes[page.index()]);
 }
 
-std::string folderChosenEventText(bool commonFolder, CalcPage page, std::string_view folder) {
+std::string folderChosenEventText(bool commonFolder, CalculationKind page, std::string_view folder) {
     // The "c" of "c хроматограммами" is the Latin letter, as the viewer's users know it.
     return "Выбрана папка c хроматограммами для " + folderPurpose(commonFolder, page) + " - " + std::string(folder);
 }
@@ -73,16 +72,13 @@ std::string chromReadErrorEventText(bool afterAnalysis, bool additionalAnalysis,
            base::fileNameOf(chromPath);
 }
 
-std::string calculateEventText(CalcPage page, const std::vector<std::string>& list1,
+std::string calculateEventText(CalculationKind page, const std::vector<std::string>& list1,
                                const std::vector<std::string>& list2, const std::vector<std::string>& list3) {
-    std::string text;
-    switch (page) {
-        case CalcPage::Measurement: text = "Выполнено измерение, файлы:"; break;
-        case CalcPage::Calibration: text = "Выполнена градуировка, файлы:"; break;
-        case CalcPage::Accuracy: text = "Выполнен контроль точности измерений"; break;
-    }
+    static constexpr std::array<std::string_view, CalculationKind::kCount> kLeads = {
+        "Выполнено измерение, файлы:", "Выполнена градуировка, файлы:", "Выполнен контроль точности измерений"};
+    std::string text(kLeads[page.index()]);
     appendCaptions(text, list1, true);
-    if (page == CalcPage::Calibration) {
+    if (page == ControlKind::Calibration) {
         appendCaptions(text, list2, false);
         appendCaptions(text, list3, false);
     }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "measurement/core/common/ControlKinds.h"
+
 namespace measurement {
 
 // Every code the program posts; no other is ever written.
@@ -35,9 +37,6 @@ inline constexpr std::string_view kTextOldSettings =
 inline constexpr std::string_view kTextTooFewChroms = " Для расчета нет требуемого количества файлов хроматограмм";
 inline constexpr std::string_view kTextChromReadError = "Ошибка чтения файла хроматограммы ";
 
-// The calculation page a command works on.
-enum class CalcPage { Measurement, Calibration, Accuracy };
-
 // How an automatic evaluation came out.
 enum class AutoOutcome { Negative, Positive, Failed };
 
@@ -59,10 +58,10 @@ std::string automaticTooFewEventText(bool afterAnalysis, bool additionalAnalysis
 
 // What a chosen chromatogram folder is for, in the folder dialog's prompt and in event 3:
 // every calculation when one common folder serves them all, else the page's control.
-std::string folderPurpose(bool commonFolder, CalcPage page);
+std::string folderPurpose(bool commonFolder, CalculationKind page);
 // Event 3: a folder was chosen for the page's lists, or for all of them when one common
 // folder serves every control.
-std::string folderChosenEventText(bool commonFolder, CalcPage page, std::string_view folder);
+std::string folderChosenEventText(bool commonFolder, CalculationKind page, std::string_view folder);
 
 // Event 8: the given chromatogram (a path; its file name is written) cannot be read.
 std::string chromReadErrorEventText(bool afterAnalysis, bool additionalAnalysis, std::string_view chromPath);
@@ -70,7 +69,7 @@ std::string chromReadErrorEventText(bool afterAnalysis, bool additionalAnalysis,
 // Event 10: the page's heading and the selected chromatograms' file names, in list order.
 // Calibration has three mixture lists; the other pages use only the first. At most ten
 // names are taken from each list.
-std::string calculateEventText(CalcPage page, const std::vector<std::string>& list1,
+std::string calculateEventText(CalculationKind page, const std::vector<std::string>& list1,
                                const std::vector<std::string>& list2 = {}, const std::vector<std::string>& list3 = {});
 
 }  // namespace measurement

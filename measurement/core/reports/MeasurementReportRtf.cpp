@@ -28,7 +28,7 @@ void setTabs(RtfComposer& rtf, std::initializer_list<int> points) {
         rtf.setTab(i++, p);
 }
 
-bool wholeCalcReport(const ReportStream& s) { return s.kind() == ReportKind::Calc && s.validate().empty(); }
+bool wholeCalcReport(const ReportStream& s) { return s.kind() == ControlKind::Measurement && s.validate().empty(); }
 
 }  // namespace
 

@@ -41,14 +41,14 @@ bool appendReport(const std::vector<std::uint8_t>& stream, const exchange::Repor
 
 }  // namespace
 
-bool BuildPrintProtocol(const PrintJobInput& input, std::uint8_t kind, std::uint8_t action,
+bool BuildPrintProtocol(const PrintJobInput& input, ControlKind kind, std::uint8_t action,
                         std::vector<std::uint8_t>& out) {
     out.clear();
-    if (kind > 3 || action > 2) return false;
+    if (action > 2) return false;
 
     exchange::INFORM_PRINT_PROTOCOL header;
     header.Marker = 1;
-    header.ReportKind = kind;
+    header.ReportKind = exchange::controlKindNumber(kind);
     header.DoPrint = action == 0;
     header.DoPreview = action == 1;
     header.DoExport = action == 2;
@@ -60,8 +60,8 @@ bool BuildPrintProtocol(const PrintJobInput& input, std::uint8_t kind, std::uint
     header.EndRTFFileName = input.settings.EndRTFFileName;
     append(out, header.toRecord().view());
 
-    if (const auto layout = exchange::reportBlockLayout(kind)) {
-        if (!appendReport(input.reportStream, *layout, out)) {
+    if (hasCalculation(kind)) {
+        if (!appendReport(input.reportStream, exchange::reportBlockLayout(kind), out)) {
             out.clear();
             return false;
         }
@@ -71,8 +71,7 @@ bool BuildPrintProtocol(const PrintJobInput& input, std::uint8_t kind, std::uint
     return true;
 }
 
-PrintJobOutcome StartPrintJob(PrintJobContext& ctx, const PrintJobInput& input, std::uint8_t kind,
-                              std::uint8_t action) {
+PrintJobOutcome StartPrintJob(PrintJobContext& ctx, const PrintJobInput& input, ControlKind kind, std::uint8_t action) {
     PrintJobOutcome outcome;
     exchange::TMemoryWorker& w = ctx.worker;
 

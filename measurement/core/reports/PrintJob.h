@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchange/MemoryWorker.h"
+#include "measurement/core/common/ControlKinds.h"
 #include "measurement/core/common/MessageBox.h"
 #include "measurement/core/reports/ComponentsReport.h"
 #include "measurement/core/reports/PrinterDescription.h"
@@ -30,9 +31,9 @@ struct PrintJobSettings {
 struct PrintJobInput {
     PrintJobSettings settings;
     PrinterDescription printer;
-    // Report kinds 0..2: the report stream of the page, its block followed by RowCount rows.
+    // A calculation's kind: the report stream of the page, its block followed by RowCount rows.
     std::vector<std::uint8_t> reportStream;
-    // Report kind 3: the reference data.
+    // The reference data.
     ComponentsReportInput components;
 };
 
@@ -59,18 +60,17 @@ struct PrintJobOutcome {
     pid_t printingProcess = 0;  // when started
 };
 
-// kind: 0 measurement control, 1 calibration control, 2 accuracy control, 3 reference data.
 // action: 0 print, 1 preview, 2 export. Every failure is shown in an error box. A job still
 // pending refuses the request as busy while the printing program started for it runs; when
 // that program has ended without taking it (it died, or was killed), the job is withdrawn
 // and the request goes ahead.
-PrintJobOutcome StartPrintJob(PrintJobContext& context, const PrintJobInput& input, std::uint8_t kind,
+PrintJobOutcome StartPrintJob(PrintJobContext& context, const PrintJobInput& input, ControlKind kind,
                               std::uint8_t action);
 
 // The bytes of the protocol mapping: the job header, then the report block and its rows.
-// False when the kind or action is unknown or the report stream does not hold a whole
+// False when the action is unknown or the report stream does not hold a whole
 // report (a block and RowCount rows, RowCount 0..100).
-bool BuildPrintProtocol(const PrintJobInput& input, std::uint8_t kind, std::uint8_t action,
+bool BuildPrintProtocol(const PrintJobInput& input, ControlKind kind, std::uint8_t action,
                         std::vector<std::uint8_t>& out);
 
 }  // namespace measurement

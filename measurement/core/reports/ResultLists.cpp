@@ -30,33 +30,29 @@ std::string AccuracyResultLine(const INFORM_ACCURACY_ROW& row) {
     return joinFields(row.CompName, {&row.Conc, &row.Divergence, &row.NormDivergence, &row.ConcControl});
 }
 
-void ResultLists::attachList(ResultListKind kind, ResultList* list) { lists_[slot(kind)] = list; }
+void ResultLists::attachList(CalculationKind kind, ResultList* list) { lists_[slot(kind)] = list; }
 
-ResultList& ResultLists::list(ResultListKind kind) {
+ResultList& ResultLists::list(CalculationKind kind) {
     ResultList* attached = lists_[slot(kind)];
     return attached ? *attached : models_[slot(kind)];
 }
 
-const ResultList& ResultLists::list(ResultListKind kind) const {
+const ResultList& ResultLists::list(CalculationKind kind) const {
     const ResultList* attached = lists_[slot(kind)];
     return attached ? *attached : models_[slot(kind)];
 }
 
-void ResultLists::StartList(ResultListKind kind) {
+void ResultLists::StartList(CalculationKind kind) {
     list(kind).clear();
-    switch (kind) {
-        case ResultListKind::Comp:
-            CalcConcFlags.fill(0);
-            CalcDivFlags.fill(0);
-            break;
-        case ResultListKind::Grad:
-            GradAreaFlags = {};
-            GradSkoFlags = {};
-            break;
-        case ResultListKind::Accuracy:
-            AccConcFlags.fill(0);
-            AccDivFlags.fill(0);
-            break;
+    if (kind == ControlKind::Measurement) {
+        CalcConcFlags.fill(0);
+        CalcDivFlags.fill(0);
+    } else if (kind == ControlKind::Calibration) {
+        GradAreaFlags = {};
+        GradSkoFlags = {};
+    } else {
+        AccConcFlags.fill(0);
+        AccDivFlags.fill(0);
     }
 }
 
@@ -65,7 +61,7 @@ void ResultLists::AddCalcRow(std::size_t i, const INFORM_CALC_ROW& row) {
         CalcConcFlags[i] = flag(row.ConcOutOfRange);
         CalcDivFlags[i] = flag(row.DivergenceOverNorm);
     }
-    list(ResultListKind::Comp).append(CalcResultLine(row));
+    list(ControlKind::Measurement).append(CalcResultLine(row));
 }
 
 void ResultLists::AddGradRow(std::size_t i, const INFORM_GRAD_ROW& row) {
@@ -75,7 +71,7 @@ void ResultLists::AddGradRow(std::size_t i, const INFORM_GRAD_ROW& row) {
             GradSkoFlags[i][k] = flag(row.SKOFlag[k]);
         }
     }
-    list(ResultListKind::Grad).append(GradResultLine(row));
+    list(ControlKind::Calibration).append(GradResultLine(row));
 }
 
 void ResultLists::AddAccuracyRow(std::size_t i, const INFORM_ACCURACY_ROW& row) {
@@ -83,21 +79,18 @@ void ResultLists::AddAccuracyRow(std::size_t i, const INFORM_ACCURACY_ROW& row) 
         AccConcFlags[i] = flag(row.ConcOutOfRange);
         AccDivFlags[i] = flag(row.DivergenceOverNorm);
     }
-    list(ResultListKind::Accuracy).append(AccuracyResultLine(row));
+    list(ControlKind::Accuracy).append(AccuracyResultLine(row));
 }
 
-std::size_t ResultLists::ColumnCount(ResultListKind kind) { return kind == ResultListKind::Grad ? 8 : 5; }
+std::size_t ResultLists::ColumnCount(CalculationKind kind) { return kind == ControlKind::Calibration ? 8 : 5; }
 
-bool ResultLists::ColumnFailed(ResultListKind kind, std::size_t row, std::size_t column) const {
+bool ResultLists::ColumnFailed(CalculationKind kind, std::size_t row, std::size_t column) const {
     if (row >= kResultFlagRows) return false;
-    switch (kind) {
-        case ResultListKind::Comp: return (column == 1 && CalcConcFlags[row]) || (column == 3 && CalcDivFlags[row]);
-        case ResultListKind::Grad:
-            if (column >= 1 && column <= 3) return GradAreaFlags[row][column - 1] != 0;
-            if (column >= 4 && column <= 6) return GradSkoFlags[row][column - 4] != 0;
-            return false;
-        case ResultListKind::Accuracy: return (column == 1 && AccConcFlags[row]) || (column == 2 && AccDivFlags[row]);
-    }
+    if (kind == ControlKind::Measurement)
+        return (column == 1 && CalcConcFlags[row]) || (column == 3 && CalcDivFlags[row]);
+    if (kind == ControlKind::Accuracy) return (column == 1 && AccConcFlags[row]) || (column == 2 && AccDivFlags[row]);
+    if (column >= 1 && column <= 3) return GradAreaFlags[row][column - 1] != 0;
+    if (column >= 4 && column <= 6) return GradSkoFlags[row][column - 4] != 0;
     return false;
 }
 

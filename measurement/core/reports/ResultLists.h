@@ -10,11 +10,10 @@
 #include <string>
 
 #include "measurement/core/calc/ReportStream.h"
+#include "measurement/core/common/ControlKinds.h"
 #include "measurement/core/reports/ResultList.h"
 
 namespace measurement {
-
-enum class ResultListKind { Comp = 0, Grad = 1, Accuracy = 2 };
 
 // Rows that carry flags; a later row is listed without them.
 inline constexpr std::size_t kResultFlagRows = 20;
@@ -34,12 +33,12 @@ public:
     ResultLists& operator=(const ResultLists&) = delete;
 
     // The window hands over its own list boxes; nullptr goes back to the built-in model.
-    void attachList(ResultListKind kind, ResultList* list);
-    ResultList& list(ResultListKind kind);
-    const ResultList& list(ResultListKind kind) const;
-    ResultList& LMDListBox_Comp() { return list(ResultListKind::Comp); }
-    ResultList& LMDListBox_Grad() { return list(ResultListKind::Grad); }
-    ResultList& LMDListBox_Accuracy() { return list(ResultListKind::Accuracy); }
+    void attachList(CalculationKind kind, ResultList* list);
+    ResultList& list(CalculationKind kind);
+    const ResultList& list(CalculationKind kind) const;
+    ResultList& LMDListBox_Comp() { return list(ControlKind::Measurement); }
+    ResultList& LMDListBox_Grad() { return list(ControlKind::Calibration); }
+    ResultList& LMDListBox_Accuracy() { return list(ControlKind::Accuracy); }
 
     // 1 = the value of that row fails and is drawn in red italics.
     RowFlags CalcConcFlags{}, CalcDivFlags{};
@@ -47,21 +46,21 @@ public:
     RowFlags AccConcFlags{}, AccDivFlags{};
 
     // The start of a run: the list emptied and its flags zeroed.
-    void StartList(ResultListKind kind);
+    void StartList(CalculationKind kind);
     // Report row i of a run: its flags set (i below kResultFlagRows) and its line appended.
     void AddCalcRow(std::size_t i, const INFORM_CALC_ROW& row);
     void AddGradRow(std::size_t i, const INFORM_GRAD_ROW& row);
     void AddAccuracyRow(std::size_t i, const INFORM_ACCURACY_ROW& row);
 
     // Columns of a list: 5, 8, 5.
-    static std::size_t ColumnCount(ResultListKind kind);
+    static std::size_t ColumnCount(CalculationKind kind);
     // Whether column `column` of row `row` is drawn in red italics: Comp 1 (concentration)
     // and 3 (divergence); Grad 1..3 (mean areas) and 4..6 (relative RMS); Accuracy 1
     // (concentration) and 2 (divergence).
-    bool ColumnFailed(ResultListKind kind, std::size_t row, std::size_t column) const;
+    bool ColumnFailed(CalculationKind kind, std::size_t row, std::size_t column) const;
 
 private:
-    static std::size_t slot(ResultListKind kind) { return static_cast<std::size_t>(kind); }
+    static std::size_t slot(CalculationKind kind) { return kind.index(); }
 
     std::array<ResultListModel, 3> models_;
     std::array<ResultList*, 3> lists_{};

@@ -6,6 +6,7 @@
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/MethodEngine.h"
 
+#include <array>
 #include <optional>
 
 namespace measurement {
@@ -186,14 +187,15 @@ bool recordsAgree(const CALC_CONTEXT& context) {
 
 // The two methane entries of a record become one (measurement and accuracy control), or both
 // carry the summed area (calibration, where each channel's entry is calibrated on its own).
-std::string mergeMethane(MethodEngine& engine, CALC_CONTEXT& context, CalcMode mode, const CalcChromatograms& chroms) {
+std::string mergeMethane(MethodEngine& engine, CALC_CONTEXT& context, CalculationKind mode,
+                         const CalcChromatograms& chroms) {
     bool contextMerged = false;
     for (std::size_t r = 0; r < context.CompRecords.size(); ++r) {
         CALC_COMP_RECORD& record = context.CompRecords[r];
         const std::int32_t second = record.MethanePeak2;
         if (second < 0) continue;
         const double sum = record.Area[at(record.MethanePeak)] + record.Area[at(second)];
-        if (mode == CalcMode::Calibration) {
+        if (mode == ControlKind::Calibration) {
             record.Area[at(record.MethanePeak)] = record.Area[at(second)] = sum;
             continue;
         }
@@ -214,13 +216,11 @@ std::string mergeMethane(MethodEngine& engine, CALC_CONTEXT& context, CalcMode m
     return {};
 }
 
-void prepareContext(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalcMode mode) {
+void prepareContext(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalculationKind mode) {
     const StateImage& state = inputs.state;
-    switch (mode) {
-        case CalcMode::Measurement: context.NumDigit = state.NumDigitCalc(); break;
-        case CalcMode::Calibration: context.NumDigit = state.NumDigitGrad(); break;
-        case CalcMode::Accuracy: context.NumDigit = state.NumDigitAccuracy(); break;
-    }
+    const std::array<std::uint8_t, CalculationKind::kCount> digits = {state.NumDigitCalc(), state.NumDigitGrad(),
+                                                                      state.NumDigitAccuracy()};
+    context.NumDigit = digits[mode.index()];
     context.CalcMVI = state.CalcMVI();
     context.GradMVI = state.GradMVI();
     context.CompCount = static_cast<std::int32_t>(kComponentCount);
@@ -241,7 +241,7 @@ void prepareContext(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalcMod
 
 }  // namespace
 
-std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalcMode mode,
+std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalculationKind mode,
                             const CalcChromatograms& chroms) {
     prepareContext(inputs, context, mode);
     if (chroms.size() == 0) return std::string(kNoChromatograms);
@@ -256,8 +256,8 @@ std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context,
 
     std::string why;
     if (!CheckComposition(context, why) || !AlignEntries(context, why)) return why;
-    if (mode == CalcMode::Calibration && !CheckMixtureConc(context, why)) return why;
-    if (mode == CalcMode::Accuracy && !CheckControlConc(context, why)) return why;
+    if (mode == ControlKind::Calibration && !CheckMixtureConc(context, why)) return why;
+    if (mode == ControlKind::Accuracy && !CheckControlConc(context, why)) return why;
     return mergeMethane(inputs.engine, context, mode, chroms);
 }
 
@@ -266,7 +266,7 @@ CalcLoadInputs CalcLoadInputsOf(const ProgramContext& program) {
             base::required(program.MethodEngine, "MethodEngine")};
 }
 
-bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode,
+bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalculationKind mode,
                            const CalcChromatograms& chroms, MessageBoxSink& messages) {
     program.LastErrorText = LoadCalcRecords(CalcLoadInputsOf(program), context, mode, chroms);
     if (program.LastErrorText.empty()) return true;
@@ -274,8 +274,8 @@ bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcM
     return false;
 }
 
-bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode, const CalcSources& sources,
-                           MessageBoxSink& messages) {
+bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalculationKind mode,
+                           const CalcSources& sources, MessageBoxSink& messages) {
     CalcChromatograms chroms;
     chroms.addAll(sources.paths);
     return LoadCalcChromatograms(program, context, mode, chroms, messages);

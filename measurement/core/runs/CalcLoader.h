@@ -6,6 +6,7 @@
 
 #include "measurement/core/calc/CalcContext.h"
 #include "measurement/core/calc/CalcSources.h"
+#include "measurement/core/common/ControlKinds.h"
 #include "measurement/core/common/MessageBox.h"
 #include "measurement/core/files/CalcChromatograms.h"
 #include "measurement/core/program/ProgramContext.h"
@@ -15,8 +16,6 @@
 #include <string_view>
 
 namespace measurement {
-
-enum class CalcMode : std::int32_t { Measurement = 0, Calibration = 1, Accuracy = 2 };
 
 namespace calc_load_texts {
 inline constexpr std::string_view kReadError = "Ошибка чтения файла хроматограммы ";
@@ -54,16 +53,16 @@ CalcLoadInputs CalcLoadInputsOf(const ProgramContext& program);
 // Fills `context` from the chromatograms `chroms` holds loaded, entry by entry in load order
 // (an entry that did not load is its file's read error when its turn comes). Empty on
 // success, else the reason.
-std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalcMode mode,
+std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalculationKind mode,
                             const CalcChromatograms& chroms);
 
 // LoadCalcRecords with the program's objects. On false, program.LastErrorText holds the
 // reason, and outside automatic mode it has been shown as an error box; on true
 // LastErrorText is empty.
-bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode,
+bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalculationKind mode,
                            const CalcChromatograms& chroms, MessageBoxSink& messages);
 // The same for the chromatograms of `sources`, loaded for this call and released on return.
-bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalcMode mode, const CalcSources& sources,
-                           MessageBoxSink& messages);
+bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalculationKind mode,
+                           const CalcSources& sources, MessageBoxSink& messages);
 
 }  // namespace measurement

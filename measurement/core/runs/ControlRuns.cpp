@@ -35,7 +35,7 @@ private:
     CALC_CONTEXT& context_;
 };
 
-CalcSources manualSources(const ControlRunObjects& run, const ControlRunTools& tools, CalcMode mode) {
+CalcSources manualSources(const ControlRunObjects& run, const ControlRunTools& tools, CalculationKind mode) {
     if (!tools.chromLists) return {};
     return ManualCalcSources(run.state, *tools.chromLists, mode);
 }
@@ -51,8 +51,9 @@ CalcChromatograms& runChromatograms(const ControlRunTools& tools, CalcChromatogr
 // Loads and evaluates; on false LastErrorText says why and, outside automatic mode, has been
 // shown. A selection of another size than the control takes is refused before any file is
 // read: fewer chromatograms would be judged by weaker checks.
-bool loadAndEvaluate(const ControlRunObjects& run, const ControlRunTools& tools, CALC_CONTEXT& context, CalcMode mode,
-                     const CalcSources& sources, bool countTaken, Evaluate evaluate, CalcChromatograms& own) {
+bool loadAndEvaluate(const ControlRunObjects& run, const ControlRunTools& tools, CALC_CONTEXT& context,
+                     CalculationKind mode, const CalcSources& sources, bool countTaken, Evaluate evaluate,
+                     CalcChromatograms& own) {
     SilentMessageBox silent;
     MessageBoxSink& box = tools.messages ? *tools.messages : silent;
     const auto fail = [&](std::string why) {
@@ -168,14 +169,14 @@ int RunMeasurementControl(const ControlRunObjects& run, const ControlRunTools& t
     CalcContextScope scope(run.calcContext);
     CALC_CONTEXT& context = scope.context();
     ResultLists* lists = automatic ? nullptr : tools.resultLists;
-    if (lists) lists->StartList(ResultListKind::Comp);
+    if (lists) lists->StartList(ControlKind::Measurement);
 
     const std::size_t n = static_cast<std::size_t>(MeasurementChromCount(state.NumChrom()));
     const CalcSources sources = automatic ? AutomaticCalcSources(run.chromPaths, state.NumChrom())
-                                          : manualSources(run, tools, CalcMode::Measurement);
+                                          : manualSources(run, tools, ControlKind::Measurement);
     CalcChromatograms own;
-    if (!loadAndEvaluate(run, tools, context, CalcMode::Measurement, sources, sources.count() == n, EvaluateMeasurement,
-                         own))
+    if (!loadAndEvaluate(run, tools, context, ControlKind::Measurement, sources, sources.count() == n,
+                         EvaluateMeasurement, own))
         return 0;
     const CalcChromatograms& chroms = runChromatograms(tools, own);
 
@@ -213,15 +214,15 @@ int RunCalibrationControl(const ControlRunObjects& run, const ControlRunTools& t
     const StateImage& state = run.state;
     CalcContextScope scope(run.calcContext);
     CALC_CONTEXT& context = scope.context();
-    if (tools.resultLists) tools.resultLists->StartList(ResultListKind::Grad);
+    if (tools.resultLists) tools.resultLists->StartList(ControlKind::Calibration);
 
-    const CalcSources sources = manualSources(run, tools, CalcMode::Calibration);
+    const CalcSources sources = manualSources(run, tools, ControlKind::Calibration);
     constexpr auto perMixture = static_cast<std::int32_t>(kMixtureChroms);
     const bool countTaken =
         sources.count() == kCalibrationChroms && std::all_of(sources.mixtureCounts.begin(), sources.mixtureCounts.end(),
                                                              [](std::int32_t c) { return c == perMixture; });
     CalcChromatograms own;
-    if (!loadAndEvaluate(run, tools, context, CalcMode::Calibration, sources, countTaken, EvaluateCalibration, own))
+    if (!loadAndEvaluate(run, tools, context, ControlKind::Calibration, sources, countTaken, EvaluateCalibration, own))
         return 0;
     const CalcChromatograms& chroms = runChromatograms(tools, own);
 
@@ -250,12 +251,13 @@ bool RunAccuracyControl(const ControlRunObjects& run, const ControlRunTools& too
     const StateImage& state = run.state;
     CalcContextScope scope(run.calcContext);
     CALC_CONTEXT& context = scope.context();
-    if (tools.resultLists) tools.resultLists->StartList(ResultListKind::Accuracy);
+    if (tools.resultLists) tools.resultLists->StartList(ControlKind::Accuracy);
 
     constexpr std::size_t n = 3;
-    const CalcSources sources = manualSources(run, tools, CalcMode::Accuracy);
+    const CalcSources sources = manualSources(run, tools, ControlKind::Accuracy);
     CalcChromatograms own;
-    if (!loadAndEvaluate(run, tools, context, CalcMode::Accuracy, sources, sources.count() == n, EvaluateAccuracy, own))
+    if (!loadAndEvaluate(run, tools, context, ControlKind::Accuracy, sources, sources.count() == n, EvaluateAccuracy,
+                         own))
         return false;
     const CalcChromatograms& chroms = runChromatograms(tools, own);
 

@@ -35,23 +35,20 @@ std::int32_t addSelection(const StateImage& state, ChromFolderLists& lists, Sele
 
 }  // namespace
 
-CalcSources ManualCalcSources(const StateImage& state, ChromFolderLists& lists, CalcMode mode) {
+CalcSources ManualCalcSources(const StateImage& state, ChromFolderLists& lists, CalculationKind mode) {
     CalcSources sources;
-    switch (mode) {
-        case CalcMode::Measurement: addSelection(state, lists, SelectionList::Calc, sources); break;
-        case CalcMode::Calibration: {
-            for (std::size_t m = 0; m < 3; ++m)
-                sources.mixtureCounts[m] = addSelection(state, lists, kMixtureLists[m], sources);
-            break;
-        }
-        case CalcMode::Accuracy: addSelection(state, lists, SelectionList::Accuracy, sources); break;
+    if (mode != ControlKind::Calibration) {
+        addSelection(state, lists, ChromSelectionList(mode, 0), sources);
+        return sources;
     }
+    for (std::size_t m = 0; m < 3; ++m)
+        sources.mixtureCounts[m] = addSelection(state, lists, kMixtureLists[m], sources);
     return sources;
 }
 
 CalibrationSources ManualCalibrationSources(const StateImage& state, ChromFolderLists& lists) {
     CalibrationSources sources;
-    sources.chromatograms = ManualCalcSources(state, lists, CalcMode::Calibration);
+    sources.chromatograms = ManualCalcSources(state, lists, ControlKind::Calibration);
     for (std::size_t m = 0; m < 3; ++m) {
         const SelectionList which = kMixtureLists[m];
         if (state.SelCount(which) <= 0) continue;

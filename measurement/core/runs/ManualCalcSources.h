@@ -16,7 +16,7 @@ namespace measurement {
 // AccuracySelected. A remembered position that is not a line of the last scan (beyond the
 // listed count, or negative) names no chromatogram and is left out, so the run finds fewer
 // chromatograms than it needs instead of reading another file.
-CalcSources ManualCalcSources(const StateImage& state, ChromFolderLists& lists, CalcMode mode);
+CalcSources ManualCalcSources(const StateImage& state, ChromFolderLists& lists, CalculationKind mode);
 
 // The calibration of methods from the main window: the calibration sources as above, and
 // the file name of the first remembered chromatogram of each mixture list (empty when that

@@ -264,7 +264,7 @@ CalibrationResult CalibrateMethods(ProgramContext& program, const CalibrationSou
     MethodEngine& engine = slots.engine;
     CALC_CONTEXT& context = CreateCalcContext(program.CalcContext);
     ContextScope contextScope(program.CalcContext);
-    if (!LoadCalcChromatograms(program, context, CalcMode::Calibration, sources.chromatograms, messages))
+    if (!LoadCalcChromatograms(program, context, ControlKind::Calibration, sources.chromatograms, messages))
         return withCode(kCalibrationChromUnreadable);
 
     Plan plan;

@@ -35,17 +35,14 @@ std::string_view withoutNameExtension(std::string_view path) {
     return path.substr(0, dot);
 }
 
-std::string_view extensionOf(std::uint8_t format) { return texts::kReportExtensions[EffectiveReportFormat(format)]; }
+std::string_view extensionOf(std::uint8_t format) {
+    return exchange::kExportFormats[EffectiveReportFormat(format)].extension;
+}
 
-// The chromatogram lists a control page calculates over.
-std::vector<SelectionList> pageLists(MainWindowPage page) {
-    switch (page) {
-        case MainWindowPage::Calc: return {SelectionList::Calc};
-        case MainWindowPage::Grad: return {SelectionList::Grad1, SelectionList::Grad2, SelectionList::Grad3};
-        case MainWindowPage::Accuracy: return {SelectionList::Accuracy};
-        case MainWindowPage::LibData: break;
-    }
-    return {};
+// The chromatogram lists a calculation runs over.
+std::vector<SelectionList> calculationLists(CalculationKind kind) {
+    if (kind == ControlKind::Calibration) return {SelectionList::Grad1, SelectionList::Grad2, SelectionList::Grad3};
+    return {ChromSelectionList(kind, 0)};
 }
 
 // The file names of a list's remembered selection, in list order.
@@ -71,21 +68,16 @@ private:
 
 }  // namespace
 
-std::uint8_t PageReportKind(MainWindowPage page) { return static_cast<std::uint8_t>(page); }
-
-std::uint8_t EffectiveReportFormat(std::uint8_t stored) { return stored > kMaxReportFormat ? 0 : stored; }
+std::uint8_t EffectiveReportFormat(std::uint8_t stored) { return exchange::exportFormatOf(stored) ? stored : 0; }
 
 const std::array<FileSaveFilter, kReportFilterCount>& ReportSaveFilters() {
-    // The runs of blanks line the masks up in the dialog's font; they belong to the labels.
-    static const std::array<FileSaveFilter, kReportFilterCount> filters = {{
-        {"Отчет                                  (*.fp3) ", "*.fp3"},
-        {"Текстовый                         (*.pdf)", "*.pdf"},
-        {"Интернет                            (*.htm)", "*.htm"},
-        {"WinWord                             (*.rtf)", "*.rtf"},
-        {"Excel                                   (*.xls)", "*.xls"},
-        {"Open Office Calc                 (*.ods)", "*.ods"},
-        {"Excel  табличный               (*.xls)", "*.xls"},
-    }};
+    static const std::array<FileSaveFilter, kReportFilterCount> filters = [] {
+        std::array<FileSaveFilter, kReportFilterCount> all;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = {std::string(exchange::kExportFormats[i].filterLabel),
+                      std::string(exchange::kExportFormats[i].filterMask)};
+        return all;
+    }();
     return filters;
 }
 
@@ -129,7 +121,7 @@ std::optional<std::string> CheckReportPath(std::string_view path) {
     return std::nullopt;
 }
 
-PrintJobInput PrintJobInputOf(const ProgramContext& ctx, std::uint8_t kind) {
+PrintJobInput PrintJobInputOf(const ProgramContext& ctx, ControlKind kind) {
     const StateImage& state = base::required(ctx.StateImage, "StateImage");
     PrintJobInput input;
     input.settings.ReportFormat = EffectiveReportFormat(state.ReportFormat());
@@ -142,12 +134,10 @@ PrintJobInput PrintJobInputOf(const ProgramContext& ctx, std::uint8_t kind) {
     if (ctx.ReportPrinter && ctx.ReportPrinter->printerCount() > 0) input.printer = ctx.ReportPrinter->describe();
 
     const TabReportStreams& streams = base::required(ctx.ReportStreams, "ReportStreams");
-    switch (kind) {
-        case 0: input.reportStream = streams.CalcReportStream.bytes(); break;
-        case 1: input.reportStream = streams.GradReportStream.bytes(); break;
-        case 2: input.reportStream = streams.AccuracyReportStream.bytes(); break;
-        default: input.components = ComponentsReportOf(ctx.Reference); break;
-    }
+    if (hasCalculation(kind))
+        input.reportStream = streams.of(kind).bytes();
+    else
+        input.components = ComponentsReportOf(ctx.Reference);
     return input;
 }
 
@@ -159,9 +149,9 @@ void MainCommands::BCalcClick() {
     if (CalcRunning) return;
     const RunningScope running(CalcRunning);
 
-    const MainWindowPage page = view_.activePage();
-    const std::vector<SelectionList> lists = pageLists(page);
-    if (lists.empty()) return;
+    const ControlKind page = view_.activePage();
+    if (!hasCalculation(page)) return;
+    const std::vector<SelectionList> lists = calculationLists(page);
     StateImage& state = base::required(ctx_.StateImage, "StateImage");
     if (!core_.hasLists()) throw std::logic_error("chromatogram lists were not created");
     ChromFolderLists& folders = core_.lists();
@@ -173,8 +163,7 @@ void MainCommands::BCalcClick() {
         StoreListSelection(state, lists[i], folders.list(lists[i]), folders.listedCount(lists[i]));
         names[i] = rememberedNames(state, folders, lists[i]);
     }
-    PostJournalEvent(ctx_.InstrumentIndex, kEventCalculate,
-                     calculateEventText(CalcPageOf(page), names[0], names[1], names[2]));
+    PostJournalEvent(ctx_.InstrumentIndex, kEventCalculate, calculateEventText(page, names[0], names[1], names[2]));
 
     ControlRunTools tools;
     tools.messages = &tools_.messages;
@@ -182,13 +171,13 @@ void MainCommands::BCalcClick() {
     tools.resultLists = &results_;
     ResultFlags& results = core_.Results;
     switch (page) {
-        case MainWindowPage::Calc:
+        case ControlKind::Measurement:
             if (RunMeasurementControl(ctx_, tools) != 0) {
                 results.CalcDone = true;
                 core_.EnablePrintControls();
             }
             break;
-        case MainWindowPage::Grad: {
+        case ControlKind::Calibration: {
             const int result = RunCalibrationControl(ctx_, tools);
             if (result == 2) results.GradPassed = true;
             if (result == 1 || result == 2) core_.EnablePrintControls();
@@ -196,13 +185,13 @@ void MainCommands::BCalcClick() {
             core_.UpdateCalcCommands();
             break;
         }
-        case MainWindowPage::Accuracy:
+        case ControlKind::Accuracy:
             if (RunAccuracyControl(ctx_, tools)) {
                 results.AccuracyDone = true;
                 core_.EnablePrintControls();
             }
             break;
-        case MainWindowPage::LibData: break;
+        case ControlKind::ReferenceData: break;
     }
 }
 
@@ -222,22 +211,22 @@ void MainCommands::BReviewClick() {
     core_.lists().RefreshLists();
 }
 
-std::optional<PrintJobOutcome> MainCommands::startPrintJob(std::uint8_t kind, ReportAction action) {
+std::optional<PrintJobOutcome> MainCommands::startPrintJob(ControlKind kind, ReportAction action) {
     PrintJobContext job{base::required(ctx_.MemoryWorker, "MemoryWorker"), tools_.messages, ctx_.ExeFolder,
                         &ctx_.PrintingProcess};
     return StartPrintJob(job, PrintJobInputOf(ctx_, kind), kind, static_cast<std::uint8_t>(action));
 }
 
 std::optional<PrintJobOutcome> MainCommands::BPrintClick() {
-    const std::uint8_t kind = PageReportKind(view_.activePage());
+    const ControlKind kind = view_.activePage();
     // Printing the reference data is not journalled.
-    if (kind != PageReportKind(MainWindowPage::LibData))
+    if (kind != ControlKind::ReferenceData)
         PostJournalEvent(ctx_.InstrumentIndex, kEventPrint, std::string(kTextPrint));
     return startPrintJob(kind, ReportAction::Print);
 }
 
 std::optional<PrintJobOutcome> MainCommands::BPreViewClick() {
-    return startPrintJob(PageReportKind(view_.activePage()), ReportAction::Preview);
+    return startPrintJob(view_.activePage(), ReportAction::Preview);
 }
 
 std::optional<PrintJobOutcome> MainCommands::BSaveAsClick() {
@@ -257,7 +246,7 @@ std::optional<PrintJobOutcome> MainCommands::BSaveAsClick() {
     // The printing program writes the file anew; an old one of that name goes first.
     if (platform::fileExists(path)) std::remove(path.c_str());
     PostJournalEvent(ctx_.InstrumentIndex, kEventReportSaved, path);
-    return startPrintJob(PageReportKind(view_.activePage()), ReportAction::Export);
+    return startPrintJob(view_.activePage(), ReportAction::Export);
 }
 
 void MainCommands::MJournalClick() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/ExportFormats.h"
 #include "measurement/core/common/DocumentOpener.h"
 #include "measurement/core/common/FileSaveDialog.h"
 #include "measurement/core/common/MessageBox.h"
@@ -32,16 +33,12 @@ inline constexpr std::string_view kPathTooLong = "Слишком длинное 
 // What the printing program is asked to do with a report.
 enum class ReportAction : std::uint8_t { Print = 0, Preview = 1, Export = 2 };
 
-// The report kind of a page: Tab_Calc 0, Tab_Grad 1, Tab_Accuracy 2, Tab_LibData 3.
-std::uint8_t PageReportKind(MainWindowPage page);
-
-// ReportFormat as the save dialog and the job use it: 0..6 as stored; a larger value, left
-// by an old or damaged state file, is 0.
-inline constexpr std::uint8_t kMaxReportFormat = 6;
+// ReportFormat as the save dialog and the job use it: a format's number as stored; a larger
+// value, left by an old or damaged state file, is 0.
 std::uint8_t EffectiveReportFormat(std::uint8_t stored);
 
-// The save dialog's seven filters, one per report format 0..6 (filter index = format + 1).
-inline constexpr std::size_t kReportFilterCount = kMaxReportFormat + 1;
+// The save dialog's filters, one per export format (filter index = format + 1).
+inline constexpr std::size_t kReportFilterCount = exchange::kExportFormatCount;
 const std::array<FileSaveFilter, kReportFilterCount>& ReportSaveFilters();
 
 // The per-instrument report folder: ExeFolder + "Reports_Dravik/Report" + (index + 1).
@@ -65,9 +62,9 @@ std::string ReportSavePath(std::string_view chosen, std::uint8_t format);
 std::optional<std::string> CheckReportPath(std::string_view path);
 
 // The job of a report kind as the program holds it: the state's export format and path, the
-// print settings, the current printer, and the page's report stream (kinds 0..2) or the
-// component table with the working reference data (kind 3).
-PrintJobInput PrintJobInputOf(const ProgramContext& ctx, std::uint8_t kind);
+// print settings, the current printer, and the page's report stream (a calculation's kind)
+// or the component table with the working reference data.
+PrintJobInput PrintJobInputOf(const ProgramContext& ctx, ControlKind kind);
 
 // What the commands reach beyond the program and the window's rules.
 struct MainCommandTools {
@@ -111,7 +108,7 @@ public:
     void BHelpClick();
 
 private:
-    std::optional<PrintJobOutcome> startPrintJob(std::uint8_t kind, ReportAction action);
+    std::optional<PrintJobOutcome> startPrintJob(ControlKind kind, ReportAction action);
 
     ProgramContext& ctx_;
     MainWindowCore& core_;

@@ -26,11 +26,11 @@ void setStoredFolder(StateImage& state, SelectionList which, const std::string& 
     }
 }
 
-ChromListKind kindOf(SelectionList which) {
+CalculationKind kindOf(SelectionList which) {
     switch (which) {
-        case SelectionList::Calc: return ChromListKind::Calc;
-        case SelectionList::Accuracy: return ChromListKind::Accuracy;
-        default: return ChromListKind::Grad;
+        case SelectionList::Calc: return ControlKind::Measurement;
+        case SelectionList::Accuracy: return ControlKind::Accuracy;
+        default: return ControlKind::Calibration;
     }
 }
 
@@ -85,12 +85,12 @@ void MainWindowCore::checkFolderAndUpdate(const std::string& folder) {
 }
 
 void MainWindowCore::PageControl_MainChange() {
-    const MainWindowPage page = view_.activePage();
+    const ControlKind page = view_.activePage();
     std::string folder;
-    if (page != MainWindowPage::LibData && ctx_.StateImage && lists_)
+    if (page != ControlKind::ReferenceData && ctx_.StateImage && lists_)
         folder = lists_->storedFolder(CurrentList(page, view_.activeGradPage()));
 
-    if (page == MainWindowPage::LibData) {
+    if (page == ControlKind::ReferenceData) {
         view_.setStatusText({});
         setCommand(MainCommand::Folder, false);
         EnablePrintControls();
@@ -107,8 +107,8 @@ void MainWindowCore::PageControl_MainChange() {
     checkFolderAndUpdate(folder);
 }
 
-bool MainWindowCore::PageControl_MainChanging(MainWindowPage leaving) {
-    if (leaving != MainWindowPage::LibData) return true;
+bool MainWindowCore::PageControl_MainChanging(ControlKind leaving) {
+    if (leaving != ControlKind::ReferenceData) return true;
     const std::int32_t instrument = ctx_.InstrumentIndex;
     const std::string message = TakeOverReferenceGrids(
         view_.referenceGrids(), ctx_.Reference, TakeOverOccasion::LeavePage,
@@ -120,7 +120,7 @@ bool MainWindowCore::PageControl_MainChanging(MainWindowPage leaving) {
 
 void MainWindowCore::PageControl_MainGradChange() {
     const std::string folder =
-        lists_ ? lists_->storedFolder(CurrentList(MainWindowPage::Grad, view_.activeGradPage())) : std::string();
+        lists_ ? lists_->storedFolder(CurrentList(ControlKind::Calibration, view_.activeGradPage())) : std::string();
     view_.setStatusText(std::string(tx::kFolderStatus) + folder);
     disableCalcCommands(true);
     checkFolderAndUpdate(folder);
@@ -128,11 +128,11 @@ void MainWindowCore::PageControl_MainGradChange() {
 
 void MainWindowCore::UpdateCalcCommands() {
     disableCalcCommands(true);
-    const MainWindowPage page = view_.activePage();
-    if (page == MainWindowPage::LibData || !ctx_.StateImage) return;
+    const ControlKind page = view_.activePage();
+    if (page == ControlKind::ReferenceData || !ctx_.StateImage) return;
     if (!CalcSelectionComplete(page, selectionCounts(), ctx_.StateImage->NumChrom())) return;
     setCommand(MainCommand::Calc, true);
-    if (page == MainWindowPage::Grad && Results.GradPassed) setCommand(MainCommand::Grad, true);
+    if (page == ControlKind::Calibration && Results.GradPassed) setCommand(MainCommand::Grad, true);
 }
 
 void MainWindowCore::EnablePrintControls() {
@@ -182,8 +182,8 @@ void MainWindowCore::refillList(SelectionList which) {
 }
 
 void MainWindowCore::BFolderClick(FolderDialog& dialog) {
-    const MainWindowPage page = view_.activePage();
-    if (page == MainWindowPage::LibData || !ctx_.StateImage || !lists_) return;
+    const ControlKind page = view_.activePage();
+    if (page == ControlKind::ReferenceData || !ctx_.StateImage || !lists_) return;
     StateImage& state = *ctx_.StateImage;
     const bool general = state.GeneralBook();
     const int gradPage = view_.activeGradPage();
@@ -220,7 +220,7 @@ void MainWindowCore::BFolderClick(FolderDialog& dialog) {
     UpdateCalcCommands();
     view_.setStatusText(std::string(tx::kFolderStatus) + folder);
     PostJournalEvent(ctx_.InstrumentIndex, kEventFolderChosen,
-                     folderChosenEventText(general, CalcPageOf(page), folder));
+                     folderChosenEventText(general, CalculationKindOf(page), folder));
 }
 
 void MainWindowCore::CollectWindowState() {
@@ -238,7 +238,7 @@ void MainWindowCore::CollectWindowState() {
 }
 
 bool MainWindowCore::FormCloseQuery() {
-    if (view_.activePage() == MainWindowPage::LibData) {
+    if (view_.activePage() == ControlKind::ReferenceData) {
         const std::string message =
             TakeOverReferenceGrids(view_.referenceGrids(), ctx_.Reference, TakeOverOccasion::CloseWindow, {});
         if (!message.empty()) {

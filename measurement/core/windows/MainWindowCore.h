@@ -23,7 +23,7 @@ namespace measurement {
 class MainWindowView {
 public:
     virtual ~MainWindowView() = default;
-    virtual MainWindowPage activePage() const = 0;
+    virtual ControlKind activePage() const = 0;
     virtual int activeGradPage() const = 0;  // 0..2
     virtual void setCommandEnabled(MainCommand command, bool enabled) = 0;
     virtual void setStatusText(const std::string& text) = 0;
@@ -61,7 +61,7 @@ public:
 
     void PageControl_MainChange();
     // Leaving `leaving`: false keeps the page (a reference-data check failed).
-    bool PageControl_MainChanging(MainWindowPage leaving);
+    bool PageControl_MainChanging(ControlKind leaving);
     void PageControl_MainGradChange();
     void UpdateCalcCommands();
     void EnablePrintControls();

@@ -10,12 +10,12 @@ namespace measurement {
 
 namespace tx = mainwindow_texts;
 
-std::string_view MainPageCaption(MainWindowPage page) {
+std::string_view MainPageCaption(ControlKind page) {
     switch (page) {
-        case MainWindowPage::Calc: return "Контроль измерений";
-        case MainWindowPage::Grad: return "Контроль градуировки";
-        case MainWindowPage::Accuracy: return "Контроль точности измерений";
-        case MainWindowPage::LibData: return "Исходные данные";
+        case ControlKind::Measurement: return "Контроль измерений";
+        case ControlKind::Calibration: return "Контроль градуировки";
+        case ControlKind::Accuracy: return "Контроль точности измерений";
+        case ControlKind::ReferenceData: return "Исходные данные";
     }
     return {};
 }
@@ -39,32 +39,26 @@ std::string MainCaptionPrefix(std::int32_t instrumentIndex) {
            std::string(tx::kCaptionSeparator);
 }
 
-std::string MainWindowCaption(std::int32_t instrumentIndex, MainWindowPage page) {
+std::string MainWindowCaption(std::int32_t instrumentIndex, ControlKind page) {
     return MainCaptionPrefix(instrumentIndex) + std::string(MainPageCaption(page));
 }
 
 std::string DataPageWindowCaption(std::int32_t instrumentIndex, int dataPage) {
-    return MainWindowCaption(instrumentIndex, MainWindowPage::LibData) + std::string(tx::kCaptionSeparator) +
+    return MainWindowCaption(instrumentIndex, ControlKind::ReferenceData) + std::string(tx::kCaptionSeparator) +
            std::string(DataPageCaption(dataPage));
 }
 
-CalcPage CalcPageOf(MainWindowPage page) {
-    switch (page) {
-        case MainWindowPage::Grad: return CalcPage::Calibration;
-        case MainWindowPage::Accuracy: return CalcPage::Accuracy;
-        case MainWindowPage::Calc:
-        case MainWindowPage::LibData: break;
-    }
-    return CalcPage::Measurement;
+CalculationKind CalculationKindOf(ControlKind page) {
+    return hasCalculation(page) ? CalculationKind(page) : CalculationKind(ControlKind::Measurement);
 }
 
-SelectionList CurrentList(MainWindowPage page, int gradPage) {
+SelectionList CurrentList(ControlKind page, int gradPage) {
     switch (page) {
-        case MainWindowPage::Grad:
+        case ControlKind::Calibration:
             return static_cast<SelectionList>(static_cast<int>(SelectionList::Grad1) + std::clamp(gradPage, 0, 2));
-        case MainWindowPage::Accuracy: return SelectionList::Accuracy;
-        case MainWindowPage::Calc:
-        case MainWindowPage::LibData: break;
+        case ControlKind::Accuracy: return SelectionList::Accuracy;
+        case ControlKind::Measurement:
+        case ControlKind::ReferenceData: break;
     }
     return SelectionList::Calc;
 }
@@ -104,35 +98,35 @@ std::size_t countOf(const SelectionCounts& selected, SelectionList which) {
 
 }  // namespace
 
-bool CalcSelectionComplete(MainWindowPage page, const SelectionCounts& selected, std::uint8_t numChrom) {
+bool CalcSelectionComplete(ControlKind page, const SelectionCounts& selected, std::uint8_t numChrom) {
     switch (page) {
-        case MainWindowPage::Calc: return countOf(selected, SelectionList::Calc) == RequiredCalcSelection(numChrom);
-        case MainWindowPage::Grad:
+        case ControlKind::Measurement: return countOf(selected, SelectionList::Calc) == RequiredCalcSelection(numChrom);
+        case ControlKind::Calibration:
             return countOf(selected, SelectionList::Grad1) == kGradSelection &&
                    countOf(selected, SelectionList::Grad2) == kGradSelection &&
                    countOf(selected, SelectionList::Grad3) == kGradSelection;
-        case MainWindowPage::Accuracy: return countOf(selected, SelectionList::Accuracy) == kAccuracySelection;
-        case MainWindowPage::LibData: break;
+        case ControlKind::Accuracy: return countOf(selected, SelectionList::Accuracy) == kAccuracySelection;
+        case ControlKind::ReferenceData: break;
     }
     return false;
 }
 
-bool PageHasReport(MainWindowPage page, const ResultFlags& results) {
+bool PageHasReport(ControlKind page, const ResultFlags& results) {
     switch (page) {
-        case MainWindowPage::Calc: return results.CalcDone;
-        case MainWindowPage::Grad: return results.GradPassed;
-        case MainWindowPage::Accuracy: return results.AccuracyDone;
-        case MainWindowPage::LibData: return true;
+        case ControlKind::Measurement: return results.CalcDone;
+        case ControlKind::Calibration: return results.GradPassed;
+        case ControlKind::Accuracy: return results.AccuracyDone;
+        case ControlKind::ReferenceData: return true;
     }
     return false;
 }
 
 MainCommandState CommandAvailability(const CommandInputs& in) {
     MainCommandState s;
-    s.folder = in.page != MainWindowPage::LibData;
+    s.folder = in.page != ControlKind::ReferenceData;
     s.report = in.printers && PageHasReport(in.page, in.results);
     s.calc = in.folderPresent && CalcSelectionComplete(in.page, in.selected, in.numChrom);
-    s.grad = s.calc && in.page == MainWindowPage::Grad && in.results.GradPassed;
+    s.grad = s.calc && in.page == ControlKind::Calibration && in.results.GradPassed;
     return s;
 }
 
@@ -159,18 +153,18 @@ ShortcutAction FormShortCut(const KeyChord& chord, bool calcEnabled, bool cellEd
     return ShortcutAction::None;
 }
 
-std::string FolderDialogPrompt(bool generalBook, MainWindowPage page) {
-    return std::string(tx::kFolderPrompt) + folderPurpose(generalBook, CalcPageOf(page));
+std::string FolderDialogPrompt(bool generalBook, ControlKind page) {
+    return std::string(tx::kFolderPrompt) + folderPurpose(generalBook, CalculationKindOf(page));
 }
 
-std::string FolderDialogPreselection(const StateImage& state, MainWindowPage page, int gradPage,
+std::string FolderDialogPreselection(const StateImage& state, ControlKind page, int gradPage,
                                      const std::string& exeFolder, std::int32_t instrumentIndex) {
     std::string folder;
     switch (page) {
-        case MainWindowPage::Calc: folder = state.CalcFolder(); break;
-        case MainWindowPage::Grad: folder = state.GradFolder(std::clamp(gradPage, 0, 2)); break;
-        case MainWindowPage::Accuracy: folder = state.AccuracyFolder(); break;
-        case MainWindowPage::LibData: break;
+        case ControlKind::Measurement: folder = state.CalcFolder(); break;
+        case ControlKind::Calibration: folder = state.GradFolder(std::clamp(gradPage, 0, 2)); break;
+        case ControlKind::Accuracy: folder = state.AccuracyFolder(); break;
+        case ControlKind::ReferenceData: break;
     }
     if (!folder.empty()) return folder;
     return base::withTrailingSlash(exeFolder) + std::string(texts::kChromsFolder) + "/Chrom" +
@@ -184,9 +178,9 @@ std::optional<std::string> CheckChosenFolder(std::string_view folder) {
     return std::nullopt;
 }
 
-std::optional<MainWindowPage> StoredActivePage(std::uint8_t activePage) {
-    if (activePage > static_cast<std::uint8_t>(MainWindowPage::LibData)) return std::nullopt;
-    return static_cast<MainWindowPage>(activePage);
+std::optional<ControlKind> StoredActivePage(std::uint8_t activePage) {
+    if (activePage > static_cast<std::uint8_t>(ControlKind::ReferenceData)) return std::nullopt;
+    return static_cast<ControlKind>(activePage);
 }
 
 std::optional<int> StoredPageHeight(std::int32_t stored, int panelHeight) {

@@ -40,7 +40,7 @@ inline constexpr std::string_view kHelpTitle = "Справка VentrixDravik";
 
 // Captions of the main pages (Tab_Calc, Tab_Grad, Tab_Accuracy, Tab_LibData), of the
 // mixture pages of Tab_Grad and of the inner pages of Tab_LibData.
-std::string_view MainPageCaption(MainWindowPage page);
+std::string_view MainPageCaption(ControlKind page);
 inline constexpr int kGradPageCount = 3;
 std::string_view GradPageCaption(int gradPage);  // 0..2
 inline constexpr int kDataPageCount = 5;
@@ -49,14 +49,15 @@ std::string_view DataPageCaption(int dataPage);  // 0..4
 // "Vuvuzev a vudar V1.2, прибор № 1 - ": everything up to and including " - ".
 std::string MainCaptionPrefix(std::int32_t instrumentIndex);
 // The prefix followed by the page's caption.
-std::string MainWindowCaption(std::int32_t instrumentIndex, MainWindowPage page);
+std::string MainWindowCaption(std::int32_t instrumentIndex, ControlKind page);
 // The reference-data page with its inner page: "... - Исходные данные - Градуировочная смесь 2".
 std::string DataPageWindowCaption(std::int32_t instrumentIndex, int dataPage);
 
-// The calculation page behind a control page (LibData has none; it maps to Measurement).
-CalcPage CalcPageOf(MainWindowPage page);
+// The calculation behind a page (the reference-data page has none; it counts as the
+// measurement's).
+CalculationKind CalculationKindOf(ControlKind page);
 // The list of a control page: Tab_Grad's is the list of its active mixture page.
-SelectionList CurrentList(MainWindowPage page, int gradPage);
+SelectionList CurrentList(ControlKind page, int gradPage);
 
 // Rows the measurement calculation takes: 3, 2 or 1 for NumChrom 0, 1 or 2; any other
 // value counts as 0.
@@ -97,12 +98,12 @@ struct MainCommandState {
 using SelectionCounts = std::array<std::size_t, 5>;
 
 // Whether the page's lists hold what its calculation takes (Tab_LibData: never).
-bool CalcSelectionComplete(MainWindowPage page, const SelectionCounts& selected, std::uint8_t numChrom);
+bool CalcSelectionComplete(ControlKind page, const SelectionCounts& selected, std::uint8_t numChrom);
 // Whether the page has a result to report: Tab_LibData always, a control page by its flag.
-bool PageHasReport(MainWindowPage page, const ResultFlags& results);
+bool PageHasReport(ControlKind page, const ResultFlags& results);
 
 struct CommandInputs {
-    MainWindowPage page = MainWindowPage::Calc;
+    ControlKind page = ControlKind::Measurement;
     SelectionCounts selected{};
     std::uint8_t numChrom = 0;
     bool printers = false;  // ReportPrinter lists at least one printer
@@ -139,17 +140,17 @@ enum class ShortcutAction {
 ShortcutAction FormShortCut(const KeyChord& chord, bool calcEnabled, bool cellEditorFocused);
 
 // The folder dialog's prompt for the page (GeneralBook: one folder for every list).
-std::string FolderDialogPrompt(bool generalBook, MainWindowPage page);
+std::string FolderDialogPrompt(bool generalBook, ControlKind page);
 // FolderDialogShow: the folder stored for the current list, or when that is empty the
 // default folder ExeFolder + "Chroms/Chrom" + (InstrumentIndex + 1).
-std::string FolderDialogPreselection(const StateImage& state, MainWindowPage page, int gradPage,
+std::string FolderDialogPreselection(const StateImage& state, ControlKind page, int gradPage,
                                      const std::string& exeFolder, std::int32_t instrumentIndex);
 // A chosen folder the state can keep: nothing, or the message that refuses it (longer than
 // 259 Windows-1251 characters, or holding a character the code page lacks).
 std::optional<std::string> CheckChosenFolder(std::string_view folder);
 
 // ActivePage of the state: 0..3 name a page; any other value leaves the page as it is.
-std::optional<MainWindowPage> StoredActivePage(std::uint8_t activePage);
+std::optional<ControlKind> StoredActivePage(std::uint8_t activePage);
 // A stored result page height applies when it lies inside its panel: above 0 and below
 // the panel's height.
 std::optional<int> StoredPageHeight(std::int32_t stored, int panelHeight);

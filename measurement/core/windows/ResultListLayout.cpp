@@ -43,36 +43,30 @@ constexpr std::array<ResultHeaderSection, 5> kAccuracySections{{
 
 }  // namespace
 
-std::span<const ResultHeaderSection> ResultHeaderSections(ResultListKind kind) {
-    switch (kind) {
-        case ResultListKind::Comp: return kCompSections;
-        case ResultListKind::Grad: return kGradSections;
-        case ResultListKind::Accuracy: return kAccuracySections;
-    }
-    return {};
+std::span<const ResultHeaderSection> ResultHeaderSections(CalculationKind kind) {
+    const std::array<std::span<const ResultHeaderSection>, CalculationKind::kCount> sections = {
+        kCompSections, kGradSections, kAccuracySections};
+    return sections[kind.index()];
 }
 
-std::string_view ResultListName(ResultListKind kind) {
-    switch (kind) {
-        case ResultListKind::Comp: return "LMDListBox_Comp";
-        case ResultListKind::Grad: return "LMDListBox_Grad";
-        case ResultListKind::Accuracy: return "LMDListBox_Accuracy";
-    }
-    return {};
+std::string_view ResultListName(CalculationKind kind) {
+    static constexpr std::array<std::string_view, CalculationKind::kCount> kNames = {
+        "LMDListBox_Comp", "LMDListBox_Grad", "LMDListBox_Accuracy"};
+    return kNames[kind.index()];
 }
 
-std::string_view ResultHeaderFontFamily(ResultListKind kind) {
-    return kind == ResultListKind::Comp ? "Arial" : "MS Sans Serif";
+std::string_view ResultHeaderFontFamily(CalculationKind kind) {
+    return kind == ControlKind::Measurement ? "Arial" : "MS Sans Serif";
 }
 
 int ResultSectionMinWidth(std::size_t section) { return section == 1 ? 40 : 50; }
 
-int ResultSectionWidth(ResultListKind kind, std::size_t section, int letterWidth) {
+int ResultSectionWidth(CalculationKind kind, std::size_t section, int letterWidth) {
     const auto sections = ResultHeaderSections(kind);
     return section < sections.size() ? sections[section].widthUnits * letterWidth : 0;
 }
 
-bool ResultListStartsWithEmptyRow(ResultListKind kind) { return kind == ResultListKind::Comp; }
+bool ResultListStartsWithEmptyRow(CalculationKind kind) { return kind == ControlKind::Measurement; }
 
 std::vector<std::string> SplitResultLine(std::string_view line, std::size_t columns) {
     std::vector<std::string> fields(columns);
@@ -90,7 +84,7 @@ std::vector<std::string> SplitResultLine(std::string_view line, std::size_t colu
     return fields;
 }
 
-ResultCellLook ResultCellLookOf(const ResultLists& lists, ResultListKind kind, std::size_t row, std::size_t column,
+ResultCellLook ResultCellLookOf(const ResultLists& lists, CalculationKind kind, std::size_t row, std::size_t column,
                                 bool selected) {
     if (lists.ColumnFailed(kind, row, column)) return {ResultTextColour::Red, true};
     return {selected ? ResultTextColour::Window : ResultTextColour::WindowText, false};

@@ -20,18 +20,18 @@ struct ResultHeaderSection {
 };
 
 // The sections of a list, one per column (5, 8, 5).
-std::span<const ResultHeaderSection> ResultHeaderSections(ResultListKind kind);
+std::span<const ResultHeaderSection> ResultHeaderSections(CalculationKind kind);
 // The objectName of the list: "LMDListBox_Comp", "LMDListBox_Grad", "LMDListBox_Accuracy".
-std::string_view ResultListName(ResultListKind kind);
+std::string_view ResultListName(CalculationKind kind);
 // The header font family: "Arial" for the measurement list, "MS Sans Serif" for the others.
-std::string_view ResultHeaderFontFamily(ResultListKind kind);
+std::string_view ResultHeaderFontFamily(CalculationKind kind);
 // Narrowest width a user may drag a section to: 50, 40, then 50 pixels.
 int ResultSectionMinWidth(std::size_t section);
 // Pixel width of a section at start-up, `letterWidth` being the width of "н"; 0 out of range.
-int ResultSectionWidth(ResultListKind kind, std::size_t section, int letterWidth);
+int ResultSectionWidth(CalculationKind kind, std::size_t section, int letterWidth);
 
 // Whether the list starts with one empty row (the measurement list alone does).
-bool ResultListStartsWithEmptyRow(ResultListKind kind);
+bool ResultListStartsWithEmptyRow(CalculationKind kind);
 
 // The field of `column`: the text up to the first ";", the rest going on to the next column;
 // once no ";" is left, the remaining text fills every further column. Fields keep their
@@ -48,7 +48,7 @@ struct ResultCellLook {
 
 // A failed value is pure red and italic on selected and unselected rows alike; otherwise
 // regular, in the window-text colour, or in the window colour on a selected row.
-ResultCellLook ResultCellLookOf(const ResultLists& lists, ResultListKind kind, std::size_t row, std::size_t column,
+ResultCellLook ResultCellLookOf(const ResultLists& lists, CalculationKind kind, std::size_t row, std::size_t column,
                                 bool selected);
 
 struct ResultCaptionBand {

@@ -6,12 +6,12 @@
 
 namespace measurement {
 
-SettingsPage PageForMainWindowPage(MainWindowPage page) {
+SettingsPage PageForMainWindowPage(ControlKind page) {
     switch (page) {
-        case MainWindowPage::Calc: return SettingsPage::Calc;
-        case MainWindowPage::Grad: return SettingsPage::Grad;
-        case MainWindowPage::Accuracy: return SettingsPage::Accuracy;
-        case MainWindowPage::LibData: break;
+        case ControlKind::Measurement: return SettingsPage::Calc;
+        case ControlKind::Calibration: return SettingsPage::Grad;
+        case ControlKind::Accuracy: return SettingsPage::Accuracy;
+        case ControlKind::ReferenceData: break;
     }
     return SettingsPage::General;
 }

@@ -33,7 +33,7 @@ inline constexpr std::string_view kFileMissing = "Такой файл не су�
 }  // namespace settingstexts
 
 // The page shown when the dialog opens from the given main-window page.
-SettingsPage PageForMainWindowPage(MainWindowPage page);
+SettingsPage PageForMainWindowPage(ControlKind page);
 
 // Edit_JournalKeepChange: the text trimmed of blanks, "0" when nothing is left.
 std::string NormalizeJournalKeepText(std::string_view text);

@@ -6,13 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "measurement/core/common/ControlKinds.h"
+
 namespace measurement {
 
 // The dialog's pages, in tree-node order.
 enum class SettingsPage { General = 0, Calc = 1, Grad = 2, Accuracy = 3 };
-
-// The main window's pages, numbered as ActivePage stores them.
-enum class MainWindowPage { Calc = 0, Grad = 1, Accuracy = 2, LibData = 3 };
 
 struct SettingsValues {
     // General page.

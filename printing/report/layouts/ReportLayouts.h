@@ -14,7 +14,4 @@ engine::ReportLayout GradReportLayout();
 engine::ReportLayout ACCReportLayout();
 engine::ReportLayout CompPropertyReportLayout();
 
-// The layout of the report of that name ("CalcGost", ...); nothing for another name.
-std::optional<engine::ReportLayout> LayoutOfReport(std::string_view reportName);
-
 }  // namespace printing::layouts

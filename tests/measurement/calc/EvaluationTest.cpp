@@ -319,7 +319,7 @@ TEST_F(Evaluation, ContextReportLandsInReportRows) {
     ctx.CompRecords[1].Conc[1] = 1;  // second entry: 60, 1, 60 -> mean 40.33, in range
     std::string error;
     ASSERT_TRUE(EvaluateMeasurement(ctx, &error)) << error;
-    EXPECT_EQ(ctx.ReportRows.kind(), ReportKind::Calc);
+    EXPECT_EQ(ctx.ReportRows.kind(), ControlKind::Measurement);
     EXPECT_EQ(ctx.ReportRows.validate(), "");
     INFORM_REPORT_CALC block;
     ASSERT_TRUE(ctx.ReportRows.readBlock(block));

@@ -11,7 +11,7 @@ using namespace measurement;
 namespace {
 
 TEST(ReportStream, HoldsTheBlockThenExactlyItsRows) {
-    ReportStream s(ReportKind::Calc);
+    ReportStream s(ControlKind::Measurement);
     INFORM_REPORT_CALC block;
     block.RowCount = 0;
     s.writeBlock(block);
@@ -38,10 +38,10 @@ TEST(ReportStream, HoldsTheBlockThenExactlyItsRows) {
     EXPECT_FALSE(s.readRow(2, back));
     EXPECT_THROW(s.writeRow(2, row), std::out_of_range);
 
-    ReportStream tab(ReportKind::Calc);
+    ReportStream tab(ControlKind::Measurement);
     tab.assign(s);
     EXPECT_EQ(tab.bytes(), s.bytes());
-    ReportStream other(ReportKind::Grad);
+    ReportStream other(ControlKind::Calibration);
     EXPECT_THROW(other.assign(s), std::logic_error);
     EXPECT_THROW(other.writeBlock(block), std::logic_error);
 }
@@ -66,13 +66,13 @@ TEST(ReportStream, ReceivedBytesAreBoundedByTheirRowCount) {
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes(2336 + c.rows * 132, 0);
         std::memcpy(bytes.data() + 1325, &c.rowCount, 4);
-        ReportStream s(ReportKind::Accuracy);
+        ReportStream s(ControlKind::Accuracy);
         std::string why;
         EXPECT_EQ(s.assignBytes(bytes, &why), c.accepted) << c.what;
         EXPECT_EQ(why.empty(), c.accepted) << c.what;
         EXPECT_EQ(s.empty(), !c.accepted) << c.what;
     }
-    ReportStream s(ReportKind::Grad);
+    ReportStream s(ControlKind::Calibration);
     std::vector<std::uint8_t> tooShort(100, 0);
     EXPECT_FALSE(s.assignBytes(tooShort));
     INFORM_REPORT_GRAD block;

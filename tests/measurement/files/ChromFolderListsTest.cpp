@@ -12,7 +12,7 @@
 namespace {
 
 using measurement::ChromFolderLists;
-using measurement::ChromListKind;
+using measurement::ControlKind;
 using measurement::SelectionList;
 using testsupport::ChromBuilder;
 using testsupport::ChromSpec;
@@ -132,14 +132,14 @@ TEST_F(ChromFolderListsTest, ListsOnlyFinishedChromatogramsOfTheCurrentLayout) {
         SCOPED_TRACE(c.name);
         measurement::ChromListModel scratch;
         lists.attachList(SelectionList::Accuracy, &scratch);
-        EXPECT_EQ(lists.AddChromListItem(dir.path(), c.name, ChromListKind::Accuracy, 0), c.added);
+        EXPECT_EQ(lists.AddChromListItem(dir.path(), c.name, ControlKind::Accuracy, 0), c.added);
         EXPECT_EQ(scratch.lineCount(), c.added == 2 ? 1u : 0u);
         EXPECT_EQ(measurement::IsChromFileName(c.name), c.considered);
         if (c.added == 2 && c.considered) expected.push_back(std::string(" ") + c.name);
     }
     lists.attachList(SelectionList::Accuracy, nullptr);
 
-    EXPECT_EQ(lists.ScanChromFolder(dir.path(), ChromListKind::Calc, 0), 5);
+    EXPECT_EQ(lists.ScanChromFolder(dir.path(), ControlKind::Measurement, 0), 5);
     EXPECT_EQ(captions(lists.list(SelectionList::Calc)), expected);  // in byte order of the names
     EXPECT_EQ(lists.CalcListedCount(), 5);
     EXPECT_EQ(lists.list(SelectionList::Accuracy).lineCount(), 0u);
@@ -151,8 +151,8 @@ TEST_F(ChromFolderListsTest, LineCarriesTheHeaderTextsAndLeadsBackToItsFile) {
     s.timeText = "10:30:00";
     writeChrom(dir.file("проба.chr3"), s);
 
-    ASSERT_EQ(lists.ScanChromFolder(dir.path(), ChromListKind::Grad, 1), 1);
-    measurement::ChromList& list = lists.list(ChromListKind::Grad, 1);
+    ASSERT_EQ(lists.ScanChromFolder(dir.path(), ControlKind::Calibration, 1), 1);
+    measurement::ChromList& list = lists.list(ControlKind::Calibration, 1);
     const measurement::ChromListLine line = list.line(0);
     EXPECT_EQ(line.caption, " проба.chr3");
     EXPECT_EQ(line.subItems[0], "17.12.2025");
@@ -175,13 +175,13 @@ TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere
     state.SetSelected(SelectionList::Accuracy, 1, 2);
     measurement::ChromList& list = lists.list(SelectionList::Accuracy);
 
-    lists.ScanChromFolder(dir.path(), ChromListKind::Accuracy, 0);
+    lists.ScanChromFolder(dir.path(), ControlKind::Accuracy, 0);
     EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0, 2}));
     EXPECT_EQ(list.line(2).caption, " 3.chr");
 
     // Positions, not names: once 2.chr is gone, the third line is another file.
     ASSERT_EQ(std::remove(dir.file("2.chr").c_str()), 0);
-    lists.ScanChromFolder(dir.path(), ChromListKind::Accuracy, 0);
+    lists.ScanChromFolder(dir.path(), ControlKind::Accuracy, 0);
     EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0, 2}));
     EXPECT_EQ(list.line(2).caption, " 4.chr");
     EXPECT_EQ(lists.AccuracyListedCount(), 3);
@@ -193,7 +193,7 @@ TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere
         return s;
     }());
     state.SetSelected(SelectionList::Accuracy, 1, 7);
-    lists.ScanChromFolder(dir.path(), ChromListKind::Accuracy, 0);
+    lists.ScanChromFolder(dir.path(), ControlKind::Accuracy, 0);
     EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0}));
     EXPECT_EQ(list.line(0).caption, " 1.chr");
 }
@@ -205,11 +205,11 @@ TEST_F(ChromFolderListsTest, RememberedValuesOutsideTheirRangesSelectNothing) {
     state.view().writeI32(measurement::statelayout::kCalcSelCount, 2);
     state.view().writeI32(measurement::statelayout::kCalcSelected, -1);
     state.view().writeI32(measurement::statelayout::kCalcSelected + 4, 1);
-    lists.ScanChromFolder(dir.path(), ChromListKind::Calc, 0);
+    lists.ScanChromFolder(dir.path(), ControlKind::Measurement, 0);
     EXPECT_EQ(selectedLines(lists.list(SelectionList::Calc)), (std::vector<std::size_t>{1}));
 
     state.view().writeI32(measurement::statelayout::kCalcSelCount, 1000);
-    lists.ScanChromFolder(dir.path(), ChromListKind::Calc, 0);
+    lists.ScanChromFolder(dir.path(), ControlKind::Measurement, 0);
     EXPECT_TRUE(selectedLines(lists.list(SelectionList::Calc)).empty());
 }
 
@@ -251,27 +251,27 @@ TEST_F(ChromFolderListsTest, StartUpScansTheStoredFoldersUnderTheWaitCursor) {
 TEST_F(ChromFolderListsTest, AFolderThatVanishedLeavesItsListEmpty) {
     ASSERT_TRUE(platform::createFolder(dir.file("chroms")));
     writeChrom(dir.file("chroms/a.chr"), listable());
-    ASSERT_EQ(lists.ScanChromFolder(dir.file("chroms"), ChromListKind::Calc, 0), 1);
+    ASSERT_EQ(lists.ScanChromFolder(dir.file("chroms"), ControlKind::Measurement, 0), 1);
 
     ASSERT_EQ(std::remove(dir.file("chroms/a.chr").c_str()), 0);
     ASSERT_EQ(std::remove(dir.file("chroms").c_str()), 0);
     // The folder's parent holds a chromatogram too: neither it nor any other folder is listed.
     writeChrom(dir.file("b.chr"), listable());
-    EXPECT_EQ(lists.ScanChromFolder(dir.file("chroms"), ChromListKind::Calc, 0), 0);
+    EXPECT_EQ(lists.ScanChromFolder(dir.file("chroms"), ControlKind::Measurement, 0), 0);
     EXPECT_EQ(lists.list(SelectionList::Calc).lineCount(), 0u);
     EXPECT_EQ(lists.CalcListedCount(), 0);
-    EXPECT_EQ(lists.ScanChromFolder("", ChromListKind::Calc, 0), 0);
+    EXPECT_EQ(lists.ScanChromFolder("", ControlKind::Measurement, 0), 0);
     EXPECT_EQ(lists.list(SelectionList::Calc).lineCount(), 0u);
 }
 
 TEST(ChromListKindTest, KindAndMixtureChooseTheList) {
     using measurement::ChromSelectionList;
-    EXPECT_EQ(ChromSelectionList(ChromListKind::Calc, 0), SelectionList::Calc);
-    EXPECT_EQ(ChromSelectionList(ChromListKind::Grad, 0), SelectionList::Grad1);
-    EXPECT_EQ(ChromSelectionList(ChromListKind::Grad, 2), SelectionList::Grad3);
-    EXPECT_EQ(ChromSelectionList(ChromListKind::Accuracy, 0), SelectionList::Accuracy);
-    EXPECT_THROW(ChromSelectionList(ChromListKind::Grad, 3), std::out_of_range);
-    EXPECT_THROW(ChromSelectionList(ChromListKind::Grad, -1), std::out_of_range);
+    EXPECT_EQ(ChromSelectionList(ControlKind::Measurement, 0), SelectionList::Calc);
+    EXPECT_EQ(ChromSelectionList(ControlKind::Calibration, 0), SelectionList::Grad1);
+    EXPECT_EQ(ChromSelectionList(ControlKind::Calibration, 2), SelectionList::Grad3);
+    EXPECT_EQ(ChromSelectionList(ControlKind::Accuracy, 0), SelectionList::Accuracy);
+    EXPECT_THROW(ChromSelectionList(ControlKind::Calibration, 3), std::out_of_range);
+    EXPECT_THROW(ChromSelectionList(ControlKind::Calibration, -1), std::out_of_range);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(JournalEvents, GoldenLineOfEveryCode) {
          automaticRunEventText(false, false, "/data/Chrom1/a.chr", "/data/Chrom1/b.chr", AutoOutcome::Positive, ""),
          "0.5\t0\t1\t2\tВыполнен расчет по МВИ №1-08, файлы: a.chr, b.chr. Результат контроля результатов измерений - "
          "положительный.\t"},
-        {kEventFolderChosen, folderChosenEventText(true, CalcPage::Accuracy, "/data/Chroms"),
+        {kEventFolderChosen, folderChosenEventText(true, ControlKind::Accuracy, "/data/Chroms"),
          "0.5\t0\t1\t3\tВыбрана папка c хроматограммами для всех расчетов - /data/Chroms\t"},
         {kEventSettingsChanged, std::string(kTextSettingsWriteError), "0.5\t0\t1\t4\tОшибка записи файла настроек\t"},
         {kEventSettingsChanged, std::string(kTextSettingsChanged), "0.5\t0\t1\t4\tИзменены настройки программы\t"},
@@ -66,7 +66,7 @@ TEST_F(JournalEvents, GoldenLineOfEveryCode) {
         {kEventReferenceData, std::string(kTextSynonymsChanged), "0.5\t0\t1\t9\tИзменен набор синонимов\t"},
         {kEventReferenceData, std::string(kTextConcentrationChanged),
          "0.5\t0\t1\t9\tИзменена концентрация градуировочной или контрольной смеси\t"},
-        {kEventCalculate, calculateEventText(CalcPage::Measurement, {"1.chr", "2.chr"}),
+        {kEventCalculate, calculateEventText(ControlKind::Measurement, {"1.chr", "2.chr"}),
          "0.5\t0\t1\t10\tВыполнено измерение, файлы: 1.chr, 2.chr\t"},
         {kEventOldSettings, std::string(kTextOldSettings),
          "0.5\t0\t1\t11\tИзменилась структура настроек программы, настройки программы заданы по умолчанию\t"},
@@ -112,13 +112,13 @@ TEST(JournalEventTexts, AutomaticPrefixes) {
 TEST(JournalEventTexts, FolderPurposes) {
     const struct {
         bool common;
-        CalcPage page;
+        CalculationKind page;
         const char* text;
     } cases[] = {
-        {false, CalcPage::Measurement, "Выбрана папка c хроматограммами для выполнения измерений - D"},
-        {false, CalcPage::Calibration, "Выбрана папка c хроматограммами для выполнения градуировки - D"},
-        {false, CalcPage::Accuracy, "Выбрана папка c хроматограммами для контроля точности измерений - D"},
-        {true, CalcPage::Calibration, "Выбрана папка c хроматограммами для всех расчетов - D"},
+        {false, ControlKind::Measurement, "Выбрана папка c хроматограммами для выполнения измерений - D"},
+        {false, ControlKind::Calibration, "Выбрана папка c хроматограммами для выполнения градуировки - D"},
+        {false, ControlKind::Accuracy, "Выбрана папка c хроматограммами для контроля точности измерений - D"},
+        {true, ControlKind::Calibration, "Выбрана папка c хроматограммами для всех расчетов - D"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(folderChosenEventText(c.common, c.page, "D"), c.text);
@@ -129,19 +129,19 @@ TEST(JournalEventTexts, CalculateLists) {
     for (int i = 1; i <= 11; ++i)
         eleven.push_back(std::to_string(i) + ".chr");
     const std::vector<std::string> none;
-    EXPECT_EQ(calculateEventText(CalcPage::Measurement, none), "Выполнено измерение, файлы:");
-    EXPECT_EQ(calculateEventText(CalcPage::Measurement, eleven),
+    EXPECT_EQ(calculateEventText(ControlKind::Measurement, none), "Выполнено измерение, файлы:");
+    EXPECT_EQ(calculateEventText(ControlKind::Measurement, eleven),
               "Выполнено измерение, файлы: 1.chr, 2.chr, 3.chr, 4.chr, 5.chr, 6.chr, 7.chr, 8.chr, 9.chr, 10.chr");
-    EXPECT_EQ(calculateEventText(CalcPage::Accuracy, {"a.chr", "b.chr", "c.chr"}),
+    EXPECT_EQ(calculateEventText(ControlKind::Accuracy, {"a.chr", "b.chr", "c.chr"}),
               "Выполнен контроль точности измерений a.chr, b.chr, c.chr");
-    EXPECT_EQ(calculateEventText(CalcPage::Calibration, none, {"m2.chr"}), "Выполнена градуировка, файлы:, m2.chr");
-    EXPECT_EQ(calculateEventText(CalcPage::Calibration, {"a.chr", "b.chr"}, {"c.chr"}, {"d.chr"}),
+    EXPECT_EQ(calculateEventText(ControlKind::Calibration, none, {"m2.chr"}), "Выполнена градуировка, файлы:, m2.chr");
+    EXPECT_EQ(calculateEventText(ControlKind::Calibration, {"a.chr", "b.chr"}, {"c.chr"}, {"d.chr"}),
               "Выполнена градуировка, файлы: a.chr, b.chr, c.chr, d.chr");
-    const std::string tenEach = calculateEventText(CalcPage::Calibration, eleven, eleven, eleven);
+    const std::string tenEach = calculateEventText(ControlKind::Calibration, eleven, eleven, eleven);
     EXPECT_EQ(std::count(tenEach.begin(), tenEach.end(), ','), 1 + 29);  // the heading's comma and 29 separators
     EXPECT_EQ(tenEach.find("11.chr"), std::string::npos);
     // Only calibration has three lists.
-    EXPECT_EQ(calculateEventText(CalcPage::Measurement, {"a.chr"}, {"b.chr"}), "Выполнено измерение, файлы: a.chr");
+    EXPECT_EQ(calculateEventText(ControlKind::Measurement, {"a.chr"}, {"b.chr"}), "Выполнено измерение, файлы: a.chr");
 }
 
 TEST_F(JournalEvents, ManualStartAndExitWriteTwoLines) {

@@ -64,7 +64,7 @@ protected:
         r.Divergence = "2,1";
         r.NormDivergence = "10";
         r.ConcOutOfRange = negative;
-        ReportStream s(ReportKind::Calc);
+        ReportStream s(ControlKind::Measurement);
         s.writeBlock(b);
         s.appendRow(r);
         return s;

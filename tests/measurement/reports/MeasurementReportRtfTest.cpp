@@ -34,7 +34,7 @@ INFORM_CALC_ROW row(const std::string& name, const std::string& conc, bool outOf
 }
 
 ReportStream streamOf(const INFORM_REPORT_CALC& block, const std::vector<INFORM_CALC_ROW>& rows) {
-    ReportStream s(ReportKind::Calc);
+    ReportStream s(ControlKind::Measurement);
     INFORM_REPORT_CALC b = block;
     b.RowCount = static_cast<std::int32_t>(rows.size());
     s.writeBlock(b);
@@ -170,10 +170,10 @@ TEST_F(MeasurementReportRtf, CopyHoldsTheBlockAndAtMostSevenRows) {
     ReportStream cut = streamOf(fullBlock(), fullRows());
     std::vector<std::uint8_t> bytes = cut.bytes();
     bytes.resize(bytes.size() - 1);
-    ReportStream broken(ReportKind::Calc);
+    ReportStream broken(ControlKind::Measurement);
     EXPECT_FALSE(broken.assignBytes(bytes));
     EXPECT_FALSE(CopyCalcReport(broken).has_value());
-    EXPECT_FALSE(CopyCalcReport(ReportStream(ReportKind::Accuracy)).has_value());
+    EXPECT_FALSE(CopyCalcReport(ReportStream(ControlKind::Accuracy)).has_value());
     EXPECT_FALSE(IsNegativeCalcReport(broken).has_value());
 }
 
@@ -386,6 +386,7 @@ TEST_F(MeasurementReportRtf, FailedWriteIsNeverReportedAsWritten) {
 
     // No whole report: the chromatogram is not even opened.
     RecordingChromatogram untouched;
-    EXPECT_EQ(WriteMeasurementReport(untouched, "/d/a.chr", rtf, ReportStream(ReportKind::Calc)), ReportWrite::Failed);
+    EXPECT_EQ(WriteMeasurementReport(untouched, "/d/a.chr", rtf, ReportStream(ControlKind::Measurement)),
+              ReportWrite::Failed);
     EXPECT_TRUE(untouched.calls.empty());
 }

@@ -43,7 +43,7 @@ TMemConfig sharedConfig(std::uint32_t handle) {
 
 // A report stream of a page: the block with its RowCount, then the rows, bytes made up.
 std::vector<std::uint8_t> reportStream(std::uint8_t kind, std::int32_t rows, std::size_t extraRows = 0) {
-    const auto layout = *reportBlockLayout(kind);
+    const auto layout = reportBlockLayout(exchange::kControlKinds[kind]);
     const std::size_t realRows = static_cast<std::size_t>(std::max(rows, 0)) + extraRows;
     std::vector<std::uint8_t> s(layout.blockSize + realRows * layout.rowSize);
     for (std::size_t i = 0; i < s.size(); ++i)
@@ -116,7 +116,7 @@ protected:
 
     PrintJobOutcome start(std::uint8_t kind, std::uint8_t action) {
         PrintJobContext ctx{worker, box, program.path(), &printing};
-        return StartPrintJob(ctx, input, kind, action);
+        return StartPrintJob(ctx, input, exchange::kControlKinds[kind], action);
     }
 
     bool pending() const {
@@ -301,7 +301,7 @@ TEST_F(StartPrintJobTest, WithoutItsProcessAPendingJobStaysBusy) {
     ASSERT_EQ(first.result, PrintJobResult::Started);
     EXPECT_EQ(platform::waitForProcess(first.printingProcess), 0);
     PrintJobContext ctx{worker, box, program.path()};
-    EXPECT_EQ(StartPrintJob(ctx, input, 3, 0).result, PrintJobResult::Busy);
+    EXPECT_EQ(StartPrintJob(ctx, input, ControlKind::ReferenceData, 0).result, PrintJobResult::Busy);
     expectOneError(texts::kPrintProgramBusy);
     // With it, the ended program's job is withdrawn.
     EXPECT_EQ(start(3, 0).result, PrintJobResult::Started);
@@ -322,7 +322,6 @@ TEST_F(StartPrintJobTest, AReportThatIsNotWholeIsRefusedBeforeAnythingChanges) {
         {"a row missing", 1, 0, cut},
         {"RowCount above 100", 0, 0, reportStream(0, 101)},
         {"negative RowCount", 2, 0, reportStream(2, -1)},
-        {"unknown kind", 4, 0, reportStream(0, 1)},
         {"unknown action", 0, 3, reportStream(0, 1)},
     };
     for (const Case& c : cases) {

@@ -35,7 +35,7 @@ protected:
         program.StateImage->SetDefaults();
     }
 
-    bool load(const CalcSetSpec& spec, CalcMode mode) {
+    bool load(const CalcSetSpec& spec, CalculationKind mode) {
         const testsupport::CalcSet set = CalcSetBuilder(spec).write(dir.path());
         program.Reference = set.reference;
         return LoadCalcChromatograms(program, context, mode, set.sources, box);
@@ -64,7 +64,7 @@ TEST_F(CalcLoad, AMeasurementSetBecomesOneRecordPerChromatogram) {
     program.StateImage->SetCalcMVI(true);
     program.StateImage->SetGradMVI(false);
 
-    ASSERT_TRUE(load(spec, CalcMode::Measurement)) << program.LastErrorText;
+    ASSERT_TRUE(load(spec, ControlKind::Measurement)) << program.LastErrorText;
     EXPECT_TRUE(program.LastErrorText.empty());
     EXPECT_TRUE(box.shown.empty());
     expectSlotFree();
@@ -100,11 +100,11 @@ TEST_F(CalcLoad, NumDigitFollowsTheMode) {
     program.StateImage->SetNumDigitCalc(5);
     program.StateImage->SetNumDigitGrad(6);
     program.StateImage->SetNumDigitAccuracy(7);
-    ASSERT_TRUE(load(CalcSetSpec::calibration(), CalcMode::Calibration)) << program.LastErrorText;
+    ASSERT_TRUE(load(CalcSetSpec::calibration(), ControlKind::Calibration)) << program.LastErrorText;
     EXPECT_EQ(context.NumDigit, 6);
-    ASSERT_TRUE(load(CalcSetSpec::accuracy(), CalcMode::Accuracy)) << program.LastErrorText;
+    ASSERT_TRUE(load(CalcSetSpec::accuracy(), ControlKind::Accuracy)) << program.LastErrorText;
     EXPECT_EQ(context.NumDigit, 7);
-    ASSERT_TRUE(load(CalcSetSpec::measurement(1), CalcMode::Measurement)) << program.LastErrorText;
+    ASSERT_TRUE(load(CalcSetSpec::measurement(1), ControlKind::Measurement)) << program.LastErrorText;
     EXPECT_EQ(context.NumDigit, 5);
     EXPECT_EQ(context.CompRecords.size(), 1u) << "the records of the earlier load are gone";
 }
@@ -112,7 +112,7 @@ TEST_F(CalcLoad, NumDigitFollowsTheMode) {
 // One case per refusal: the set, the mode, and the exact message.
 struct Refusal {
     std::string what;
-    CalcMode mode;
+    CalculationKind mode;
     std::function<CalcSetSpec()> spec;
     std::string message;
 };
@@ -134,11 +134,12 @@ std::function<void(int, testsupport::MethodSpec&, testsupport::ChromSpec&)> rena
 
 std::vector<Refusal> refusals() {
     std::vector<Refusal> v;
-    v.push_back({"missing file", CalcMode::Measurement, [] { return measurementWith(1, CalcFault::Missing); },
+    v.push_back({"missing file", ControlKind::Measurement, [] { return measurementWith(1, CalcFault::Missing); },
                  "Ошибка чтения файла хроматограммы chrom02.chr"});
-    v.push_back({"not a chromatogram", CalcMode::Measurement, [] { return measurementWith(2, CalcFault::Unreadable); },
+    v.push_back({"not a chromatogram", ControlKind::Measurement,
+                 [] { return measurementWith(2, CalcFault::Unreadable); },
                  "Ошибка чтения файла хроматограммы chrom03.chr"});
-    v.push_back({"a peak naming no method component", CalcMode::Measurement,
+    v.push_back({"a peak naming no method component", ControlKind::Measurement,
                  [] {
                      CalcSetSpec s = CalcSetSpec::measurement(3);
                      s.adjust = [](int i, testsupport::MethodSpec&, testsupport::ChromSpec& f) {
@@ -150,7 +151,7 @@ std::vector<Refusal> refusals() {
     // The walk to a component must not count past the largest or smallest int32.
     for (const std::int32_t extreme :
          {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()})
-        v.push_back({"a peak naming the method component " + std::to_string(extreme), CalcMode::Measurement,
+        v.push_back({"a peak naming the method component " + std::to_string(extreme), ControlKind::Measurement,
                      [extreme] {
                          CalcSetSpec s = CalcSetSpec::measurement(3);
                          s.adjust = [extreme](int i, testsupport::MethodSpec&, testsupport::ChromSpec& f) {
@@ -159,7 +160,7 @@ std::vector<Refusal> refusals() {
                          return s;
                      },
                      "Ошибка чтения файла хроматограммы chrom03.chr"});
-    v.push_back({"a method component on a channel the method cannot hold", CalcMode::Measurement,
+    v.push_back({"a method component on a channel the method cannot hold", ControlKind::Measurement,
                  [] {
                      CalcSetSpec s = CalcSetSpec::measurement(3);
                      s.adjust = [](int i, testsupport::MethodSpec& m, testsupport::ChromSpec&) {
@@ -168,41 +169,42 @@ std::vector<Refusal> refusals() {
                      return s;
                  },
                  "Ошибка чтения файла хроматограммы chrom03.chr"});
-    v.push_back({"calculation type", CalcMode::Measurement,
+    v.push_back({"calculation type", ControlKind::Measurement,
                  [] { return measurementWith(0, CalcFault::NotExternalStandard); },
                  "Тип расчета метода хроматограммы chrom01.chr не <Внешний стандарт>"});
-    v.push_back({"calculation sub-type", CalcMode::Measurement,
+    v.push_back({"calculation sub-type", ControlKind::Measurement,
                  [] { return measurementWith(1, CalcFault::SubTypeNotZero); },
                  "Тип расчета метода хроматограммы chrom02.chr не <Внешний стандарт>"});
-    v.push_back({"concentration unit", CalcMode::Measurement,
+    v.push_back({"concentration unit", ControlKind::Measurement,
                  [] { return measurementWith(2, CalcFault::NotVolumePpm); },
                  "Размерность концентраций компонентов в хроматограмме chrom03.chr не обьем. ppm"});
-    v.push_back({"no methane component", CalcMode::Measurement,
+    v.push_back({"no methane component", ControlKind::Measurement,
                  [] { return measurementWith(1, CalcFault::NoMethaneComponent); },
                  "В методе хроматограммы chrom02.chr не найден метан"});
-    v.push_back({"methane not identified", CalcMode::Measurement,
+    v.push_back({"methane not identified", ControlKind::Measurement,
                  [] { return measurementWith(1, CalcFault::MethaneNotIdentified); },
                  "В хроматограмме chrom02.chr не идентифицирован метан"});
-    v.push_back({"peak count differs", CalcMode::Measurement, [] { return measurementWith(2, CalcFault::ExtraPeak); },
+    v.push_back({"peak count differs", ControlKind::Measurement,
+                 [] { return measurementWith(2, CalcFault::ExtraPeak); },
                  "В хроматограммах разное количество идентифицированных компонентов"});
-    v.push_back({"more than 20 peaks", CalcMode::Measurement,
+    v.push_back({"more than 20 peaks", ControlKind::Measurement,
                  [] { return measurementWith(0, CalcFault::TooManyPeaks); },
                  "В хроматограмме chrom01.chr идентифицировано больше 20 компонентов"});
-    v.push_back({"a name missing from a later chromatogram", CalcMode::Measurement,
+    v.push_back({"a name missing from a later chromatogram", ControlKind::Measurement,
                  [] {
                      CalcSetSpec s = CalcSetSpec::measurement(3);
                      s.adjust = renamed({1}, kH2, "Аргон");
                      return s;
                  },
                  "Неоднородный компонентный состав: Водород"});
-    v.push_back({"missing in two later chromatograms: listed twice", CalcMode::Measurement,
+    v.push_back({"missing in two later chromatograms: listed twice", ControlKind::Measurement,
                  [] {
                      CalcSetSpec s = CalcSetSpec::measurement(3);
                      s.adjust = renamed({1, 2}, kH2, "Аргон");
                      return s;
                  },
                  "Неоднородный компонентный состав: Водород ,Водород"});
-    v.push_back({"components the reference data lack", CalcMode::Measurement,
+    v.push_back({"components the reference data lack", ControlKind::Measurement,
                  [] {
                      CalcSetSpec s = CalcSetSpec::measurement(2);
                      s.adjust = [](int, testsupport::MethodSpec& m, testsupport::ChromSpec&) {
@@ -212,7 +214,7 @@ std::vector<Refusal> refusals() {
                      return s;
                  },
                  "Отсутствуют в справочных данных компоненты : Аргон ,Ксенон"});
-    v.push_back({"hydrogen without mixture 1", CalcMode::Calibration,
+    v.push_back({"hydrogen without mixture 1", ControlKind::Calibration,
                  [] {
                      CalcSetSpec s = CalcSetSpec::calibration();
                      s.mixConc[0][kH2] = 0;
@@ -220,14 +222,14 @@ std::vector<Refusal> refusals() {
                      return s;
                  },
                  "Отсутствует концентация в градуировочных смесях для компонентов: Водород ,Оксид углерода"});
-    v.push_back({"oxygen without mixture 2", CalcMode::Calibration,
+    v.push_back({"oxygen without mixture 2", ControlKind::Calibration,
                  [] {
                      CalcSetSpec s = CalcSetSpec::calibration();
                      s.mixConc[1][2] = 0;
                      return s;
                  },
                  "Отсутствует концентация в градуировочных смесях для компонентов: Кислород"});
-    v.push_back({"no control concentration", CalcMode::Accuracy,
+    v.push_back({"no control concentration", ControlKind::Accuracy,
                  [] {
                      CalcSetSpec s = CalcSetSpec::accuracy();
                      s.mixConc[3][kCO] = 0;
@@ -236,7 +238,7 @@ std::vector<Refusal> refusals() {
                  "Отсутствует концентация в контрольной смеси для компонентов: Оксид углерода"});
     // Neon twice in chromatogram 1, hydrogen twice in chromatogram 2: the same names, but
     // chromatogram 2 has one neon fewer, so its entries cannot be put in order.
-    v.push_back({"a component fewer times than in the first", CalcMode::Measurement,
+    v.push_back({"a component fewer times than in the first", ControlKind::Measurement,
                  [] {
                      CalcSetSpec s = CalcSetSpec::measurement(2);
                      s.faults = {{0, CalcFault::ExtraPeak}, {1, CalcFault::ExtraPeak}};
@@ -246,7 +248,7 @@ std::vector<Refusal> refusals() {
                      return s;
                  },
                  "Неоднородный компонентный состав: Неон"});
-    v.push_back({"methane curve the merge cannot compute", CalcMode::Measurement,
+    v.push_back({"methane curve the merge cannot compute", ControlKind::Measurement,
                  [] {
                      CalcSetSpec s = CalcSetSpec::measurement(3);
                      s.addSecondMethane(3, 40);
@@ -258,7 +260,7 @@ std::vector<Refusal> refusals() {
                  "площадей метана"});
     // The reload finds a coefficient pair the method cannot hold: the merge fails instead
     // of keeping the summed area with the station's concentration.
-    v.push_back({"methane recomputation that cannot read its calibration", CalcMode::Accuracy,
+    v.push_back({"methane recomputation that cannot read its calibration", ControlKind::Accuracy,
                  [] {
                      CalcSetSpec s = CalcSetSpec::accuracy();
                      s.addSecondMethane(3, 40);
@@ -290,17 +292,17 @@ TEST_F(CalcLoad, EachRefusalGivesItsMessageInAnErrorBox) {
 
 TEST_F(CalcLoad, AutomaticModeShowsNothingAndASuccessClearsTheLastError) {
     program.AutoMode = true;
-    EXPECT_FALSE(load(measurementWith(1, CalcFault::NotVolumePpm), CalcMode::Measurement));
+    EXPECT_FALSE(load(measurementWith(1, CalcFault::NotVolumePpm), ControlKind::Measurement));
     EXPECT_EQ(program.LastErrorText, "Размерность концентраций компонентов в хроматограмме chrom02.chr не обьем. ppm");
     EXPECT_TRUE(box.shown.empty());
     EXPECT_EQ(context.CompRecords.size(), 1u) << "records loaded before the failure stay";
 
-    EXPECT_TRUE(load(CalcSetSpec::measurement(3), CalcMode::Measurement));
+    EXPECT_TRUE(load(CalcSetSpec::measurement(3), ControlKind::Measurement));
     EXPECT_TRUE(program.LastErrorText.empty());
 }
 
 TEST_F(CalcLoad, NoChromatogramsIsRefused) {
-    EXPECT_FALSE(LoadCalcChromatograms(program, context, CalcMode::Measurement, CalcSources{}, box));
+    EXPECT_FALSE(LoadCalcChromatograms(program, context, ControlKind::Measurement, CalcSources{}, box));
     EXPECT_EQ(program.LastErrorText, "Не выбраны хроматограммы для расчета");
     EXPECT_EQ(box.shown.size(), 1u);
 }
@@ -323,7 +325,7 @@ TEST_F(CalcLoad, ShuffledEntriesTakeTheOrderOfTheFirstChromatogramWithTheirValue
     };
     ASSERT_TRUE(CalcSetBuilder(spec).chromSpec(1).peaks[0].methodComp != 0) << "the peaks are shuffled";
 
-    ASSERT_TRUE(load(spec, CalcMode::Measurement)) << program.LastErrorText;
+    ASSERT_TRUE(load(spec, ControlKind::Measurement)) << program.LastErrorText;
     for (std::size_t r = 0; r < 3; ++r) {
         SCOPED_TRACE(r);
         const CALC_COMP_RECORD& rec = record(r);
@@ -343,7 +345,7 @@ TEST_F(CalcLoad, PointValueIsTheThirdStoredPointOfACalibratedChannel) {
     spec.component("Водород")->pointValues = {7, 8, 9, 10};
     spec.component("Кислород")->pointValues = {7, 8};  // two points: none taken
     spec.component("Азот")->calibrated = false;        // points, but the channel is not calibrated
-    ASSERT_TRUE(load(spec, CalcMode::Calibration)) << program.LastErrorText;
+    ASSERT_TRUE(load(spec, ControlKind::Calibration)) << program.LastErrorText;
     ASSERT_EQ(context.CompRecords.size(), 12u);
     const CALC_COMP_RECORD& rec = record(11);
     EXPECT_EQ(rec.PointValue[kH2], 9);
@@ -358,7 +360,7 @@ TEST_F(CalcLoad, OxygenWithoutMixture1IsNoComplaint) {
     CalcSetSpec spec = CalcSetSpec::calibration();
     ASSERT_EQ(spec.mixConc[0][2], 0);
     ASSERT_EQ(spec.mixConc[0][3], 0);
-    EXPECT_TRUE(load(spec, CalcMode::Calibration)) << program.LastErrorText;
+    EXPECT_TRUE(load(spec, ControlKind::Calibration)) << program.LastErrorText;
 }
 
 TEST_F(CalcLoad, ASynonymIsComparedByItsFirst24Characters) {
@@ -366,23 +368,23 @@ TEST_F(CalcLoad, ASynonymIsComparedByItsFirst24Characters) {
     CalcSetSpec spec = CalcSetSpec::measurement(2);
     spec.synonyms[kCO] = line + "123456";  // the reference line holds 30
     spec.component("Оксид углерода")->name = line;
-    ASSERT_TRUE(load(spec, CalcMode::Measurement)) << program.LastErrorText;
+    ASSERT_TRUE(load(spec, ControlKind::Measurement)) << program.LastErrorText;
     EXPECT_EQ(context.Synonyms[kCO], line);
     EXPECT_EQ(context.TableIndex[kCO], kCO);
 
     spec.component(line)->name = line + "123456";
-    EXPECT_FALSE(load(spec, CalcMode::Measurement));
+    EXPECT_FALSE(load(spec, ControlKind::Measurement));
     EXPECT_EQ(program.LastErrorText, "Отсутствуют в справочных данных компоненты : " + line + "123456");
 }
 
 TEST_F(CalcLoad, MethaneIsFoundByItsSynonymExactly) {
     CalcSetSpec spec = CalcSetSpec::measurement(1);
     spec.component("Метан")->name = "CH4";
-    ASSERT_TRUE(load(spec, CalcMode::Measurement)) << program.LastErrorText;
+    ASSERT_TRUE(load(spec, ControlKind::Measurement)) << program.LastErrorText;
     EXPECT_EQ(record(0).MethanePeak, kCH4);
 
     spec.component("CH4")->name = "ch4";  // the methane search is case-sensitive
-    EXPECT_FALSE(load(spec, CalcMode::Measurement));
+    EXPECT_FALSE(load(spec, ControlKind::Measurement));
     EXPECT_EQ(program.LastErrorText, "В методе хроматограммы chrom01.chr не найден метан");
 }
 
@@ -398,7 +400,7 @@ TEST_F(CalcLoad, CalibrationGivesBothMethaneEntriesTheSummedArea) {
     comps = {*spec.component("Метан"), *spec.component("Водород"), *spec.component("Азот"), second,
              *spec.component("Оксид углерода")};
     spec.components = comps;
-    ASSERT_TRUE(load(spec, CalcMode::Calibration)) << program.LastErrorText;
+    ASSERT_TRUE(load(spec, ControlKind::Calibration)) << program.LastErrorText;
     for (std::size_t r = 0; r < 12; ++r) {
         SCOPED_TRACE(r);
         const CALC_COMP_RECORD& rec = record(r);
@@ -431,10 +433,10 @@ TEST_F(CalcLoad, MeasurementAndAccuracyMergeTheSecondMethaneEntry) {
         {"negative result becomes 0", true, 1, 0, 0.25, -1000, 1, 0},
         {"channel not calibrated: the area times the factor", false, 0, 0, 0, 0, 0.5, 720},
     };
-    for (const CalcMode mode : {CalcMode::Measurement, CalcMode::Accuracy}) {
+    for (const CalculationKind mode : {ControlKind::Measurement, ControlKind::Accuracy}) {
         for (const MergeCase& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (mode == CalcMode::Accuracy ? " (accuracy)" : " (measurement)"));
-            CalcSetSpec spec = mode == CalcMode::Accuracy ? CalcSetSpec::accuracy() : CalcSetSpec::measurement(3);
+            SCOPED_TRACE(std::string(c.what) + (mode == ControlKind::Accuracy ? " (accuracy)" : " (measurement)"));
+            CalcSetSpec spec = mode == ControlKind::Accuracy ? CalcSetSpec::accuracy() : CalcSetSpec::measurement(3);
             auto& ch4 = *spec.component("Метан");
             ch4.calibrated = c.calibrated;
             ch4.curveType = c.curveType;
@@ -482,7 +484,7 @@ TEST_F(CalcLoad, MethaneEntriesOfSwappedChannelsAreMergedWithTheirOwnData) {
     spec.adjust = [](int i, testsupport::MethodSpec&, testsupport::ChromSpec& f) {
         if (i == 1) std::swap(f.peaks[kCH4], f.peaks[7]);
     };
-    ASSERT_TRUE(load(spec, CalcMode::Measurement)) << program.LastErrorText;
+    ASSERT_TRUE(load(spec, ControlKind::Measurement)) << program.LastErrorText;
     EXPECT_EQ(record(0).Area[kCH4], 1440);
     EXPECT_EQ(record(1).Area[kCH4], 1060);
     EXPECT_EQ(record(1).Conc[kCH4], 0) << "uncalibrated, factor 0";
@@ -502,7 +504,7 @@ TEST_F(CalcLoad, MethaneOnTwoChannelsInOnlySomeChromatogramsIsRefused) {
     spec.adjust = [](int i, testsupport::MethodSpec& m, testsupport::ChromSpec&) {
         if (i == 1) m.components[7].name = "ch4";
     };
-    EXPECT_FALSE(load(spec, CalcMode::Measurement));
+    EXPECT_FALSE(load(spec, ControlKind::Measurement));
     EXPECT_EQ(program.LastErrorText, "Неоднородный компонентный состав в хроматограммах");
 }
 

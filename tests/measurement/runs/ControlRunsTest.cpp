@@ -87,9 +87,9 @@ protected:
     // calculate command remembers them.
     void select(SelectionList which, const std::vector<std::string>& paths) {
         const int mixture = which == SelectionList::Grad2 ? 1 : which == SelectionList::Grad3 ? 2 : 0;
-        const ChromListKind kind = which == SelectionList::Calc       ? ChromListKind::Calc
-                                   : which == SelectionList::Accuracy ? ChromListKind::Accuracy
-                                                                      : ChromListKind::Grad;
+        const CalculationKind kind = which == SelectionList::Calc       ? ControlKind::Measurement
+                                     : which == SelectionList::Accuracy ? ControlKind::Accuracy
+                                                                        : ControlKind::Calibration;
         switch (which) {
             case SelectionList::Calc: state().SetCalcFolder(dir.path()); break;
             case SelectionList::Accuracy: state().SetAccuracyFolder(dir.path()); break;
@@ -130,7 +130,7 @@ protected:
         return set;
     }
 
-    const ResultListModel& model(ResultListKind kind) {
+    const ResultListModel& model(CalculationKind kind) {
         return dynamic_cast<const ResultListModel&>(results.list(kind));
     }
     const ReportStream& calcStream() const { return program.ReportStreams->CalcReportStream; }
@@ -203,7 +203,7 @@ TEST_F(ControlRuns, AMeasurementOfThreeParallelsWithinTheNormsIsPositive) {
     }
 
     ASSERT_EQ(block.RowCount, 7);
-    const ResultListModel& list = model(ResultListKind::Comp);
+    const ResultListModel& list = model(ControlKind::Measurement);
     ASSERT_EQ(list.lineCount(), 7u);
     // Neon: mean 20, uncertainty 20 %, divergence 0 against the norm 5 %.
     EXPECT_EQ(list.line(0), " Неон; " + num(20) + "; ±" + num(20, 2) + "; " + num(0) + "; " + num(5));
@@ -251,12 +251,12 @@ TEST_F(ControlRuns, MeasurementOutcomes) {
         EXPECT_EQ(RunMeasurementControl(program, tools), c.result);
         const auto block = blockOf<INFORM_REPORT_CALC>(calcStream());
         EXPECT_EQ(block.ChromCount, c.count);
-        const ResultListModel& list = model(ResultListKind::Comp);
+        const ResultListModel& list = model(ControlKind::Measurement);
         ASSERT_EQ(list.lineCount(), 7u);
         for (std::size_t i = 0; i < 7; ++i) {
             EXPECT_EQ(results.CalcConcFlags[i], i == c.flaggedRow && c.concFlag) << i;
             EXPECT_EQ(results.CalcDivFlags[i], i == c.flaggedRow && c.divFlag) << i;
-            EXPECT_EQ(results.ColumnFailed(ResultListKind::Comp, i, 1), i == c.flaggedRow && c.concFlag);
+            EXPECT_EQ(results.ColumnFailed(ControlKind::Measurement, i, 1), i == c.flaggedRow && c.concFlag);
         }
         if (c.count < 3 || c.concFlag) {
             // Not computed: listed and kept without the sign.
@@ -281,7 +281,7 @@ TEST_F(ControlRuns, AFailedLoadEmptiesTheListAndKeepsTheLastReport) {
     EXPECT_EQ(program.LastErrorText, "Размерность концентраций компонентов в хроматограмме chrom02.chr не обьем. ppm");
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].caption, "Ошибка");
-    EXPECT_EQ(model(ResultListKind::Comp).lineCount(), 0u);
+    EXPECT_EQ(model(ControlKind::Measurement).lineCount(), 0u);
     EXPECT_EQ(calcStream().bytes(), kept);
     EXPECT_EQ(program.CalcContext, nullptr);
 }
@@ -313,10 +313,10 @@ TEST_F(ControlRuns, ASelectionOfAnotherSizeThanTheMeasurementTakesIsRefused) {
 
 TEST_F(ControlRuns, ManualSourcesFollowTheRememberedPositionsOfEachList) {
     const testsupport::CalcSet set = selectCalibration(CalcSetSpec::calibration());
-    const CalcSources sources = ManualCalcSources(state(), *folders, CalcMode::Calibration);
+    const CalcSources sources = ManualCalcSources(state(), *folders, ControlKind::Calibration);
     EXPECT_EQ(sources.paths, set.sources.paths);
     EXPECT_EQ(sources.mixtureCounts, (std::array<std::int32_t, 3>{4, 4, 4}));
-    EXPECT_TRUE(ManualCalcSources(state(), *folders, CalcMode::Accuracy).paths.empty());
+    EXPECT_TRUE(ManualCalcSources(state(), *folders, ControlKind::Accuracy).paths.empty());
 }
 
 TEST_F(ControlRuns, ACalibrationWithinTheNormsIsPositive) {
@@ -337,7 +337,7 @@ TEST_F(ControlRuns, ACalibrationWithinTheNormsIsPositive) {
             EXPECT_EQ(block.MixDates[k][i], CalcSetBuilder(CalcSetSpec::calibration()).chromSpec(chrom).analysisDate);
         }
     }
-    const ResultListModel& list = model(ResultListKind::Grad);
+    const ResultListModel& list = model(ControlKind::Calibration);
     ASSERT_EQ(list.lineCount(), 7u);
     for (std::size_t i = 0; i < 7; ++i)
         EXPECT_EQ(list.line(i), GradResultLine(rowOf<INFORM_GRAD_ROW>(gradStream(), i)));
@@ -362,9 +362,9 @@ TEST_F(ControlRuns, ACalibrationOutsideTheNormsIsNegativeWithItsFlags) {
             EXPECT_EQ(results.GradSkoFlags[i][k], i == kH2 && k == 1) << i << "," << k;
         }
     }
-    EXPECT_TRUE(results.ColumnFailed(ResultListKind::Grad, kH2, 3));
-    EXPECT_TRUE(results.ColumnFailed(ResultListKind::Grad, kH2, 5));
-    EXPECT_FALSE(results.ColumnFailed(ResultListKind::Grad, kH2, 4));
+    EXPECT_TRUE(results.ColumnFailed(ControlKind::Calibration, kH2, 3));
+    EXPECT_TRUE(results.ColumnFailed(ControlKind::Calibration, kH2, 5));
+    EXPECT_FALSE(results.ColumnFailed(ControlKind::Calibration, kH2, 4));
 }
 
 TEST_F(ControlRuns, ACalibrationThatDoesNotLoadReturnsZero) {
@@ -395,7 +395,7 @@ TEST_F(ControlRuns, AnAccuracyControlWithinTheNorms) {
         EXPECT_EQ(block.ChromDates[i],
                   CalcSetBuilder(CalcSetSpec::accuracyWithinNorms()).chromSpec(static_cast<int>(i)).analysisDate);
     }
-    const ResultListModel& list = model(ResultListKind::Accuracy);
+    const ResultListModel& list = model(ControlKind::Accuracy);
     ASSERT_EQ(list.lineCount(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(list.line(i), AccuracyResultLine(rowOf<INFORM_ACCURACY_ROW>(accuracyStream(), i)));
@@ -415,7 +415,7 @@ TEST_F(ControlRuns, AnAccuracyControlWhereEveryComponentFailsStillRunsThrough) {
     EXPECT_TRUE(block.ResultFailed);
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(results.AccConcFlags[i], 1) << i;
-        EXPECT_TRUE(results.ColumnFailed(ResultListKind::Accuracy, i, 1));
+        EXPECT_TRUE(results.ColumnFailed(ControlKind::Accuracy, i, 1));
     }
 }
 
@@ -426,7 +426,7 @@ TEST_F(ControlRuns, AnAccuracyControlThatDoesNotLoadIsFalse) {
     results.LMDListBox_Accuracy().append("old");
     EXPECT_FALSE(RunAccuracyControl(program, tools));
     EXPECT_EQ(program.LastErrorText, "Не выбраны хроматограммы для расчета") << "a missing file is not listed";
-    EXPECT_EQ(model(ResultListKind::Accuracy).lineCount(), 0u);
+    EXPECT_EQ(model(ControlKind::Accuracy).lineCount(), 0u);
 }
 
 // ---- automatic mode -------------------------------------------------------------------
@@ -505,7 +505,7 @@ TEST_F(AutomaticControlRun, ThreePositiveParallelsGetTheReportAndANegativeFlagOf
 
     EXPECT_EQ(RunMeasurementControl(program, tools), 2);
     EXPECT_EQ(program.LastErrorText, "");
-    EXPECT_EQ(model(ResultListKind::Comp).lines(), std::vector<std::string>{"untouched"})
+    EXPECT_EQ(model(ControlKind::Measurement).lines(), std::vector<std::string>{"untouched"})
         << "no list in automatic mode";
     const auto block = blockOf<INFORM_REPORT_CALC>(calcStream());
     for (std::size_t i = 0; i < 3; ++i) {

@@ -47,12 +47,12 @@ int redPixels(const QImage& image, int x0, int x1, int y0, int y1) {
 TEST(ResultListBox, NamesHeadersAndStartRows) {
     ResultLists lists;
     const struct {
-        ResultListKind kind;
+        CalculationKind kind;
         const char* name;
         int rows;
-    } cases[] = {{ResultListKind::Comp, "LMDListBox_Comp", 1},
-                 {ResultListKind::Grad, "LMDListBox_Grad", 0},
-                 {ResultListKind::Accuracy, "LMDListBox_Accuracy", 0}};
+    } cases[] = {{ControlKind::Measurement, "LMDListBox_Comp", 1},
+                 {ControlKind::Calibration, "LMDListBox_Grad", 0},
+                 {ControlKind::Accuracy, "LMDListBox_Accuracy", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ResultListBox box(c.kind, lists);
@@ -72,7 +72,7 @@ TEST(ResultListBox, NamesHeadersAndStartRows) {
             EXPECT_EQ(box.model()->headerData(i, Qt::Horizontal).toString(), caption);
         }
     }
-    ResultListBox comp(ResultListKind::Comp, lists);
+    ResultListBox comp(ControlKind::Measurement, lists);
     EXPECT_EQ(comp.model()->headerData(2, Qt::Horizontal).toString(), "Отн. расширенная\nнеопределенность, %");
     EXPECT_EQ(comp.line(0), "");
     EXPECT_EQ(cell(comp, 0, 0), "");
@@ -80,9 +80,9 @@ TEST(ResultListBox, NamesHeadersAndStartRows) {
 
 TEST(ResultListBox, ShowsTheLinesOfARunWithFailedValuesInRedItalics) {
     ResultLists lists;
-    ResultListBox box(ResultListKind::Grad, lists);
-    lists.attachList(ResultListKind::Grad, &box);
-    lists.StartList(ResultListKind::Grad);
+    ResultListBox box(ControlKind::Calibration, lists);
+    lists.attachList(ControlKind::Calibration, &box);
+    lists.StartList(ControlKind::Calibration);
     lists.AddGradRow(0, gradRow());
     INFORM_GRAD_ROW second = gradRow();
     second.CompName = "Водород";
@@ -123,14 +123,14 @@ TEST(ResultListBox, ShowsTheLinesOfARunWithFailedValuesInRedItalics) {
     }
 
     // The settings dialog clears the list; the flags stay until the next run.
-    lists.list(ResultListKind::Grad).clear();
+    lists.list(ControlKind::Calibration).clear();
     EXPECT_EQ(box.model()->rowCount(), 0);
-    EXPECT_TRUE(lists.ColumnFailed(ResultListKind::Grad, 0, 2));
+    EXPECT_TRUE(lists.ColumnFailed(ControlKind::Calibration, 0, 2));
 }
 
 TEST(ResultListBox, SectionsKeepTheirWidthsAndMinimaAndColumnsFollowThem) {
     ResultLists lists;
-    ResultListBox box(ResultListKind::Comp, lists);
+    ResultListBox box(ControlKind::Measurement, lists);
     box.append(" Водород; 12,5; ±0,05; 3,1; 10");
     box.resize(900, 100);
     box.SetSectionWidths(7);

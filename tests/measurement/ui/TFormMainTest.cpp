@@ -759,7 +759,7 @@ TEST_F(MainWindow, F9RunsTheMeasurementControlAndRefreshKeepsItsResults) {
     for (const std::string& path : set.sources.paths)
         names += (names.empty() ? " " : ", ") + path.substr(path.rfind('/') + 1);
     EXPECT_EQ(journalEvents().back(), "10 Выполнено измерение, файлы:" + names);
-    const ResultList& results = w->resultLists().list(ResultListKind::Comp);
+    const ResultList& results = w->resultLists().list(ControlKind::Measurement);
     EXPECT_GT(results.lineCount(), 0u);
     EXPECT_TRUE(w->core().Results.CalcDone);
     for (const char* name : {"BPrint", "BPreView", "BSaveAs"})

@@ -47,7 +47,7 @@ protected:
         ctx.StateImage->SetMethodFile2(dir.file("two.met"));
     }
 
-    std::unique_ptr<TForm_Property> open(MainWindowPage page = MainWindowPage::Calc) {
+    std::unique_ptr<TForm_Property> open(ControlKind page = ControlKind::Measurement) {
         return std::make_unique<TForm_Property>(ctx, page, messages, files, link);
     }
     static void selectNode(QWidget& form, int node) {
@@ -124,12 +124,12 @@ TEST_F(SettingsDialog, FillsFromTheState) {
 
 TEST_F(SettingsDialog, OpensOnThePageOfTheMainWindow) {
     const struct {
-        MainWindowPage main;
+        ControlKind main;
         int page;
-    } cases[] = {{MainWindowPage::Calc, 1},
-                 {MainWindowPage::Grad, 2},
-                 {MainWindowPage::Accuracy, 3},
-                 {MainWindowPage::LibData, 0}};
+    } cases[] = {{ControlKind::Measurement, 1},
+                 {ControlKind::Calibration, 2},
+                 {ControlKind::Accuracy, 3},
+                 {ControlKind::ReferenceData, 0}};
     for (const auto& c : cases) {
         auto form = open(c.main);
         auto* tabs = child<QTabWidget>(*form, "PageControl_Property");
@@ -143,7 +143,7 @@ TEST_F(SettingsDialog, OpensOnThePageOfTheMainWindow) {
 }
 
 TEST_F(SettingsDialog, OkStoresAChangedControlAndWritesTheFile) {
-    auto form = open(MainWindowPage::Accuracy);
+    auto form = open(ControlKind::Accuracy);
     child<QCheckBox>(*form, "CheckBox_BeginDataAccuracy")->setChecked(false);
     child<QSpinBox>(*form, "UpDown_Calc")->setValue(6);
     child<QPlainTextEdit>(*form, "Memo_Grad")->setPlainText("новый комментарий");
@@ -156,7 +156,7 @@ TEST_F(SettingsDialog, OkStoresAChangedControlAndWritesTheFile) {
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(calls, (std::vector<std::string>{"update", "refresh"}));
     // Opening again shows the stored value.
-    auto again = open(MainWindowPage::Accuracy);
+    auto again = open(ControlKind::Accuracy);
     EXPECT_FALSE(child<QCheckBox>(*again, "CheckBox_BeginDataAccuracy")->isChecked());
 }
 
@@ -164,7 +164,7 @@ TEST_F(SettingsDialog, CancelStoresNothing) {
     ASSERT_TRUE(WriteStateFile(ctx));
     const auto before = image();
     const auto fileBefore = stateFile();
-    auto form = open(MainWindowPage::Calc);
+    auto form = open(ControlKind::Measurement);
     child<QCheckBox>(*form, "CheckBox_BeginDataCalc")->setChecked(false);
     child<QPlainTextEdit>(*form, "Memo_Calc")->setPlainText("не сохранять");
     child<QPushButton>(*form, "Button_Cancel")->click();
@@ -182,20 +182,20 @@ TEST_F(SettingsDialog, CancelStoresNothing) {
 TEST_F(SettingsDialog, RefusedInputKeepsTheDialogOpenAndStoresNothing) {
     const struct {
         const char* what;
-        MainWindowPage page;
+        ControlKind page;
         void (*enter)(QWidget&);
         const char* message;
     } cases[] = {
-        {"too many days", MainWindowPage::LibData,
+        {"too many days", ControlKind::ReferenceData,
          [](QWidget& f) { child<QLineEdit>(f, "Edit_JournalKeep")->setText("1001"); },
          "Превышение максимально допустимого количества дней"},
-        {"title without file", MainWindowPage::LibData,
+        {"title without file", ControlKind::ReferenceData,
          [](QWidget& f) { child<QCheckBox>(f, "CheckBox_BegProt")->setChecked(true); },
          "Не задан файл для заголовка протокола"},
-        {"end without file", MainWindowPage::LibData,
+        {"end without file", ControlKind::ReferenceData,
          [](QWidget& f) { child<QCheckBox>(f, "CheckBox_EndProt")->setChecked(true); },
          "Не задан файл для окончания протокола"},
-        {"method missing", MainWindowPage::Grad, [](QWidget& f) { child<QLineEdit>(f, "Edit_Met2")->clear(); },
+        {"method missing", ControlKind::Calibration, [](QWidget& f) { child<QLineEdit>(f, "Edit_Met2")->clear(); },
          "Не задано имя метода"},
     };
     ASSERT_TRUE(WriteStateFile(ctx));
@@ -224,7 +224,7 @@ TEST_F(SettingsDialog, RefusedInputKeepsTheDialogOpenAndStoresNothing) {
 }
 
 TEST_F(SettingsDialog, DaysAboveTheLimitBecomeTheLimitAndTheLimitIsAccepted) {
-    auto form = open(MainWindowPage::LibData);
+    auto form = open(ControlKind::ReferenceData);
     auto* days = child<QLineEdit>(*form, "Edit_JournalKeep");
     days->setText("1001");
     // Leaving the general page is refused as OK is.
@@ -245,7 +245,7 @@ TEST_F(SettingsDialog, DaysAboveTheLimitBecomeTheLimitAndTheLimitIsAccepted) {
 }
 
 TEST_F(SettingsDialog, LeavingTheCalibrationPageNeedsBothMethods) {
-    auto form = open(MainWindowPage::Grad);
+    auto form = open(ControlKind::Calibration);
     child<QLineEdit>(*form, "Edit_Met1")->clear();
     selectNode(*form, 3);
     EXPECT_EQ(form->CurrentPage(), SettingsPage::Grad);
@@ -254,7 +254,7 @@ TEST_F(SettingsDialog, LeavingTheCalibrationPageNeedsBothMethods) {
 }
 
 TEST_F(SettingsDialog, JournalFieldTakesDigitsOnly) {
-    auto form = open(MainWindowPage::LibData);
+    auto form = open(ControlKind::ReferenceData);
     form->show();
     auto* days = child<QLineEdit>(*form, "Edit_JournalKeep");
     days->setFocus();
@@ -292,7 +292,7 @@ TEST_F(SettingsDialog, ChosenFilesReachTheStateOnOk) {
     const std::string method = dir.file("new.met");
     ASSERT_TRUE(platform::writeWholeFile(title, "r", 1));
     ASSERT_TRUE(platform::writeWholeFile(method, "m", 1));
-    auto form = open(MainWindowPage::LibData);
+    auto form = open(ControlKind::ReferenceData);
     child<QCheckBox>(*form, "CheckBox_BegProt")->setChecked(true);
     // A refused name keeps the dialog open; the next answer is taken.
     files.answers = {dir.file("a.b"), dir.file("Print/head")};
@@ -341,14 +341,14 @@ TEST_F(SettingsDialog, WriteFailureIsReportedAndTheDialogCloses) {
 }
 
 TEST_F(SettingsDialog, CommentLinesAreWrittenWithCrLfAndShownAsLines) {
-    auto form = open(MainWindowPage::Grad);
+    auto form = open(ControlKind::Calibration);
     child<QPlainTextEdit>(*form, "Memo_Grad")->setPlainText("строка 1\nстрока 2");
     child<QPushButton>(*form, "Button_OK")->click();
     const std::vector<std::uint8_t> file = stateFile();
     // CommentGrad at 2387, Windows-1251: "строка 1" CR LF "строка 2".
     const std::string stored(file.begin() + 2387, file.begin() + 2387 + 18);
     EXPECT_EQ(stored, "\xF1\xF2\xF0\xEE\xEA\xE0 1\r\n\xF1\xF2\xF0\xEE\xEA\xE0 2");
-    auto again = open(MainWindowPage::Grad);
+    auto again = open(ControlKind::Calibration);
     EXPECT_EQ(child<QPlainTextEdit>(*again, "Memo_Grad")->toPlainText(), QString::fromUtf8("строка 1\nстрока 2"));
 }
 

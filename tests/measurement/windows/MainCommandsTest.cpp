@@ -145,14 +145,14 @@ protected:
 
     // Writes a calculation set into a folder of its own, lists it in the page's lists and
     // selects its chromatograms (calibration: the four of each mixture in its list).
-    testsupport::CalcSet prepare(MainWindowPage page, const CalcSetSpec& spec, const std::string& name) {
+    testsupport::CalcSet prepare(ControlKind page, const CalcSetSpec& spec, const std::string& name) {
         const std::string folder = dir.file(name) + "/";
         platform::createFolder(folder);
         testsupport::CalcSet set = CalcSetBuilder(spec).write(folder);
         ctx.Reference = set.reference;
         std::map<SelectionList, std::vector<std::size_t>> rows;
         // The builder's file names sort in load order.
-        if (page == MainWindowPage::Grad) {
+        if (page == ControlKind::Calibration) {
             for (int m = 0; m < 3; ++m) {
                 const auto which = static_cast<SelectionList>(1 + m);
                 setFolder(which, folder);
@@ -160,7 +160,8 @@ protected:
                     rows[which].push_back(static_cast<std::size_t>(4 * m) + i);
             }
         } else {
-            const SelectionList which = page == MainWindowPage::Calc ? SelectionList::Calc : SelectionList::Accuracy;
+            const SelectionList which =
+                page == ControlKind::Measurement ? SelectionList::Calc : SelectionList::Accuracy;
             setFolder(which, folder);
             for (std::size_t i = 0; i < set.sources.paths.size(); ++i)
                 rows[which].push_back(i);
@@ -171,14 +172,14 @@ protected:
     }
 
     // The result text of the page's report as its stream holds it.
-    std::string verdictOf(MainWindowPage page) const {
+    std::string verdictOf(ControlKind page) const {
         const TabReportStreams& s = *ctx.ReportStreams;
         switch (page) {
-            case MainWindowPage::Calc: {
+            case ControlKind::Measurement: {
                 INFORM_REPORT_CALC b;
                 return s.CalcReportStream.readBlock(b) ? b.ResultText : "(none)";
             }
-            case MainWindowPage::Grad: {
+            case ControlKind::Calibration: {
                 INFORM_REPORT_GRAD b;
                 return s.GradReportStream.readBlock(b) ? b.ResultText : "(none)";
             }
@@ -229,25 +230,25 @@ TEST_F(MainCommandsTest, CalculatePostsThePagesNamesAndRemembersItsSelections) {
     using Rows = std::map<SelectionList, std::vector<std::size_t>>;
     const struct Case {
         const char* what;
-        MainWindowPage page;
+        ControlKind page;
         Rows rows;
         std::string text;
         Rows stored;  // the page's lists afterwards
     } cases[] = {
         {"rows 0, 2 and 5",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          {{SelectionList::Calc, {0, 2, 5}}},
          "Выполнено измерение, файлы: c01.chr, c03.chr, c06.chr",
          {{SelectionList::Calc, {0, 2, 5}}}},
-        {"nothing selected", MainWindowPage::Calc, {}, "Выполнено измерение, файлы:", {{SelectionList::Calc, {}}}},
+        {"nothing selected", ControlKind::Measurement, {}, "Выполнено измерение, файлы:", {{SelectionList::Calc, {}}}},
         {"twelve selected: the first ten",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          {{SelectionList::Calc, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}},
          "Выполнено измерение, файлы: c01.chr, c02.chr, c03.chr, c04.chr, c05.chr, c06.chr, c07.chr, c08.chr, "
          "c09.chr, c10.chr",
          {{SelectionList::Calc, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}}},
         {"four of each mixture",
-         MainWindowPage::Grad,
+         ControlKind::Calibration,
          {{SelectionList::Grad1, {0, 1, 2, 3}},
           {SelectionList::Grad2, {1, 2, 3, 4}},
           {SelectionList::Grad3, {0, 2, 3, 4}}},
@@ -257,12 +258,12 @@ TEST_F(MainCommandsTest, CalculatePostsThePagesNamesAndRemembersItsSelections) {
           {SelectionList::Grad2, {1, 2, 3, 4}},
           {SelectionList::Grad3, {0, 2, 3, 4}}}},
         {"nothing in mixture 1, one in mixture 2",
-         MainWindowPage::Grad,
+         ControlKind::Calibration,
          {{SelectionList::Grad2, {2}}},
          "Выполнена градуировка, файлы:, b03.chr",
          {{SelectionList::Grad1, {}}, {SelectionList::Grad2, {2}}, {SelectionList::Grad3, {}}}},
         {"accuracy: the first name follows the heading directly",
-         MainWindowPage::Accuracy,
+         ControlKind::Accuracy,
          {{SelectionList::Accuracy, {1, 2, 3}}},
          "Выполнен контроль точности измерений e02.chr, e03.chr, e04.chr",
          {{SelectionList::Accuracy, {1, 2, 3}}}},
@@ -305,7 +306,7 @@ TEST_F(MainCommandsTest, CalculateTakesOnlyTheLinesOfTheLastScan) {
 
     const std::size_t before = events().size();
     box.shown.clear();
-    view.page = MainWindowPage::LibData;
+    view.page = ControlKind::ReferenceData;
     commands.BCalcClick();
     EXPECT_EQ(events().size(), before);
     EXPECT_TRUE(box.shown.empty());
@@ -329,7 +330,7 @@ TEST_F(MainCommandsTest, FlagsAndReportCommandsAfterEachRunResult) {
 
     const struct Case {
         const char* what;
-        MainWindowPage page;
+        ControlKind page;
         CalcSetSpec spec;
         std::function<void(const testsupport::CalcSet&)> afterScan;
         ResultFlags flags;
@@ -337,9 +338,9 @@ TEST_F(MainCommandsTest, FlagsAndReportCommandsAfterEachRunResult) {
         bool grad;
         std::string_view verdict;  // of the page's new report; none when the run did not run through
     } cases[] = {
-        {"measurement 0", MainWindowPage::Calc, brokenMeasurement, {}, {}, false, false, {}},
+        {"measurement 0", ControlKind::Measurement, brokenMeasurement, {}, {}, false, false, {}},
         {"measurement 1",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          negativeMeasurement,
          {},
          {true, false, false},
@@ -347,26 +348,26 @@ TEST_F(MainCommandsTest, FlagsAndReportCommandsAfterEachRunResult) {
          false,
          ev::kMeasurementBad},
         {"measurement 2",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          CalcSetSpec::helium(3),
          {},
          {true, false, false},
          true,
          false,
          ev::kMeasurementGood},
-        {"calibration 0", MainWindowPage::Grad, CalcSetSpec::calibration(), damaged, {}, false, false, {}},
-        {"calibration 1", MainWindowPage::Grad, failingCalibration(), {}, {}, true, false, ev::kCalibrationBad},
+        {"calibration 0", ControlKind::Calibration, CalcSetSpec::calibration(), damaged, {}, false, false, {}},
+        {"calibration 1", ControlKind::Calibration, failingCalibration(), {}, {}, true, false, ev::kCalibrationBad},
         {"calibration 2",
-         MainWindowPage::Grad,
+         ControlKind::Calibration,
          CalcSetSpec::calibration(),
          {},
          {false, true, false},
          true,
          true,
          ev::kCalibrationGood},
-        {"accuracy false", MainWindowPage::Accuracy, brokenAccuracy, {}, {}, false, false, {}},
+        {"accuracy false", ControlKind::Accuracy, brokenAccuracy, {}, {}, false, false, {}},
         {"accuracy true, every component failing",
-         MainWindowPage::Accuracy,
+         ControlKind::Accuracy,
          failingAccuracy,
          {},
          {false, false, true},
@@ -374,7 +375,7 @@ TEST_F(MainCommandsTest, FlagsAndReportCommandsAfterEachRunResult) {
          false,
          ev::kAccuracyBad},
         {"accuracy true",
-         MainWindowPage::Accuracy,
+         ControlKind::Accuracy,
          CalcSetSpec::accuracyWithinNorms(),
          {},
          {false, false, true},
@@ -410,9 +411,9 @@ TEST_F(MainCommandsTest, FlagsAndReportCommandsAfterEachRunResult) {
             if (!box.shown.empty()) {
                 EXPECT_EQ(box.shown[0].text, ctx.LastErrorText);
             }
-            const ResultListKind kind = c.page == MainWindowPage::Calc   ? ResultListKind::Comp
-                                        : c.page == MainWindowPage::Grad ? ResultListKind::Grad
-                                                                         : ResultListKind::Accuracy;
+            const CalculationKind kind = c.page == ControlKind::Measurement   ? ControlKind::Measurement
+                                         : c.page == ControlKind::Calibration ? ControlKind::Calibration
+                                                                              : ControlKind::Accuracy;
             EXPECT_EQ(results.list(kind).lineCount(), ranThrough ? 7u : 0u) << "the window's result list is filled";
             if (ranThrough) {
                 EXPECT_EQ(verdictOf(c.page), c.verdict);
@@ -426,7 +427,7 @@ TEST_F(MainCommandsTest, FlagsAndReportCommandsAfterEachRunResult) {
 TEST_F(MainCommandsTest, NoCommandRunsInsideACalculationOrCalibration) {
     CalcSetSpec broken = CalcSetSpec::helium(3);
     broken.faults.push_back({1, testsupport::CalcFault::NotVolumePpm});
-    prepare(MainWindowPage::Calc, broken, "set");
+    prepare(ControlKind::Measurement, broken, "set");
     int inside = 0;
     box.inside = [&] {
         ++inside;
@@ -492,7 +493,7 @@ TEST_F(MainCommandsTest, CalibrateShowsTheBoxOfItsResult) {
         writeMethods();
         // Calibrate takes what the last calculation remembered.
         const testsupport::CalcSet set =
-            prepare(MainWindowPage::Grad, CalcSetSpec::calibration(), "set" + std::to_string(n++));
+            prepare(ControlKind::Calibration, CalcSetSpec::calibration(), "set" + std::to_string(n++));
         commands.BCalcClick();
         ASSERT_TRUE(core.Results.GradPassed);
         ASSERT_TRUE(view.commands.grad);
@@ -514,7 +515,7 @@ TEST_F(MainCommandsTest, CalibrateShowsTheBoxOfItsResult) {
 
 // The mixtures' first file names come from the remembered selections.
 TEST_F(MainCommandsTest, CalibrationSourcesAreTheRememberedMixtures) {
-    const testsupport::CalcSet set = prepare(MainWindowPage::Grad, CalcSetSpec::calibration(), "set");
+    const testsupport::CalcSet set = prepare(ControlKind::Calibration, CalcSetSpec::calibration(), "set");
     commands.BCalcClick();
     const CalibrationSources sources = ManualCalibrationSources(state(), lists());
     EXPECT_EQ(sources.chromatograms.paths, set.sources.paths);
@@ -530,7 +531,7 @@ TEST_F(MainCommandsTest, CalibrationSourcesAreTheRememberedMixtures) {
 // ---- Refresh -------------------------------------------------------------------------------
 
 TEST_F(MainCommandsTest, RefreshRefillsEveryListWithNothingSelectedAndKeepsTheResults) {
-    prepare(MainWindowPage::Calc, CalcSetSpec::helium(3), "set");
+    prepare(ControlKind::Measurement, CalcSetSpec::helium(3), "set");
     commands.BCalcClick();
     ASSERT_TRUE(core.Results.CalcDone);
     const MainCommandState commandsBefore = view.commands;
@@ -547,7 +548,7 @@ TEST_F(MainCommandsTest, RefreshRefillsEveryListWithNothingSelectedAndKeepsTheRe
     EXPECT_EQ(lists().list(SelectionList::Calc).selectedCount(), 0u);
     for (SelectionList which : kAllLists)
         EXPECT_EQ(state().SelCount(which), 0) << static_cast<int>(which);
-    EXPECT_EQ(results.list(ResultListKind::Comp).lineCount(), 7u);
+    EXPECT_EQ(results.list(ControlKind::Measurement).lineCount(), 7u);
     EXPECT_EQ(view.commands, commandsBefore);
 }
 
@@ -590,7 +591,7 @@ TEST_F(MainCommandsTest, TheSaveDialogOpensOnTheLastReport) {
         EXPECT_TRUE(events().empty());
     }
     // The job never carries a format the printing program does not know.
-    EXPECT_EQ(PrintJobInputOf(ctx, 0).settings.ReportFormat, 0);
+    EXPECT_EQ(PrintJobInputOf(ctx, ControlKind::Measurement).settings.ReportFormat, 0);
 
     // The seven filters as the operator sees them, blanks and all.
     const std::vector<std::pair<std::string, std::string>> filters = {
@@ -701,8 +702,8 @@ TEST_F(MainCommandsTest, SaveRefusesAPathTheStateCannotKeep) {
 
 // Print posts event 5 before the hand-off on the control pages only; Preview never posts.
 TEST_F(MainCommandsTest, PrintIsJournalledExceptForTheReferenceData) {
-    for (MainWindowPage page :
-         {MainWindowPage::Calc, MainWindowPage::Grad, MainWindowPage::Accuracy, MainWindowPage::LibData}) {
+    for (ControlKind page :
+         {ControlKind::Measurement, ControlKind::Calibration, ControlKind::Accuracy, ControlKind::ReferenceData}) {
         SCOPED_TRACE(static_cast<int>(page));
         view.page = page;
         std::size_t before = events().size();
@@ -711,7 +712,7 @@ TEST_F(MainCommandsTest, PrintIsJournalledExceptForTheReferenceData) {
         ASSERT_TRUE(printed);
         EXPECT_EQ(printed->result, PrintJobResult::ProgramMissing);
         const std::vector<std::string> now = events();
-        if (page == MainWindowPage::LibData) {
+        if (page == ControlKind::ReferenceData) {
             EXPECT_EQ(now.size(), before);
         } else {
             ASSERT_EQ(now.size(), before + 1);
@@ -870,12 +871,11 @@ TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
     printers.description.dm[exchange::INFORM_PRINTER_DATA::dmCopies] = 2;
 
     // Each control page computes its report.
-    prepare(MainWindowPage::Calc, CalcSetSpec::helium(3), "calc");
+    prepare(ControlKind::Measurement, CalcSetSpec::helium(3), "calc");
     commands.BCalcClick();
-    prepare(MainWindowPage::Grad, CalcSetSpec::calibration(), "grad");
+    prepare(ControlKind::Calibration, CalcSetSpec::calibration(), "grad");
     commands.BCalcClick();
-    const testsupport::CalcSet accuracySet =
-        prepare(MainWindowPage::Accuracy, CalcSetSpec::accuracyWithinNorms(), "acc");
+    const testsupport::CalcSet accuracySet = prepare(ControlKind::Accuracy, CalcSetSpec::accuracyWithinNorms(), "acc");
     commands.BCalcClick();
     ASSERT_TRUE(core.Results.CalcDone && core.Results.GradPassed && core.Results.AccuracyDone);
     ctx.Reference.SynonymList.at(0) = "Неон-20";
@@ -889,8 +889,8 @@ TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
         ASSERT_EQ(s->validate(), "");
 
     const std::vector<std::uint8_t> printerRecord = bytesOf(BuildPrinterData(printers.description, true).toRecord());
-    for (const MainWindowPage page :
-         {MainWindowPage::Calc, MainWindowPage::Grad, MainWindowPage::Accuracy, MainWindowPage::LibData}) {
+    for (const ControlKind page :
+         {ControlKind::Measurement, ControlKind::Calibration, ControlKind::Accuracy, ControlKind::ReferenceData}) {
         for (const ReportAction action : {ReportAction::Print, ReportAction::Preview, ReportAction::Export}) {
             const int kind = static_cast<int>(page);
             SCOPED_TRACE("page " + std::to_string(kind) + ", action " + std::to_string(static_cast<int>(action)));
@@ -908,7 +908,7 @@ TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
                     job = commands.BSaveAsClick();
                     EXPECT_EQ(state().ReportFormat(), kind + 1);
                     EXPECT_EQ(state().ReportPath(), reports + "отчет " + std::to_string(kind) + "." +
-                                                        std::string(texts::kReportExtensions[kind + 1]));
+                                                        std::string(exchange::kExportFormats[kind + 1].extension));
                     break;
             }
             ASSERT_TRUE(job);
@@ -933,7 +933,7 @@ TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
             EXPECT_EQ(header.EndRTFFileName, dir.file("end.rtf"));
 
             const std::vector<std::uint8_t> report(taken.begin() + exchange::INFORM_PRINT_PROTOCOL::kSize, taken.end());
-            if (page == MainWindowPage::LibData)
+            if (page == ControlKind::ReferenceData)
                 EXPECT_EQ(report, referenceReport);
             else
                 EXPECT_EQ(report, streams[static_cast<std::size_t>(kind)]->bytes());

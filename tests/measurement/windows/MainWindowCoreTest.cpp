@@ -32,7 +32,7 @@ measurement::ReferenceData referenceDataIn(const std::string& folder) {
 
 class FakeView : public MainWindowView {
 public:
-    MainWindowPage page = MainWindowPage::Calc;
+    ControlKind page = ControlKind::Measurement;
     int gradPage = 0;
     std::map<MainCommand, bool> commands;
     std::string status = "(untouched)";
@@ -41,7 +41,7 @@ public:
     std::array<int, 3> heights{168, 170, 172};
     int placementsSaved = 0;
 
-    MainWindowPage activePage() const override { return page; }
+    ControlKind activePage() const override { return page; }
     int activeGradPage() const override { return gradPage; }
     void setCommandEnabled(MainCommand c, bool enabled) override { commands[c] = enabled; }
     void setStatusText(const std::string& text) override { status = text; }
@@ -171,8 +171,8 @@ TEST_F(MainWindowCoreTest, PageChangeGivesTheAvailabilityTable) {
         {0, 4, 4, 3, 0}, {0, 4, 4, 4, 0}, {0, 0, 0, 0, 3}, {3, 4, 4, 4, 2},
     };
     int checked = 0;
-    for (MainWindowPage page :
-         {MainWindowPage::Calc, MainWindowPage::Grad, MainWindowPage::Accuracy, MainWindowPage::LibData}) {
+    for (ControlKind page :
+         {ControlKind::Measurement, ControlKind::Calibration, ControlKind::Accuracy, ControlKind::ReferenceData}) {
         for (const SelectionCounts& sel : selections) {
             for (std::size_t l = 0; l < 5; ++l)
                 fill(static_cast<SelectionList>(l), 6, sel[l]);
@@ -211,7 +211,7 @@ TEST_F(MainWindowCoreTest, PageChangeSetsCaptionAndStatus) {
     ctx.InstrumentIndex = 2;
 
     core.Creating = true;
-    view.page = MainWindowPage::Calc;
+    view.page = ControlKind::Measurement;
     core.PageControl_MainChange();
     EXPECT_TRUE(messages.shown.empty()) << "no folder error while the window is created";
     EXPECT_EQ(view.caption, "Vuvuzev a vudar V1.2, прибор № 3 - Контроль измерений");
@@ -225,7 +225,7 @@ TEST_F(MainWindowCoreTest, PageChangeSetsCaptionAndStatus) {
     EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(view.status, " Папка: /no/such/folder");
 
-    view.page = MainWindowPage::LibData;
+    view.page = ControlKind::ReferenceData;
     core.PageControl_MainChange();
     EXPECT_EQ(view.status, "");
     EXPECT_EQ(view.caption, "Vuvuzev a vudar V1.2, прибор № 3 - Исходные данные");
@@ -233,7 +233,7 @@ TEST_F(MainWindowCoreTest, PageChangeSetsCaptionAndStatus) {
     EXPECT_EQ(view.caption, "Vuvuzev a vudar V1.2, прибор № 3 - Исходные данные - Градуировочная смесь 3");
 
     // The mixture page change names its folder and leaves the caption and report commands.
-    view.page = MainWindowPage::Grad;
+    view.page = ControlKind::Calibration;
     core.Results.GradPassed = true;
     core.PageControl_MainChange();
     EXPECT_TRUE(core.commands().report);
@@ -251,13 +251,13 @@ TEST_F(MainWindowCoreTest, PageChangeSetsCaptionAndStatus) {
 }
 
 TEST_F(MainWindowCoreTest, ReportCommandsFollowThePageAndThePrinters) {
-    view.page = MainWindowPage::Calc;
+    view.page = ControlKind::Measurement;
     core.PageControl_MainChange();
     EXPECT_FALSE(core.commands().report);
-    view.page = MainWindowPage::LibData;
+    view.page = ControlKind::ReferenceData;
     core.PageControl_MainChange();
     EXPECT_TRUE(core.commands().report) << "switching to the reference data enables Preview, Print and Save";
-    view.page = MainWindowPage::Calc;
+    view.page = ControlKind::Measurement;
     core.PageControl_MainChange();
     EXPECT_FALSE(core.commands().report) << "and switching back disables them";
 
@@ -269,7 +269,7 @@ TEST_F(MainWindowCoreTest, ReportCommandsFollowThePageAndThePrinters) {
 
 TEST_F(MainWindowCoreTest, SelectionRulesNeverEnableCalibrate) {
     core.Results.GradPassed = true;
-    view.page = MainWindowPage::Grad;
+    view.page = ControlKind::Calibration;
     fill(SelectionList::Grad1, 5, 4);
     fill(SelectionList::Grad2, 5, 4);
     fill(SelectionList::Grad3, 5, 3);
@@ -288,7 +288,7 @@ TEST_F(MainWindowCoreTest, SelectionRulesNeverEnableCalibrate) {
 
     // NumChrom 2: one row enables Calculate, a second disables it again.
     state().SetNumChrom(2);
-    view.page = MainWindowPage::Calc;
+    view.page = ControlKind::Measurement;
     fill(SelectionList::Calc, 5, 1);
     core.ListView_ChromCalcSelectItem();
     EXPECT_TRUE(core.commands().calc);
@@ -352,7 +352,7 @@ TEST_F(MainWindowCoreTest, LeavingTheReferenceDataWithEachFailingCheck) {
         messages.shown.clear();
         const std::size_t before = journal().size();
 
-        const bool allowed = core.PageControl_MainChanging(MainWindowPage::LibData);
+        const bool allowed = core.PageControl_MainChanging(ControlKind::ReferenceData);
         const std::string start = c.messageStart;
         EXPECT_EQ(allowed, start.empty());
         if (start.empty()) {
@@ -370,15 +370,15 @@ TEST_F(MainWindowCoreTest, LeavingTheReferenceDataWithEachFailingCheck) {
 
     // Leaving a control page checks nothing, even with bad grids.
     view.grids.synonyms[0].clear();
-    EXPECT_TRUE(core.PageControl_MainChanging(MainWindowPage::Calc));
+    EXPECT_TRUE(core.PageControl_MainChanging(ControlKind::Measurement));
 
     // The events repeat on every exit while the difference lasts.
     ctx.Reference = referenceDataIn(ctx.ExeFolder);
     view.grids = loaded;
     view.grids.synonyms[2] = "O2";
     const std::size_t before = journal().size();
-    EXPECT_TRUE(core.PageControl_MainChanging(MainWindowPage::LibData));
-    EXPECT_TRUE(core.PageControl_MainChanging(MainWindowPage::LibData));
+    EXPECT_TRUE(core.PageControl_MainChanging(ControlKind::ReferenceData));
+    EXPECT_TRUE(core.PageControl_MainChanging(ControlKind::ReferenceData));
     EXPECT_EQ(journal().size(), before + 2);
     EXPECT_EQ(ctx.Reference.SynonymList[2], "O2");
 }
@@ -396,7 +396,7 @@ TEST_F(MainWindowCoreTest, FolderCommandForTheCurrentList) {
     core.lists().ScanStoredFolders();
     ASSERT_EQ(core.lists().list(SelectionList::Grad1).selectedCount(), 1u);
 
-    view.page = MainWindowPage::Grad;
+    view.page = ControlKind::Calibration;
     view.gradPage = 1;
     FakeDialog dialog;
     dialog.answers = {chosen};
@@ -425,7 +425,7 @@ TEST_F(MainWindowCoreTest, FolderCommandWithOneFolderForEveryList) {
     state().SetGeneralBook(true);
     state().SetSelCount(SelectionList::Calc, 2);
     state().SetSelCount(SelectionList::Accuracy, 3);
-    view.page = MainWindowPage::Accuracy;
+    view.page = ControlKind::Accuracy;
     ctx.InstrumentIndex = 1;
     FakeDialog dialog;
     dialog.answers = {chosen};
@@ -487,7 +487,7 @@ TEST_F(MainWindowCoreTest, FolderCommandRefusalsKeepTheOldFolder) {
     EXPECT_TRUE(journal().empty());
 
     // Not on the reference-data page: the command is not available there.
-    view.page = MainWindowPage::LibData;
+    view.page = ControlKind::ReferenceData;
     FakeDialog dialog;
     core.BFolderClick(dialog);
     EXPECT_TRUE(dialog.setups.empty());
@@ -502,7 +502,7 @@ TEST_F(MainWindowCoreTest, CollectWindowStateStoresTheFirstTenSelectedOfTheListe
     for (std::size_t i = 1; i < 14; ++i)
         acc.setSelected(i, true);
     core.lists().list(SelectionList::Calc).setSelected(5, true);
-    view.page = MainWindowPage::Accuracy;
+    view.page = ControlKind::Accuracy;
     view.heights = {150, 160, 170};
 
     core.CollectWindowState();
@@ -520,7 +520,7 @@ TEST_F(MainWindowCoreTest, CollectWindowStateStoresTheFirstTenSelectedOfTheListe
 
 TEST_F(MainWindowCoreTest, CloseQueryWritesTheStateAndTheReferenceData) {
     ctx.Reference.SynonymList[0] = "Ne";
-    view.page = MainWindowPage::Grad;
+    view.page = ControlKind::Calibration;
     EXPECT_TRUE(core.FormCloseQuery());
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(view.placementsSaved, 1);
@@ -556,7 +556,7 @@ TEST_F(MainWindowCoreTest, CloseQueryWithAnUnwritableStateFileAsksTheOperator) {
 TEST_F(MainWindowCoreTest, CloseQueryOnTheReferenceDataPageChecksFirst) {
     std::vector<std::uint8_t> before;
     ASSERT_TRUE(platform::readWholeFile(dir.file("statedravik.dat"), before, 1 << 20));
-    view.page = MainWindowPage::LibData;
+    view.page = ControlKind::ReferenceData;
     view.grids.synonyms[0] = "Неон2";
     view.grids.concentrations[1][2] = "5";  // oxygen in mixture 2 but not 3
     EXPECT_FALSE(core.FormCloseQuery());

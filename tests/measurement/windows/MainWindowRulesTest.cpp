@@ -9,14 +9,14 @@ using namespace measurement;
 TEST(MainWindowRules, CaptionOfEachPageAndInstrument) {
     const struct {
         std::int32_t instrument;
-        MainWindowPage page;
+        ControlKind page;
         const char* caption;
     } cases[] = {
-        {0, MainWindowPage::Calc, "Vuvuzev a vudar V1.2, прибор № 1 - Контроль измерений"},
-        {0, MainWindowPage::Grad, "Vuvuzev a vudar V1.2, прибор № 1 - Контроль градуировки"},
-        {2, MainWindowPage::Accuracy, "Vuvuzev a vudar V1.2, прибор № 3 - Контроль точности измерений"},
-        {7, MainWindowPage::LibData, "Vuvuzev a vudar V1.2, прибор № 8 - Исходные данные"},
-        {4, MainWindowPage::Calc, "Vuvuzev a vudar V1.2, прибор № 5 - Контроль измерений"},
+        {0, ControlKind::Measurement, "Vuvuzev a vudar V1.2, прибор № 1 - Контроль измерений"},
+        {0, ControlKind::Calibration, "Vuvuzev a vudar V1.2, прибор № 1 - Контроль градуировки"},
+        {2, ControlKind::Accuracy, "Vuvuzev a vudar V1.2, прибор № 3 - Контроль точности измерений"},
+        {7, ControlKind::ReferenceData, "Vuvuzev a vudar V1.2, прибор № 8 - Исходные данные"},
+        {4, ControlKind::Measurement, "Vuvuzev a vudar V1.2, прибор № 5 - Контроль измерений"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MainWindowCaption(c.instrument, c.page), c.caption);
@@ -43,7 +43,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
     const ResultFlags all{true, true, true};
     const struct {
         const char* what;
-        MainWindowPage page;
+        ControlKind page;
         SelectionCounts selected;
         std::uint8_t numChrom;
         bool printers;
@@ -52,16 +52,23 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
         MainCommandState expected;  // folder, calc, grad, report
     } cases[] = {
         {"three parallels",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          counts(3, 0, 0, 0, 0),
          0,
          true,
          none,
          true,
          {true, true, false, false}},
-        {"two of three", MainWindowPage::Calc, counts(2, 0, 0, 0, 0), 0, true, none, true, {true, false, false, false}},
+        {"two of three",
+         ControlKind::Measurement,
+         counts(2, 0, 0, 0, 0),
+         0,
+         true,
+         none,
+         true,
+         {true, false, false, false}},
         {"NumChrom 1 takes two",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          counts(2, 0, 0, 0, 0),
          1,
          true,
@@ -69,7 +76,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, true, false, false}},
         {"NumChrom 1, three",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          counts(3, 0, 0, 0, 0),
          1,
          true,
@@ -77,7 +84,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, false, false, false}},
         {"NumChrom 2 takes one",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          counts(1, 0, 0, 0, 0),
          2,
          false,
@@ -85,7 +92,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, true, false, false}},
         {"unknown NumChrom counts as three",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          counts(3, 0, 0, 0, 0),
          7,
          true,
@@ -93,7 +100,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, true, false, false}},
         {"other lists do not count",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          counts(0, 4, 4, 4, 3),
          0,
          true,
@@ -101,7 +108,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, false, false, true}},
         {"measured before",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          counts(0, 0, 0, 0, 0),
          0,
          true,
@@ -109,7 +116,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, false, false, true}},
         {"measured, no printer",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          counts(3, 0, 0, 0, 0),
          0,
          false,
@@ -117,7 +124,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, true, false, false}},
         {"another page's flag",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          counts(3, 0, 0, 0, 0),
          0,
          true,
@@ -125,16 +132,16 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, true, false, false}},
         {"folder gone",
-         MainWindowPage::Calc,
+         ControlKind::Measurement,
          counts(3, 0, 0, 0, 0),
          0,
          true,
          calcDone,
          false,
          {true, false, false, true}},
-        {"4 + 4 + 4", MainWindowPage::Grad, counts(0, 4, 4, 4, 0), 0, true, none, true, {true, true, false, false}},
+        {"4 + 4 + 4", ControlKind::Calibration, counts(0, 4, 4, 4, 0), 0, true, none, true, {true, true, false, false}},
         {"4 + 4 + 4 after a passed calibration",
-         MainWindowPage::Grad,
+         ControlKind::Calibration,
          counts(0, 4, 4, 4, 0),
          0,
          true,
@@ -142,16 +149,16 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, true, true, true}},
         {"4 + 4 + 3",
-         MainWindowPage::Grad,
+         ControlKind::Calibration,
          counts(0, 4, 4, 3, 0),
          0,
          true,
          gradPassed,
          true,
          {true, false, false, true}},
-        {"5 + 4 + 4", MainWindowPage::Grad, counts(0, 5, 4, 4, 0), 0, true, all, true, {true, false, false, true}},
+        {"5 + 4 + 4", ControlKind::Calibration, counts(0, 5, 4, 4, 0), 0, true, all, true, {true, false, false, true}},
         {"calibration passed, no printer",
-         MainWindowPage::Grad,
+         ControlKind::Calibration,
          counts(0, 4, 4, 4, 0),
          2,
          false,
@@ -159,7 +166,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, true, true, false}},
         {"measurement flag is not calibration's",
-         MainWindowPage::Grad,
+         ControlKind::Calibration,
          counts(0, 4, 4, 4, 0),
          0,
          true,
@@ -167,7 +174,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, true, false, false}},
         {"three for accuracy",
-         MainWindowPage::Accuracy,
+         ControlKind::Accuracy,
          counts(0, 0, 0, 0, 3),
          2,
          true,
@@ -175,7 +182,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, true, false, false}},
         {"two for accuracy",
-         MainWindowPage::Accuracy,
+         ControlKind::Accuracy,
          counts(3, 0, 0, 0, 2),
          0,
          true,
@@ -183,7 +190,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, false, false, true}},
         {"accuracy done, never calibrate",
-         MainWindowPage::Accuracy,
+         ControlKind::Accuracy,
          counts(0, 0, 0, 0, 3),
          0,
          true,
@@ -191,7 +198,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {true, true, false, true}},
         {"reference data with a printer",
-         MainWindowPage::LibData,
+         ControlKind::ReferenceData,
          counts(3, 4, 4, 4, 3),
          0,
          true,
@@ -199,7 +206,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
          true,
          {false, false, false, true}},
         {"reference data without a printer",
-         MainWindowPage::LibData,
+         ControlKind::ReferenceData,
          counts(3, 4, 4, 4, 3),
          0,
          false,
@@ -254,23 +261,23 @@ TEST(MainWindowRules, WindowShortcuts) {
 }
 
 TEST(MainWindowRules, FolderDialogPromptAndPreselection) {
-    EXPECT_EQ(FolderDialogPrompt(false, MainWindowPage::Calc),
+    EXPECT_EQ(FolderDialogPrompt(false, ControlKind::Measurement),
               "Выберите папку c хроматограммами для выполнения измерений");
-    EXPECT_EQ(FolderDialogPrompt(false, MainWindowPage::Grad),
+    EXPECT_EQ(FolderDialogPrompt(false, ControlKind::Calibration),
               "Выберите папку c хроматограммами для выполнения градуировки");
-    EXPECT_EQ(FolderDialogPrompt(false, MainWindowPage::Accuracy),
+    EXPECT_EQ(FolderDialogPrompt(false, ControlKind::Accuracy),
               "Выберите папку c хроматограммами для контроля точности измерений");
-    EXPECT_EQ(FolderDialogPrompt(true, MainWindowPage::Accuracy), "Выберите папку c хроматограммами для всех расчетов");
+    EXPECT_EQ(FolderDialogPrompt(true, ControlKind::Accuracy), "Выберите папку c хроматограммами для всех расчетов");
     // The "c" is Latin in the prompt as in the journal.
-    EXPECT_NE(FolderDialogPrompt(true, MainWindowPage::Calc).find(" c "), std::string::npos);
+    EXPECT_NE(FolderDialogPrompt(true, ControlKind::Measurement).find(" c "), std::string::npos);
 
     StateImage s;
     s.SetCalcFolder("/data/calc");
     s.SetGradFolder2("/data/mix2");
-    EXPECT_EQ(FolderDialogPreselection(s, MainWindowPage::Calc, 0, "/opt/v/", 0), "/data/calc");
-    EXPECT_EQ(FolderDialogPreselection(s, MainWindowPage::Grad, 1, "/opt/v/", 0), "/data/mix2");
-    EXPECT_EQ(FolderDialogPreselection(s, MainWindowPage::Grad, 0, "/opt/v/", 0), "/opt/v/Chroms/Chrom1");
-    EXPECT_EQ(FolderDialogPreselection(s, MainWindowPage::Accuracy, 0, "/opt/v/", 1), "/opt/v/Chroms/Chrom2");
+    EXPECT_EQ(FolderDialogPreselection(s, ControlKind::Measurement, 0, "/opt/v/", 0), "/data/calc");
+    EXPECT_EQ(FolderDialogPreselection(s, ControlKind::Calibration, 1, "/opt/v/", 0), "/data/mix2");
+    EXPECT_EQ(FolderDialogPreselection(s, ControlKind::Calibration, 0, "/opt/v/", 0), "/opt/v/Chroms/Chrom1");
+    EXPECT_EQ(FolderDialogPreselection(s, ControlKind::Accuracy, 0, "/opt/v/", 1), "/opt/v/Chroms/Chrom2");
 }
 
 TEST(MainWindowRules, ChosenFolderMustFitTheState) {
@@ -291,8 +298,8 @@ TEST(MainWindowRules, ChosenFolderMustFitTheState) {
 }
 
 TEST(MainWindowRules, StoredPageAndHeightsOutsideTheirRangesAreIgnored) {
-    EXPECT_EQ(StoredActivePage(0), MainWindowPage::Calc);
-    EXPECT_EQ(StoredActivePage(3), MainWindowPage::LibData);
+    EXPECT_EQ(StoredActivePage(0), ControlKind::Measurement);
+    EXPECT_EQ(StoredActivePage(3), ControlKind::ReferenceData);
     EXPECT_FALSE(StoredActivePage(4));
     EXPECT_FALSE(StoredActivePage(255));
 

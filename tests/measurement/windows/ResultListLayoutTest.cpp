@@ -9,14 +9,14 @@ using namespace measurement;
 
 namespace {
 
-std::vector<std::string> captions(ResultListKind kind) {
+std::vector<std::string> captions(CalculationKind kind) {
     std::vector<std::string> out;
     for (const ResultHeaderSection& s : ResultHeaderSections(kind))
         out.push_back(std::string(s.line1) + "|" + std::string(s.line2));
     return out;
 }
 
-std::vector<int> widths(ResultListKind kind, int letter) {
+std::vector<int> widths(CalculationKind kind, int letter) {
     std::vector<int> out;
     for (std::size_t i = 0; i < ResultHeaderSections(kind).size(); ++i)
         out.push_back(ResultSectionWidth(kind, i, letter));
@@ -27,36 +27,36 @@ std::vector<int> widths(ResultListKind kind, int letter) {
 
 TEST(ResultListLayout, HeaderCaptionsAndWidthsPerList) {
     EXPECT_EQ(
-        captions(ResultListKind::Comp),
+        captions(ControlKind::Measurement),
         (std::vector<std::string>{"Компонент|", "Концентрация,|обьем. ppm", "Отн. расширенная|неопределенность, %",
                                   "Относительное|расхождение, %", "Норматив относитель-|ного расхождения, %"}));
-    EXPECT_EQ(captions(ResultListKind::Grad),
+    EXPECT_EQ(captions(ControlKind::Calibration),
               (std::vector<std::string>{"Компонент|", "Сред.площадь 1,|мв*мин", "Сред.площадь 2,|мв*мин",
                                         "Сред.площадь 3,|мв*мин", "Относительное|СКО 1, %", "Относительное|СКО 2, %",
                                         "Относительное|СКО 3, %", "Норматив относитель-|ного СКО, %"}));
-    EXPECT_EQ(captions(ResultListKind::Accuracy),
+    EXPECT_EQ(captions(ControlKind::Accuracy),
               (std::vector<std::string>{"Компонент|", "Концентрация,|обьем. ppm", "Относительное|расхождение, %",
                                         "Норматив относитель-|ного расхождения, %",
                                         "Концентрация в контроль-|ной смеси, обьем. ppm"}));
 
-    EXPECT_EQ(widths(ResultListKind::Comp, 7), (std::vector<int>{154, 105, 175, 140, 175}));
-    EXPECT_EQ(widths(ResultListKind::Grad, 1), (std::vector<int>{22, 16, 16, 16, 15, 15, 15, 21}));
-    EXPECT_EQ(widths(ResultListKind::Accuracy, 1), (std::vector<int>{22, 15, 20, 25, 25}));
-    EXPECT_EQ(ResultSectionWidth(ResultListKind::Comp, 5, 7), 0);
+    EXPECT_EQ(widths(ControlKind::Measurement, 7), (std::vector<int>{154, 105, 175, 140, 175}));
+    EXPECT_EQ(widths(ControlKind::Calibration, 1), (std::vector<int>{22, 16, 16, 16, 15, 15, 15, 21}));
+    EXPECT_EQ(widths(ControlKind::Accuracy, 1), (std::vector<int>{22, 15, 20, 25, 25}));
+    EXPECT_EQ(ResultSectionWidth(ControlKind::Measurement, 5, 7), 0);
 
-    for (ResultListKind k : {ResultListKind::Comp, ResultListKind::Grad, ResultListKind::Accuracy})
+    for (CalculationKind k : {ControlKind::Measurement, ControlKind::Calibration, ControlKind::Accuracy})
         EXPECT_EQ(ResultHeaderSections(k).size(), ResultLists::ColumnCount(k));
     EXPECT_EQ(ResultSectionMinWidth(0), 50);
     EXPECT_EQ(ResultSectionMinWidth(1), 40);
     EXPECT_EQ(ResultSectionMinWidth(7), 50);
-    EXPECT_EQ(ResultHeaderFontFamily(ResultListKind::Comp), "Arial");
-    EXPECT_EQ(ResultHeaderFontFamily(ResultListKind::Grad), "MS Sans Serif");
-    EXPECT_TRUE(ResultListStartsWithEmptyRow(ResultListKind::Comp));
-    EXPECT_FALSE(ResultListStartsWithEmptyRow(ResultListKind::Accuracy));
+    EXPECT_EQ(ResultHeaderFontFamily(ControlKind::Measurement), "Arial");
+    EXPECT_EQ(ResultHeaderFontFamily(ControlKind::Calibration), "MS Sans Serif");
+    EXPECT_TRUE(ResultListStartsWithEmptyRow(ControlKind::Measurement));
+    EXPECT_FALSE(ResultListStartsWithEmptyRow(ControlKind::Accuracy));
 }
 
 TEST(ResultListLayout, CaptionBands) {
-    const auto sections = ResultHeaderSections(ResultListKind::Comp);
+    const auto sections = ResultHeaderSections(ControlKind::Measurement);
     EXPECT_EQ(ResultCaptionBands(sections[0], 10, 42), (std::vector<ResultCaptionBand>{{18, 35}}));
     EXPECT_EQ(ResultCaptionBands(sections[1], 10, 42), (std::vector<ResultCaptionBand>{{12, 29}, {26, 40}}));
 }
@@ -85,7 +85,7 @@ TEST(ResultListLayout, FailedValuesAreRedItalicOnSelectedRowsToo) {
     grad.CompName = "Азот";
     grad.AreaFlag = {false, true, false};
     grad.SKOFlag = {false, false, true};
-    lists.StartList(ResultListKind::Grad);
+    lists.StartList(ControlKind::Calibration);
     lists.AddGradRow(0, grad);
 
     INFORM_ACCURACY_ROW acc;
@@ -103,16 +103,17 @@ TEST(ResultListLayout, FailedValuesAreRedItalicOnSelectedRowsToo) {
         SCOPED_TRACE(selected);
         const ResultCellLook normal = selected ? plainSelected : plain;
         for (std::size_t c = 0; c < 8; ++c)
-            EXPECT_EQ(ResultCellLookOf(lists, ResultListKind::Grad, 0, c, selected), (c == 2 || c == 6) ? red : normal)
+            EXPECT_EQ(ResultCellLookOf(lists, ControlKind::Calibration, 0, c, selected),
+                      (c == 2 || c == 6) ? red : normal)
                 << "grad column " << c;
         for (std::size_t c = 0; c < 5; ++c) {
-            EXPECT_EQ(ResultCellLookOf(lists, ResultListKind::Accuracy, 0, c, selected), c == 2 ? red : normal)
+            EXPECT_EQ(ResultCellLookOf(lists, ControlKind::Accuracy, 0, c, selected), c == 2 ? red : normal)
                 << "accuracy column " << c;
-            EXPECT_EQ(ResultCellLookOf(lists, ResultListKind::Comp, 0, c, selected), c == 1 ? red : normal)
+            EXPECT_EQ(ResultCellLookOf(lists, ControlKind::Measurement, 0, c, selected), c == 1 ? red : normal)
                 << "comp column " << c;
         }
         // Rows past the flag arrays and rows of another run are drawn without flags.
-        EXPECT_EQ(ResultCellLookOf(lists, ResultListKind::Grad, 1, 2, selected), normal);
-        EXPECT_EQ(ResultCellLookOf(lists, ResultListKind::Grad, kResultFlagRows + 3, 2, selected), normal);
+        EXPECT_EQ(ResultCellLookOf(lists, ControlKind::Calibration, 1, 2, selected), normal);
+        EXPECT_EQ(ResultCellLookOf(lists, ControlKind::Calibration, kResultFlagRows + 3, 2, selected), normal);
     }
 }

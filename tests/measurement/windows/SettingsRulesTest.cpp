@@ -8,10 +8,10 @@
 using namespace measurement;
 
 TEST(SettingsRules, OpeningPageFollowsTheMainWindowPage) {
-    EXPECT_EQ(PageForMainWindowPage(MainWindowPage::Calc), SettingsPage::Calc);
-    EXPECT_EQ(PageForMainWindowPage(MainWindowPage::Grad), SettingsPage::Grad);
-    EXPECT_EQ(PageForMainWindowPage(MainWindowPage::Accuracy), SettingsPage::Accuracy);
-    EXPECT_EQ(PageForMainWindowPage(MainWindowPage::LibData), SettingsPage::General);
+    EXPECT_EQ(PageForMainWindowPage(ControlKind::Measurement), SettingsPage::Calc);
+    EXPECT_EQ(PageForMainWindowPage(ControlKind::Calibration), SettingsPage::Grad);
+    EXPECT_EQ(PageForMainWindowPage(ControlKind::Accuracy), SettingsPage::Accuracy);
+    EXPECT_EQ(PageForMainWindowPage(ControlKind::ReferenceData), SettingsPage::General);
 }
 
 TEST(SettingsRules, JournalKeepText) {

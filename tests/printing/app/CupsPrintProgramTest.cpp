@@ -75,7 +75,8 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
 
     RecordingMessageBox box;
     measurement::PrintJobContext ctx{worker, box, folder.path()};
-    const measurement::PrintJobOutcome o = measurement::StartPrintJob(ctx, input, 0, 0);
+    const measurement::PrintJobOutcome o =
+        measurement::StartPrintJob(ctx, input, exchange::ControlKind::Measurement, 0);
     ASSERT_EQ(o.result, measurement::PrintJobResult::Started);
     ASSERT_EQ(platform::waitForProcess(o.printingProcess), 0);
     const exchange::TMemConfig seen = SharedControlRecord(worker.MainHandle);

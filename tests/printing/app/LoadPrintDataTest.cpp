@@ -403,7 +403,8 @@ TEST_F(LoadPrintDataTest, TheRowCountIsLimitedToAHundred) {
         const auto published = calcWithRowCount(c.announced, c.published);
         for (int i = 0; i < c.read; ++i) {
             const auto row = exchange::recordBytes(fresh.Job.CalcRows[static_cast<std::size_t>(i)]);
-            const std::size_t at = exchange::reportBlockLayout(0)->blockSize + static_cast<std::size_t>(i) * row.size();
+            const std::size_t at = exchange::reportBlockLayout(exchange::ControlKind::Measurement).blockSize +
+                                   static_cast<std::size_t>(i) * row.size();
             EXPECT_TRUE(std::equal(row.begin(), row.end(), published.begin() + static_cast<std::ptrdiff_t>(at)))
                 << "row " << i;
         }

@@ -52,7 +52,8 @@ TEST(PdfExportProgram, TheProgramWritesThePdfOfAJobTakenFromSharedMemory) {
     input.reportStream = ReportStreamBytes(report);
 
     measurement::PrintJobContext ctx{worker, box, folder.path()};
-    const measurement::PrintJobOutcome o = measurement::StartPrintJob(ctx, input, 0, 2);
+    const measurement::PrintJobOutcome o =
+        measurement::StartPrintJob(ctx, input, exchange::ControlKind::Measurement, 2);
     ASSERT_EQ(o.result, measurement::PrintJobResult::Started);
     EXPECT_EQ(platform::waitForProcess(o.printingProcess), 0);
     const exchange::TMemConfig seen = SharedControlRecord(worker.MainHandle);

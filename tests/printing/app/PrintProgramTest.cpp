@@ -94,7 +94,8 @@ TEST_F(PrintProgramTest, TakesAJobOfEveryKind) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
         input.reportStream = c.stream;
         measurement::PrintJobContext ctx{worker, box, folder.path()};
-        const measurement::PrintJobOutcome o = measurement::StartPrintJob(ctx, input, c.kind, c.action);
+        const measurement::PrintJobOutcome o =
+            measurement::StartPrintJob(ctx, input, exchange::kControlKinds[c.kind], c.action);
         ASSERT_EQ(o.result, measurement::PrintJobResult::Started);
         ASSERT_TRUE(box.shown.empty());
         const auto published = SharedMappingBytes(exchange::mmf_PROTOCOL, worker.MainHandle);
@@ -117,7 +118,7 @@ TEST_F(PrintProgramTest, AnArgumentThatIsNoJobEndsAtOnceAndTouchesNothing) {
     input.reportStream = ReportStreamBytes(MakeCalcJobReport(2));
     // Published by hand so that nobody takes it.
     std::vector<std::uint8_t> protocol;
-    ASSERT_TRUE(measurement::BuildPrintProtocol(input, 0, 2, protocol));
+    ASSERT_TRUE(measurement::BuildPrintProtocol(input, exchange::ControlKind::Measurement, 2, protocol));
     JobPublisher publisher(uniqueMainHandle());
     exchange::INFORM_PRINTER_DATA record = MakePrinterData();
     record.PrinterIndex = 0;  // a printer of any machine that has one

@@ -206,8 +206,8 @@ TEST_F(ExcelModuleTest, HeadOfEachReportKind) {
     TExcelModule m;
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
-        const WorkbookHeadLayout* head = WorkbookHeadLayoutOf(c.kind);
-        ASSERT_NE(head, nullptr);
+        const WorkbookHeadLayout* head =
+            &WorkbookHeadLayoutOf(exchange::kControlKinds[static_cast<std::size_t>(c.kind)]);
         m.ExcelDoc.sheet(0).setText(0, 30, "from an earlier export");
         m.WriteWorkbookHead(*head, "1.2.0.3", "C:\\Chroms\\Chrom1\\a1.chr");
         EXPECT_EQ(m.SheetNumber, 0);
@@ -221,11 +221,10 @@ TEST_F(ExcelModuleTest, HeadOfEachReportKind) {
         EXPECT_EQ(widths.front(), "colwidth 0 0 1280");  // A 5
         EXPECT_EQ(widths.back(), c.lastWidth);
     }
-    EXPECT_EQ(WorkbookHeadLayoutOf(4), nullptr);
-    EXPECT_EQ(WorkbookHeadLayoutOf(-1), nullptr);
-    EXPECT_THAT(WorkbookHeadLayoutOf(1)->columnWidths,
+    EXPECT_THAT(WorkbookHeadLayoutOf(ControlKind::Calibration).columnWidths,
                 ElementsAre(5, 18, 7, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16));
-    EXPECT_THAT(WorkbookHeadLayoutOf(2)->columnWidths, ElementsAre(5, 18, 20, 20, 16, 16, 16, 16, 16));
+    EXPECT_THAT(WorkbookHeadLayoutOf(ControlKind::Accuracy).columnWidths,
+                ElementsAre(5, 18, 20, 20, 16, 16, 16, 16, 16));
     EXPECT_EQ(m.Row, 2);  // the reference-data head ends on its title
 }
 
@@ -240,7 +239,7 @@ TEST_F(ExcelModuleTest, ChromatogramTableInBothReaders) {
     base::encodeDateTime({2021, 3, 5, 8, 0, 1, 0}, dated[0].date);
     base::encodeDateTime({2021, 3, 5, 23, 59, 59, 0}, dated[1].date);
     dated[2].date = 0;  // a chromatogram that could not be read again
-    m.WriteWorkbookHead(*WorkbookHeadLayoutOf(0), "1.2.0.3", dated[0].path);
+    m.WriteWorkbookHead(WorkbookHeadLayoutOf(ControlKind::Measurement), "1.2.0.3", dated[0].path);
     m.Row += 1;
     m.WriteChromTable(m.Row, dated);
     EXPECT_EQ(m.Row, 8);
@@ -285,12 +284,11 @@ TEST_F(ExcelModuleTest, ChromatogramTableInBothReaders) {
 TEST_F(ExcelModuleTest, SaveToExcelXLS) {
     TExcelModule m;
     std::vector<int> built;
-    for (int kind = 0; kind < 4; ++kind)
+    for (const ControlKind kind : exchange::kControlKinds)
         m.SetReportBuilder(kind, [&built, kind](TExcelModule& mod) {
-            built.push_back(kind);
-            mod.WriteWorkbookHead(*WorkbookHeadLayoutOf(kind), "1.2.0.3", "C:\\x\\a.chr");
+            built.push_back(exchange::controlKindNumber(kind));
+            mod.WriteWorkbookHead(WorkbookHeadLayoutOf(kind), "1.2.0.3", "C:\\x\\a.chr");
         });
-    EXPECT_THROW(m.SetReportBuilder(4, nullptr), std::out_of_range);
 
     const std::string path = dir.file("kind3.xls");
     ASSERT_TRUE(m.SaveToExcelXLS(path, 3)) << m.errorString();

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "printing/export/ReportExport.h"
+#include "printing/report/ReportKinds.h"
 #include "tests/printing/export/PreparedReportSamples.h"
 #include "tests/support/InterruptedWrites.h"
 #include "tests/support/TempDir.h"
@@ -29,12 +30,17 @@ struct Format {
 };
 constexpr Format kFormats[] = {{0, "a.fp3"}, {2, "a.htm"}, {3, "a.rtf"}, {4, "a.xls"}, {5, "a.ods"}, {6, "b.xls"}};
 
-// Writes the export of the report (format 6: the job's workbook).
+// Writes the export of the report with the format's registered writer (format 6: the job's
+// workbook).
 base::Result exportIn(std::uint8_t format, const engine::PreparedReport& report, const PrintJobData& job,
                       const std::string& path) {
-    if (format != exportformat::ExcelWorkbook) return ExportPreparedReport(format, report, path);
     TExcelModule excel;
-    return SaveJobWorkbook(excel, job, path);
+    ExportWriters writers;
+    RegisterReportExports(writers);
+    RegisterJobWorkbookExport(writers, excel);
+    const ExportWriter* writer = writers.find(format);
+    if (!writer) return base::Result::failure("no writer");
+    return writer->write({job, &report, path, nullptr});
 }
 
 PrintJobData calcJob() {
@@ -77,17 +83,19 @@ TEST(ExportFailures, AFullDiskLeavesNoFileAndTheOlderOneAsItWas) {
 
 TEST(ExportFailures, AnExportKilledAtAnyStepLeavesNothingOrTheWholeFile) {
     const engine::PreparedReport report = testsupport::PreparedSampleReport(2, 3, 0);
-    for (const std::uint8_t format :
-         {exportformat::PreparedReport, exportformat::Rtf, exportformat::Spreadsheet, exportformat::Ods}) {
+    const PrintJobData job = calcJob();
+    for (const exchange::ExportFormat which : {exchange::ExportFormat::PreparedReport, exchange::ExportFormat::Rtf,
+                                               exchange::ExportFormat::Spreadsheet, exchange::ExportFormat::Ods}) {
+        const std::uint8_t format = exchange::exportFormatNumber(which);
         SCOPED_TRACE(int(format));
         TempDir dir;
         const std::string path = dir.file("whole");
-        ASSERT_TRUE(ExportPreparedReport(format, report, path).ok());
+        ASSERT_TRUE(exportIn(format, report, job, path).ok());
         const std::string expected = fileBytes(path);
         std::filesystem::remove(path);
         int leftovers = 0;
         const int points =
-            testsupport::forEachKillPoint([&] { return ExportPreparedReport(format, report, path).ok() ? 0 : 1; },
+            testsupport::forEachKillPoint([&] { return exportIn(format, report, job, path).ok() ? 0 : 1; },
                                           [&](int step, const testsupport::StepRun& run) {
                                               SCOPED_TRACE("killed after step " + std::to_string(step));
                                               bool whole = false;

@@ -42,7 +42,7 @@ inline printing::engine::PreparedReport PreparedSampleReport(std::uint8_t kind, 
     const base::Result decoded =
         printing::DecodePrintJob(printer.view(), 36, ProtocolBytes(h, SampleJobReport(kind, rows)), m.Job);
     if (!decoded) throw std::runtime_error(decoded.errorString());
-    m.XMLIsYes = format == printing::kExportSpreadsheetOle;
+    m.XMLIsYes = printing::MarksLongTexts(h);
     m.WorkReport = m.ReportOfKind(kind);
     m.FillReportOfJob();
     m.ReadRtfBlocks();

@@ -29,7 +29,7 @@ inline void LoadReportJob(printing::TVizeroPrintDataModule& m, std::uint8_t kind
     const auto protocol = ProtocolBytes(h, report);
     const base::Result r = printing::DecodePrintJob(printer.view(), 36, protocol, m.Job);
     ASSERT_TRUE(r.ok()) << r.errorString();
-    m.XMLIsYes = h.DoExport != 0 && h.ExportFormat == printing::kExportSpreadsheetOle;
+    m.XMLIsYes = printing::MarksLongTexts(h);
     m.WorkReport = m.ReportOfKind(kind);
     m.FillReportOfJob();
 }

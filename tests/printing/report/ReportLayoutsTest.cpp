@@ -8,6 +8,7 @@
 
 #include "base/Cp1251.h"
 #include "printing/engine/ReportEngine.h"
+#include "printing/report/ReportKinds.h"
 #include "printing/report/ReportPreparation.h"
 #include "printing/report/layouts/LayoutKit.h"
 #include "printing/report/layouts/ReportLayouts.h"
@@ -84,9 +85,11 @@ protected:
 }  // namespace
 
 TEST(ReportLayouts, EveryLayoutIsAnA4PageWithTheEightStyles) {
-    for (const char* name : {"CalcGost", "GradReport", "ACCReport", "CompPropertyReport"}) {
+    const TVizeroPrintDataModule m;
+    for (const ControlKind kind : exchange::kControlKinds) {
+        const std::string name = (m.*ReportKindOf(kind).report).Name;
         SCOPED_TRACE(name);
-        const std::optional<ReportLayout> l = layouts::LayoutOfReport(name);
+        const std::optional<ReportLayout> l = LayoutOfModuleReport(m, m.*ReportKindOf(kind).report);
         ASSERT_TRUE(l);
         EXPECT_EQ(l->name, name);
         const PageFormat& f = l->page.format;
@@ -102,9 +105,9 @@ TEST(ReportLayouts, EveryLayoutIsAnA4PageWithTheEightStyles) {
         EXPECT_EQ(styles, (std::vector<std::string>{"TopicHeader", "SubTopicHeader", "ValueHeader", "Value",
                                                     "ValueFooter", "BigValue", "Value1", "Style2"}));
         EXPECT_EQ(l->page.title->height, 30);
-        EXPECT_EQ(l->page.pageHeader->height, std::string(name) == "CompPropertyReport" ? 26 : 22);
+        EXPECT_EQ(l->page.pageHeader->height, name == "CompPropertyReport" ? 26 : 22);
     }
-    EXPECT_FALSE(layouts::LayoutOfReport("WorkReport"));
+    EXPECT_FALSE(LayoutOfModuleReport(m, PrintReport{}));
 }
 
 TEST_F(ReportLayoutsTest, MeasurementControlPrintsItsBandsInOrder) {

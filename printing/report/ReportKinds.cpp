@@ -1,0 +1,110 @@
+#include "printing/report/ReportKinds.h"
+
+#include <array>
+
+#include "printing/export/ReportWorkbooks.h"
+#include "printing/report/layouts/ReportLayouts.h"
+
+namespace printing {
+
+namespace {
+
+using Module = TVizeroPrintDataModule;
+
+const std::string& calcSampleLine(const PrintJobData& job) { return job.ReportCalc.SampleLine; }
+const std::string& accuracySampleLine(const PrintJobData& job) { return job.ReportAccuracy.SampleLine; }
+
+void calcWorkbook(TExcelModule& m, const PrintJobData& job) {
+    ExportCalcReportToExcel(m, {job.ReportCalc, job.CalcRows});
+}
+void gradWorkbook(TExcelModule& m, const PrintJobData& job) {
+    ExportGradReportToExcel(m, {job.ReportGrad, job.GradRows});
+}
+void accuracyWorkbook(TExcelModule& m, const PrintJobData& job) {
+    ExportAccuracyReportToExcel(m, {job.ReportAccuracy, job.AccuracyRows});
+}
+void componentsWorkbook(TExcelModule& m, const PrintJobData& job) { ExportComponentsToExcel(m, job.ReportComponents); }
+
+// In the order of the kinds.
+const std::array<ReportKindDescriptor, exchange::kControlKinds.size()> kDescriptors = {{
+    {.kind = ControlKind::Measurement,
+     .report = &Module::CalcGost,
+     .layout = layouts::CalcGostLayout,
+     .fill = &Module::FillCalcReportVariables,
+     .sampleLine = calcSampleLine,
+     .conditionHeaderReport = &Module::CalcGost,
+     .chromListRecord = &Module::FillCalcChromEntry,
+     .componentRecord = &Module::FillCalcComponent,
+     .workbook = calcWorkbook},
+    {.kind = ControlKind::Calibration,
+     .report = &Module::GradReport,
+     .layout = layouts::GradReportLayout,
+     .fill = &Module::FillGradReportVariables,
+     .sampleLine = nullptr,
+     .conditionHeaderReport = nullptr,
+     .chromListRecord = &Module::FillGradChromEntries,
+     .componentRecord = &Module::FillGradComponent,
+     .workbook = gradWorkbook},
+    {.kind = ControlKind::Accuracy,
+     .report = &Module::ACCReport,
+     .layout = layouts::ACCReportLayout,
+     .fill = &Module::FillAccuracyReportVariables,
+     .sampleLine = accuracySampleLine,
+     .conditionHeaderReport = &Module::ACCReport,
+     .chromListRecord = &Module::FillAccuracyChromEntry,
+     .componentRecord = &Module::FillAccuracyComponent,
+     .workbook = accuracyWorkbook},
+    // The reference-data report has no condition list, but its records set the measurement
+    // report's condition header, as the stored design's handler does.
+    {.kind = ControlKind::ReferenceData,
+     .report = &Module::CompPropertyReport,
+     .layout = layouts::CompPropertyReportLayout,
+     .fill = &Module::FillCompPropertyReportVariables,
+     .sampleLine = nullptr,
+     .conditionHeaderReport = &Module::CalcGost,
+     .chromListRecord = nullptr,
+     .componentRecord = &Module::FillReferenceComponent,
+     .workbook = componentsWorkbook},
+}};
+
+}  // namespace
+
+const ReportKindDescriptor& ReportKindOf(ControlKind kind) {
+    const ReportKindDescriptor& d = kDescriptors[exchange::controlKindNumber(kind)];
+    return d;
+}
+
+std::optional<engine::ReportLayout> LayoutOfModuleReport(const TVizeroPrintDataModule& module,
+                                                         const PrintReport& report) {
+    for (const ReportKindDescriptor& d : kDescriptors)
+        if (&(module.*d.report) == &report) return d.layout();
+    return std::nullopt;
+}
+
+base::Result SaveJobWorkbook(TExcelModule& excel, const PrintJobData& job, const std::string& path) {
+    if (path.empty()) return base::Result::failure("не задано имя файла");
+    const std::optional<ControlKind> kind = job.Kind();
+    if (kind) {
+        const ReportKindDescriptor& d = ReportKindOf(*kind);
+        excel.SetReportBuilder(*kind, [&job, &d](TExcelModule& m) { d.workbook(m, job); });
+    }
+    // The builder reads the job while SaveToExcelXLS runs; it is let go after it.
+    struct Unregister {
+        TExcelModule& excel;
+        std::optional<ControlKind> kind;
+        ~Unregister() {
+            if (kind) excel.SetReportBuilder(*kind, nullptr);
+        }
+    } unregister{excel, kind};
+    if (!excel.SaveToExcelXLS(path, job.ReportKind()))
+        return base::Result::failure("не удалось записать книгу \"" + path + "\": " + excel.errorString());
+    return {};
+}
+
+void RegisterJobWorkbookExport(ExportWriters& writers, TExcelModule& excel) {
+    writers.add(exchange::ExportFormat::ExcelWorkbook, {.needsPages = false, .write = [&excel](const ExportInput& in) {
+                                                            return SaveJobWorkbook(excel, in.job, in.path);
+                                                        }});
+}
+
+}  // namespace printing
