@@ -301,13 +301,9 @@ void TFormMain::buildPages() {
                                    SelectionList::Grad3, SelectionList::Accuracy};
     const char* const listNames[] = {"ListView_ChromCalc", "ListView_ChromGrad1", "ListView_ChromGrad2",
                                      "ListView_ChromGrad3", "ListView_Accuracy"};
-    for (std::size_t i = 0; i < 5; ++i) {
-        lists_[static_cast<std::size_t>(order[i])] = new ChromListView(listNames[i]);
-    }
-    connect(lists_[0], &ChromListView::selectItem, this, &TFormMain::ListView_ChromCalcSelectItem);
-    for (std::size_t i = 1; i <= 3; ++i)
-        connect(lists_[i], &ChromListView::selectItem, this, &TFormMain::ListView_ChromGradSelectItem);
-    connect(lists_[4], &ChromListView::selectItem, this, &TFormMain::ListView_AccuracySelectItem);
+    // The views show the core's lists; a selection made in them runs the core's rules.
+    for (std::size_t i = 0; i < 5; ++i)
+        lists_[static_cast<std::size_t>(order[i])] = new ChromListView(listNames[i], core_.chromList(order[i]));
 
     for (ResultListKind kind : {ResultListKind::Comp, ResultListKind::Grad, ResultListKind::Accuracy}) {
         auto* box = new ResultListBox(kind, resultLists_);
@@ -441,8 +437,6 @@ void TFormMain::FormCreate() {
     ReadStateFile(ctx_);
     BuildKeySets(ctx_);
     core_.CreateLists();
-    for (std::size_t i = 0; i < lists_.size(); ++i)
-        core_.lists().attachList(static_cast<SelectionList>(i), lists_[i]);
     CreateCommands();
     ApplyStateToMainWindow();
     CreateProgramFolders(ctx_);
@@ -573,9 +567,6 @@ void TFormMain::PageControl_MainGradChange() { core_.PageControl_MainGradChange(
 void TFormMain::UpdateCalcCommands() { core_.UpdateCalcCommands(); }
 void TFormMain::EnablePrintControls() { core_.EnablePrintControls(); }
 void TFormMain::DisablePrintControls() { core_.DisablePrintControls(); }
-void TFormMain::ListView_ChromCalcSelectItem() { core_.ListView_ChromCalcSelectItem(); }
-void TFormMain::ListView_ChromGradSelectItem() { core_.ListView_ChromGradSelectItem(); }
-void TFormMain::ListView_AccuracySelectItem() { core_.ListView_AccuracySelectItem(); }
 void TFormMain::Component(int dataPage) { core_.Component(dataPage); }
 
 void TFormMain::StringGrid_DataClick() { grids_[0]->Click(); }

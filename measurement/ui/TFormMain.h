@@ -71,7 +71,9 @@ public:
     // The working commands; there once FormCreate has made the run-time objects.
     MainCommands* commands() { return commands_.get(); }
     ResultLists& resultLists() { return resultLists_; }
-    ChromListView& chromList(SelectionList which) { return *lists_[static_cast<std::size_t>(which)]; }
+    // A chromatogram list (the core's) and its view.
+    ChromList& chromList(SelectionList which) { return core_.chromList(which); }
+    ChromListView& chromListView(SelectionList which) { return *lists_[static_cast<std::size_t>(which)]; }
     ReferenceGridTable& referenceGrid(ReferenceGrid grid) { return *grids_[static_cast<std::size_t>(grid)]; }
 
 public slots:
@@ -95,10 +97,6 @@ public slots:
     void UpdateCalcCommands();
     void EnablePrintControls();
     void DisablePrintControls();
-
-    void ListView_ChromCalcSelectItem();
-    void ListView_ChromGradSelectItem();
-    void ListView_AccuracySelectItem();
 
     void StringGrid_DataClick();
     void StringGrid_DataGrad1Click();
