@@ -25,11 +25,9 @@
 
 class QAction;
 class QLabel;
-class QMenu;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
-class QToolButton;
 
 namespace measurement {
 
@@ -122,14 +120,12 @@ private:
     std::array<int, 3> resultPageHeights() const override;
     void saveMainPlacement(StateImage& state) override;
 
-    void buildMenu();
-    void buildToolBar();
+    // The menu and the tool bar, from the command table.
+    void buildCommands();
     void buildPages();
     QWidget* controlPage(const char* pageName, const char* panelName, const char* splitterName, QWidget* upper,
                          const char* lowerName, const char* lowerPageName, const char* lowerCaption,
                          ResultListBox* result, ResultPanel** panel);
-    QAction* menuAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut = {});
-    QToolButton* toolButton(const char* name, const char* hint, int icon);
 
     void ApplyStateToMainWindow();
     void SetupReferenceGrids();
@@ -174,8 +170,7 @@ private:
     std::array<ChromListView*, 5> lists_{};
     std::array<ResultListBox*, 3> results_{};
     std::array<ReferenceGridTable*, 5> grids_{};
-    // Controls of each command group, in MainCommand order.
-    std::array<std::vector<QWidget*>, 4> commandButtons_;
+    // The actions of each command group, in MainCommand order.
     std::array<std::vector<QAction*>, 4> commandActions_;
 };
 

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -687,6 +690,81 @@ TEST_F(MainWindow, LeavingTheReferenceDataWithAFailingCheckKeepsThePage) {
     const auto events = journalEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), "9 Изменен набор синонимов");
+}
+
+// The icon theme a test sets, put back as it was afterwards.
+class ScopedIconThemes {
+public:
+    ScopedIconThemes(const QStringList& searchPaths, const QString& theme, const QString& fallback)
+        : paths_(QIcon::themeSearchPaths()), theme_(QIcon::themeName()), fallback_(QIcon::fallbackThemeName()) {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(theme);
+        QIcon::setFallbackThemeName(fallback);
+    }
+    ~ScopedIconThemes() {
+        QIcon::setThemeSearchPaths(paths_);
+        QIcon::setThemeName(theme_);
+        QIcon::setFallbackThemeName(fallback_);
+    }
+    ScopedIconThemes(const ScopedIconThemes&) = delete;
+    ScopedIconThemes& operator=(const ScopedIconThemes&) = delete;
+
+private:
+    QStringList paths_;
+    QString theme_, fallback_;
+};
+
+// An icon theme holding one 16-pixel action icon of one colour.
+void writeIconTheme(const std::string& folder, const char* icon, Qt::GlobalColor colour) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/16x16/actions")));
+    const std::string index =
+        "[Icon Theme]\nName=Test\nDirectories=16x16/actions\n\n"
+        "[16x16/actions]\nSize=16\nType=Fixed\n";
+    ASSERT_TRUE(platform::writeWholeFile(folder + "/index.theme", index.data(), index.size()));
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(folder + "/16x16/actions/" + icon + ".png")));
+}
+
+QImage iconImage(const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// Each command shows the desktop theme's icon by its standard name, and Qt's own where the
+// theme has none; a desktop that names only "hicolor" gets the default theme's. Menu item and
+// tool button show the same one.
+TEST_F(MainWindow, CommandIconsComeFromTheThemeWithQtsOwnAsTheFallback) {
+    const std::string icons = dir.file("icons");
+    ASSERT_NO_FATAL_FAILURE(writeIconTheme(icons + "/Desk", "document-print", Qt::red));
+    ASSERT_NO_FATAL_FAILURE(writeIconTheme(icons + "/Adwaita", "folder-open", Qt::blue));
+    const QStringList searchPaths = {QString::fromStdString(icons)};
+    {
+        const ScopedIconThemes themes(searchPaths, "Desk", "none");
+        auto w = open();
+        EXPECT_EQ(iconImage(testsupport::child<QToolButton>(*w, "BPrint")->icon()).pixelColor(8, 8), QColor(Qt::red));
+        EXPECT_EQ(iconImage(testsupport::child<QAction>(*w, "M2FilePrint")->icon()).pixelColor(8, 8), QColor(Qt::red));
+        EXPECT_EQ(iconImage(testsupport::child<QToolButton>(*w, "BFolder")->icon()),
+                  iconImage(w->style()->standardIcon(QStyle::SP_DirOpenIcon)));
+    }
+    {
+        const ScopedIconThemes themes(searchPaths, "hicolor", "none");
+        auto w = open();
+        EXPECT_EQ(iconImage(testsupport::child<QToolButton>(*w, "BFolder")->icon()).pixelColor(8, 8), QColor(Qt::blue));
+        EXPECT_EQ(iconImage(testsupport::child<QToolButton>(*w, "BHelp")->icon()),
+                  iconImage(w->style()->standardIcon(QStyle::SP_DialogHelpButton)));
+    }
+
+    // Without any theme every button still shows an icon of its own.
+    const ScopedIconThemes none({}, "", "");
+    auto w = open();
+    std::vector<std::pair<std::string, QImage>> shown;
+    for (QToolButton* b : testsupport::child<QToolBar>(*w, "ToolBar_Main")->findChildren<QToolButton*>()) {
+        if (!b->objectName().startsWith('B')) continue;  // the tool bar's own extension button
+        const QImage image = iconImage(b->icon());
+        EXPECT_FALSE(image.isNull()) << b->objectName().toStdString();
+        for (const auto& [name, other] : shown)
+            EXPECT_NE(image, other) << b->objectName().toStdString() << " looks like " << name;
+        shown.emplace_back(b->objectName().toStdString(), image);
+    }
+    EXPECT_EQ(shown.size(), 10u);
 }
 
 TEST_F(MainWindow, WithoutAPrinterTheReportCommandsStayDisabled) {
