@@ -160,27 +160,34 @@ MessageBoxSink* TFormMain::messagesOrOwn() {
 
 namespace {
 
-// A tool button that shows its command's action and keeps its own hint: the action's tool
-// tip would be its caption, and a button without a hint shows none.
+// A tool button that runs and follows its command's action, with a hint and an icon of its
+// own: the action's tool tip would be its caption (a button without a hint shows none), and a
+// command of the menu bar carries no icon, which would stand there in place of its caption.
 class CommandButton : public QToolButton {
 public:
-    CommandButton(QAction* action, const MainWindowCommand& command, QWidget* parent)
-        : QToolButton(parent), hint_(CommandHint(command)) {
+    CommandButton(QAction* action, const MainWindowCommand& command, const QIcon& icon, QWidget* parent)
+        : QToolButton(parent), hint_(CommandHint(command)), icon_(icon) {
         setObjectName(QString::fromUtf8(command.button));
         setAutoRaise(true);
         setDefaultAction(action);
-        setToolTip(hint_);
+        keepOwn();
         setToolTipDuration(kHintPause);
     }
 
 protected:
     void actionEvent(QActionEvent* event) override {
         QToolButton::actionEvent(event);
-        setToolTip(hint_);
+        keepOwn();
     }
 
 private:
+    void keepOwn() {
+        setToolTip(hint_);
+        setIcon(icon_);
+    }
+
     QString hint_;
+    QIcon icon_;
 };
 
 }  // namespace
@@ -210,10 +217,17 @@ void TFormMain::buildCommands() {
         return nullptr;
     };
 
-    std::vector<std::pair<const MainWindowCommand*, QAction*>> buttons;
+    struct Button {
+        const MainWindowCommand* command;
+        QAction* action;
+        QIcon icon;
+    };
+    std::vector<Button> buttons;
     for (const MainWindowCommand& c : MainWindowCommands()) {
-        auto* action = new QAction(CommandIcon(c, *style()), QString::fromUtf8(c.caption), this);
+        const QIcon icon = CommandIcon(c, *style());
+        auto* action = new QAction(QString::fromUtf8(c.caption), this);
         action->setObjectName(c.action);
+        if (c.menu != MenuPlace::Bar) action->setIcon(icon);
         if (c.keyOwner == KeyOwner::Menu) action->setShortcut(QKeySequence(QString::fromUtf8(c.key)));
         connect(action, &QAction::triggered, this, c.handler);
         if (c.group) commandActions_[slot(*c.group)].push_back(action);
@@ -225,15 +239,15 @@ void TFormMain::buildCommands() {
             if (c.separatorBefore) menu->addSeparator()->setObjectName(c.separatorBefore);
             menu->addAction(action);
         }
-        if (c.button) buttons.emplace_back(&c, action);
+        if (c.button) buttons.push_back({&c, action, icon});
     }
 
     std::sort(buttons.begin(), buttons.end(),
-              [](const auto& a, const auto& b) { return a.first->toolBarSlot < b.first->toolBarSlot; });
+              [](const Button& a, const Button& b) { return a.command->toolBarSlot < b.command->toolBarSlot; });
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const auto& [command, action] = buttons[i];
-        ToolBar_Main->addWidget(new CommandButton(action, *command, ToolBar_Main));
-        if (command->separatorAfterButton && i + 1 < buttons.size()) ToolBar_Main->addSeparator();
+        const Button& b = buttons[i];
+        ToolBar_Main->addWidget(new CommandButton(b.action, *b.command, b.icon, ToolBar_Main));
+        if (b.command->separatorAfterButton && i + 1 < buttons.size()) ToolBar_Main->addSeparator();
     }
 }
 

@@ -743,6 +743,9 @@ TEST_F(MainWindow, CommandIconsComeFromTheThemeWithQtsOwnAsTheFallback) {
         EXPECT_EQ(iconImage(testsupport::child<QAction>(*w, "M2FilePrint")->icon()).pixelColor(8, 8), QColor(Qt::red));
         EXPECT_EQ(iconImage(testsupport::child<QToolButton>(*w, "BFolder")->icon()),
                   iconImage(w->style()->standardIcon(QStyle::SP_DirOpenIcon)));
+        // The commands of the menu bar show their captions there, their icons on the buttons.
+        EXPECT_TRUE(testsupport::child<QAction>(*w, "MCalc")->icon().isNull());
+        EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BCalc")->icon().isNull());
     }
     {
         const ScopedIconThemes themes(searchPaths, "hicolor", "none");
