@@ -139,10 +139,10 @@ void BM_FolderScansIntoListViews(benchmark::State& state) {
     measurement::ChromFolderLists lists(image);
     std::vector<std::unique_ptr<measurement::ChromListView>> views;
     for (int i = 0; i < 5; ++i) {
-        views.push_back(std::make_unique<measurement::ChromListView>("ListView"));
+        views.push_back(std::make_unique<measurement::ChromListView>(
+            "ListView", lists.list(static_cast<measurement::SelectionList>(i))));
         views.back()->resize(850, 300);
         views.back()->show();
-        lists.attachList(static_cast<measurement::SelectionList>(i), views.back().get());
     }
     for (auto _ : state) {
         lists.ScanStoredFolders();

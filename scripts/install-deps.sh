@@ -12,7 +12,7 @@ packages=(
   libreoffice-calc-nogui libreoffice-writer-nogui unrtf poppler-utils
   alsa-utils
   libxcb1-dev libxcb-ewmh-dev libx11-dev
-  xvfb xdotool
+  xvfb xdotool adwaita-icon-theme
   cups printer-driver-cups-pdf libcups2-dev
 )
 

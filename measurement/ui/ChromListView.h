@@ -1,45 +1,32 @@
 #pragma once
 // A chromatogram list of the main window (ListView_ChromCalc, ListView_ChromGrad1..3,
-// ListView_Accuracy): a multi-select report view over a table model, four columns
+// ListView_Accuracy): a multi-select report view of one of the core's lists, four columns
 // ("Имя хроматограммы", "Дата", "Время", "Проба"), whole rows selected, the selection kept
-// visible without focus, captions never edited. The folder scan fills it through the core's
-// ChromList; a refill lands in the model in one go, so thousands of lines stay quick.
+// visible without focus, captions never edited. The operator's selection goes to the core's
+// list, whose rules decide what it enables; a selection the core makes (a refill selecting
+// the remembered rows) is shown here.
 
 #include <QTreeView>
 
-#include <vector>
-
 #include "measurement/core/files/ChromList.h"
+
+class QItemSelection;
 
 namespace measurement {
 
-class ChromListItems;
+class ChromListTableModel;
 
-class ChromListView : public QTreeView, public ChromList {
+class ChromListView : public QTreeView {
     Q_OBJECT
 public:
-    struct ColumnSpec {
-        const char* caption;
+    struct ColumnWidth {
         int width, minimum, maximum;
     };
-    static const ColumnSpec kColumns[4];
+    static const ColumnWidth kColumnWidths[4];
 
-    explicit ChromListView(const char* objectName, QWidget* parent = nullptr);
+    ChromListView(const char* objectName, ChromList& list, QWidget* parent = nullptr);
 
-    // ChromList
-    void clear() override;
-    void append(const ChromListLine& line) override;
-    std::size_t lineCount() const override;
-    ChromListLine line(std::size_t index) const override;
-    bool isSelected(std::size_t index) const override;
-    void setSelected(std::size_t index, bool selected) override;
-    std::size_t selectedCount() const override;
-    void beginUpdate() override;
-    void endUpdate() override;
-
-signals:
-    // A row's selection changed (selected or deselected), by the operator or a refill.
-    void selectItem();
+    ChromListTableModel& listModel() const { return *model_; }
 
 protected:
     // In-place editing of a caption was asked for: never allowed.
@@ -47,10 +34,14 @@ protected:
 
 private:
     void keepColumnWidth(int section, int oldSize, int newSize);
+    // The operator changed the selection: the core's list takes it.
+    void takeSelection(const QItemSelection& selected, const QItemSelection& deselected);
+    // The core's list changed its selection: shown as it stands.
+    void showListSelection();
 
-    ChromListItems* items_;
-    int updating_ = 0;
-    std::vector<std::size_t> pendingSelection_;
+    ChromListTableModel* model_;
+    // Set while a selection passes from one side to the other, so it does not come back.
+    bool passing_ = false;
 };
 
 }  // namespace measurement

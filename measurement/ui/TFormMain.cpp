@@ -1,6 +1,7 @@
 #include "measurement/ui/TFormMain.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -16,6 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <map>
+
 #include "exchange/MemoryWorker.h"
 #include "measurement/core/program/ErrorSound.h"
 #include "measurement/core/program/ProgramEntry.h"
@@ -28,6 +32,7 @@
 #include "measurement/ui/ChromListView.h"
 #include "measurement/ui/DesktopDocumentOpener.h"
 #include "measurement/ui/FormPlacementQt.h"
+#include "measurement/ui/MainWindowCommandTable.h"
 #include "measurement/ui/QtFileOpenDialog.h"
 #include "measurement/ui/QtFileSaveDialog.h"
 #include "measurement/ui/QtFolderDialog.h"
@@ -121,8 +126,7 @@ TFormMain::TFormMain(ProgramContext& ctx, MainWindowServices services, QWidget* 
     setMinimumSize(kDesignWidth, kDesignHeight);
     resize(kDesignWidth, kDesignHeight);
 
-    buildMenu();
-    buildToolBar();
+    buildCommands();
     buildPages();
 
     auto* status = new QStatusBar(this);
@@ -154,81 +158,43 @@ MessageBoxSink* TFormMain::messagesOrOwn() {
     return services_.messages;
 }
 
-QAction* TFormMain::menuAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(name);
-    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    return a;
-}
+namespace {
 
-void TFormMain::buildMenu() {
+// A tool button that runs and follows its command's action, with a hint and an icon of its
+// own: the action's tool tip would be its caption (a button without a hint shows none), and a
+// command of the menu bar carries no icon, which would stand there in place of its caption.
+class CommandButton : public QToolButton {
+public:
+    CommandButton(QAction* action, const MainWindowCommand& command, const QIcon& icon, QWidget* parent)
+        : QToolButton(parent), hint_(CommandHint(command)), icon_(icon) {
+        setObjectName(QString::fromUtf8(command.button));
+        setAutoRaise(true);
+        setDefaultAction(action);
+        keepOwn();
+        setToolTipDuration(kHintPause);
+    }
+
+protected:
+    void actionEvent(QActionEvent* event) override {
+        QToolButton::actionEvent(event);
+        keepOwn();
+    }
+
+private:
+    void keepOwn() {
+        setToolTip(hint_);
+        setIcon(icon_);
+    }
+
+    QString hint_;
+    QIcon icon_;
+};
+
+}  // namespace
+
+void TFormMain::buildCommands() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("MainMenu");
-    QMenu* file = bar->addMenu(QString::fromUtf8("&Файл"));
-    file->setObjectName("MFile");
-    file->menuAction()->setObjectName("MFile");
-    QAction* folder = menuAction(file, "M2FileFolder", "Выб&ор папки...", QKeySequence("Ctrl+O"));
-    QAction* saveAs = menuAction(file, "M2FileSaveAs", "Записать отчет...", QKeySequence("Ctrl+S"));
-    file->addSeparator()->setObjectName("N1");
-    QAction* review = menuAction(file, "M2FileReView", "Обновить папку", QKeySequence("Ctrl+V"));
-    file->addSeparator()->setObjectName("N9");
-    QAction* setPrint = menuAction(file, "M2FileSetPrint", "Настройка печати...");
-    QAction* preview = menuAction(file, "M2FilePreView", "Предварительный просмотр...", QKeySequence("Ctrl+R"));
-    QAction* print = menuAction(file, "M2FilePrint", "Печать отчета...", QKeySequence("Ctrl+P"));
-    file->addSeparator()->setObjectName("N13");
-    QAction* exitAction = menuAction(file, "M2FileExit", "Выход");
-
-    auto barCommand = [bar](const char* name, const char* caption) {
-        QAction* a = bar->addAction(QString::fromUtf8(caption));
-        a->setObjectName(name);
-        return a;
-    };
-    QAction* calc = barCommand("MCalc", "&Расчет");
-    QAction* grad = barCommand("MGrad", "&Градуировать");
-    QAction* property = barCommand("MProperty", "&Настройки");
-    QAction* journal = barCommand("MJournal", "&Журнал");
-
-    QMenu* help = bar->addMenu("?");
-    help->setObjectName("MHelp");
-    help->menuAction()->setObjectName("MHelp");
-    QAction* helpItem = menuAction(help, "M2Help", "Справка", QKeySequence(Qt::Key_F1));
-    help->addSeparator()->setObjectName("N4");
-    QAction* about = menuAction(help, "M2About", "О программе...");
-
-    connect(folder, &QAction::triggered, this, &TFormMain::BFolderClick);
-    connect(saveAs, &QAction::triggered, this, &TFormMain::BSaveAsClick);
-    connect(review, &QAction::triggered, this, &TFormMain::BReviewClick);
-    connect(setPrint, &QAction::triggered, this, &TFormMain::M2FileSetPrintClick);
-    connect(preview, &QAction::triggered, this, &TFormMain::BPreViewClick);
-    connect(print, &QAction::triggered, this, &TFormMain::BPrintClick);
-    connect(exitAction, &QAction::triggered, this, &TFormMain::M2FileExitClick);
-    connect(calc, &QAction::triggered, this, &TFormMain::BCalcClick);
-    connect(grad, &QAction::triggered, this, &TFormMain::BGradClick);
-    connect(property, &QAction::triggered, this, &TFormMain::BPropertyClick);
-    connect(journal, &QAction::triggered, this, &TFormMain::MJournalClick);
-    connect(helpItem, &QAction::triggered, this, &TFormMain::BHelpClick);
-    connect(about, &QAction::triggered, this, &TFormMain::M2AboutClick);
-
-    commandActions_[slot(MainCommand::Folder)] = {folder};
-    commandActions_[slot(MainCommand::Calc)] = {calc};
-    commandActions_[slot(MainCommand::Grad)] = {grad};
-    commandActions_[slot(MainCommand::Report)] = {saveAs, preview, print, setPrint};
-}
-
-QToolButton* TFormMain::toolButton(const char* name, const char* hint, int icon) {
-    auto* b = new QToolButton(ToolBar_Main);
-    b->setObjectName(name);
-    b->setAutoRaise(true);
-    b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-    if (hint) {
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setToolTipDuration(kHintPause);
-    }
-    ToolBar_Main->addWidget(b);
-    return b;
-}
-
-void TFormMain::buildToolBar() {
     ToolBar_Main = new QToolBar(this);
     ToolBar_Main->setObjectName("ToolBar_Main");
     ToolBar_Main->setMovable(false);
@@ -237,39 +203,52 @@ void TFormMain::buildToolBar() {
     ToolBar_Main->setIconSize(QSize(16, 16));
     addToolBar(Qt::TopToolBarArea, ToolBar_Main);
 
-    QToolButton* folder = toolButton("BFolder", "Выбор папки хроматограмм (Ctrl+O)", QStyle::SP_DirOpenIcon);
-    ToolBar_Main->addSeparator();
-    QToolButton* preview = toolButton("BPreView", "Просмотр отчета (Ctrl+R)", QStyle::SP_FileDialogContentsView);
-    QToolButton* print = toolButton("BPrint", "Печать отчета (Ctrl+P)", QStyle::SP_FileIcon);
-    QToolButton* saveAs = toolButton("BSaveAs", "Записать отчет (Ctrl+S)", QStyle::SP_DialogSaveButton);
-    ToolBar_Main->addSeparator();
-    QToolButton* review = toolButton("BReview", "Обновить содержимое папки (Ctrl+V)", QStyle::SP_BrowserReload);
-    ToolBar_Main->addSeparator();
-    QToolButton* calc = toolButton("BCalc", "Выполнить расчет (F9)", QStyle::SP_MediaPlay);
-    QToolButton* grad = toolButton("BGrad", "Выполнить градуировку методов", QStyle::SP_DialogApplyButton);
-    ToolBar_Main->addSeparator();
-    QToolButton* property =
-        toolButton("BProperty", "Настройки программы (Alt+Enter)", QStyle::SP_FileDialogDetailedView);
-    ToolBar_Main->addSeparator();
-    QToolButton* journal = toolButton("BJournal", nullptr, QStyle::SP_FileDialogInfoView);
-    ToolBar_Main->addSeparator();
-    QToolButton* help = toolButton("BHelp", "Справка (F1)", QStyle::SP_DialogHelpButton);
+    // The submenus come into the menu bar where their first item stands in the table.
+    std::map<MenuPlace, QMenu*> menus;
+    auto menuOf = [&](MenuPlace place) -> QMenu* {
+        if (const auto it = menus.find(place); it != menus.end()) return it->second;
+        for (const MainWindowMenu& m : MainWindowMenus()) {
+            if (m.place != place) continue;
+            QMenu* menu = bar->addMenu(QString::fromUtf8(m.caption));
+            menu->setObjectName(m.name);
+            menu->menuAction()->setObjectName(m.name);
+            return menus[place] = menu;
+        }
+        return nullptr;
+    };
 
-    connect(folder, &QToolButton::clicked, this, &TFormMain::BFolderClick);
-    connect(preview, &QToolButton::clicked, this, &TFormMain::BPreViewClick);
-    connect(print, &QToolButton::clicked, this, &TFormMain::BPrintClick);
-    connect(saveAs, &QToolButton::clicked, this, &TFormMain::BSaveAsClick);
-    connect(review, &QToolButton::clicked, this, &TFormMain::BReviewClick);
-    connect(calc, &QToolButton::clicked, this, &TFormMain::BCalcClick);
-    connect(grad, &QToolButton::clicked, this, &TFormMain::BGradClick);
-    connect(property, &QToolButton::clicked, this, &TFormMain::BPropertyClick);
-    connect(journal, &QToolButton::clicked, this, &TFormMain::MJournalClick);
-    connect(help, &QToolButton::clicked, this, &TFormMain::BHelpClick);
+    struct Button {
+        const MainWindowCommand* command;
+        QAction* action;
+        QIcon icon;
+    };
+    std::vector<Button> buttons;
+    for (const MainWindowCommand& c : MainWindowCommands()) {
+        const QIcon icon = CommandIcon(c, *style());
+        auto* action = new QAction(QString::fromUtf8(c.caption), this);
+        action->setObjectName(c.action);
+        if (c.menu != MenuPlace::Bar) action->setIcon(icon);
+        if (c.keyOwner == KeyOwner::Menu) action->setShortcut(QKeySequence(QString::fromUtf8(c.key)));
+        connect(action, &QAction::triggered, this, c.handler);
+        if (c.group) commandActions_[slot(*c.group)].push_back(action);
 
-    commandButtons_[slot(MainCommand::Folder)] = {folder};
-    commandButtons_[slot(MainCommand::Calc)] = {calc};
-    commandButtons_[slot(MainCommand::Grad)] = {grad};
-    commandButtons_[slot(MainCommand::Report)] = {saveAs, preview, print};
+        if (c.menu == MenuPlace::Bar) {
+            bar->addAction(action);
+        } else {
+            QMenu* menu = menuOf(c.menu);
+            if (c.separatorBefore) menu->addSeparator()->setObjectName(c.separatorBefore);
+            menu->addAction(action);
+        }
+        if (c.button) buttons.push_back({&c, action, icon});
+    }
+
+    std::sort(buttons.begin(), buttons.end(),
+              [](const Button& a, const Button& b) { return a.command->toolBarSlot < b.command->toolBarSlot; });
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const Button& b = buttons[i];
+        ToolBar_Main->addWidget(new CommandButton(b.action, *b.command, b.icon, ToolBar_Main));
+        if (b.command->separatorAfterButton && i + 1 < buttons.size()) ToolBar_Main->addSeparator();
+    }
 }
 
 QWidget* TFormMain::controlPage(const char* pageName, const char* panelName, const char* splitterName, QWidget* upper,
@@ -301,13 +280,9 @@ void TFormMain::buildPages() {
                                    SelectionList::Grad3, SelectionList::Accuracy};
     const char* const listNames[] = {"ListView_ChromCalc", "ListView_ChromGrad1", "ListView_ChromGrad2",
                                      "ListView_ChromGrad3", "ListView_Accuracy"};
-    for (std::size_t i = 0; i < 5; ++i) {
-        lists_[static_cast<std::size_t>(order[i])] = new ChromListView(listNames[i]);
-    }
-    connect(lists_[0], &ChromListView::selectItem, this, &TFormMain::ListView_ChromCalcSelectItem);
-    for (std::size_t i = 1; i <= 3; ++i)
-        connect(lists_[i], &ChromListView::selectItem, this, &TFormMain::ListView_ChromGradSelectItem);
-    connect(lists_[4], &ChromListView::selectItem, this, &TFormMain::ListView_AccuracySelectItem);
+    // The views show the core's lists; a selection made in them runs the core's rules.
+    for (std::size_t i = 0; i < 5; ++i)
+        lists_[static_cast<std::size_t>(order[i])] = new ChromListView(listNames[i], core_.chromList(order[i]));
 
     for (const CalculationKind kind : kCalculationKinds) {
         auto* box = new ResultListBox(kind, resultLists_);
@@ -395,8 +370,7 @@ ControlKind TFormMain::activePage() const {
 int TFormMain::activeGradPage() const { return std::clamp(PageControl_MainGrad->currentIndex(), 0, 2); }
 
 void TFormMain::setCommandEnabled(MainCommand command, bool enabled) {
-    for (QWidget* b : commandButtons_[slot(command)])
-        b->setEnabled(enabled);
+    // The tool buttons follow their actions.
     for (QAction* a : commandActions_[slot(command)])
         a->setEnabled(enabled);
 }
@@ -441,8 +415,6 @@ void TFormMain::FormCreate() {
     ReadStateFile(ctx_);
     BuildKeySets(ctx_);
     core_.CreateLists();
-    for (std::size_t i = 0; i < lists_.size(); ++i)
-        core_.lists().attachList(static_cast<SelectionList>(i), lists_[i]);
     CreateCommands();
     ApplyStateToMainWindow();
     CreateProgramFolders(ctx_);
@@ -573,9 +545,6 @@ void TFormMain::PageControl_MainGradChange() { core_.PageControl_MainGradChange(
 void TFormMain::UpdateCalcCommands() { core_.UpdateCalcCommands(); }
 void TFormMain::EnablePrintControls() { core_.EnablePrintControls(); }
 void TFormMain::DisablePrintControls() { core_.DisablePrintControls(); }
-void TFormMain::ListView_ChromCalcSelectItem() { core_.ListView_ChromCalcSelectItem(); }
-void TFormMain::ListView_ChromGradSelectItem() { core_.ListView_ChromGradSelectItem(); }
-void TFormMain::ListView_AccuracySelectItem() { core_.ListView_AccuracySelectItem(); }
 void TFormMain::Component(int dataPage) { core_.Component(dataPage); }
 
 void TFormMain::StringGrid_DataClick() { grids_[0]->Click(); }

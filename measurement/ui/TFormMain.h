@@ -25,11 +25,9 @@
 
 class QAction;
 class QLabel;
-class QMenu;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
-class QToolButton;
 
 namespace measurement {
 
@@ -71,7 +69,9 @@ public:
     // The working commands; there once FormCreate has made the run-time objects.
     MainCommands* commands() { return commands_.get(); }
     ResultLists& resultLists() { return resultLists_; }
-    ChromListView& chromList(SelectionList which) { return *lists_[static_cast<std::size_t>(which)]; }
+    // A chromatogram list (the core's) and its view.
+    ChromList& chromList(SelectionList which) { return core_.chromList(which); }
+    ChromListView& chromListView(SelectionList which) { return *lists_[static_cast<std::size_t>(which)]; }
     ReferenceGridTable& referenceGrid(ReferenceGrid grid) { return *grids_[static_cast<std::size_t>(grid)]; }
 
 public slots:
@@ -95,10 +95,6 @@ public slots:
     void UpdateCalcCommands();
     void EnablePrintControls();
     void DisablePrintControls();
-
-    void ListView_ChromCalcSelectItem();
-    void ListView_ChromGradSelectItem();
-    void ListView_AccuracySelectItem();
 
     void StringGrid_DataClick();
     void StringGrid_DataGrad1Click();
@@ -124,14 +120,12 @@ private:
     std::array<int, 3> resultPageHeights() const override;
     void saveMainPlacement(StateImage& state) override;
 
-    void buildMenu();
-    void buildToolBar();
+    // The menu and the tool bar, from the command table.
+    void buildCommands();
     void buildPages();
     QWidget* controlPage(const char* pageName, const char* panelName, const char* splitterName, QWidget* upper,
                          const char* lowerName, const char* lowerPageName, const char* lowerCaption,
                          ResultListBox* result, ResultPanel** panel);
-    QAction* menuAction(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut = {});
-    QToolButton* toolButton(const char* name, const char* hint, int icon);
 
     void ApplyStateToMainWindow();
     void SetupReferenceGrids();
@@ -176,8 +170,7 @@ private:
     std::array<ChromListView*, 5> lists_{};
     std::array<ResultListBox*, 3> results_{};
     std::array<ReferenceGridTable*, 5> grids_{};
-    // Controls of each command group, in MainCommand order.
-    std::array<std::vector<QWidget*>, 4> commandButtons_;
+    // The actions of each command group, in MainCommand order.
     std::array<std::vector<QAction*>, 4> commandActions_;
 };
 

@@ -25,24 +25,19 @@ SelectionList ChromSelectionList(CalculationKind kind, int mixture) {
     return static_cast<SelectionList>(static_cast<int>(SelectionList::Grad1) + mixture);
 }
 
-ChromFolderLists::ChromFolderLists(StateImage& state) : state_(state) {
-    for (std::size_t i = 0; i < lists_.size(); ++i)
-        lists_[i] = &models_[i];
-}
+ChromFolderLists::ChromFolderLists(StateImage& state, ChromLists& lists) : state_(state), lists_(lists) {}
 
-void ChromFolderLists::attachList(SelectionList which, ChromList* list) {
-    const std::size_t i = slot(which);
-    lists_.at(i) = list ? list : &models_.at(i);
-}
-
-ChromList& ChromFolderLists::list(SelectionList which) { return *lists_.at(slot(which)); }
+ChromFolderLists::ChromFolderLists(StateImage& state)
+    : state_(state), ownLists_(std::make_unique<ChromLists>()), lists_(*ownLists_) {}
 
 int ChromFolderLists::listedCount(SelectionList which) const { return listed_.at(slot(which)); }
 
 int ChromFolderLists::ScanChromFolder(const std::string& folder, CalculationKind kind, int mixture) {
     const SelectionList which = ChromSelectionList(kind, mixture);
-    const ChromListUpdate update(list(which));
-    list(which).clear();
+    ChromList& target = list(which);
+    // The whole refill reaches the list's observers as one change.
+    const ChromList::Update update(target);
+    target.clear(folder);
     // Whether the stored folder vanished before start-up or after it was chosen, the list
     // stays empty: its count must not promise lines the list does not hold.
     listed_[slot(which)] = 0;
@@ -97,20 +92,18 @@ ChromListResult ChromFolderLists::addChromListItem(ScanBuffer& buffer, std::size
     if (header.listGateB() == 0 || header.listGateC() != 0 || header.listGateA() != 0) return kChromNotListable;
 
     ChromList& target = list(which);
-    ChromListLine line;
-    line.caption = ChromListCaption(fileName);
-    line.subItems = {header.dateText(), header.timeText(), ChromListSampleText(header.sampleText())};
-    target.append(line);
-
     // Positions, not names, are remembered: the line now at a remembered position is selected.
-    const std::size_t position = target.lineCount() - 1;
+    const std::size_t position = target.lineCount();
+    bool selected = false;
     // A count outside 0..10 remembers nothing, as the state file's repair would make it.
     std::int32_t remembered = state_.SelCount(which);
     if (remembered < 0 || remembered > statelayout::kMaxSelected) remembered = 0;
     for (int k = 0; k < remembered; ++k) {
         const std::int32_t p = state_.Selected(which, k);
-        if (p >= 0 && static_cast<std::size_t>(p) == position) target.setSelected(position, true);
+        if (p >= 0 && static_cast<std::size_t>(p) == position) selected = true;
     }
+    target.append({fileName, {header.dateText(), header.timeText(), ChromListSampleText(header.sampleText())}},
+                  selected);
     return kChromListed;
 }
 

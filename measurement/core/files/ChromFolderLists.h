@@ -13,6 +13,7 @@
 // The folder is read by its full path; the process's current folder is never changed.
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,19 +36,30 @@ bool IsChromFileName(std::string_view fileName);
 // for a mixture outside 0..2 of the calibration kind.
 SelectionList ChromSelectionList(CalculationKind kind, int mixture);
 
+// The five lists, indexed by SelectionList.
+class ChromLists {
+public:
+    ChromList& operator[](SelectionList which) { return lists_.at(static_cast<std::size_t>(which)); }
+    const ChromList& operator[](SelectionList which) const { return lists_.at(static_cast<std::size_t>(which)); }
+
+private:
+    std::array<ChromList, 5> lists_;
+};
+
 class ChromFolderLists {
 public:
     static constexpr std::int32_t kMinListedVersion = 14;
     static constexpr std::size_t kFirstReadSize = 1000;
 
-    // The remembered selections are read from (and cleared in) this state image.
+    // The remembered selections are read from (and cleared in) this state image; the scans
+    // fill `lists`, which outlive this object (the main window keeps showing them), or lists
+    // of its own.
+    ChromFolderLists(StateImage& state, ChromLists& lists);
     explicit ChromFolderLists(StateImage& state);
     ChromFolderLists(const ChromFolderLists&) = delete;
     ChromFolderLists& operator=(const ChromFolderLists&) = delete;
 
-    // The window hands over its own list views; nullptr goes back to the built-in model.
-    void attachList(SelectionList which, ChromList* list);
-    ChromList& list(SelectionList which);
+    ChromList& list(SelectionList which) { return lists_[which]; }
     ChromList& list(CalculationKind kind, int mixture) { return list(ChromSelectionList(kind, mixture)); }
 
     WaitCursor& cursor() { return cursor_; }
@@ -95,8 +107,8 @@ private:
                                      SelectionList which);
 
     StateImage& state_;
-    std::array<ChromListModel, 5> models_;
-    std::array<ChromList*, 5> lists_{};
+    std::unique_ptr<ChromLists> ownLists_;
+    ChromLists& lists_;
     std::array<int, 5> listed_{};
     WaitCursor cursor_;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // One chromatogram list of the main window (ListView_ChromCalc, ListView_ChromGrad1..3,
-// ListView_Accuracy): lines of a caption and three sub-items, with a selected flag each.
-// The folder scan fills it and the calculation reads the selection back. The window
-// implements ChromList over its list view; ChromListModel keeps the lines in memory for
-// the core alone (tests, and until a window attaches its own).
+// ListView_Accuracy): the files a folder scan listed, each with the texts of its header, and
+// which of them are selected. The list owns both; a window shows them and hands the
+// operator's selection back, and whoever watches the list (the window's model, the rules of
+// the commands) hears of every change. A file's path comes from the list's folder and the
+// line's file name, never from what a window shows.
 
 #include <array>
 #include <cstddef>
@@ -14,62 +15,89 @@
 namespace measurement {
 
 struct ChromListLine {
-    std::string caption;  // " " + file name (UTF-8), no folder
+    std::string fileName;  // UTF-8, no folder
     // DateText, TimeText, SampleText of the header (columns "Дата", "Время", "Проба").
     std::array<std::string, 3> subItems;
-    bool selected = false;
+};
+
+class ChromList;
+
+// Told of a list's changes. Changes made inside a ChromList::Update are told once, when it
+// ends: the lines (bracketed, so a model can reset around them), then the selection.
+class ChromListObserver {
+public:
+    virtual void linesAboutToChange(const ChromList&) {}
+    virtual void linesChanged(const ChromList&) {}
+    // The selection changed; also after every change of the lines, which takes the
+    // selection with it.
+    virtual void selectionChanged(const ChromList&) {}
+    // The list goes away: forget it.
+    virtual void listDestroyed(const ChromList&) {}
+
+protected:
+    ~ChromListObserver() = default;
 };
 
 class ChromList {
 public:
-    virtual ~ChromList() = default;
-    virtual void clear() = 0;
-    virtual void append(const ChromListLine& line) = 0;
-    virtual std::size_t lineCount() const = 0;
-    // Out of range: an empty line.
-    virtual ChromListLine line(std::size_t index) const = 0;
-    virtual bool isSelected(std::size_t index) const = 0;
+    ChromList() = default;
+    ~ChromList();
+    ChromList(const ChromList&) = delete;
+    ChromList& operator=(const ChromList&) = delete;
+
+    // Empties the list; the lines appended next are files of `folder`.
+    void clear(std::string folder = {});
+    void append(ChromListLine line, bool selected = false);
+
+    const std::string& folder() const { return folder_; }
+    std::size_t lineCount() const { return lines_.size(); }
+    // Throws std::out_of_range past the last line.
+    const ChromListLine& line(std::size_t index) const { return lines_.at(index).line; }
+    // The line's file: the folder, then its file name.
+    std::string filePath(std::size_t index) const;
+
+    // Out of range: not selected.
+    bool isSelected(std::size_t index) const { return index < lines_.size() && lines_[index].selected; }
     // Out of range: nothing happens.
-    virtual void setSelected(std::size_t index, bool selected) = 0;
+    void setSelected(std::size_t index, bool selected);
+    std::size_t selectedCount() const { return selected_; }
 
-    virtual std::size_t selectedCount() const;
+    void addObserver(ChromListObserver& observer);
+    void removeObserver(ChromListObserver& observer);
 
-    // A refill is bracketed by these, so a list view can take the lines in one go.
-    virtual void beginUpdate() {}
-    virtual void endUpdate() {}
-};
+    // Brackets several changes (a refill, a selection made of many rows) so the observers
+    // are told once, at its end.
+    class Update {
+    public:
+        explicit Update(ChromList& list) : list_(list) { ++list_.updating_; }
+        ~Update();
+        Update(const Update&) = delete;
+        Update& operator=(const Update&) = delete;
 
-// Brackets a refill of a list.
-class ChromListUpdate {
-public:
-    explicit ChromListUpdate(ChromList& list) : list_(list) { list_.beginUpdate(); }
-    ~ChromListUpdate() { list_.endUpdate(); }
-    ChromListUpdate(const ChromListUpdate&) = delete;
-    ChromListUpdate& operator=(const ChromListUpdate&) = delete;
-
-private:
-    ChromList& list_;
-};
-
-class ChromListModel : public ChromList {
-public:
-    void clear() override { lines_.clear(); }
-    void append(const ChromListLine& line) override { lines_.push_back(line); }
-    std::size_t lineCount() const override { return lines_.size(); }
-    ChromListLine line(std::size_t index) const override;
-    bool isSelected(std::size_t index) const override { return index < lines_.size() && lines_[index].selected; }
-    void setSelected(std::size_t index, bool selected) override;
+    private:
+        ChromList& list_;
+    };
 
 private:
-    std::vector<ChromListLine> lines_;
+    struct Entry {
+        ChromListLine line;
+        bool selected = false;
+    };
+    void linesTouched();
+    template <class Call>
+    void tell(Call call);
+
+    std::string folder_;
+    std::vector<Entry> lines_;
+    std::size_t selected_ = 0;
+    std::vector<ChromListObserver*> observers_;
+    int updating_ = 0;
+    bool linesPending_ = false;
+    bool selectionPending_ = false;
 };
 
-// The caption of a listed file: one blank, then the file name.
+// The caption of a listed file as the list shows it: one blank, then the file name.
 std::string ChromListCaption(std::string_view fileName);
-// The file name a caption shows: the caption without its leading blank.
-std::string_view ChromCaptionFileName(std::string_view caption);
-// The file behind a list line: folder + "/" + the caption without its leading blank.
-std::string ChromLinePath(std::string_view folder, std::string_view caption);
 // The header's sample text as a list shows it: every CR and LF becomes a blank.
 std::string ChromListSampleText(std::string_view sampleText);
 

@@ -9,25 +9,24 @@ namespace {
 
 constexpr SelectionList kMixtureLists[] = {SelectionList::Grad1, SelectionList::Grad2, SelectionList::Grad3};
 
-// The line at a remembered position, when it is a line of the last scan.
-std::optional<ChromListLine> listedLine(ChromFolderLists& lists, SelectionList which, std::int32_t pos) {
-    ChromList& list = lists.list(which);
+// A remembered position, when it is a line of the last scan.
+std::optional<std::size_t> listedLine(ChromFolderLists& lists, SelectionList which, std::int32_t pos) {
     // The count of the last scan bounds the positions: lines beyond it are not the scan's.
     const std::int64_t listed =
-        std::min<std::int64_t>(lists.listedCount(which), static_cast<std::int64_t>(list.lineCount()));
+        std::min<std::int64_t>(lists.listedCount(which), static_cast<std::int64_t>(lists.list(which).lineCount()));
     if (pos < 0 || pos >= listed) return std::nullopt;
-    return list.line(static_cast<std::size_t>(pos));
+    return static_cast<std::size_t>(pos);
 }
 
 // Appends the chromatograms of one list's selection; returns how many were taken.
 std::int32_t addSelection(const StateImage& state, ChromFolderLists& lists, SelectionList which, CalcSources& sources) {
-    const std::string folder = lists.storedFolder(which);
+    const ChromList& list = lists.list(which);
     const std::int32_t count = std::clamp<std::int32_t>(state.SelCount(which), 0, statelayout::kMaxSelected);
     std::int32_t taken = 0;
     for (int k = 0; k < count; ++k) {
-        const std::optional<ChromListLine> line = listedLine(lists, which, state.Selected(which, k));
+        const std::optional<std::size_t> line = listedLine(lists, which, state.Selected(which, k));
         if (!line) continue;
-        sources.paths.push_back(ChromLinePath(folder, line->caption));
+        sources.paths.push_back(list.filePath(*line));
         ++taken;
     }
     return taken;
@@ -52,8 +51,8 @@ CalibrationSources ManualCalibrationSources(const StateImage& state, ChromFolder
     for (std::size_t m = 0; m < 3; ++m) {
         const SelectionList which = kMixtureLists[m];
         if (state.SelCount(which) <= 0) continue;
-        if (const std::optional<ChromListLine> line = listedLine(lists, which, state.Selected(which, 0)))
-            sources.firstFileNames[m] = std::string(ChromCaptionFileName(line->caption));
+        if (const std::optional<std::size_t> line = listedLine(lists, which, state.Selected(which, 0)))
+            sources.firstFileNames[m] = lists.list(which).line(*line).fileName;
     }
     return sources;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The chromatograms of a calculation started from the main window: the remembered selections
-// of the mode's lists, each position a line of its list's last scan, read from the list's
-// folder under the line's file name.
+// of the mode's lists, each position a line of its list's last scan, read from the folder
+// the list was filled from under the line's file name.
 
 #include "measurement/core/calc/CalcSources.h"
 #include "measurement/core/files/ChromFolderLists.h"

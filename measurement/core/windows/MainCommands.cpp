@@ -50,7 +50,7 @@ std::vector<std::string> rememberedNames(const StateImage& state, ChromFolderLis
     std::vector<std::string> names;
     const ChromList& list = lists.list(which);
     for (int k = 0; k < state.SelCount(which); ++k)
-        names.emplace_back(ChromCaptionFileName(list.line(static_cast<std::size_t>(state.Selected(which, k))).caption));
+        names.push_back(list.line(static_cast<std::size_t>(state.Selected(which, k))).fileName);
     return names;
 }
 

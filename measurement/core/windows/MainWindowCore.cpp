@@ -42,10 +42,24 @@ int mixtureOf(SelectionList which) {
 }  // namespace
 
 MainWindowCore::MainWindowCore(ProgramContext& ctx, MainWindowView& view, MessageBoxSink& messages)
-    : ctx_(ctx), view_(view), messages_(messages) {}
+    : ctx_(ctx), view_(view), messages_(messages) {
+    for (SelectionList which : kListOrder)
+        chromLists_[which].addObserver(*this);
+}
+
+MainWindowCore::~MainWindowCore() {
+    for (SelectionList which : kListOrder)
+        chromLists_[which].removeObserver(*this);
+}
 
 void MainWindowCore::CreateLists() {
-    if (ctx_.StateImage) lists_ = std::make_unique<ChromFolderLists>(*ctx_.StateImage);
+    if (ctx_.StateImage) lists_ = std::make_unique<ChromFolderLists>(*ctx_.StateImage, chromLists_);
+}
+
+// A refill empties the selection as surely as the operator does: either way the rule runs.
+void MainWindowCore::selectionChanged(const ChromList& list) {
+    for (SelectionList which : kListOrder)
+        if (&chromLists_[which] == &list) SelectItemRule(which);
 }
 
 void MainWindowCore::setCommand(MainCommand command, bool enabled) {
@@ -55,9 +69,7 @@ void MainWindowCore::setCommand(MainCommand command, bool enabled) {
 
 bool MainWindowCore::printersInstalled() const { return ctx_.ReportPrinter && ctx_.ReportPrinter->printerCount() > 0; }
 
-std::size_t MainWindowCore::selectedIn(SelectionList which) const {
-    return lists_ ? lists_->list(which).selectedCount() : 0;
-}
+std::size_t MainWindowCore::selectedIn(SelectionList which) const { return chromLists_[which].selectedCount(); }
 
 SelectionCounts MainWindowCore::selectionCounts() const {
     SelectionCounts counts{};
@@ -228,7 +240,7 @@ void MainWindowCore::CollectWindowState() {
     StateImage& state = *ctx_.StateImage;
     if (lists_) {
         for (SelectionList which : kListOrder)
-            StoreListSelection(state, which, lists_->list(which), lists_->listedCount(which));
+            StoreListSelection(state, which, chromLists_[which], lists_->listedCount(which));
     }
     state.SetActivePage(static_cast<std::uint8_t>(view_.activePage()));
     const std::array<int, 3> heights = view_.resultPageHeights();
@@ -272,7 +284,8 @@ void MainWindowCore::FormClose(platform::TopLevelWindows& windows, const std::fu
     PostJournalEvent(ctx_.InstrumentIndex, kEventExit, std::string(kTextExit));
     if (processMessages) processMessages();
     CloseChildWindows(windows);
-    // The lists read the state image, which goes with the run-time objects.
+    // The scans read the state image, which goes with the run-time objects; the lines stay
+    // for the window that shows them.
     lists_.reset();
     FreeWorkObjects(ctx_);
 }

@@ -36,9 +36,10 @@ public:
     virtual void saveMainPlacement(StateImage& state) = 0;
 };
 
-class MainWindowCore {
+class MainWindowCore : private ChromListObserver {
 public:
     MainWindowCore(ProgramContext& ctx, MainWindowView& view, MessageBoxSink& messages);
+    ~MainWindowCore();
     MainWindowCore(const MainWindowCore&) = delete;
     MainWindowCore& operator=(const MainWindowCore&) = delete;
 
@@ -46,8 +47,11 @@ public:
     bool Creating = false;
     ResultFlags Results;
 
-    // The five chromatogram lists over the state's folders and remembered selections;
-    // they exist once the state image does (CreateLists, after ReadStateFile).
+    // The five chromatogram lists: their lines and selections, for the window to show from
+    // the start. Every change of a list's selection runs its selection rule.
+    ChromList& chromList(SelectionList which) { return chromLists_[which]; }
+    // Their scans over the state's folders and remembered selections; they exist once the
+    // state image does (CreateLists, after ReadStateFile).
     void CreateLists();
     ChromFolderLists& lists() { return *lists_; }
     bool hasLists() const { return lists_ != nullptr; }
@@ -93,6 +97,9 @@ public:
     static void CloseChildWindows(platform::TopLevelWindows& windows);
 
 private:
+    // ChromListObserver
+    void selectionChanged(const ChromList& list) override;
+
     SelectionCounts selectionCounts() const;
     std::size_t selectedIn(SelectionList which) const;
     void disableCalcCommands(bool alsoGrad);
@@ -103,6 +110,7 @@ private:
     ProgramContext& ctx_;
     MainWindowView& view_;
     MessageBoxSink& messages_;
+    ChromLists chromLists_;
     std::unique_ptr<ChromFolderLists> lists_;
     MainCommandState commands_;
 };

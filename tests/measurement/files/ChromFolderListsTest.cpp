@@ -32,10 +32,10 @@ void writeCut(const std::string& path, const ChromSpec& spec, std::size_t size) 
     chromtest::writeFile(path, bytes);
 }
 
-std::vector<std::string> captions(measurement::ChromList& list) {
+std::vector<std::string> fileNames(measurement::ChromList& list) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < list.lineCount(); ++i)
-        out.push_back(list.line(i).caption);
+        out.push_back(list.line(i).fileName);
     return out;
 }
 
@@ -128,19 +128,19 @@ TEST_F(ChromFolderListsTest, ListsOnlyFinishedChromatogramsOfTheCurrentLayout) {
         c.make(dir.file(c.name));
 
     std::vector<std::string> expected;
+    measurement::ChromList& scratch = lists.list(SelectionList::Accuracy);
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        measurement::ChromListModel scratch;
-        lists.attachList(SelectionList::Accuracy, &scratch);
+        scratch.clear();
         EXPECT_EQ(lists.AddChromListItem(dir.path(), c.name, ControlKind::Accuracy, 0), c.added);
         EXPECT_EQ(scratch.lineCount(), c.added == 2 ? 1u : 0u);
         EXPECT_EQ(measurement::IsChromFileName(c.name), c.considered);
-        if (c.added == 2 && c.considered) expected.push_back(std::string(" ") + c.name);
+        if (c.added == 2 && c.considered) expected.push_back(c.name);
     }
-    lists.attachList(SelectionList::Accuracy, nullptr);
+    scratch.clear();
 
     EXPECT_EQ(lists.ScanChromFolder(dir.path(), ControlKind::Measurement, 0), 5);
-    EXPECT_EQ(captions(lists.list(SelectionList::Calc)), expected);  // in byte order of the names
+    EXPECT_EQ(fileNames(lists.list(SelectionList::Calc)), expected);  // in byte order of the names
     EXPECT_EQ(lists.CalcListedCount(), 5);
     EXPECT_EQ(lists.list(SelectionList::Accuracy).lineCount(), 0u);
 }
@@ -154,17 +154,20 @@ TEST_F(ChromFolderListsTest, LineCarriesTheHeaderTextsAndLeadsBackToItsFile) {
     ASSERT_EQ(lists.ScanChromFolder(dir.path(), ControlKind::Calibration, 1), 1);
     measurement::ChromList& list = lists.list(ControlKind::Calibration, 1);
     const measurement::ChromListLine line = list.line(0);
-    EXPECT_EQ(line.caption, " проба.chr3");
+    EXPECT_EQ(line.fileName, "проба.chr3");
+    EXPECT_EQ(measurement::ChromListCaption(line.fileName), " проба.chr3");
     EXPECT_EQ(line.subItems[0], "17.12.2025");
     EXPECT_EQ(line.subItems[1], "10:30:00");
     EXPECT_EQ(line.subItems[2], "Гелий 6.0  баллон № 12 ");
     EXPECT_EQ(lists.Grad2ListedCount(), 1);
     EXPECT_EQ(lists.Grad1ListedCount(), 0);
+    EXPECT_THROW(list.line(1), std::out_of_range);
 
-    const std::string path = measurement::ChromLinePath(dir.path(), line.caption);
-    EXPECT_EQ(path, dir.file("проба.chr3"));
-    EXPECT_EQ(measurement::ChromLinePath(dir.path().substr(0, dir.path().size() - 1), line.caption), path);
-    EXPECT_TRUE(platform::fileExists(path));
+    // The path comes from the folder listed, with or without its closing slash.
+    EXPECT_EQ(list.filePath(0), dir.file("проба.chr3"));
+    EXPECT_TRUE(platform::fileExists(list.filePath(0)));
+    lists.ScanChromFolder(dir.path().substr(0, dir.path().size() - 1), ControlKind::Calibration, 1);
+    EXPECT_EQ(list.filePath(0), dir.file("проба.chr3"));
 }
 
 TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere) {
@@ -177,13 +180,13 @@ TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere
 
     lists.ScanChromFolder(dir.path(), ControlKind::Accuracy, 0);
     EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0, 2}));
-    EXPECT_EQ(list.line(2).caption, " 3.chr");
+    EXPECT_EQ(list.line(2).fileName, "3.chr");
 
     // Positions, not names: once 2.chr is gone, the third line is another file.
     ASSERT_EQ(std::remove(dir.file("2.chr").c_str()), 0);
     lists.ScanChromFolder(dir.path(), ControlKind::Accuracy, 0);
     EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0, 2}));
-    EXPECT_EQ(list.line(2).caption, " 4.chr");
+    EXPECT_EQ(list.line(2).fileName, "4.chr");
     EXPECT_EQ(lists.AccuracyListedCount(), 3);
 
     // Positions count listed lines only; a position beyond the list selects nothing.
@@ -195,7 +198,7 @@ TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere
     state.SetSelected(SelectionList::Accuracy, 1, 7);
     lists.ScanChromFolder(dir.path(), ControlKind::Accuracy, 0);
     EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0}));
-    EXPECT_EQ(list.line(0).caption, " 1.chr");
+    EXPECT_EQ(list.line(0).fileName, "1.chr");
 }
 
 TEST_F(ChromFolderListsTest, RememberedValuesOutsideTheirRangesSelectNothing) {
@@ -230,9 +233,9 @@ TEST_F(ChromFolderListsTest, StartUpScansTheStoredFoldersUnderTheWaitCursor) {
     lists.ScanStoredFolders();
     EXPECT_EQ(lists.CalcListedCount(), 0);
     EXPECT_EQ(lists.list(SelectionList::Calc).lineCount(), 0u);
-    EXPECT_EQ(captions(lists.list(SelectionList::Grad1)), std::vector<std::string>{" a.chr"});
+    EXPECT_EQ(fileNames(lists.list(SelectionList::Grad1)), std::vector<std::string>{"a.chr"});
     EXPECT_EQ(lists.Grad2ListedCount(), 0);  // no folder stored
-    EXPECT_EQ(captions(lists.list(SelectionList::Grad3)), (std::vector<std::string>{" b.chr", " c.chr"}));
+    EXPECT_EQ(fileNames(lists.list(SelectionList::Grad3)), (std::vector<std::string>{"b.chr", "c.chr"}));
     EXPECT_EQ(selectedLines(lists.list(SelectionList::Grad3)), std::vector<std::size_t>{1});
     EXPECT_EQ(lists.AccuracyListedCount(), 2);
     // Only the three existing folders showed the wait cursor, each restoring the cursor it found.

@@ -100,10 +100,9 @@ protected:
         int k = 0;
         for (const std::string& path : paths) {
             // A file the scan did not list is remembered at a position the list does not have.
-            const std::string caption = ChromListCaption(base::fileNameOf(path));
             std::int32_t at = 99;
             for (std::size_t pos = 0; pos < list.lineCount(); ++pos)
-                if (list.line(pos).caption == caption) at = static_cast<std::int32_t>(pos);
+                if (list.line(pos).fileName == base::fileNameOf(path)) at = static_cast<std::int32_t>(pos);
             state().SetSelected(which, k++, at);
         }
         state().SetSelCount(which, k);

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,13 +377,16 @@ TEST_F(MainWindow, StartUpFillsTheListsAndSelectsTheRememberedRows) {
         s.SetCalcPageHeight(100000);  // taller than its panel
     });
     auto w = open();
-    ChromListView& list = w->chromList(SelectionList::Calc);
+    ChromList& list = w->chromList(SelectionList::Calc);
+    ChromListView& view = w->chromListView(SelectionList::Calc);
     EXPECT_EQ(list.lineCount(), 6u);
     EXPECT_EQ(list.selectedCount(), 2u);
     EXPECT_TRUE(list.isSelected(1));
     EXPECT_TRUE(list.isSelected(3));
-    EXPECT_EQ(list.model()->index(0, 0).data().toString(), " 0001.chr");
-    EXPECT_EQ(list.model()->index(2, 3).data().toString(), text("Гелий  баллон 2"));
+    EXPECT_EQ(view.model()->index(0, 0).data().toString(), " 0001.chr");
+    EXPECT_EQ(view.model()->index(2, 3).data().toString(), text("Гелий  баллон 2"));
+    EXPECT_EQ(view.selectionModel()->selectedRows().size(), 2) << "the view shows the remembered rows";
+    EXPECT_TRUE(view.selectionModel()->isRowSelected(3, {}));
     EXPECT_EQ(w->chromList(SelectionList::Grad3).lineCount(), 4u);
     EXPECT_EQ(w->chromList(SelectionList::Accuracy).lineCount(), 0u);
     EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 0);
@@ -392,13 +398,23 @@ TEST_F(MainWindow, StartUpFillsTheListsAndSelectsTheRememberedRows) {
     auto* lower = testsupport::child<QTabWidget>(*w, "PageControl_Calc");
     EXPECT_EQ(lower->height(), TFormMain::kDesignResultHeight) << "a stored height outside its panel is ignored";
 
-    // Selecting a third row enables Calculate (three parallels).
+    // Ctrl+clicking a third row enables Calculate (three parallels); a fourth disables it.
+    auto ctrlClick = [&view](int row) {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          view.visualRect(view.model()->index(row, 0)).center());
+    };
     EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
-    list.setSelected(0, true);
+    ctrlClick(0);
+    EXPECT_TRUE(list.isSelected(0));
     EXPECT_TRUE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
     EXPECT_TRUE(testsupport::child<QAction>(*w, "MCalc")->isEnabled());
-    list.setSelected(4, true);
+    ctrlClick(4);
+    EXPECT_EQ(list.selectedCount(), 4u);
     EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
+    // A selection the core makes shows in the view.
+    list.setSelected(4, false);
+    EXPECT_FALSE(view.selectionModel()->isRowSelected(4, {}));
+    EXPECT_TRUE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
 
     // The grids hold the reference data.
     ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Data);
@@ -431,9 +447,9 @@ TEST_F(MainWindow, WindowShortcutsOnEveryPage) {
         clickTab(pages, page);
         ASSERT_EQ(pages->currentIndex(), page);
         QWidget* focus = page == 3 ? static_cast<QWidget*>(&w->referenceGrid(ReferenceGrid::Data))
-                                   : static_cast<QWidget*>(&w->chromList(page == 0   ? SelectionList::Calc
-                                                                         : page == 1 ? SelectionList::Grad1
-                                                                                     : SelectionList::Accuracy));
+                                   : static_cast<QWidget*>(&w->chromListView(page == 0   ? SelectionList::Calc
+                                                                             : page == 1 ? SelectionList::Grad1
+                                                                                         : SelectionList::Accuracy));
         focus->setFocus();
         w->calls.clear();
         QTest::keyClick(focus, Qt::Key_Return, Qt::AltModifier);
@@ -449,12 +465,12 @@ TEST_F(MainWindow, F9CalculatesOnlyWhileCalculateIsEnabled) {
     writeState([&](StateImage& s) { s.SetCalcFolder(calc); });
     auto w = open();
     ASSERT_TRUE(showActive(*w));
-    ChromListView& list = w->chromList(SelectionList::Calc);
-    list.setFocus();
+    ChromListView& view = w->chromListView(SelectionList::Calc);
+    view.setFocus();
     for (std::size_t i = 0; i < 3; ++i)
-        list.setSelected(i, true);
-    QTest::keyClick(&list, Qt::Key_F9);
-    QTest::keyClick(&list, Qt::Key_F9, Qt::ShiftModifier);
+        w->chromList(SelectionList::Calc).setSelected(i, true);
+    QTest::keyClick(&view, Qt::Key_F9);
+    QTest::keyClick(&view, Qt::Key_F9, Qt::ShiftModifier);
     EXPECT_EQ(w->calls, (std::vector<std::string>{"BCalcClick"}));
 
     // On the reference data F9 does nothing, and nothing else gets it.
@@ -470,7 +486,7 @@ TEST_F(MainWindow, CtrlVPastesIntoACellEditorAndRefreshesElsewhere) {
     ASSERT_TRUE(showActive(*w));
     QApplication::clipboard()->setText("Ne2");
 
-    QTest::keyClick(&w->chromList(SelectionList::Calc), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&w->chromListView(SelectionList::Calc), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(w->calls, (std::vector<std::string>{"BReviewClick"}));
 
     clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 3);
@@ -628,13 +644,13 @@ TEST_F(MainWindow, AtTheDesignSizeEveryListShowsWhatItHolds) {
         EXPECT_FALSE(results->horizontalScrollBar()->isVisible());
         EXPECT_GE(results->viewport()->height(), 7 * ResultListBox::kRowHeight);
 
-        ChromListView& list = w->chromList(c.chromList);
+        ChromListView& list = w->chromListView(c.chromList);
         ASSERT_TRUE(list.isVisible());
-        ASSERT_GT(list.lineCount(), 0u);
+        ASSERT_GT(list.model()->rowCount(), 0);
         // A cell's text stands between the item view's margins; what does not fit is elided.
         const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
         const QFontMetrics metrics(list.font());
-        for (int row = 0; row < static_cast<int>(list.lineCount()); ++row) {
+        for (int row = 0; row < list.model()->rowCount(); ++row) {
             const QModelIndex date = list.model()->index(row, 1);
             const QString text = date.data().toString();
             ASSERT_EQ(text.size(), 10) << qtsupport::utf8(text);
@@ -676,6 +692,84 @@ TEST_F(MainWindow, LeavingTheReferenceDataWithAFailingCheckKeepsThePage) {
     EXPECT_EQ(events.back(), "9 Изменен набор синонимов");
 }
 
+// The icon theme a test sets, put back as it was afterwards.
+class ScopedIconThemes {
+public:
+    ScopedIconThemes(const QStringList& searchPaths, const QString& theme, const QString& fallback)
+        : paths_(QIcon::themeSearchPaths()), theme_(QIcon::themeName()), fallback_(QIcon::fallbackThemeName()) {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(theme);
+        QIcon::setFallbackThemeName(fallback);
+    }
+    ~ScopedIconThemes() {
+        QIcon::setThemeSearchPaths(paths_);
+        QIcon::setThemeName(theme_);
+        QIcon::setFallbackThemeName(fallback_);
+    }
+    ScopedIconThemes(const ScopedIconThemes&) = delete;
+    ScopedIconThemes& operator=(const ScopedIconThemes&) = delete;
+
+private:
+    QStringList paths_;
+    QString theme_, fallback_;
+};
+
+// An icon theme holding one 16-pixel action icon of one colour.
+void writeIconTheme(const std::string& folder, const char* icon, Qt::GlobalColor colour) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/16x16/actions")));
+    const std::string index =
+        "[Icon Theme]\nName=Test\nDirectories=16x16/actions\n\n"
+        "[16x16/actions]\nSize=16\nType=Fixed\n";
+    ASSERT_TRUE(platform::writeWholeFile(folder + "/index.theme", index.data(), index.size()));
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(folder + "/16x16/actions/" + icon + ".png")));
+}
+
+QImage iconImage(const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// Each command shows the desktop theme's icon by its standard name, and Qt's own where the
+// theme has none; a desktop that names only "hicolor" gets the default theme's. Menu item and
+// tool button show the same one.
+TEST_F(MainWindow, CommandIconsComeFromTheThemeWithQtsOwnAsTheFallback) {
+    const std::string icons = dir.file("icons");
+    ASSERT_NO_FATAL_FAILURE(writeIconTheme(icons + "/Desk", "document-print", Qt::red));
+    ASSERT_NO_FATAL_FAILURE(writeIconTheme(icons + "/Adwaita", "folder-open", Qt::blue));
+    const QStringList searchPaths = {QString::fromStdString(icons)};
+    {
+        const ScopedIconThemes themes(searchPaths, "Desk", "none");
+        auto w = open();
+        EXPECT_EQ(iconImage(testsupport::child<QToolButton>(*w, "BPrint")->icon()).pixelColor(8, 8), QColor(Qt::red));
+        EXPECT_EQ(iconImage(testsupport::child<QAction>(*w, "M2FilePrint")->icon()).pixelColor(8, 8), QColor(Qt::red));
+        EXPECT_EQ(iconImage(testsupport::child<QToolButton>(*w, "BFolder")->icon()),
+                  iconImage(w->style()->standardIcon(QStyle::SP_DirOpenIcon)));
+        // The commands of the menu bar show their captions there, their icons on the buttons.
+        EXPECT_TRUE(testsupport::child<QAction>(*w, "MCalc")->icon().isNull());
+        EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BCalc")->icon().isNull());
+    }
+    {
+        const ScopedIconThemes themes(searchPaths, "hicolor", "none");
+        auto w = open();
+        EXPECT_EQ(iconImage(testsupport::child<QToolButton>(*w, "BFolder")->icon()).pixelColor(8, 8), QColor(Qt::blue));
+        EXPECT_EQ(iconImage(testsupport::child<QToolButton>(*w, "BHelp")->icon()),
+                  iconImage(w->style()->standardIcon(QStyle::SP_DialogHelpButton)));
+    }
+
+    // Without any theme every button still shows an icon of its own.
+    const ScopedIconThemes none({}, "", "");
+    auto w = open();
+    std::vector<std::pair<std::string, QImage>> shown;
+    for (QToolButton* b : testsupport::child<QToolBar>(*w, "ToolBar_Main")->findChildren<QToolButton*>()) {
+        if (!b->objectName().startsWith('B')) continue;  // the tool bar's own extension button
+        const QImage image = iconImage(b->icon());
+        EXPECT_FALSE(image.isNull()) << b->objectName().toStdString();
+        for (const auto& [name, other] : shown)
+            EXPECT_NE(image, other) << b->objectName().toStdString() << " looks like " << name;
+        shown.emplace_back(b->objectName().toStdString(), image);
+    }
+    EXPECT_EQ(shown.size(), 10u);
+}
+
 TEST_F(MainWindow, WithoutAPrinterTheReportCommandsStayDisabled) {
     printers.count = 0;
     writeState([](StateImage& s) { s.SetActivePage(3); });
@@ -695,7 +789,7 @@ TEST_F(MainWindow, FolderCommandRefillsTheListAndNamesTheFolder) {
     ASSERT_TRUE(showActive(*w));
     clickTab(testsupport::child<QTabWidget>(*w, "PageControl_Main"), 2);
     folders.answers = {chosen};
-    QTest::keyClick(&w->chromList(SelectionList::Accuracy), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&w->chromListView(SelectionList::Accuracy), Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(folders.setups.size(), 1u);
     EXPECT_EQ(folders.setups[0].prompt, "Выберите папку c хроматограммами для контроля точности измерений");
     EXPECT_EQ(folders.setups[0].selectedFolder, dir.path() + "Chroms/Chrom1");
@@ -713,9 +807,8 @@ TEST_F(MainWindow, ClosingSavesPlacementSelectionsAndJournalsTheExit) {
     });
     auto w = open();
     ASSERT_TRUE(showActive(*w));
-    ChromListView& list = w->chromList(SelectionList::Grad1);
-    list.selectAll();
-    EXPECT_EQ(list.selectedCount(), 14u);
+    w->chromListView(SelectionList::Grad1).selectAll();
+    EXPECT_EQ(w->chromList(SelectionList::Grad1).selectedCount(), 14u);
     EXPECT_TRUE(w->close());
     const StateImage s = readState();
     ASSERT_EQ(s.Grad1SelCount(), 10);
@@ -733,7 +826,8 @@ TEST_F(MainWindow, ClosingSavesPlacementSelectionsAndJournalsTheExit) {
 
 // F9 on three builder-made chromatograms selected through the state: the measurement
 // control fills the result list, event 10 names the files, the report commands come on.
-// Refresh afterwards rescans with nothing selected and leaves the results.
+// Refresh (Ctrl+V) afterwards rescans with nothing selected, so Calculate goes off with the
+// selection while the results and the report commands stay.
 TEST_F(MainWindow, F9RunsTheMeasurementControlAndRefreshKeepsItsResults) {
     const std::string folder = dir.file("calc") + "/";
     platform::createFolder(folder);
@@ -747,12 +841,13 @@ TEST_F(MainWindow, F9RunsTheMeasurementControlAndRefreshKeepsItsResults) {
     });
     auto w = open<TFormMain>();
     ASSERT_TRUE(showActive(*w));
-    ChromListView& list = w->chromList(SelectionList::Calc);
+    ChromList& list = w->chromList(SelectionList::Calc);
+    ChromListView& view = w->chromListView(SelectionList::Calc);
     ASSERT_EQ(list.selectedCount(), 3u);
     EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BPrint")->isEnabled());
 
-    list.setFocus();
-    QTest::keyClick(&list, Qt::Key_F9);
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_F9);
     for (const auto& m : messages.shown)
         ADD_FAILURE() << "box: " << m.text;
     std::string names;
@@ -767,10 +862,17 @@ TEST_F(MainWindow, F9RunsTheMeasurementControlAndRefreshKeepsItsResults) {
     EXPECT_FALSE(w->commands()->CalcRunning);
 
     const std::size_t rows = results.lineCount();
-    QTest::keyClick(&list, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(list.lineCount(), 3u);
     EXPECT_EQ(list.selectedCount(), 0u);
+    EXPECT_TRUE(view.selectionModel()->selectedRows().isEmpty());
     EXPECT_EQ(results.lineCount(), rows);
+    EXPECT_FALSE(testsupport::child<QToolButton>(*w, "BCalc")->isEnabled());
+    EXPECT_FALSE(testsupport::child<QAction>(*w, "MCalc")->isEnabled());
+    for (const char* name : {"BPrint", "BPreView", "BSaveAs"})
+        EXPECT_TRUE(testsupport::child<QToolButton>(*w, name)->isEnabled()) << name;
+    EXPECT_TRUE(testsupport::child<QToolButton>(*w, "BFolder")->isEnabled());
 }
 
 // Ctrl+J starts the viewer for this instrument; with its window open, the next Ctrl+J (or
@@ -781,13 +883,13 @@ TEST_F(MainWindow, JournalStartsTheViewerOnceThenBringsItToTheFront) {
     auto w = open<TFormMain>();
     ASSERT_TRUE(showActive(*w));
 
-    QTest::keyClick(&w->chromList(SelectionList::Calc), Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(&w->chromListView(SelectionList::Calc), Qt::Key_J, Qt::ControlModifier);
     ASSERT_EQ(processes.starts.size(), 1u);
     EXPECT_EQ(processes.starts[0].program, viewer);
     EXPECT_EQ(processes.starts[0].args, (std::vector<std::string>{"0", "/H"}));
 
     windows->windows = {{5, "Настройки программы"}, {9, "Журнал VentrixDravik - прибор № 1"}};
-    QTest::keyClick(&w->chromList(SelectionList::Calc), Qt::Key_J, Qt::ControlModifier);
+    QTest::keyClick(&w->chromListView(SelectionList::Calc), Qt::Key_J, Qt::ControlModifier);
     EXPECT_TRUE(testsupport::triggerAction(*w, "MJournal"));
     EXPECT_EQ(processes.starts.size(), 1u);
     EXPECT_EQ(windows->activated, (std::vector<platform::WindowId>{9, 9}));

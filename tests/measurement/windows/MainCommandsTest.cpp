@@ -298,7 +298,7 @@ TEST_F(MainCommandsTest, CalculatePostsThePagesNamesAndRemembersItsSelections) {
 TEST_F(MainCommandsTest, CalculateTakesOnlyTheLinesOfTheLastScan) {
     setFolder(SelectionList::Calc, chromFolder("calc", "c", 2));
     scanAndSelect({{SelectionList::Calc, {1}}});
-    lists().list(SelectionList::Calc).append({" late.chr", {}, true});
+    lists().list(SelectionList::Calc).append({"late.chr", {}}, true);
 
     commands.BCalcClick();
     EXPECT_EQ(events().back(), "10 Выполнено измерение, файлы: c02.chr");
@@ -549,7 +549,12 @@ TEST_F(MainCommandsTest, RefreshRefillsEveryListWithNothingSelectedAndKeepsTheRe
     for (SelectionList which : kAllLists)
         EXPECT_EQ(state().SelCount(which), 0) << static_cast<int>(which);
     EXPECT_EQ(results.list(ControlKind::Measurement).lineCount(), 7u);
-    EXPECT_EQ(view.commands, commandsBefore);
+    // Calculate follows the emptied selection; the report commands stay as they were.
+    MainCommandState expected = commandsBefore;
+    expected.calc = false;
+    expected.grad = false;
+    EXPECT_TRUE(commandsBefore.calc);
+    EXPECT_EQ(view.commands, expected);
 }
 
 // ---- Save, Print, Preview ------------------------------------------------------------------

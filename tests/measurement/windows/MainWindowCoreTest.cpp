@@ -127,7 +127,7 @@ protected:
         ChromList& list = core.lists().list(which);
         list.clear();
         for (std::size_t i = 0; i < lines; ++i)
-            list.append({" " + std::to_string(i) + ".chr", {}, false});
+            list.append({std::to_string(i) + ".chr", {}});
         for (std::size_t i = 0; i < selected; ++i)
             list.setSelected(i, true);
     }

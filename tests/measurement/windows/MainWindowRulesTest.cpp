@@ -316,9 +316,9 @@ TEST(MainWindowRules, StoredPageAndHeightsOutsideTheirRangesAreIgnored) {
 }
 
 TEST(MainWindowRules, StoredSelectionTakesTheFirstTenWithinTheListedLines) {
-    ChromListModel list;
+    ChromList list;
     for (int i = 0; i < 15; ++i)
-        list.append({" f" + std::to_string(i) + ".chr", {}, false});
+        list.append({"f" + std::to_string(i) + ".chr", {}});
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
         list.setSelected(static_cast<std::size_t>(i), true);
     StateImage s;
