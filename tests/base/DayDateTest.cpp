@@ -14,8 +14,11 @@ TEST(DayDate, KnownDayCounts) {
         double expected;
     };
     const Case cases[] = {
-        {1899, 12, 30, 0},   {1899, 12, 31, 1},  {1900, 1, 1, 2},    {1900, 3, 1, 61},        {2000, 1, 1, 36526},
-        {2021, 7, 1, 44378}, {1899, 12, 29, -1}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
+        {.y = 1899, .m = 12, .d = 30, .expected = 0},       {.y = 1899, .m = 12, .d = 31, .expected = 1},
+        {.y = 1900, .m = 1, .d = 1, .expected = 2},         {.y = 1900, .m = 3, .d = 1, .expected = 61},
+        {.y = 2000, .m = 1, .d = 1, .expected = 36526},     {.y = 2021, .m = 7, .d = 1, .expected = 44378},
+        {.y = 1899, .m = 12, .d = 29, .expected = -1},      {.y = 1, .m = 1, .d = 1, .expected = -693593},
+        {.y = 9999, .m = 12, .d = 31, .expected = 2958465},
     };
     for (const auto& c : cases) {
         double v = 0;

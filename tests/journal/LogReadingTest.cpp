@@ -14,14 +14,16 @@ TEST(LogReading, StrToStrings) {
         bool addEmpty;
         std::vector<std::string> items;
     } cases[] = {
-        {"a\t\tb\t", true, {"a", "", "b"}},
-        {"a\t\tb\t", false, {"a", "b"}},
-        {"", true, {}},
-        {"\t", true, {""}},
-        {"\t\t", false, {}},
-        {"abc", true, {"abc"}},
-        {"a\tb", true, {"a", "b"}},
-        {"0\t0\t1\t5\t\t", true, {"0", "0", "1", "5", ""}},  // an empty text is still a field
+        {.text = "a\t\tb\t", .addEmpty = true, .items = {"a", "", "b"}},
+        {.text = "a\t\tb\t", .addEmpty = false, .items = {"a", "b"}},
+        {.text = "", .addEmpty = true, .items = {}},
+        {.text = "\t", .addEmpty = true, .items = {""}},
+        {.text = "\t\t", .addEmpty = false, .items = {}},
+        {.text = "abc", .addEmpty = true, .items = {"abc"}},
+        {.text = "a\tb", .addEmpty = true, .items = {"a", "b"}},
+        {.text = "0\t0\t1\t5\t\t",
+         .addEmpty = true,
+         .items = {"0", "0", "1", "5", ""}},  // an empty text is still a field
     };
     std::vector<std::string> list{"left over"};
     for (const auto& c : cases) {

@@ -26,38 +26,38 @@ struct Case {
 
 TEST_F(ReportNumber, FormatsByTheRoundingSettingWithTheUsersSeparator) {
     const Case cases[] = {
-        {4, 0, "0,0"},
-        {4, 0.5, "0,5"},
-        {4, 0.05, "0,05"},
-        {4, 0.0123, "0,0123"},
-        {4, 1, "1,0"},
-        {4, 2.345678, "2,346"},
-        {4, 10, "10,"},  // the separator stays: three characters remain
-        {4, 12.5, "12,5"},
-        {4, 100, "100,"},
-        {4, 1234.56, "1234,6"},
-        {4, -0.5, "-0,5"},  // n + 10 decimals, cut to 14 characters, zeros removed
-        {4, -5, "-5,"},     // every negative value takes n + 10 decimals, whatever its size
-        {4, -1234.5, "-1234,5"},
+        {.digits = 4, .value = 0, .text = "0,0"},
+        {.digits = 4, .value = 0.5, .text = "0,5"},
+        {.digits = 4, .value = 0.05, .text = "0,05"},
+        {.digits = 4, .value = 0.0123, .text = "0,0123"},
+        {.digits = 4, .value = 1, .text = "1,0"},
+        {.digits = 4, .value = 2.345678, .text = "2,346"},
+        {.digits = 4, .value = 10, .text = "10,"},  // the separator stays: three characters remain
+        {.digits = 4, .value = 12.5, .text = "12,5"},
+        {.digits = 4, .value = 100, .text = "100,"},
+        {.digits = 4, .value = 1234.56, .text = "1234,6"},
+        {.digits = 4, .value = -0.5, .text = "-0,5"},  // n + 10 decimals, cut to 14 characters, zeros removed
+        {.digits = 4, .value = -5, .text = "-5,"},     // every negative value takes n + 10 decimals, whatever its size
+        {.digits = 4, .value = -1234.5, .text = "-1234,5"},
         // At most ten steps of the threshold: 14 decimals, so the 14th rounds up into the 12th
         // that the cut to 14 characters keeps.
-        {4, 9.999999e-13, "0,000000000001"},
-        {2, 20, "20"},
-        {2, 5, "5,0"},
+        {.digits = 4, .value = 9.999999e-13, .text = "0,000000000001"},
+        {.digits = 2, .value = 20, .text = "20"},
+        {.digits = 2, .value = 5, .text = "5,0"},
         // Half away from zero on the value itself: 0.125 and 2.25 are exact halves.
-        {2, 0.125, "0,13"},
-        {2, 2.25, "2,3"},
+        {.digits = 2, .value = 0.125, .text = "0,13"},
+        {.digits = 2, .value = 2.25, .text = "2,3"},
         // 0.00012345 is stored just below its decimal text, so its 8th decimal rounds down.
-        {4, 0.00012345, "0,0001234"},
+        {.digits = 4, .value = 0.00012345, .text = "0,0001234"},
         // 0.01 takes two extra decimals: the threshold 0.1 x 0.1 lies just above 0.01.
-        {4, 0.01, "0,01"},
+        {.digits = 4, .value = 0.01, .text = "0,01"},
         // Only 10 significant digits: the rest print as 0 before the cut to 14 characters.
-        {8, 123456789.012345, "123456789,"},
-        {4, 12345678901234.0, "12345678900000"},
-        {4, 999.96, "1000,"},
+        {.digits = 8, .value = 123456789.012345, .text = "123456789,"},
+        {.digits = 4, .value = 12345678901234.0, .text = "12345678900000"},
+        {.digits = 4, .value = 999.96, .text = "1000,"},
         // Beyond the field an integer is never cut into another number.
-        {4, 123456789012345678.0, "1,23456789E17"},
-        {4, -123456789012345678.0, "-1,23456789E17"},
+        {.digits = 4, .value = 123456789012345678.0, .text = "1,23456789E17"},
+        {.digits = 4, .value = -123456789012345678.0, .text = "-1,23456789E17"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatReportNumber(c.digits, c.value), c.text) << c.digits << " / " << c.value;

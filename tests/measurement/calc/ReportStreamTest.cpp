@@ -54,14 +54,14 @@ TEST(ReportStream, ReceivedBytesAreBoundedByTheirRowCount) {
         bool accepted;
     };
     const Case cases[] = {
-        {"whole report", 3, 3, true},
-        {"no rows", 0, 0, true},
-        {"twenty rows", 20, 20, true},
-        {"row missing", 3, 2, false},
-        {"row too many", 3, 4, false},
-        {"negative count", -1, 0, false},
-        {"count past the arrays", 21, 21, false},
-        {"huge count", 0x7fffffff, 1, false},
+        {.what = "whole report", .rowCount = 3, .rows = 3, .accepted = true},
+        {.what = "no rows", .rowCount = 0, .rows = 0, .accepted = true},
+        {.what = "twenty rows", .rowCount = 20, .rows = 20, .accepted = true},
+        {.what = "row missing", .rowCount = 3, .rows = 2, .accepted = false},
+        {.what = "row too many", .rowCount = 3, .rows = 4, .accepted = false},
+        {.what = "negative count", .rowCount = -1, .rows = 0, .accepted = false},
+        {.what = "count past the arrays", .rowCount = 21, .rows = 21, .accepted = false},
+        {.what = "huge count", .rowCount = 0x7fffffff, .rows = 1, .accepted = false},
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes(2336 + c.rows * 132, 0);

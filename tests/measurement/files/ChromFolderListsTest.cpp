@@ -83,46 +83,71 @@ TEST_F(ChromFolderListsTest, ListsOnlyFinishedChromatogramsOfTheCurrentLayout) {
     };
     auto plain = with([](ChromSpec&) {});
     const std::vector<FileCase> cases = {
-        {"a.chr", plain, 2, true},
-        {"b.chr3", plain, 2, true},
-        {"c.txt", plain, 2, false},
-        {"d.CHR", plain, 2, false},  // the extension test is case-sensitive
-        {"e.chrx", plain, 2, true},  // any extension that begins with ".chr"
-        {"f.chr.bak", plain, 2, false},
-        {"g.chr", [](const std::string& p) { writeChrom(p, ChromSpec::olderExample()); }, 1, true},
-        {"h.chr", with([](ChromSpec& s) { s.version = 13; }), 1, true},
-        {"i.chr", with([](ChromSpec& s) { s.listGateB = 0; }), 0, true},
-        {"j.chr", with([](ChromSpec& s) { s.listGateA = 1; }), 0, true},
-        {"k.chr", with([](ChromSpec& s) { s.listGateC = 1; }), 0, true},
-        {"l.chr", with([](ChromSpec& s) { s.signature = "Vantrix V14"; }), 0, true},
-        {"m.chr", [](const std::string& p) { writeCut(p, listable(), 999); }, 0, true},
+        {.name = "a.chr", .make = plain, .added = 2, .considered = true},
+        {.name = "b.chr3", .make = plain, .added = 2, .considered = true},
+        {.name = "c.txt", .make = plain, .added = 2, .considered = false},
+        {.name = "d.CHR", .make = plain, .added = 2, .considered = false},  // the extension test is case-sensitive
+        {.name = "e.chrx", .make = plain, .added = 2, .considered = true},  // any extension that begins with ".chr"
+        {.name = "f.chr.bak", .make = plain, .added = 2, .considered = false},
+        {.name = "g.chr",
+         .make = [](const std::string& p) { writeChrom(p, ChromSpec::olderExample()); },
+         .added = 1,
+         .considered = true},
+        {.name = "h.chr", .make = with([](ChromSpec& s) { s.version = 13; }), .added = 1, .considered = true},
+        {.name = "i.chr", .make = with([](ChromSpec& s) { s.listGateB = 0; }), .added = 0, .considered = true},
+        {.name = "j.chr", .make = with([](ChromSpec& s) { s.listGateA = 1; }), .added = 0, .considered = true},
+        {.name = "k.chr", .make = with([](ChromSpec& s) { s.listGateC = 1; }), .added = 0, .considered = true},
+        {.name = "l.chr",
+         .make = with([](ChromSpec& s) { s.signature = "Vantrix V14"; }),
+         .added = 0,
+         .considered = true},
+        {.name = "m.chr",
+         .make = [](const std::string& p) { writeCut(p, listable(), 999); },
+         .added = 0,
+         .considered = true},
         // Passes the first read, but its 12126-byte header is not all there.
-        {"n.chr", [](const std::string& p) { writeCut(p, listable(), 1000); }, 0, true},
+        {.name = "n.chr",
+         .make = [](const std::string& p) { writeCut(p, listable(), 1000); },
+         .added = 0,
+         .considered = true},
         // A stored header that ends before the gates: they read as 0.
-        {"o.chr", with([](ChromSpec& s) { s.headerSize = 5000; }), 0, true},
+        {.name = "o.chr", .make = with([](ChromSpec& s) { s.headerSize = 5000; }), .added = 0, .considered = true},
         // A longer stored header is read up to the record's size.
-        {"p.chr", with([](ChromSpec& s) { s.headerSize = 20000; }), 2, true},
+        {.name = "p.chr", .make = with([](ChromSpec& s) { s.headerSize = 20000; }), .added = 2, .considered = true},
         // Right after a listed file, a file that ends with its short header: nothing of the
         // file before reads as its gates.
-        {"pa.chr",
-         [](const std::string& p) {
-             ChromSpec s = listable();
-             s.headerSize = 5000;
-             writeCut(p, s, 5000);
-         },
-         0, true},
-        {"q.chr",
-         [](const std::string& p) {
-             writeChrom(p, listable());
-             ::chmod(p.c_str(), 0444);
-         },
-         0, true},
-        {"r.chr", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); }, 0, true},
-        {"s.chr", [](const std::string& p) { chromtest::writeFile(p, std::vector<std::uint8_t>(20000, 0)); }, 0, true},
+        {.name = "pa.chr",
+         .make =
+             [](const std::string& p) {
+                 ChromSpec s = listable();
+                 s.headerSize = 5000;
+                 writeCut(p, s, 5000);
+             },
+         .added = 0,
+         .considered = true},
+        {.name = "q.chr",
+         .make =
+             [](const std::string& p) {
+                 writeChrom(p, listable());
+                 ::chmod(p.c_str(), 0444);
+             },
+         .added = 0,
+         .considered = true},
+        {.name = "r.chr",
+         .make = [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); },
+         .added = 0,
+         .considered = true},
+        {.name = "s.chr",
+         .make = [](const std::string& p) { chromtest::writeFile(p, std::vector<std::uint8_t>(20000, 0)); },
+         .added = 0,
+         .considered = true},
         // Names the stations' records cannot carry.
-        {"t\xE4\xB8\xAD.chr", plain, 0, true},  // a character outside Windows-1251
-        {"u\xFF.chr", plain, 0, true},          // not UTF-8
-        {"проба №1.chr", plain, 2, true},
+        {.name = "t\xE4\xB8\xAD.chr",
+         .make = plain,
+         .added = 0,
+         .considered = true},                                                  // a character outside Windows-1251
+        {.name = "u\xFF.chr", .make = plain, .added = 0, .considered = true},  // not UTF-8
+        {.name = "проба №1.chr", .make = plain, .added = 2, .considered = true},
     };
     for (const FileCase& c : cases)
         c.make(dir.file(c.name));

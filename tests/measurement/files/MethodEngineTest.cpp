@@ -438,15 +438,15 @@ TEST_F(MethodEngineTest, IndexesOutsideTheImageAreRefused) {
         std::int32_t c, p;
     };
     const Case cases[] = {
-        {MethodOp::LocateComponent, -1, 0},   {MethodOp::LocateComponent, 3, 0},
-        {MethodOp::LocatePoint, 0, 3},        {MethodOp::LocatePoint, 0, -1},
-        {MethodOp::LocatePoint, 1, 0},        {MethodOp::InsertPoint, 0, 4},
-        {MethodOp::InsertPoint, 0, -1},       {MethodOp::InsertPoint, 3, 0},
-        {MethodOp::DeletePoint, 0, 3},        {MethodOp::DeletePoint, 1, 0},
-        {MethodOp::DeletePoint, -5, 0},       {MethodOp::DeleteComponent, 3, 0},
-        {MethodOp::DeleteComponent, -1, 0},   {MethodOp::DeleteComponentPoints, 7, 0},
-        {MethodOp::ComponentBlockSize, 3, 0}, {MethodOp::LocateComponent, 1 << 30, 0},
-        {MethodOp::InsertPoint, 0, 1 << 30},
+        {.op = MethodOp::LocateComponent, .c = -1, .p = 0},   {.op = MethodOp::LocateComponent, .c = 3, .p = 0},
+        {.op = MethodOp::LocatePoint, .c = 0, .p = 3},        {.op = MethodOp::LocatePoint, .c = 0, .p = -1},
+        {.op = MethodOp::LocatePoint, .c = 1, .p = 0},        {.op = MethodOp::InsertPoint, .c = 0, .p = 4},
+        {.op = MethodOp::InsertPoint, .c = 0, .p = -1},       {.op = MethodOp::InsertPoint, .c = 3, .p = 0},
+        {.op = MethodOp::DeletePoint, .c = 0, .p = 3},        {.op = MethodOp::DeletePoint, .c = 1, .p = 0},
+        {.op = MethodOp::DeletePoint, .c = -5, .p = 0},       {.op = MethodOp::DeleteComponent, .c = 3, .p = 0},
+        {.op = MethodOp::DeleteComponent, .c = -1, .p = 0},   {.op = MethodOp::DeleteComponentPoints, .c = 7, .p = 0},
+        {.op = MethodOp::ComponentBlockSize, .c = 3, .p = 0}, {.op = MethodOp::LocateComponent, .c = 1 << 30, .p = 0},
+        {.op = MethodOp::InsertPoint, .c = 0, .p = 1 << 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.op) << " " << c.c << " " << c.p);

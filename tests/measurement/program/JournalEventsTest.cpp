@@ -85,10 +85,10 @@ TEST(JournalEventTexts, AutomaticPrefixes) {
         bool afterAnalysis, additional;
         const char* prefix;
     } prefixes[] = {
-        {false, false, ""},
-        {false, true, ""},  // "/A" counts only together with "/R"
-        {true, false, "Расчет после анализа. "},
-        {true, true, "Расчет после анализа. Добавочный анализ. "},
+        {.afterAnalysis = false, .additional = false, .prefix = ""},
+        {.afterAnalysis = false, .additional = true, .prefix = ""},  // "/A" counts only together with "/R"
+        {.afterAnalysis = true, .additional = false, .prefix = "Расчет после анализа. "},
+        {.afterAnalysis = true, .additional = true, .prefix = "Расчет после анализа. Добавочный анализ. "},
     };
     for (const auto& p : prefixes) {
         const std::string prefix = p.prefix;

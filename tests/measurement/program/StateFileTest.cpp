@@ -132,16 +132,16 @@ TEST_F(StateFileTest, LyingSizesNeverMoveAReadOutsideTheFileOrTheRecord) {
         std::int32_t stateSize, settingsSize;
         std::size_t fileSize;
     } cases[] = {
-        {"sizes 0 and 0", 0, 0, 4452},
-        {"negative sizes", -5, -1, 4452},
-        {"most negative", INT32_MIN, INT32_MIN, 4452},
-        {"state 5000", 5000, 529, 5600},
-        {"state 5000, file ends in the settings", 5000, 529, 5100},
-        {"state 5000, file ends before the settings", 5000, 529, 4900},
-        {"huge state size", INT32_MAX, INT32_MAX, 4452},
-        {"huge settings size", 3911, INT32_MAX, 4452},
-        {"short state", 100, 529, 4452},
-        {"short settings", 3911, 10, 4452},
+        {.what = "sizes 0 and 0", .stateSize = 0, .settingsSize = 0, .fileSize = 4452},
+        {.what = "negative sizes", .stateSize = -5, .settingsSize = -1, .fileSize = 4452},
+        {.what = "most negative", .stateSize = INT32_MIN, .settingsSize = INT32_MIN, .fileSize = 4452},
+        {.what = "state 5000", .stateSize = 5000, .settingsSize = 529, .fileSize = 5600},
+        {.what = "state 5000, file ends in the settings", .stateSize = 5000, .settingsSize = 529, .fileSize = 5100},
+        {.what = "state 5000, file ends before the settings", .stateSize = 5000, .settingsSize = 529, .fileSize = 4900},
+        {.what = "huge state size", .stateSize = INT32_MAX, .settingsSize = INT32_MAX, .fileSize = 4452},
+        {.what = "huge settings size", .stateSize = 3911, .settingsSize = INT32_MAX, .fileSize = 4452},
+        {.what = "short state", .stateSize = 100, .settingsSize = 529, .fileSize = 4452},
+        {.what = "short settings", .stateSize = 3911, .settingsSize = 10, .fileSize = 4452},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

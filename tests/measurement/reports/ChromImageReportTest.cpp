@@ -84,9 +84,21 @@ TEST_F(ChromImageReportTest, MeasurementReportAndItsVerdictGoIntoTheFile) {
         std::optional<std::string> paired;
     };
     const Case cases[] = {
-        {"freshNegativePaired", false, false, true, "/data/Chrom1/b.chr3"},
-        {"earlierNegativeNowPositive", true, true, false, std::nullopt},
-        {"earlierPositiveNowNegative", true, false, true, std::nullopt},
+        {.name = "freshNegativePaired",
+         .earlierStored = false,
+         .earlierNegative = false,
+         .negative = true,
+         .paired = "/data/Chrom1/b.chr3"},
+        {.name = "earlierNegativeNowPositive",
+         .earlierStored = true,
+         .earlierNegative = true,
+         .negative = false,
+         .paired = std::nullopt},
+        {.name = "earlierPositiveNowNegative",
+         .earlierStored = true,
+         .earlierNegative = false,
+         .negative = true,
+         .paired = std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

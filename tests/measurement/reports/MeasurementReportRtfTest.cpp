@@ -186,11 +186,23 @@ TEST_F(MeasurementReportRtf, VerdictOfTheWholeReport) {
         bool negative;
     };
     const Case cases[] = {
-        {"clean", "", -1, false, false},
-        {"details", "Превышен норматив", -1, false, true},
-        {"overNormInFirstRow", "", 0, false, true},
-        {"overNormBeyondTheSevenShown", "", 7, false, true},
-        {"outOfRangeAloneLeavesItToTheDetails", "", -1, true, false},
+        {.name = "clean", .details = "", .overNormRow = -1, .outOfRangeRow0 = false, .negative = false},
+        {.name = "details",
+         .details = "Превышен норматив",
+         .overNormRow = -1,
+         .outOfRangeRow0 = false,
+         .negative = true},
+        {.name = "overNormInFirstRow", .details = "", .overNormRow = 0, .outOfRangeRow0 = false, .negative = true},
+        {.name = "overNormBeyondTheSevenShown",
+         .details = "",
+         .overNormRow = 7,
+         .outOfRangeRow0 = false,
+         .negative = true},
+        {.name = "outOfRangeAloneLeavesItToTheDetails",
+         .details = "",
+         .overNormRow = -1,
+         .outOfRangeRow0 = true,
+         .negative = false},
     };
     for (const Case& c : cases) {
         INFORM_REPORT_CALC b = fullBlock();

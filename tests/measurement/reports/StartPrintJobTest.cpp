@@ -156,10 +156,12 @@ TEST_F(StartPrintJobTest, TheReaderTakesAJobOfEveryKindAndClearsBothFlags) {
         std::size_t protocolSize;
     };
     const Case cases[] = {
-        {0, 0, 7, 788 + 2037 + 7 * 132},                         // 3749
-        {1, 1, 7, 788 + 3903 + 7 * 136},                         // 5643
-        {2, 2, 7, 788 + 2336 + 7 * 132}, {3, 0, 0, 788 + 1123},  // 1911
-        {0, 1, 0, 788 + 2037},           {1, 2, 100, 788 + 3903 + 100 * 136},
+        {.kind = 0, .action = 0, .rows = 7, .protocolSize = 788 + 2037 + 7 * 132},  // 3749
+        {.kind = 1, .action = 1, .rows = 7, .protocolSize = 788 + 3903 + 7 * 136},  // 5643
+        {.kind = 2, .action = 2, .rows = 7, .protocolSize = 788 + 2336 + 7 * 132},
+        {.kind = 3, .action = 0, .rows = 0, .protocolSize = 788 + 1123},  // 1911
+        {.kind = 0, .action = 1, .rows = 0, .protocolSize = 788 + 2037},
+        {.kind = 1, .action = 2, .rows = 100, .protocolSize = 788 + 3903 + 100 * 136},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " rows " + std::to_string(c.rows));
@@ -317,12 +319,12 @@ TEST_F(StartPrintJobTest, AReportThatIsNotWholeIsRefusedBeforeAnythingChanges) {
     auto cut = reportStream(1, 5);
     cut.pop_back();
     const Case cases[] = {
-        {"empty stream", 0, 0, {}},
-        {"block cut short", 2, 0, std::vector<std::uint8_t>(2335, 0)},
-        {"a row missing", 1, 0, cut},
-        {"RowCount above 100", 0, 0, reportStream(0, 101)},
-        {"negative RowCount", 2, 0, reportStream(2, -1)},
-        {"unknown action", 0, 3, reportStream(0, 1)},
+        {.what = "empty stream", .kind = 0, .action = 0, .stream = {}},
+        {.what = "block cut short", .kind = 2, .action = 0, .stream = std::vector<std::uint8_t>(2335, 0)},
+        {.what = "a row missing", .kind = 1, .action = 0, .stream = cut},
+        {.what = "RowCount above 100", .kind = 0, .action = 0, .stream = reportStream(0, 101)},
+        {.what = "negative RowCount", .kind = 2, .action = 0, .stream = reportStream(2, -1)},
+        {.what = "unknown action", .kind = 0, .action = 3, .stream = reportStream(0, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

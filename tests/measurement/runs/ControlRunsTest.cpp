@@ -227,17 +227,41 @@ TEST_F(ControlRuns, MeasurementOutcomes) {
         std::size_t flaggedRow;  // 99: none
         bool concFlag, divFlag;
     } cases[] = {
-        {"one component out of range, CalcMVI cleared", 3, false, [](CalcSetSpec& s) { s.components[kNe].conc = 2; }, 1,
-         kNe, true, false},
-        {"hydrogen diverging beyond its norm", 3, true,
-         [](CalcSetSpec& s) {
-             s.components[kH2].concs = {3.0, 3.5, 4.0};
-         },
-         1, kH2, false, true},
-        {"two parallels are not checked", 2, true, [](CalcSetSpec& s) { s.components[kNe].conc = 2; }, 2, 99, false,
-         false},
-        {"one chromatogram is not checked", 1, true, [](CalcSetSpec& s) { s.components[kNe].conc = 2; }, 2, 99, false,
-         false},
+        {.what = "one component out of range, CalcMVI cleared",
+         .count = 3,
+         .calcMVI = false,
+         .change = [](CalcSetSpec& s) { s.components[kNe].conc = 2; },
+         .result = 1,
+         .flaggedRow = kNe,
+         .concFlag = true,
+         .divFlag = false},
+        {.what = "hydrogen diverging beyond its norm",
+         .count = 3,
+         .calcMVI = true,
+         .change =
+             [](CalcSetSpec& s) {
+                 s.components[kH2].concs = {3.0, 3.5, 4.0};
+             },
+         .result = 1,
+         .flaggedRow = kH2,
+         .concFlag = false,
+         .divFlag = true},
+        {.what = "two parallels are not checked",
+         .count = 2,
+         .calcMVI = true,
+         .change = [](CalcSetSpec& s) { s.components[kNe].conc = 2; },
+         .result = 2,
+         .flaggedRow = 99,
+         .concFlag = false,
+         .divFlag = false},
+        {.what = "one chromatogram is not checked",
+         .count = 1,
+         .calcMVI = true,
+         .change = [](CalcSetSpec& s) { s.components[kNe].conc = 2; },
+         .result = 2,
+         .flaggedRow = 99,
+         .concFlag = false,
+         .divFlag = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -554,9 +578,12 @@ TEST_F(AutomaticControlRun, TheFirstTwoChromatogramsArePairedAfterAnAnalysisOrWh
         bool firstPairedBefore;
         bool paired;
     } cases[] = {
-        {"never paired", false, false, true},
-        {"after an analysis", true, true, true},
-        {"paired before, not after an analysis", false, true, false},
+        {.what = "never paired", .afterAnalysis = false, .firstPairedBefore = false, .paired = true},
+        {.what = "after an analysis", .afterAnalysis = true, .firstPairedBefore = true, .paired = true},
+        {.what = "paired before, not after an analysis",
+         .afterAnalysis = false,
+         .firstPairedBefore = true,
+         .paired = false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -41,13 +41,19 @@ TEST(SettingsFileChoice, CanCloseAppendsTheExtensionThenChecksTheName) {
         const char* completed;
         bool canClose;
     } cases[] = {
-        {"/p/title", "rtf", "/p/title.rtf", true},
-        {"/p/title.rtf", "rtf", "/p/title.rtf", true},
-        {"/p/title.RTF", "rtf", "/p/title.RTF.rtf", false},  // the point inside the name
-        {"/p/a.b", "met", "/p/a.b.met", false},
-        {"/p/name ", "met", "/p/name .met", false},
-        {"title", "rtf", "title.rtf", false},
-        {"/p.rtf/x", "rtf", "/p.rtf/x", false},  // holds ".rtf" already, yet has no extension
+        {.typed = "/p/title", .ext = "rtf", .completed = "/p/title.rtf", .canClose = true},
+        {.typed = "/p/title.rtf", .ext = "rtf", .completed = "/p/title.rtf", .canClose = true},
+        {.typed = "/p/title.RTF",
+         .ext = "rtf",
+         .completed = "/p/title.RTF.rtf",
+         .canClose = false},  // the point inside the name
+        {.typed = "/p/a.b", .ext = "met", .completed = "/p/a.b.met", .canClose = false},
+        {.typed = "/p/name ", .ext = "met", .completed = "/p/name .met", .canClose = false},
+        {.typed = "title", .ext = "rtf", .completed = "title.rtf", .canClose = false},
+        {.typed = "/p.rtf/x",
+         .ext = "rtf",
+         .completed = "/p.rtf/x",
+         .canClose = false},  // holds ".rtf" already, yet has no extension
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

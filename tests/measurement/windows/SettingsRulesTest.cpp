@@ -20,17 +20,17 @@ TEST(SettingsRules, JournalKeepText) {
         std::optional<int> value;
         const char* normalized;
     } cases[] = {
-        {"", 0, "0"},
-        {"   ", 0, "0"},
-        {"60", 60, "60"},
-        {" 7 ", 7, "7"},
-        {"1000", 1000, "1000"},
-        {"99999", 99999, "99999"},
-        {"00012", 12, "00012"},
-        {"12a", std::nullopt, "12a"},
-        {"-5", std::nullopt, "-5"},
-        {"1 0", std::nullopt, "1 0"},
-        {"9999999999999", std::nullopt, "9999999999999"},
+        {.text = "", .value = 0, .normalized = "0"},
+        {.text = "   ", .value = 0, .normalized = "0"},
+        {.text = "60", .value = 60, .normalized = "60"},
+        {.text = " 7 ", .value = 7, .normalized = "7"},
+        {.text = "1000", .value = 1000, .normalized = "1000"},
+        {.text = "99999", .value = 99999, .normalized = "99999"},
+        {.text = "00012", .value = 12, .normalized = "00012"},
+        {.text = "12a", .value = std::nullopt, .normalized = "12a"},
+        {.text = "-5", .value = std::nullopt, .normalized = "-5"},
+        {.text = "1 0", .value = std::nullopt, .normalized = "1 0"},
+        {.text = "9999999999999", .value = std::nullopt, .normalized = "9999999999999"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -52,15 +52,51 @@ TEST(SettingsRules, GeneralPageChecksInOrder) {
         std::optional<std::string> message;
         const char* daysAfter;
     } cases[] = {
-        {"1000", true, "t", true, "e", std::nullopt, "1000"},
-        {"0", false, "", false, "", std::nullopt, "0"},
-        {"1001", true, "", true, "", tooMany, "1000"},
-        {"99999", false, "", false, "", tooMany, "1000"},
-        {"5", true, "", true, "", noTitle, "5"},
-        {"5", false, "", true, "", noEnd, "5"},
-        {"5", true, "t", true, "", noEnd, "5"},
-        {"5", false, "", false, "", std::nullopt, "5"},
-        {"x", false, "", false, "", std::string(settingstexts::kNotANumberOfDays), "x"},
+        {.days = "1000",
+         .begProt = true,
+         .beg = "t",
+         .endProt = true,
+         .end = "e",
+         .message = std::nullopt,
+         .daysAfter = "1000"},
+        {.days = "0",
+         .begProt = false,
+         .beg = "",
+         .endProt = false,
+         .end = "",
+         .message = std::nullopt,
+         .daysAfter = "0"},
+        {.days = "1001",
+         .begProt = true,
+         .beg = "",
+         .endProt = true,
+         .end = "",
+         .message = tooMany,
+         .daysAfter = "1000"},
+        {.days = "99999",
+         .begProt = false,
+         .beg = "",
+         .endProt = false,
+         .end = "",
+         .message = tooMany,
+         .daysAfter = "1000"},
+        {.days = "5", .begProt = true, .beg = "", .endProt = true, .end = "", .message = noTitle, .daysAfter = "5"},
+        {.days = "5", .begProt = false, .beg = "", .endProt = true, .end = "", .message = noEnd, .daysAfter = "5"},
+        {.days = "5", .begProt = true, .beg = "t", .endProt = true, .end = "", .message = noEnd, .daysAfter = "5"},
+        {.days = "5",
+         .begProt = false,
+         .beg = "",
+         .endProt = false,
+         .end = "",
+         .message = std::nullopt,
+         .daysAfter = "5"},
+        {.days = "x",
+         .begProt = false,
+         .beg = "",
+         .endProt = false,
+         .end = "",
+         .message = std::string(settingstexts::kNotANumberOfDays),
+         .daysAfter = "x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.days) + (c.begProt ? " beg" : "") + (c.endProt ? " end" : ""));
@@ -145,29 +181,29 @@ TEST(SettingsRules, ValidFileNames) {
         std::string path;
         bool valid;
     } cases[] = {
-        {"/home/lab/Print/title.rtf", true},
-        {"/title.rtf", true},
-        {"/home/lab/Мои отчёты/шапка.rtf", true},
-        {"/home/lab/dir.with.points/name.met", true},
-        {"/home/lab/name ", false},               // no extension
-        {"/home/lab/name .rtf", false},           // name ends in a blank
-        {"/home/lab/a.b.rtf", false},             // point inside the name
-        {"/home/lab/.rtf", false},                // no name
-        {"home/lab/title.rtf", false},            // not from the root
-        {"//server/share/title.rtf", true},       // a network mount is just a folder here
-        {"\\\\server\\share\\title.rtf", false},  // the other platform's network path
-        {"C:\\Print\\title.rtf", false},
-        {"/lab/ti:tle.rtf", false},
-        {"/lab/ti*tle.rtf", false},
-        {"/lab/ti?tle.rtf", false},
-        {"/lab/ti<tle.rtf", false},
-        {"/lab/ti>tle.rtf", false},
-        {"/lab/ti|tle.rtf", false},
-        {"/lab/ti\"tle.rtf", false},
-        {"/lab/title\xe2\x82\xac.rtf", true},           // the euro sign has a Windows-1251 code
-        {"/lab/title\xe4\xb8\xad.rtf", false},          // no Windows-1251 code
-        {"/" + std::string(250, 'a') + ".rtf", true},   // 255 characters
-        {"/" + std::string(251, 'a') + ".rtf", false},  // 256
+        {.path = "/home/lab/Print/title.rtf", .valid = true},
+        {.path = "/title.rtf", .valid = true},
+        {.path = "/home/lab/Мои отчёты/шапка.rtf", .valid = true},
+        {.path = "/home/lab/dir.with.points/name.met", .valid = true},
+        {.path = "/home/lab/name ", .valid = false},               // no extension
+        {.path = "/home/lab/name .rtf", .valid = false},           // name ends in a blank
+        {.path = "/home/lab/a.b.rtf", .valid = false},             // point inside the name
+        {.path = "/home/lab/.rtf", .valid = false},                // no name
+        {.path = "home/lab/title.rtf", .valid = false},            // not from the root
+        {.path = "//server/share/title.rtf", .valid = true},       // a network mount is just a folder here
+        {.path = "\\\\server\\share\\title.rtf", .valid = false},  // the other platform's network path
+        {.path = "C:\\Print\\title.rtf", .valid = false},
+        {.path = "/lab/ti:tle.rtf", .valid = false},
+        {.path = "/lab/ti*tle.rtf", .valid = false},
+        {.path = "/lab/ti?tle.rtf", .valid = false},
+        {.path = "/lab/ti<tle.rtf", .valid = false},
+        {.path = "/lab/ti>tle.rtf", .valid = false},
+        {.path = "/lab/ti|tle.rtf", .valid = false},
+        {.path = "/lab/ti\"tle.rtf", .valid = false},
+        {.path = "/lab/title\xe2\x82\xac.rtf", .valid = true},           // the euro sign has a Windows-1251 code
+        {.path = "/lab/title\xe4\xb8\xad.rtf", .valid = false},          // no Windows-1251 code
+        {.path = "/" + std::string(250, 'a') + ".rtf", .valid = true},   // 255 characters
+        {.path = "/" + std::string(251, 'a') + ".rtf", .valid = false},  // 256
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

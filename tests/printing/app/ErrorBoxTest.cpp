@@ -12,17 +12,17 @@ TEST(PersonCanAnswer, OnlyWhereThePlatformHasADisplay) {
         bool answers;
     };
     const Case cases[] = {
-        {"", ":0", "", true},
-        {"", "", "wayland-0", true},
-        {"", "", "", false},
-        {"offscreen", ":0", "wayland-0", false},
-        {"offscreen:fontengine=freetype", ":0", "", false},
-        {"minimal", ":0", "", false},
-        {"xcb", ":0", "", true},
-        {"xcb", "", "wayland-0", false},
-        {"wayland", ":0", "", false},
-        {"wayland-egl", "", "wayland-0", true},
-        {"eglfs", "", "", true},
+        {.platform = "", .display = ":0", .wayland = "", .answers = true},
+        {.platform = "", .display = "", .wayland = "wayland-0", .answers = true},
+        {.platform = "", .display = "", .wayland = "", .answers = false},
+        {.platform = "offscreen", .display = ":0", .wayland = "wayland-0", .answers = false},
+        {.platform = "offscreen:fontengine=freetype", .display = ":0", .wayland = "", .answers = false},
+        {.platform = "minimal", .display = ":0", .wayland = "", .answers = false},
+        {.platform = "xcb", .display = ":0", .wayland = "", .answers = true},
+        {.platform = "xcb", .display = "", .wayland = "wayland-0", .answers = false},
+        {.platform = "wayland", .display = ":0", .wayland = "", .answers = false},
+        {.platform = "wayland-egl", .display = "", .wayland = "wayland-0", .answers = true},
+        {.platform = "eglfs", .display = "", .wayland = "", .answers = true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PersonCanAnswer(c.platform, c.display, c.wayland), c.answers)

@@ -86,9 +86,12 @@ TEST_F(PrintProgramTest, TakesAJobOfEveryKind) {
         std::vector<std::uint8_t> stream;
     };
     const Case cases[] = {
-        {0, 2, ReportStreamBytes(MakeCalcJobReport(7))},     {1, 2, ReportStreamBytes(MakeGradJobReport(7))},
-        {2, 2, ReportStreamBytes(MakeAccuracyJobReport(3))}, {3, 2, {}},
-        {0, 2, ReportStreamBytes(MakeCalcJobReport(0))},     {1, 2, ReportStreamBytes(MakeGradJobReport(100))},
+        {.kind = 0, .action = 2, .stream = ReportStreamBytes(MakeCalcJobReport(7))},
+        {.kind = 1, .action = 2, .stream = ReportStreamBytes(MakeGradJobReport(7))},
+        {.kind = 2, .action = 2, .stream = ReportStreamBytes(MakeAccuracyJobReport(3))},
+        {.kind = 3, .action = 2, .stream = {}},
+        {.kind = 0, .action = 2, .stream = ReportStreamBytes(MakeCalcJobReport(0))},
+        {.kind = 1, .action = 2, .stream = ReportStreamBytes(MakeGradJobReport(100))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -286,12 +289,38 @@ TEST_P(PrintProgramScreens, EveryJobIsTakenBeforeAnyBoxAndNoneWaitsWithoutAPerso
         std::uint8_t format = 0;
     };
     const Case cases[] = {
-        {"150 rows announced", printProgram(), 0, withRowCount(150, 150), 0, false},
-        {"-1 rows announced", printProgram(), 0, withRowCount(-1, 0), 0, false},
-        {"kind 5", printProgram(), 5, ReportStreamBytes(MakeCalcJobReport(2)), 2, false},
-        {"a stream cut short", printProgram(), 1, cut, 2, true},
-        {"an output that fails", failing, 0, ReportStreamBytes(MakeCalcJobReport(7)), 2, true},
-        {"an export format no filter writes", printProgram(), 0, ReportStreamBytes(MakeCalcJobReport(2)), 2, true, 8},
+        {.what = "150 rows announced",
+         .program = printProgram(),
+         .kind = 0,
+         .report = withRowCount(150, 150),
+         .status = 0,
+         .box = false},
+        {.what = "-1 rows announced",
+         .program = printProgram(),
+         .kind = 0,
+         .report = withRowCount(-1, 0),
+         .status = 0,
+         .box = false},
+        {.what = "kind 5",
+         .program = printProgram(),
+         .kind = 5,
+         .report = ReportStreamBytes(MakeCalcJobReport(2)),
+         .status = 2,
+         .box = false},
+        {.what = "a stream cut short", .program = printProgram(), .kind = 1, .report = cut, .status = 2, .box = true},
+        {.what = "an output that fails",
+         .program = failing,
+         .kind = 0,
+         .report = ReportStreamBytes(MakeCalcJobReport(7)),
+         .status = 2,
+         .box = true},
+        {.what = "an export format no filter writes",
+         .program = printProgram(),
+         .kind = 0,
+         .report = ReportStreamBytes(MakeCalcJobReport(2)),
+         .status = 2,
+         .box = true,
+         .format = 8},
     };
     TempDir out;
     exchange::INFORM_PRINTER_DATA printerData = MakePrinterData();

@@ -257,9 +257,15 @@ TEST_F(ReportLayoutsTest, TheTitleAndEndRtfBlocksPrintOnlyWhenWanted) {
         bool titleShown, endShown;
     };
     const Case cases[] = {
-        {1, 1, 0, 0, true, true},   {1, 0, 0, 0, true, false},  {0, 1, 0, 0, false, true},
-        {1, 1, 1, 1, true, true},   {1, 1, 1, 2, false, false}, {1, 1, 1, 4, false, false},
-        {1, 1, 1, 5, false, false}, {1, 1, 1, 6, false, false}, {1, 1, 1, 3, true, true},
+        {.title = 1, .end = 1, .doExport = 0, .format = 0, .titleShown = true, .endShown = true},
+        {.title = 1, .end = 0, .doExport = 0, .format = 0, .titleShown = true, .endShown = false},
+        {.title = 0, .end = 1, .doExport = 0, .format = 0, .titleShown = false, .endShown = true},
+        {.title = 1, .end = 1, .doExport = 1, .format = 1, .titleShown = true, .endShown = true},
+        {.title = 1, .end = 1, .doExport = 1, .format = 2, .titleShown = false, .endShown = false},
+        {.title = 1, .end = 1, .doExport = 1, .format = 4, .titleShown = false, .endShown = false},
+        {.title = 1, .end = 1, .doExport = 1, .format = 5, .titleShown = false, .endShown = false},
+        {.title = 1, .end = 1, .doExport = 1, .format = 6, .titleShown = false, .endShown = false},
+        {.title = 1, .end = 1, .doExport = 1, .format = 3, .titleShown = true, .endShown = true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.title) + std::to_string(c.end) + " format " + std::to_string(c.format));

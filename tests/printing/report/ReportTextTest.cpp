@@ -49,21 +49,23 @@ TEST(ReportText, TheSpreadsheetAddOnOnlyForLongOrManyLinedTextsInFormat4) {
         bool added;
     };
     const Case cases[] = {
-        {std::string(100, 'a'), true, false},
-        {std::string(101, 'a'), true, true},
-        {std::string(101, 'a'), false, false},
+        {.text = std::string(100, 'a'), .xml = true, .added = false},
+        {.text = std::string(101, 'a'), .xml = true, .added = true},
+        {.text = std::string(101, 'a'), .xml = false, .added = false},
         // Characters, not bytes: 100 Cyrillic letters are 200 bytes of UTF-8.
-        {[] {
-             std::string s;
-             for (int i = 0; i < 100; ++i)
-                 s += "ж";
-             return s;
-         }(),
-         true, false},
-        {"две\r\nстроки", true, true},
-        {"две\nстроки", true, true},
-        {"одна строка\r\n", true, false},
-        {"", true, false},
+        {.text =
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 100; ++i)
+                     s += "ж";
+                 return s;
+             }(),
+         .xml = true,
+         .added = false},
+        {.text = "две\r\nстроки", .xml = true, .added = true},
+        {.text = "две\nстроки", .xml = true, .added = true},
+        {.text = "одна строка\r\n", .xml = true, .added = false},
+        {.text = "", .xml = true, .added = false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetXMLAddOn(c.text, c.xml), c.added ? addOn : "") << c.text.substr(0, 20) << " " << c.xml;

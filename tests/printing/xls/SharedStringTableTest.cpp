@@ -151,8 +151,16 @@ TEST(SharedStrings, StringsMeetingTheRecordEnd) {
         bool headerInSst;  // header and first character fit before the record end
     };
     const Case cases[] = {
-        {0, "Neon", false}, {3, "Neon", false}, {4, "Neon", true}, {5, "Neon", true}, {0, "Азот", false},
-        {4, "Азот", false}, {5, "Азот", true},  {6, "Азот", true}, {2, "", false},    {7, "Неон-20", true},
+        {.spaceLeft = 0, .probe = "Neon", .headerInSst = false},
+        {.spaceLeft = 3, .probe = "Neon", .headerInSst = false},
+        {.spaceLeft = 4, .probe = "Neon", .headerInSst = true},
+        {.spaceLeft = 5, .probe = "Neon", .headerInSst = true},
+        {.spaceLeft = 0, .probe = "Азот", .headerInSst = false},
+        {.spaceLeft = 4, .probe = "Азот", .headerInSst = false},
+        {.spaceLeft = 5, .probe = "Азот", .headerInSst = true},
+        {.spaceLeft = 6, .probe = "Азот", .headerInSst = true},
+        {.spaceLeft = 2, .probe = "", .headerInSst = false},
+        {.spaceLeft = 7, .probe = "Неон-20", .headerInSst = true},
     };
     testsupport::TempDir dir;
     int n = 0;
