@@ -445,8 +445,7 @@ private:
 // compilers do not resolve.
 bool PreparedRichCell::operator==(const PreparedRichCell& o) const {
     return left == o.left && width == o.width && borderLeft == o.borderLeft && borderTop == o.borderTop &&
-           borderRight == o.borderRight && borderBottom == o.borderBottom && shading == o.shading &&
-           lines == o.lines;
+           borderRight == o.borderRight && borderBottom == o.borderBottom && shading == o.shading && lines == o.lines;
 }
 
 const Rect& RectOf(const PreparedObject& object) {

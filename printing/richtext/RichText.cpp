@@ -5,9 +5,8 @@ namespace printing {
 // Written out rather than defaulted: a cell holds paragraphs that may hold cells, a loop
 // some compilers do not resolve.
 bool RichTableCell::operator==(const RichTableCell& o) const {
-    return right == o.right && borderLeft == o.borderLeft && borderTop == o.borderTop &&
-           borderRight == o.borderRight && borderBottom == o.borderBottom && shading == o.shading &&
-           paragraphs == o.paragraphs;
+    return right == o.right && borderLeft == o.borderLeft && borderTop == o.borderTop && borderRight == o.borderRight &&
+           borderBottom == o.borderBottom && shading == o.shading && paragraphs == o.paragraphs;
 }
 
 namespace {

@@ -100,7 +100,6 @@ struct RichParagraph {
     bool operator==(const RichParagraph&) const = default;
 };
 
-
 struct RichTextDocument {
     std::vector<RichParagraph> paragraphs;
 
