@@ -68,12 +68,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FontSpec font;
     font.height = 10;
 
-    // Memo lines: nothing lost, nothing wider than the memo unless a single character.
-    const std::vector<std::string> lines = BreakText(text, font, width - 4, wordWrap, measurer, width);
+    // Memo lines: nothing lost, nothing wider than the memo unless a single character. A memo
+    // no wider than its insets has no room to break into and keeps its lines whole.
+    const double room = width - 4;
+    const std::vector<std::string> lines = BreakText(text, font, room, wordWrap, measurer, width);
     std::string joined;
     for (const std::string& line : lines) {
         joined += line;
-        if (wordWrap && line.size() > 4) check(measurer.Width(font, line) <= width + 8);
+        if (wordWrap && room > 0 && line.size() > 4) check(measurer.Width(font, line) <= width + 8);
     }
     check(withoutBlanks(joined) == withoutBlanks(text));
 
