@@ -8,28 +8,18 @@
 #include <unistd.h>
 
 #include "platform/WriteRecovery.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/InterruptedWrites.h"
 #include "tests/support/TempDir.h"
 
 using platform::FileHandle;
 using platform::SafeFileReplace;
+using testsupport::bytePattern;
+using testsupport::fileBytes;
 using testsupport::folderNames;
 using testsupport::StepRun;
 
 namespace {
-
-std::vector<std::uint8_t> readFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    platform::readWholeFile(path, bytes, std::size_t{1} << 28);
-    return bytes;
-}
-
-std::vector<std::uint8_t> pattern(std::size_t n, std::uint8_t seed) {
-    std::vector<std::uint8_t> v(n);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = static_cast<std::uint8_t>(i * 7 + seed + i / 251);
-    return v;
-}
 
 mode_t modeOf(const std::string& path) {
     struct stat st {};
@@ -55,13 +45,13 @@ TEST_P(SafeFileReplaceTest, ReplacesTheWholeFileAndKeepsItsPermissions) {
 
     std::string error;
     ASSERT_TRUE(platform::replaceWholeFile(path, "new", 3, &error)) << error;
-    EXPECT_EQ(readFile(path), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(fileBytes(path), (std::vector<std::uint8_t>{'n', 'e', 'w'}));
     EXPECT_EQ(modeOf(path), 0640u);
     EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"state.dat"});
 
     // A missing file is created.
     ASSERT_TRUE(platform::replaceWholeFile(dir.file("fresh.dat"), "x", 1));
-    EXPECT_EQ(readFile(dir.file("fresh.dat")), std::vector<std::uint8_t>{'x'});
+    EXPECT_EQ(fileBytes(dir.file("fresh.dat")), std::vector<std::uint8_t>{'x'});
 }
 
 TEST_P(SafeFileReplaceTest, AFileWithoutWritePermissionKeepsItsMode) {
@@ -69,7 +59,7 @@ TEST_P(SafeFileReplaceTest, AFileWithoutWritePermissionKeepsItsMode) {
     ASSERT_TRUE(platform::writeWholeFile(path, "old", 3));
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     ASSERT_TRUE(platform::replaceWholeFile(path, "newer", 5));
-    EXPECT_EQ(readFile(path).size(), 5u);
+    EXPECT_EQ(fileBytes(path).size(), 5u);
     EXPECT_EQ(modeOf(path), 0444u);
 }
 
@@ -82,22 +72,22 @@ TEST_P(SafeFileReplaceTest, ASymbolicLinkStaysAndItsTargetIsReplaced) {
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(readFile(target).size(), 4u);
+    EXPECT_EQ(fileBytes(target).size(), 4u);
 }
 
 TEST_P(SafeFileReplaceTest, TheStartOfAFileIsReplacedAndItsTailKept) {
     const std::string path = dir.file("a.chr");
-    const std::vector<std::uint8_t> old = pattern(3 << 20, 1);
+    const std::vector<std::uint8_t> old = bytePattern(3 << 20, 1);
     ASSERT_TRUE(platform::writeWholeFile(path, old.data(), old.size()));
     FileHandle f;
     ASSERT_TRUE(f.open(path, FileHandle::Mode::ReadWrite));
-    const std::vector<std::uint8_t> head = pattern(1000, 9);
+    const std::vector<std::uint8_t> head = bytePattern(1000, 9);
 
     FileHandle kept;
     ASSERT_TRUE(platform::replaceFileStart(path, f, head.data(), head.size(), &kept));
     std::vector<std::uint8_t> expected = old;
     std::copy(head.begin(), head.end(), expected.begin());
-    EXPECT_EQ(readFile(path), expected);
+    EXPECT_EQ(fileBytes(path), expected);
     // The kept handle is the new file under the name; the old handle still reads the old bytes.
     EXPECT_TRUE(kept.isFileAt(path));
     EXPECT_FALSE(f.isFileAt(path));
@@ -109,9 +99,9 @@ TEST_P(SafeFileReplaceTest, TheStartOfAFileIsReplacedAndItsTailKept) {
 // A failed step before the rename leaves the old bytes and no new file.
 TEST_P(SafeFileReplaceTest, AFileSizeLimitLeavesTheOldFileAndNothingElse) {
     const std::string path = dir.file("0001.chr");
-    const std::vector<std::uint8_t> old = pattern(20000, 3);
+    const std::vector<std::uint8_t> old = bytePattern(20000, 3);
     ASSERT_TRUE(platform::writeWholeFile(path, old.data(), old.size()));
-    const std::vector<std::uint8_t> bigger = pattern(30000, 5);
+    const std::vector<std::uint8_t> bigger = bytePattern(30000, 5);
 
     const int rc = testsupport::runUnderFileSizeLimit(25000, [&] {
         SafeFileReplace r;
@@ -121,7 +111,7 @@ TEST_P(SafeFileReplaceTest, AFileSizeLimitLeavesTheOldFileAndNothingElse) {
         return 0;
     });
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"0001.chr"});
 }
 
@@ -133,7 +123,7 @@ TEST_P(SafeFileReplaceTest, AbandonedReplacementLeavesNothing) {
         ASSERT_TRUE(r.begin(path));
         ASSERT_TRUE(r.write("half", 4));
     }
-    EXPECT_EQ(readFile(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_EQ(fileBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"a.dat"});
 }
 
@@ -147,9 +137,9 @@ TEST_P(SafeFileReplaceTest, AMissingFolderIsAFailureWithItsReason) {
 // the new one whole; a nameless new file leaves nothing else behind.
 TEST_P(SafeFileReplaceTest, AKillAfterEveryStepLeavesTheOldFileOrTheNewOne) {
     const std::string path = dir.file("0002.chr");
-    const std::vector<std::uint8_t> old = pattern((5 << 20) / 2, 11);
+    const std::vector<std::uint8_t> old = bytePattern((5 << 20) / 2, 11);
     ASSERT_TRUE(platform::writeWholeFile(path, old.data(), old.size()));
-    const std::vector<std::uint8_t> head = pattern(5000, 13);
+    const std::vector<std::uint8_t> head = bytePattern(5000, 13);
     std::vector<std::uint8_t> replaced = old;
     std::copy(head.begin(), head.end(), replaced.begin());
 
@@ -165,7 +155,7 @@ TEST_P(SafeFileReplaceTest, AKillAfterEveryStepLeavesTheOldFileOrTheNewOne) {
             if (!run.killed) {
                 EXPECT_EQ(run.exitCode, 0);
             }
-            const std::vector<std::uint8_t> now = readFile(path);
+            const std::vector<std::uint8_t> now = fileBytes(path);
             const bool isOld = now == old, isNew = now == replaced;
             EXPECT_TRUE(isOld || isNew) << "a torn file of " << now.size() << " bytes";
             oldSeen += isOld;
@@ -191,7 +181,7 @@ TEST_P(SafeFileReplaceTest, AKillAfterEveryStepLeavesTheOldFileOrTheNewOne) {
     EXPECT_EQ(leftovers, GetParam() ? 1 : 5);
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 1);
-    EXPECT_EQ(readFile(path), replaced);
+    EXPECT_EQ(fileBytes(path), replaced);
 }
 
 TEST_P(SafeFileReplaceTest, TheOwnerIsKeptWhereTheSystemAllowsIt) {

@@ -10,29 +10,19 @@
 #include <unistd.h>
 
 #include "platform/SafeFileReplace.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ForeignFolder.h"
 #include "tests/support/InterruptedWrites.h"
 #include "tests/support/TempDir.h"
 
 using platform::FileHandle;
+using testsupport::bytePattern;
+using testsupport::fileBytes;
 using testsupport::folderNames;
 using testsupport::ForeignFolder;
 using testsupport::StepRun;
 
 namespace {
-
-std::vector<std::uint8_t> readFile(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
-    platform::readWholeFile(path, bytes, std::size_t{1} << 28);
-    return bytes;
-}
-
-std::vector<std::uint8_t> pattern(std::size_t n, std::uint8_t seed) {
-    std::vector<std::uint8_t> v(n);
-    for (std::size_t i = 0; i < n; ++i)
-        v[i] = static_cast<std::uint8_t>(i * 7 + seed + i / 251);
-    return v;
-}
 
 ino_t inodeOf(const std::string& path) {
     struct stat st {};
@@ -123,8 +113,8 @@ protected:
     ForeignFolder shared{dir.path()};
     const std::string path = shared.file("0001.chr");
     const std::string recovery = shared.programFolder() + "Recovery_Dravik";
-    const std::vector<std::uint8_t> old = pattern((5 << 20) / 2, 11);
-    const std::vector<std::uint8_t> head = pattern(5000, 13);
+    const std::vector<std::uint8_t> old = bytePattern((5 << 20) / 2, 11);
+    const std::vector<std::uint8_t> head = bytePattern(5000, 13);
     std::vector<std::uint8_t> replaced;
 };
 
@@ -132,7 +122,7 @@ TEST_P(WriteInPlace, AFileOfAFolderThatIsNotOursIsWrittenInPlace) {
     const ino_t inode = inodeOf(path);
     const StepRun run = testsupport::runKilledAfterStep(1 << 30, [&] { return writeBack(true); });
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(readFile(path), replaced);
+    EXPECT_EQ(fileBytes(path), replaced);
     EXPECT_EQ(inodeOf(path), inode);
     EXPECT_EQ(folderNames(shared.folder()), std::vector<std::string>{"0001.chr"});
     EXPECT_TRUE(folderNames(recovery).empty());
@@ -141,7 +131,7 @@ TEST_P(WriteInPlace, AFileOfAFolderThatIsNotOursIsWrittenInPlace) {
 TEST_P(WriteInPlace, WithoutARecoveryFolderItIsAFailureAndTheFileStays) {
     const StepRun run = testsupport::runKilledAfterStep(1 << 30, [&] { return writeBack(false); });
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(folderNames(shared.folder()), std::vector<std::string>{"0001.chr"});
 }
 
@@ -157,7 +147,7 @@ TEST_P(WriteInPlace, AKillAfterEveryStepTearsNothingOnceTheNextStartHasRun) {
                                               EXPECT_EQ(run.exitCode, 0);
                                           }
                                           restored += platform::restoreUnfinishedWrites(recovery).restored;
-                                          const std::vector<std::uint8_t> now = readFile(path);
+                                          const std::vector<std::uint8_t> now = fileBytes(path);
                                           const bool isOld = now == old, isNew = now == replaced;
                                           EXPECT_TRUE(isOld || isNew) << "a torn file of " << now.size() << " bytes";
                                           oldSeen += isOld;
@@ -174,7 +164,7 @@ TEST_P(WriteInPlace, AKillAfterEveryStepTearsNothingOnceTheNextStartHasRun) {
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
     EXPECT_GT(restored, 0);  // a kill while the new content went in was put back
-    EXPECT_EQ(readFile(path), replaced);
+    EXPECT_EQ(fileBytes(path), replaced);
 }
 
 // A record whose file was replaced by another since has nothing to put back: it goes, and
@@ -189,7 +179,7 @@ TEST_P(WriteInPlace, ARecordOfAFileReplacedSinceIsDropped) {
     ASSERT_TRUE(platform::writeWholeFile(path, "other", 5));
     const platform::RecoveryOutcome outcome = platform::restoreUnfinishedWrites(recovery);
     EXPECT_EQ(outcome.restored, 0);
-    EXPECT_EQ(readFile(path), (std::vector<std::uint8_t>{'o', 't', 'h', 'e', 'r'}));
+    EXPECT_EQ(fileBytes(path), (std::vector<std::uint8_t>{'o', 't', 'h', 'e', 'r'}));
     EXPECT_TRUE(folderNames(recovery).empty());
 }
 
