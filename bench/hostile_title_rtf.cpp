@@ -8,12 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
 #include "base/Clock.h"
+#include "bench/OffscreenGuiMain.h"
 #include "printing/render/PdfExport.h"
 #include "printing/render/QtTextMeasurer.h"
 #include "printing/report/ReportPreparation.h"
@@ -102,12 +102,4 @@ BENCHMARK(BM_TitleOfRuns)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunOffscreenGuiBenchmarks(argc, argv); }
