@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
         ::execv(program.c_str(), argv);
         throw std::runtime_error(program + ": " + std::strerror(errno));
     };
+    modes.ManualHandedOver = true;
 #endif
     return measurement::ProgramEntry(ctx, std::vector<std::string>(argv + 1, argv + argc), modes);
 }

@@ -45,7 +45,7 @@ int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, cons
     try {
         if (!IsWindowsNT()) return 0;
         ApplyRunRequest(ctx, ParseRunRequest(args));
-        PrepareWriteRecovery(ctx.ExeFolder);
+        if (ctx.AutoMode || !modes.ManualHandedOver) PrepareWriteRecovery(ctx.ExeFolder);
         ctx.AppHandle = static_cast<std::int64_t>(::getpid());
         ctx.DataModuleLog = std::make_unique<TDataModuleLog>();
         if (ctx.AutoMode) {

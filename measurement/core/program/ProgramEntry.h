@@ -14,6 +14,9 @@ namespace measurement {
 struct ProgramModes {
     std::function<void(ProgramContext&)> RunAutomatic;
     std::function<void(ProgramContext&)> RunManual;
+    // RunManual leaves a manual start to another program (the window program), which makes
+    // its own start-up, the recovery of unfinished writes included.
+    bool ManualHandedOver = false;
 };
 
 // The platform check of the original system; every Linux passes it.
