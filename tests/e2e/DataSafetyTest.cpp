@@ -1,22 +1,31 @@
 // The real program as an operator's machine fails it: the station calling twice at once on
-// one folder, and a file system that takes no more bytes. No chromatogram is ever torn and
-// every call gets its verdict.
+// one folder, a file system that takes no more bytes, a run killed half-way through its
+// write-back, a file system without nameless files, and a shared acquisition folder where
+// the program's user may write the chromatograms but create no file. No chromatogram is
+// ever torn, nothing is left hidden, and every call gets its verdict.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/StateImage.h"
 #include "platform/FileHandle.h"
 #include "tests/e2e/E2eHelpers.h"
 #include "tests/support/CalcSetBuilder.h"
+#include "tests/support/ForeignFolder.h"
+#include "tests/support/InterruptedWrites.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/StateGolden.h"
 #include "tests/support/StationRun.h"
 
 using testsupport::CalcSetBuilder;
 using testsupport::CalcSetSpec;
+using testsupport::ForeignFolder;
 using testsupport::StationRun;
 
 namespace {
@@ -24,12 +33,12 @@ namespace {
 double at(int hour, int minute) { return testsupport::dayCountOf(2025, 12, 17, hour, minute, 0); }
 
 // A helium measurement of three parallels 20 minutes apart; each file carries a large
-// extra block, so a write of one run into another's file would show.
-CalcSetSpec parallelsWithLargeBlocks() {
+// extra block (66 bytes a record), so a write of one run into another's file would show.
+CalcSetSpec parallelsWithLargeBlocks(int extraRecords = 4000) {
     CalcSetSpec spec = CalcSetSpec::helium(3);
-    spec.adjust = [](int i, testsupport::MethodSpec&, testsupport::ChromSpec& file) {
+    spec.adjust = [extraRecords](int i, testsupport::MethodSpec&, testsupport::ChromSpec& file) {
         file.analysisDate = at(10, 20 * i);
-        file.extraRecordCount = 4000;
+        file.extraRecordCount = extraRecords;
     };
     return spec;
 }
@@ -70,6 +79,40 @@ void expectWholeWithReport(const std::string& path, const testsupport::ChromSpec
     EXPECT_EQ(rtf.back(), '}');
 }
 
+// The program's settings: two chromatograms per measurement, so that a measurement the
+// station asks for again is evaluated again, with the partner its report names.
+void measureWithTwoChromatograms(const StationRun& station) {
+    std::vector<std::uint8_t> state = testsupport::defaultStateBytes();
+    state[measurement::statelayout::kNumChrom] = 1;
+    ASSERT_TRUE(platform::writeWholeFile(station.programFolder() + "statedravik.dat", state.data(), state.size()));
+}
+
+// Every chromatogram of the set is as it was written or whole with its report.
+void expectOldOrWhole(const StationRun& station, const CalcSetBuilder& builder, const testsupport::CalcSet& set,
+                      const std::map<std::string, std::vector<std::uint8_t>>& before) {
+    const auto now = station.chromFiles();
+    for (std::size_t i = 0; i < set.sources.paths.size(); ++i) {
+        const std::string& path = set.sources.paths[i];
+        const std::string name = base::fileNameOf(path);
+        ASSERT_EQ(now.count(name), 1u) << name;
+        if (now.at(name) != before.at(name)) expectWholeWithReport(path, builder.chromSpec(static_cast<int>(i)));
+    }
+}
+
+// The station's folder made a shared acquisition folder: the superuser's own (0755), while
+// the chromatograms, the program's folder and the station block belong to the user who runs
+// the program (ForeignFolder's writer).
+void shareWithAnotherUser(const StationRun& station, const testsupport::CalcSet& set) {
+    ASSERT_EQ(::chmod(station.chromFolder().c_str(), 0755), 0);
+    ForeignFolder::giveTreeToWriter(station.programFolder());
+    ForeignFolder::giveToWriter("/dev/shm/" + std::string(testsupport::kStationBlockName));
+    for (const std::string& path : set.sources.paths)
+        ForeignFolder::giveToWriter(path);
+}
+
+constexpr int kInstrument = 0;
+constexpr const char* kRecoveryFolder = "Recovery_Dravik";
+
 }  // namespace
 
 // Station calls that come at once, 50 times over, in one folder with two measurements (of
@@ -79,9 +122,7 @@ void expectWholeWithReport(const std::string& path, const testsupport::ChromSpec
 // untouched, and nothing is left beside them.
 TEST(DataSafety, RunsAtOnceInOneFolderNeverDamageAFileNorLoseAVerdict) {
     StationRun station(e2e::binFolder());
-    std::vector<std::uint8_t> state = testsupport::defaultStateBytes();
-    state[measurement::statelayout::kNumChrom] = 1;  // two chromatograms per measurement
-    ASSERT_TRUE(platform::writeWholeFile(station.programFolder() + "statedravik.dat", state.data(), state.size()));
+    measureWithTwoChromatograms(station);
 
     const CalcSetBuilder builder(parallelsWithLargeBlocks());
     struct Written {
@@ -147,3 +188,143 @@ TEST(DataSafety, AFullFileSystemLeavesEveryChromatogramAndGivesCodeFour) {
     EXPECT_EQ(station.station().OutputFileName(0, 0), given + "3");
     EXPECT_EQ(station.chromFiles(), before);
 }
+
+// The chromatograms are the program's user's to write, their folder is not (a station's
+// shared acquisition folder): the verdict goes into the file in place, as code 2, and
+// nothing is left beside the chromatograms or in the program's recovery folder.
+TEST(DataSafety, InAFolderOfAnotherUserTheVerdictIsWrittenIntoTheFile) {
+    if (!ForeignFolder::writerIsAnotherUser()) GTEST_SKIP() << "only the superuser can run the program as another user";
+    StationRun station(e2e::binFolder());
+    const CalcSetBuilder builder(parallelsWithLargeBlocks());
+    const testsupport::CalcSet set = builder.write(station.chromFolder());
+    shareWithAnotherUser(station, set);
+    const std::string given = set.sources.paths[2];
+    const auto before = station.chromFiles();
+    struct stat was {};
+    ASSERT_EQ(::stat(given.c_str(), &was), 0);
+
+    ASSERT_EQ(station.runPrepared(ForeignFolder::becomeWriter, kInstrument, false, given), 0);
+
+    e2e::expectOutcome(station, kInstrument, 2, "");
+    expectWholeWithReport(given, builder.chromSpec(2));
+    expectOldOrWhole(station, builder, set, before);
+    struct stat now {};
+    ASSERT_EQ(::stat(given.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino) << "written in place: the folder takes no new file";
+    EXPECT_EQ(now.st_uid, was.st_uid);
+    EXPECT_EQ(station.chromFiles().size(), before.size());
+    EXPECT_EQ(testsupport::folderNames(station.programFolder() + kRecoveryFolder), std::vector<std::string>{});
+}
+
+namespace {
+
+struct KillCase {
+    const char* name;
+    bool sharedFolder;   // the folder is another user's: the verdict is written in place
+    bool namelessFiles;  // the file system has nameless files (O_TMPFILE)
+};
+
+class KilledWriteBack : public ::testing::TestWithParam<KillCase> {};
+
+}  // namespace
+
+// The write-back of an automatic run killed right after each change it makes in the
+// chromatogram folder or the recovery folder. The next station call, one that writes
+// nothing, finds every chromatogram as it was or whole with its verdict (a write in place
+// cut short is put back at its start); the call after it, the station asking again for the
+// same analysis, gets its verdict, and nothing is left hidden in either folder.
+TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing) {
+    const KillCase& c = GetParam();
+    std::string why;
+    if (!testsupport::tracingAvailable(&why)) GTEST_SKIP() << why;
+    if (c.sharedFolder && !ForeignFolder::writerIsAnotherUser())
+        GTEST_SKIP() << "only the superuser can run the program as another user";
+
+    StationRun station(e2e::binFolder());
+    measureWithTwoChromatograms(station);
+    // Files of 1.3 MB: copied in more than one piece, so a kill can come between the pieces.
+    const CalcSetBuilder builder(parallelsWithLargeBlocks(20000));
+    const testsupport::CalcSet set = builder.write(station.chromFolder());
+    if (c.sharedFolder) shareWithAnotherUser(station, set);
+    const std::string given = set.sources.paths[2];
+    const std::string recovery = station.programFolder() + kRecoveryFolder;
+    const auto original = station.chromFiles();
+    const std::vector<std::string> names = testsupport::folderNames(station.chromFolder());
+    const std::function<void()> asUser = c.sharedFolder ? std::function<void()>(ForeignFolder::becomeWriter) : [] {};
+    const auto call = [&](int instrument, const std::string& path) {
+        station.block().writeU8(platform::StationBlock::kDoneFlags + instrument, 0);
+        if (c.namelessFiles) return station.runPrepared(asUser, instrument, false, path);
+        return station.runTraced({.watched = {}, .namelessFiles = false}, asUser, instrument, false, path).exitCode;
+    };
+
+    const auto changedFiles = [&] {
+        int changed = 0;
+        for (const auto& [name, bytes] : station.chromFiles())
+            changed += original.count(name) == 1 && bytes != original.at(name);
+        return changed;
+    };
+
+    int kills = 0, hiddenLeft = 0, copiesLeft = 0, putBack = 0;
+    for (int step = 1; step <= 500; ++step) {
+        SCOPED_TRACE("killed after change " + std::to_string(step));
+        for (const auto& [name, bytes] : original) {
+            ASSERT_TRUE(platform::writeWholeFile(station.chromFolder() + name, bytes.data(), bytes.size()));
+            if (c.sharedFolder) ForeignFolder::giveToWriter(station.chromFolder() + name);
+        }
+        station.block().writeU8(platform::StationBlock::kDoneFlags + kInstrument, 0);
+        const testsupport::TraceRules rules{
+            .watched = {station.chromFolder(), recovery}, .killAfterChange = step, .namelessFiles = c.namelessFiles};
+        const testsupport::TracedEnd end = station.runTraced(rules, asUser, kInstrument, false, given);
+        ASSERT_TRUE(end.started);
+        if (!end.killed) {
+            // The last point passed: the run ends whole.
+            EXPECT_EQ(end.exitCode, 0);
+            e2e::expectOutcome(station, kInstrument, 2, "");
+            expectWholeWithReport(given, builder.chromSpec(2));
+            break;
+        }
+        ++kills;
+        hiddenLeft += testsupport::folderNames(station.chromFolder()) != names;
+        copiesLeft += !testsupport::folderNames(recovery).empty();
+        const int changedByTheKilledRun = changedFiles();
+
+        // Another instrument's call for a file that is gone: it writes nothing, but its
+        // start puts back what the killed run left unfinished.
+        ASSERT_EQ(call(kInstrument + 1, station.chromFolder() + "0099.chr"), 0);
+        EXPECT_EQ(station.station().StateCode(kInstrument + 1), 3);
+        expectOldOrWhole(station, builder, set, original);
+        EXPECT_EQ(testsupport::folderNames(recovery), std::vector<std::string>{});
+        const int changedNow = changedFiles();
+        if (c.sharedFolder) {
+            putBack += changedNow < changedByTheKilledRun;
+        } else {
+            EXPECT_EQ(changedNow, changedByTheKilledRun) << "a replacement has nothing to put back";
+        }
+
+        // The station asks again for the analysis.
+        ASSERT_EQ(call(kInstrument, given), 0);
+        e2e::expectOutcome(station, kInstrument, 2, "");
+        expectWholeWithReport(given, builder.chromSpec(2));
+        expectOldOrWhole(station, builder, set, original);
+        EXPECT_EQ(testsupport::folderNames(station.chromFolder()), names) << "a hidden file is left";
+        EXPECT_EQ(testsupport::folderNames(recovery), std::vector<std::string>{});
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_GT(kills, 5);
+    if (c.sharedFolder) {
+        EXPECT_EQ(hiddenLeft, 0) << "the folder takes no file";
+        EXPECT_GT(copiesLeft, 0) << "no kill came while the old content was kept aside";
+        EXPECT_GT(putBack, 0) << "no kill came while the file was written in place";
+    } else {
+        EXPECT_GT(hiddenLeft, 0) << "no kill came while the new file had a name of its own";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataSafety, KilledWriteBack,
+    ::testing::Values(KillCase{.name = "OwnFolder", .sharedFolder = false, .namelessFiles = true},
+                      KillCase{.name = "OwnFolderWithoutNamelessFiles", .sharedFolder = false, .namelessFiles = false},
+                      KillCase{.name = "SharedFolder", .sharedFolder = true, .namelessFiles = true},
+                      KillCase{
+                          .name = "SharedFolderWithoutNamelessFiles", .sharedFolder = true, .namelessFiles = false}),
+    [](const ::testing::TestParamInfo<KillCase>& row) { return std::string(row.param.name); });

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
 
 namespace testsupport {
 
@@ -27,10 +28,22 @@ ForeignFolder::ForeignFolder(const std::string& parent) : folder_(parent + "shar
 
 ForeignFolder::~ForeignFolder() { ::chmod(folder_.c_str(), 0755); }
 
-void ForeignFolder::giveToWriter(const std::string& path) const {
+void ForeignFolder::giveToWriter(const std::string& path) {
     ::chmod(path.c_str(), 0644);
     if (superuser() && ::chown(path.c_str(), kWriterUser, kWriterGroup) != 0) std::abort();
 }
+
+void ForeignFolder::giveTreeToWriter(const std::string& folder) {
+    if (!superuser()) return;
+    namespace fs = std::filesystem;
+    if (::chown(folder.c_str(), kWriterUser, kWriterGroup) != 0) std::abort();
+    ::chmod(folder.c_str(), 0755);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder)) {
+        if (::lchown(e.path().c_str(), kWriterUser, kWriterGroup) != 0) std::abort();
+    }
+}
+
+bool ForeignFolder::writerIsAnotherUser() { return superuser(); }
 
 void ForeignFolder::seal() {
     // As the superuser the folder stays root's own (0755): the writer is another user.

@@ -21,11 +21,15 @@ public:
     std::string file(const std::string& name) const { return folder_ + name; }
 
     // Gives a file in the folder to the writer (write permission included).
-    void giveToWriter(const std::string& path) const;
+    static void giveToWriter(const std::string& path);
+    // Gives a folder and everything in it to the writer: the folder a program runs from.
+    static void giveTreeToWriter(const std::string& folder);
     // From now on the writer may not create files in the folder.
     void seal();
     // Called first in the child that writes.
     static void becomeWriter();
+    // Whether the writer is another user than this process's (it is as the superuser).
+    static bool writerIsAnotherUser();
 
 private:
     std::string folder_;

@@ -75,7 +75,18 @@ int StationRun::run(int instrument, bool afterAnalysis, bool additional, const s
 }
 
 int StationRun::runWithFileSizeLimit(std::uint64_t bytes, int instrument, const std::string& chromPath) {
-    std::vector<std::string> args = arguments(instrument, false, false, chromPath);
+    const auto limited = [bytes] {
+        // The program itself must turn the limit into failed writes: SIGXFSZ at its default.
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
+    };
+    return runPrepared(limited, instrument, false, chromPath);
+}
+
+int StationRun::runPrepared(const std::function<void()>& inChild, int instrument, bool afterAnalysis,
+                            const std::string& chromPath) {
+    std::vector<std::string> args = arguments(instrument, afterAnalysis, false, chromPath);
     args.insert(args.begin(), exe_);
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -84,17 +95,23 @@ int StationRun::runWithFileSizeLimit(std::uint64_t bytes, int instrument, const 
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        // The program itself must turn the limit into failed writes: SIGXFSZ at its default.
-        ::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(120);
+        inChild();
         ::execv(exe_.c_str(), argv.data());
         ::_exit(121);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    if (blockIdentity() != identity_) return kBlockReplaced;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TracedEnd StationRun::runTraced(const TraceRules& rules, const std::function<void()>& inChild, int instrument,
+                                bool afterAnalysis, const std::string& chromPath) {
+    TracedEnd end =
+        testsupport::runTraced(exe_, arguments(instrument, afterAnalysis, false, chromPath), inChild, rules);
+    if (blockIdentity() != identity_) end.exitCode = kBlockReplaced;
+    return end;
 }
 
 std::uint64_t StationRun::blockIdentity() {

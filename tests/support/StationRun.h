@@ -9,6 +9,7 @@
 #include <sys/types.h>
 #include <cstdint>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/NamedLock.h"
 #include "platform/SharedMemory.h"
 #include "platform/StationBlock.h"
+#include "tests/support/SyscallTrace.h"
 #include "tests/support/TempDir.h"
 
 namespace testsupport {
@@ -49,6 +51,13 @@ public:
     int waitFor(pid_t pid);
     // run() with no file allowed past `bytes` (RLIMIT_FSIZE), as on a full disk.
     int runWithFileSizeLimit(std::uint64_t bytes, int instrument, const std::string& chromPath);
+    // run() whose program first runs `inChild` (for instance to become another user).
+    // Both give kBlockReplaced (as exit code) as run() does.
+    int runPrepared(const std::function<void()>& inChild, int instrument, bool afterAnalysis,
+                    const std::string& chromPath);
+    // runPrepared() under the tracer, as `rules` say (SyscallTrace.h).
+    TracedEnd runTraced(const TraceRules& rules, const std::function<void()>& inChild, int instrument,
+                        bool afterAnalysis, const std::string& chromPath);
 
     // Every file of the chromatogram folder with its bytes.
     std::map<std::string, std::vector<std::uint8_t>> chromFiles() const;
