@@ -229,10 +229,10 @@ class KilledWriteBack : public ::testing::TestWithParam<KillCase> {};
 }  // namespace
 
 // The write-back of an automatic run killed right after each change it makes in the
-// chromatogram folder or the recovery folder. The next station call, one that writes
-// nothing, finds every chromatogram as it was or whole with its verdict (a write in place
-// cut short is put back at its start); the call after it, the station asking again for the
-// same analysis, gets its verdict, and nothing is left hidden in either folder.
+// chromatogram folder or the recovery folder leaves every chromatogram as it was or whole
+// with its verdict; in a shared folder, where the file is written in place, from the next
+// start on (another instrument's call, which writes nothing, puts it back). The station
+// asking again for the analysis gets its verdict, and nothing is left hidden in either folder.
 TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing) {
     const KillCase& c = GetParam();
     std::string why;
@@ -284,22 +284,24 @@ TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing
             break;
         }
         ++kills;
-        hiddenLeft += testsupport::folderNames(station.chromFolder()) != names;
+        const bool hidden = testsupport::folderNames(station.chromFolder()) != names;
+        hiddenLeft += hidden;
+        // Without nameless files the new file has its hidden name from its creation on.
+        if (step == 1 && !c.sharedFolder) {
+            EXPECT_EQ(hidden, !c.namelessFiles);
+        }
         copiesLeft += !testsupport::folderNames(recovery).empty();
-        const int changedByTheKilledRun = changedFiles();
-
-        // Another instrument's call for a file that is gone: it writes nothing, but its
-        // start puts back what the killed run left unfinished.
-        ASSERT_EQ(call(kInstrument + 1, station.chromFolder() + "0099.chr"), 0);
-        EXPECT_EQ(station.station().StateCode(kInstrument + 1), 3);
+        if (c.sharedFolder) {
+            // Another instrument's call for a file that is gone: it writes nothing, but its
+            // start puts back what the killed write in place left unfinished.
+            const int changedByTheKilledRun = changedFiles();
+            ASSERT_EQ(call(kInstrument + 1, station.chromFolder() + "0099.chr"), 0);
+            EXPECT_EQ(station.station().StateCode(kInstrument + 1), 3);
+            putBack += changedFiles() < changedByTheKilledRun;
+        }
+        // A replacement (own folder) is never torn, not even before the next start.
         expectOldOrWhole(station, builder, set, original);
         EXPECT_EQ(testsupport::folderNames(recovery), std::vector<std::string>{});
-        const int changedNow = changedFiles();
-        if (c.sharedFolder) {
-            putBack += changedNow < changedByTheKilledRun;
-        } else {
-            EXPECT_EQ(changedNow, changedByTheKilledRun) << "a replacement has nothing to put back";
-        }
 
         // The station asks again for the analysis.
         ASSERT_EQ(call(kInstrument, given), 0);
