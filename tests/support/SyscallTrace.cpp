@@ -181,8 +181,9 @@ private:
 
     bool inWatched(const std::string& path) const {
         for (const std::string& folder : watched_) {
-            if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                path[folder.size()] == '/')
+            // The folder itself (made, flushed) or a file in it.
+            if (path.compare(0, folder.size(), folder) == 0 &&
+                (path.size() == folder.size() || path[folder.size()] == '/'))
                 return true;
         }
         return false;
