@@ -290,12 +290,28 @@ TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing
         if (step == 1 && !c.sharedFolder) {
             EXPECT_EQ(hidden, !c.namelessFiles);
         }
-        copiesLeft += !testsupport::folderNames(recovery).empty();
+        const bool copyLeft = !testsupport::folderNames(recovery).empty();
+        copiesLeft += copyLeft;
         if (c.sharedFolder) {
             // Another instrument's call for a file that is gone: it writes nothing, but its
             // start puts back what the killed write in place left unfinished.
+            const std::string gone = station.chromFolder() + "0099.chr";
             const int changedByTheKilledRun = changedFiles();
-            ASSERT_EQ(call(kInstrument + 1, station.chromFolder() + "0099.chr"), 0);
+            if (copyLeft && changedByTheKilledRun > 0 && putBack == 0) {
+                // The first time there is something to put back, that start is killed too,
+                // after each of its changes: the copy stays until the file is whole again.
+                testsupport::TraceRules restoring = rules;
+                for (restoring.killAfterChange = 1; restoring.killAfterChange <= 100; ++restoring.killAfterChange) {
+                    SCOPED_TRACE("the start that puts back killed after its change " +
+                                 std::to_string(restoring.killAfterChange));
+                    station.block().writeU8(platform::StationBlock::kDoneFlags + kInstrument + 1, 0);
+                    if (!station.runTraced(restoring, asUser, kInstrument + 1, false, gone).killed) break;
+                    EXPECT_TRUE(!testsupport::folderNames(recovery).empty() || changedFiles() < changedByTheKilledRun)
+                        << "the copy went before its file was whole again";
+                }
+                EXPECT_GT(restoring.killAfterChange, 2);
+            }
+            ASSERT_EQ(call(kInstrument + 1, gone), 0);
             EXPECT_EQ(station.station().StateCode(kInstrument + 1), 3);
             putBack += changedFiles() < changedByTheKilledRun;
         }
