@@ -224,6 +224,8 @@ struct KillCase {
     bool namelessFiles;  // the file system has nameless files (O_TMPFILE)
 };
 
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+
 class KilledWriteBack : public ::testing::TestWithParam<KillCase> {};
 
 }  // namespace
