@@ -279,9 +279,9 @@ TracedEnd runTraced(const std::string& exe, const std::vector<std::string>& args
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!WIFSTOPPED(status)) return {};
-    ::ptrace(
-        PTRACE_SETOPTIONS, child, nullptr,
-        reinterpret_cast<void*>(static_cast<long>(PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL)));
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr,
+             reinterpret_cast<void*>(static_cast<long>(PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACECLONE |
+                                                       PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL)));
     Tracer tracer(child, rules);
     ::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
     return tracer.run();
