@@ -233,8 +233,8 @@ class KilledWriteBack : public ::testing::TestWithParam<KillCase> {};
 // The write-back of an automatic run killed right after each change it makes in the
 // chromatogram folder or the recovery folder leaves every chromatogram as it was or whole
 // with its verdict; in a shared folder, where the file is written in place, from the next
-// start on (another instrument's call, which writes nothing, puts it back). The station
-// asking again for the analysis gets its verdict, and nothing is left hidden in either folder.
+// start on (a copy of the old content left by the kill is put back). The station asking
+// again for the analysis gets its verdict, and nothing is left hidden in either folder.
 TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing) {
     const KillCase& c = GetParam();
     std::string why;
@@ -294,12 +294,15 @@ TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing
         }
         const bool copyLeft = !testsupport::folderNames(recovery).empty();
         copiesLeft += copyLeft;
-        if (c.sharedFolder) {
-            // Another instrument's call for a file that is gone: it writes nothing, but its
-            // start puts back what the killed write in place left unfinished.
+        // With a copy left, every other time the station's next call is another instrument's,
+        // for a file that is gone: it writes nothing, but its start puts back what the killed
+        // write in place left unfinished. Otherwise the next call is the one below, which puts
+        // back and writes again.
+        const bool nextCallWritesNothing = copyLeft && step % 2 == 1;
+        if (nextCallWritesNothing) {
             const std::string gone = station.chromFolder() + "0099.chr";
             const int changedByTheKilledRun = changedFiles();
-            if (copyLeft && changedByTheKilledRun > 0 && putBack == 0) {
+            if (changedByTheKilledRun > 0 && putBack == 0) {
                 // The first time there is something to put back, that start is killed too,
                 // after each of its changes: the copy stays until the file is whole again.
                 testsupport::TraceRules restoring = rules;
@@ -317,9 +320,12 @@ TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing
             EXPECT_EQ(station.station().StateCode(kInstrument + 1), 3);
             putBack += changedFiles() < changedByTheKilledRun;
         }
-        // A replacement (own folder) is never torn, not even before the next start.
-        expectOldOrWhole(station, builder, set, original);
-        EXPECT_EQ(testsupport::folderNames(recovery), std::vector<std::string>{});
+        if (nextCallWritesNothing || !copyLeft) {
+            // Without a copy left (a replacement, or a write in place not begun or done) the
+            // file is whole even before the next start.
+            expectOldOrWhole(station, builder, set, original);
+            EXPECT_EQ(testsupport::folderNames(recovery), std::vector<std::string>{});
+        }
 
         // The station asks again for the analysis.
         ASSERT_EQ(call(kInstrument, given), 0);
