@@ -90,7 +90,8 @@ struct INFORM_PRINTER_DATA {
     static INFORM_PRINTER_DATA fromRecord(base::ConstByteView record);
 };
 
-// What the job asks the printing program to do.
+// What a job asks the printing program to do; the job header sets one of DoPrint, DoPreview
+// and DoExport by it.
 enum class PrintAction : std::uint8_t { Print = 0, Preview = 1, Export = 2 };
 
 struct INFORM_PRINT_PROTOCOL {

@@ -41,17 +41,18 @@ bool appendReport(const std::vector<std::uint8_t>& stream, const exchange::Repor
 
 }  // namespace
 
-bool BuildPrintProtocol(const PrintJobInput& input, ControlKind kind, std::uint8_t action,
+bool BuildPrintProtocol(const PrintJobInput& input, ControlKind kind, exchange::PrintAction action,
                         std::vector<std::uint8_t>& out) {
     out.clear();
-    if (action > 2) return false;
+    using exchange::PrintAction;
+    if (action != PrintAction::Print && action != PrintAction::Preview && action != PrintAction::Export) return false;
 
     exchange::INFORM_PRINT_PROTOCOL header;
     header.Marker = 1;
     header.ReportKind = exchange::controlKindNumber(kind);
-    header.DoPrint = action == 0;
-    header.DoPreview = action == 1;
-    header.DoExport = action == 2;
+    header.DoPrint = action == PrintAction::Print;
+    header.DoPreview = action == PrintAction::Preview;
+    header.DoExport = action == PrintAction::Export;
     header.ExportFormat = input.settings.ReportFormat;
     header.ExportFileName = input.settings.ReportPath;
     header.PrintTitleRTF = input.settings.PrintTitleRTF;
@@ -71,7 +72,8 @@ bool BuildPrintProtocol(const PrintJobInput& input, ControlKind kind, std::uint8
     return true;
 }
 
-PrintJobOutcome StartPrintJob(PrintJobContext& ctx, const PrintJobInput& input, ControlKind kind, std::uint8_t action) {
+PrintJobOutcome StartPrintJob(PrintJobContext& ctx, const PrintJobInput& input, ControlKind kind,
+                              exchange::PrintAction action) {
     PrintJobOutcome outcome;
     exchange::TMemoryWorker& w = ctx.worker;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "exchange/MemoryWorker.h"
+#include "exchange/PrintJobRecords.h"
 #include "measurement/core/common/ControlKinds.h"
 #include "measurement/core/common/MessageBox.h"
 #include "measurement/core/reports/ComponentsReport.h"
@@ -60,17 +61,17 @@ struct PrintJobOutcome {
     pid_t printingProcess = 0;  // when started
 };
 
-// action: 0 print, 1 preview, 2 export. Every failure is shown in an error box. A job still
+// Every failure is shown in an error box. A job still
 // pending refuses the request as busy while the printing program started for it runs; when
 // that program has ended without taking it (it died, or was killed), the job is withdrawn
 // and the request goes ahead.
 PrintJobOutcome StartPrintJob(PrintJobContext& context, const PrintJobInput& input, ControlKind kind,
-                              std::uint8_t action);
+                              exchange::PrintAction action);
 
 // The bytes of the protocol mapping: the job header, then the report block and its rows.
 // False when the action is unknown or the report stream does not hold a whole
 // report (a block and RowCount rows, RowCount 0..100).
-bool BuildPrintProtocol(const PrintJobInput& input, ControlKind kind, std::uint8_t action,
+bool BuildPrintProtocol(const PrintJobInput& input, ControlKind kind, exchange::PrintAction action,
                         std::vector<std::uint8_t>& out);
 
 }  // namespace measurement

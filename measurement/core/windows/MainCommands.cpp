@@ -211,10 +211,10 @@ void MainCommands::BReviewClick() {
     core_.lists().RefreshLists();
 }
 
-std::optional<PrintJobOutcome> MainCommands::startPrintJob(ControlKind kind, ReportAction action) {
+std::optional<PrintJobOutcome> MainCommands::startPrintJob(ControlKind kind, exchange::PrintAction action) {
     PrintJobContext job{base::required(ctx_.MemoryWorker, "MemoryWorker"), tools_.messages, ctx_.ExeFolder,
                         &ctx_.PrintingProcess};
-    return StartPrintJob(job, PrintJobInputOf(ctx_, kind), kind, static_cast<std::uint8_t>(action));
+    return StartPrintJob(job, PrintJobInputOf(ctx_, kind), kind, action);
 }
 
 std::optional<PrintJobOutcome> MainCommands::BPrintClick() {
@@ -222,11 +222,11 @@ std::optional<PrintJobOutcome> MainCommands::BPrintClick() {
     // Printing the reference data is not journalled.
     if (kind != ControlKind::ReferenceData)
         PostJournalEvent(ctx_.InstrumentIndex, kEventPrint, std::string(kTextPrint));
-    return startPrintJob(kind, ReportAction::Print);
+    return startPrintJob(kind, exchange::PrintAction::Print);
 }
 
 std::optional<PrintJobOutcome> MainCommands::BPreViewClick() {
-    return startPrintJob(view_.activePage(), ReportAction::Preview);
+    return startPrintJob(view_.activePage(), exchange::PrintAction::Preview);
 }
 
 std::optional<PrintJobOutcome> MainCommands::BSaveAsClick() {
@@ -246,7 +246,7 @@ std::optional<PrintJobOutcome> MainCommands::BSaveAsClick() {
     // The printing program writes the file anew; an old one of that name goes first.
     if (platform::fileExists(path)) std::remove(path.c_str());
     PostJournalEvent(ctx_.InstrumentIndex, kEventReportSaved, path);
-    return startPrintJob(view_.activePage(), ReportAction::Export);
+    return startPrintJob(view_.activePage(), exchange::PrintAction::Export);
 }
 
 void MainCommands::MJournalClick() {

@@ -30,9 +30,6 @@ inline constexpr std::string_view kSaveTitle = "Записать отчет ка
 inline constexpr std::string_view kPathTooLong = "Слишком длинное имя файла";
 }  // namespace maincommand_texts
 
-// What the printing program is asked to do with a report.
-enum class ReportAction : std::uint8_t { Print = 0, Preview = 1, Export = 2 };
-
 // ReportFormat as the save dialog and the job use it: a format's number as stored; a larger
 // value, left by an old or damaged state file, is 0.
 std::uint8_t EffectiveReportFormat(std::uint8_t stored);
@@ -108,7 +105,7 @@ public:
     void BHelpClick();
 
 private:
-    std::optional<PrintJobOutcome> startPrintJob(ControlKind kind, ReportAction action);
+    std::optional<PrintJobOutcome> startPrintJob(ControlKind kind, exchange::PrintAction action);
 
     ProgramContext& ctx_;
     MainWindowCore& core_;

@@ -100,7 +100,7 @@ protected:
 
     // Starts the reader as a printing program that takes the job and hangs with it; returns
     // once it has taken it.
-    PrintJobOutcome startHeld(std::uint8_t kind, std::uint8_t action) {
+    PrintJobOutcome startHeld(std::uint8_t kind, PrintAction action) {
         installReader();
         int held[2];
         EXPECT_EQ(::pipe(held), 0);
@@ -114,7 +114,7 @@ protected:
         return o;
     }
 
-    PrintJobOutcome start(std::uint8_t kind, std::uint8_t action) {
+    PrintJobOutcome start(std::uint8_t kind, PrintAction action) {
         PrintJobContext ctx{worker, box, program.path(), &printing};
         return StartPrintJob(ctx, input, exchange::kControlKinds[kind], action);
     }
@@ -151,17 +151,18 @@ TEST_F(StartPrintJobTest, TheReaderTakesAJobOfEveryKindAndClearsBothFlags) {
     worker.WriteConfig();
 
     struct Case {
-        std::uint8_t kind, action;
+        std::uint8_t kind;
+        PrintAction action;
         std::int32_t rows;
         std::size_t protocolSize;
     };
     const Case cases[] = {
-        {.kind = 0, .action = 0, .rows = 7, .protocolSize = 788 + 2037 + 7 * 132},  // 3749
-        {.kind = 1, .action = 1, .rows = 7, .protocolSize = 788 + 3903 + 7 * 136},  // 5643
-        {.kind = 2, .action = 2, .rows = 7, .protocolSize = 788 + 2336 + 7 * 132},
-        {.kind = 3, .action = 0, .rows = 0, .protocolSize = 788 + 1123},  // 1911
-        {.kind = 0, .action = 1, .rows = 0, .protocolSize = 788 + 2037},
-        {.kind = 1, .action = 2, .rows = 100, .protocolSize = 788 + 3903 + 100 * 136},
+        {.kind = 0, .action = PrintAction::Print, .rows = 7, .protocolSize = 788 + 2037 + 7 * 132},    // 3749
+        {.kind = 1, .action = PrintAction::Preview, .rows = 7, .protocolSize = 788 + 3903 + 7 * 136},  // 5643
+        {.kind = 2, .action = PrintAction::Export, .rows = 7, .protocolSize = 788 + 2336 + 7 * 132},
+        {.kind = 3, .action = PrintAction::Print, .rows = 0, .protocolSize = 788 + 1123},  // 1911
+        {.kind = 0, .action = PrintAction::Preview, .rows = 0, .protocolSize = 788 + 2037},
+        {.kind = 1, .action = PrintAction::Export, .rows = 100, .protocolSize = 788 + 3903 + 100 * 136},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " rows " + std::to_string(c.rows));
@@ -195,9 +196,9 @@ TEST_F(StartPrintJobTest, TheReaderTakesAJobOfEveryKindAndClearsBothFlags) {
         const auto header = INFORM_PRINT_PROTOCOL::fromRecord(base::ConstByteView(published).sub(0, 788));
         EXPECT_EQ(header.Marker, 1);
         EXPECT_EQ(header.ReportKind, c.kind);
-        EXPECT_EQ(header.DoPrint, c.action == 0);
-        EXPECT_EQ(header.DoPreview, c.action == 1);
-        EXPECT_EQ(header.DoExport, c.action == 2);
+        EXPECT_EQ(header.DoPrint, c.action == PrintAction::Print);
+        EXPECT_EQ(header.DoPreview, c.action == PrintAction::Preview);
+        EXPECT_EQ(header.DoExport, c.action == PrintAction::Export);
         EXPECT_EQ(header.ExportFormat, 1);
         EXPECT_EQ(header.ExportFileName, "/отчёты/протокол.pdf");
         EXPECT_EQ(header.PrintTitleRTF, 1);
@@ -224,7 +225,7 @@ TEST_F(StartPrintJobTest, TheReaderTakesAJobOfEveryKindAndClearsBothFlags) {
 
 TEST_F(StartPrintJobTest, APendingJobRefusesTheNextRequestAndChangesNothing) {
     input.reportStream = reportStream(0, 3);
-    const PrintJobOutcome first = startHeld(0, 1);  // a preview still open
+    const PrintJobOutcome first = startHeld(0, PrintAction::Preview);  // a preview still open
     ASSERT_EQ(first.result, PrintJobResult::Started);
     ASSERT_TRUE(pending());
     const auto protocol = shared(mmf_PROTOCOL, worker.MainHandle);
@@ -232,7 +233,7 @@ TEST_F(StartPrintJobTest, APendingJobRefusesTheNextRequestAndChangesNothing) {
 
     for (std::uint8_t kind = 0; kind < 4; ++kind) {
         input.reportStream = reportStream(kind < 3 ? kind : 0, 1);
-        EXPECT_EQ(start(kind, 0).result, PrintJobResult::Busy);
+        EXPECT_EQ(start(kind, PrintAction::Print).result, PrintJobResult::Busy);
         expectOneError(texts::kPrintProgramBusy);
     }
     EXPECT_EQ(texts::kPrintProgramBusy, "Программа печати занята - повторите попытку");
@@ -243,7 +244,7 @@ TEST_F(StartPrintJobTest, APendingJobRefusesTheNextRequestAndChangesNothing) {
 }
 
 TEST_F(StartPrintJobTest, NoPrintingProgramInTheFolder) {
-    const PrintJobOutcome o = start(3, 0);
+    const PrintJobOutcome o = start(3, PrintAction::Print);
     EXPECT_EQ(o.result, PrintJobResult::ProgramMissing);
     expectOneError("Не найдена программа печати - VentrixPrintDravik.exe");
     EXPECT_TRUE(shared(mmf_PROTOCOL, worker.MainHandle).empty());
@@ -258,14 +259,14 @@ TEST_F(StartPrintJobTest, AJobThatCannotBeStartedIsWithdrawn) {
     ASSERT_TRUE(platform::writeWholeFile(path, "not a program", 13));
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
 
-    EXPECT_EQ(start(3, 0).result, PrintJobResult::StartFailed);
+    EXPECT_EQ(start(3, PrintAction::Print).result, PrintJobResult::StartFailed);
     expectOneError(texts::kPrintProgramFailed);
     EXPECT_FALSE(pending());
     EXPECT_TRUE(shared(mmf_PROTOCOL, worker.MainHandle).empty());
     EXPECT_TRUE(shared(mmf_PRINTER_DATA, worker.MainHandle).empty());
 
     installReader();
-    const PrintJobOutcome o = start(3, 1);
+    const PrintJobOutcome o = start(3, PrintAction::Preview);
     ASSERT_EQ(o.result, PrintJobResult::Started);
     EXPECT_TRUE(box.shown.empty());
     EXPECT_EQ(platform::waitForProcess(o.printingProcess), 0);
@@ -276,19 +277,19 @@ TEST_F(StartPrintJobTest, AJobThatCannotBeStartedIsWithdrawn) {
 // exchange is busy; once it is gone (not even collected yet) the job is nobody's, and the
 // next hand-off goes through.
 TEST_F(StartPrintJobTest, APrintingProgramKilledWithItsJobDoesNotKeepTheExchangeBusy) {
-    const PrintJobOutcome first = startHeld(3, 1);
+    const PrintJobOutcome first = startHeld(3, PrintAction::Preview);
     ASSERT_EQ(first.result, PrintJobResult::Started);
     EXPECT_EQ(printing, first.printingProcess);
     ASSERT_TRUE(pending());
 
-    EXPECT_EQ(start(3, 0).result, PrintJobResult::Busy);
+    EXPECT_EQ(start(3, PrintAction::Print).result, PrintJobResult::Busy);
     expectOneError(texts::kPrintProgramBusy);
 
     ASSERT_EQ(::kill(first.printingProcess, SIGKILL), 0);
     // Dead, and left a zombie for the hand-off to find.
     siginfo_t info{};
     ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(first.printingProcess), &info, WEXITED | WNOWAIT), 0);
-    const PrintJobOutcome next = start(3, 0);
+    const PrintJobOutcome next = start(3, PrintAction::Print);
     ASSERT_EQ(next.result, PrintJobResult::Started);
     EXPECT_TRUE(box.shown.empty());
     EXPECT_EQ(platform::waitForProcess(next.printingProcess), 0);
@@ -299,32 +300,36 @@ TEST_F(StartPrintJobTest, APrintingProgramKilledWithItsJobDoesNotKeepTheExchange
 // Without the number of the program it started, a pending job keeps the exchange busy.
 TEST_F(StartPrintJobTest, WithoutItsProcessAPendingJobStaysBusy) {
     installProgram("/bin/true");
-    const PrintJobOutcome first = start(3, 0);
+    const PrintJobOutcome first = start(3, PrintAction::Print);
     ASSERT_EQ(first.result, PrintJobResult::Started);
     EXPECT_EQ(platform::waitForProcess(first.printingProcess), 0);
     PrintJobContext ctx{worker, box, program.path()};
-    EXPECT_EQ(StartPrintJob(ctx, input, ControlKind::ReferenceData, 0).result, PrintJobResult::Busy);
+    EXPECT_EQ(StartPrintJob(ctx, input, ControlKind::ReferenceData, PrintAction::Print).result, PrintJobResult::Busy);
     expectOneError(texts::kPrintProgramBusy);
     // With it, the ended program's job is withdrawn.
-    EXPECT_EQ(start(3, 0).result, PrintJobResult::Started);
+    EXPECT_EQ(start(3, PrintAction::Print).result, PrintJobResult::Started);
 }
 
 TEST_F(StartPrintJobTest, AReportThatIsNotWholeIsRefusedBeforeAnythingChanges) {
     installProgram("/bin/true");
     struct Case {
         const char* what;
-        std::uint8_t kind, action;
+        std::uint8_t kind;
+        PrintAction action;
         std::vector<std::uint8_t> stream;
     };
     auto cut = reportStream(1, 5);
     cut.pop_back();
     const Case cases[] = {
-        {.what = "empty stream", .kind = 0, .action = 0, .stream = {}},
-        {.what = "block cut short", .kind = 2, .action = 0, .stream = std::vector<std::uint8_t>(2335, 0)},
-        {.what = "a row missing", .kind = 1, .action = 0, .stream = cut},
-        {.what = "RowCount above 100", .kind = 0, .action = 0, .stream = reportStream(0, 101)},
-        {.what = "negative RowCount", .kind = 2, .action = 0, .stream = reportStream(2, -1)},
-        {.what = "unknown action", .kind = 0, .action = 3, .stream = reportStream(0, 1)},
+        {.what = "empty stream", .kind = 0, .action = PrintAction::Print, .stream = {}},
+        {.what = "block cut short",
+         .kind = 2,
+         .action = PrintAction::Print,
+         .stream = std::vector<std::uint8_t>(2335, 0)},
+        {.what = "a row missing", .kind = 1, .action = PrintAction::Print, .stream = cut},
+        {.what = "RowCount above 100", .kind = 0, .action = PrintAction::Print, .stream = reportStream(0, 101)},
+        {.what = "negative RowCount", .kind = 2, .action = PrintAction::Print, .stream = reportStream(2, -1)},
+        {.what = "unknown action", .kind = 0, .action = static_cast<PrintAction>(3), .stream = reportStream(0, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

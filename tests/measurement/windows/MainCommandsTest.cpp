@@ -1016,7 +1016,8 @@ TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
     const std::vector<std::uint8_t> printerRecord = bytesOf(BuildPrinterData(printers.description, true).toRecord());
     for (const ControlKind page :
          {ControlKind::Measurement, ControlKind::Calibration, ControlKind::Accuracy, ControlKind::ReferenceData}) {
-        for (const ReportAction action : {ReportAction::Print, ReportAction::Preview, ReportAction::Export}) {
+        for (const exchange::PrintAction action :
+             {exchange::PrintAction::Print, exchange::PrintAction::Preview, exchange::PrintAction::Export}) {
             const int kind = static_cast<int>(page);
             SCOPED_TRACE("page " + std::to_string(kind) + ", action " + std::to_string(static_cast<int>(action)));
             view.page = page;
@@ -1025,9 +1026,9 @@ TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
 
             std::optional<PrintJobOutcome> job;
             switch (action) {
-                case ReportAction::Print: job = commands.BPrintClick(); break;
-                case ReportAction::Preview: job = commands.BPreViewClick(); break;
-                case ReportAction::Export:
+                case exchange::PrintAction::Print: job = commands.BPrintClick(); break;
+                case exchange::PrintAction::Preview: job = commands.BPreViewClick(); break;
+                case exchange::PrintAction::Export:
                     // Formats 1 to 4 on the four pages.
                     saveDialog.answers = {FileSaveChoice{reports + "отчет " + std::to_string(kind), kind + 2}};
                     job = commands.BSaveAsClick();
@@ -1046,9 +1047,9 @@ TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
             const auto header = exchange::INFORM_PRINT_PROTOCOL::fromRecord(
                 base::ConstByteView(taken).sub(0, exchange::INFORM_PRINT_PROTOCOL::kSize));
             EXPECT_EQ(header.ReportKind, kind);
-            EXPECT_EQ(header.DoPrint, action == ReportAction::Print);
-            EXPECT_EQ(header.DoPreview, action == ReportAction::Preview);
-            EXPECT_EQ(header.DoExport, action == ReportAction::Export);
+            EXPECT_EQ(header.DoPrint, action == exchange::PrintAction::Print);
+            EXPECT_EQ(header.DoPreview, action == exchange::PrintAction::Preview);
+            EXPECT_EQ(header.DoExport, action == exchange::PrintAction::Export);
             // Every job carries the last saved format and path.
             EXPECT_EQ(header.ExportFormat, state().ReportFormat());
             EXPECT_EQ(header.ExportFileName, state().ReportPath());

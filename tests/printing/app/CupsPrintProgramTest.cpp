@@ -76,7 +76,7 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
     RecordingMessageBox box;
     measurement::PrintJobContext ctx{worker, box, folder.path()};
     const measurement::PrintJobOutcome o =
-        measurement::StartPrintJob(ctx, input, exchange::ControlKind::Measurement, 0);
+        measurement::StartPrintJob(ctx, input, exchange::ControlKind::Measurement, exchange::PrintAction::Print);
     ASSERT_EQ(o.result, measurement::PrintJobResult::Started);
     ASSERT_EQ(platform::waitForProcess(o.printingProcess), 0);
     const exchange::TMemConfig seen = SharedControlRecord(worker.MainHandle);

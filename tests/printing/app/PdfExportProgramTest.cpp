@@ -53,7 +53,7 @@ TEST(PdfExportProgram, TheProgramWritesThePdfOfAJobTakenFromSharedMemory) {
 
     measurement::PrintJobContext ctx{worker, box, folder.path()};
     const measurement::PrintJobOutcome o =
-        measurement::StartPrintJob(ctx, input, exchange::ControlKind::Measurement, 2);
+        measurement::StartPrintJob(ctx, input, exchange::ControlKind::Measurement, exchange::PrintAction::Export);
     ASSERT_EQ(o.result, measurement::PrintJobResult::Started);
     EXPECT_EQ(platform::waitForProcess(o.printingProcess), 0);
     const exchange::TMemConfig seen = SharedControlRecord(worker.MainHandle);

@@ -82,16 +82,17 @@ protected:
 TEST_F(PrintProgramTest, TakesAJobOfEveryKind) {
     const std::vector<std::uint8_t> tail = configTail();
     struct Case {
-        std::uint8_t kind, action;
+        std::uint8_t kind;
+        exchange::PrintAction action;
         std::vector<std::uint8_t> stream;
     };
     const Case cases[] = {
-        {.kind = 0, .action = 2, .stream = ReportStreamBytes(MakeCalcJobReport(7))},
-        {.kind = 1, .action = 2, .stream = ReportStreamBytes(MakeGradJobReport(7))},
-        {.kind = 2, .action = 2, .stream = ReportStreamBytes(MakeAccuracyJobReport(3))},
-        {.kind = 3, .action = 2, .stream = {}},
-        {.kind = 0, .action = 2, .stream = ReportStreamBytes(MakeCalcJobReport(0))},
-        {.kind = 1, .action = 2, .stream = ReportStreamBytes(MakeGradJobReport(100))},
+        {.kind = 0, .action = exchange::PrintAction::Export, .stream = ReportStreamBytes(MakeCalcJobReport(7))},
+        {.kind = 1, .action = exchange::PrintAction::Export, .stream = ReportStreamBytes(MakeGradJobReport(7))},
+        {.kind = 2, .action = exchange::PrintAction::Export, .stream = ReportStreamBytes(MakeAccuracyJobReport(3))},
+        {.kind = 3, .action = exchange::PrintAction::Export, .stream = {}},
+        {.kind = 0, .action = exchange::PrintAction::Export, .stream = ReportStreamBytes(MakeCalcJobReport(0))},
+        {.kind = 1, .action = exchange::PrintAction::Export, .stream = ReportStreamBytes(MakeGradJobReport(100))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -121,7 +122,8 @@ TEST_F(PrintProgramTest, AnArgumentThatIsNoJobEndsAtOnceAndTouchesNothing) {
     input.reportStream = ReportStreamBytes(MakeCalcJobReport(2));
     // Published by hand so that nobody takes it.
     std::vector<std::uint8_t> protocol;
-    ASSERT_TRUE(measurement::BuildPrintProtocol(input, exchange::ControlKind::Measurement, 2, protocol));
+    ASSERT_TRUE(measurement::BuildPrintProtocol(input, exchange::ControlKind::Measurement,
+                                                exchange::PrintAction::Export, protocol));
     JobPublisher publisher(uniqueMainHandle());
     exchange::INFORM_PRINTER_DATA record = MakePrinterData();
     record.PrinterIndex = 0;  // a printer of any machine that has one

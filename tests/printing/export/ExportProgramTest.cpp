@@ -182,7 +182,8 @@ protected:
     void exportJob(std::uint8_t kind, std::uint8_t format, const std::string& path) {
         setJob(kind, format, path);
         measurement::PrintJobContext ctx{worker, box, folder.path()};
-        const measurement::PrintJobOutcome o = measurement::StartPrintJob(ctx, input, exchange::kControlKinds[kind], 2);
+        const measurement::PrintJobOutcome o =
+            measurement::StartPrintJob(ctx, input, exchange::kControlKinds[kind], exchange::PrintAction::Export);
         ASSERT_EQ(o.result, measurement::PrintJobResult::Started);
         EXPECT_EQ(platform::waitForProcess(o.printingProcess), 0);
         expectTaken();
@@ -201,7 +202,8 @@ protected:
                      const std::string& errors) {
         setJob(kind, format, path);
         std::vector<std::uint8_t> protocol;
-        EXPECT_TRUE(measurement::BuildPrintProtocol(input, exchange::kControlKinds[kind], 2, protocol));
+        EXPECT_TRUE(measurement::BuildPrintProtocol(input, exchange::kControlKinds[kind], exchange::PrintAction::Export,
+                                                    protocol));
         exchange::INFORM_PRINTER_DATA printerData = MakePrinterData();
         printerData.PrinterIndex = -2;  // an export needs no printer, whatever the machine has
         const auto printer = printerData.toRecord();
