@@ -167,12 +167,19 @@ bool writeWholeFile(const std::string& path, const void* data, std::size_t n) {
 }
 
 std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, HeadAccess access) {
+    FileHandle file;
+    return readFileHead(path, buf, n, access, file);
+}
+
+std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, HeadAccess access, FileHandle& file) {
+    file.close();
     int fd;
     // Non-blocking: a pipe that happens to match the mask must not stop the scan.
     do {
         fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
+    file.adopt(fd);
     // Only a process that may write through the mode bits needs to look at them itself.
     static const bool mayOverride = ::geteuid() == 0;
     bool refused = false;
@@ -181,7 +188,7 @@ std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, Hea
         refused = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     }
     const std::int64_t got = refused ? -1 : readUpToFd(fd, 0, buf, n);
-    ::close(fd);
+    if (got < 0) file.close();
     return got;
 }
 

@@ -80,5 +80,9 @@ enum class HeadAccess {
 // number of bytes read (fewer only at the end of the file), or -1 when the file cannot be
 // opened as `access` asks or read.
 std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, HeadAccess access);
+// The same for a scan that keeps the files it chooses: on success the file stays open in
+// `file` (for reading and writing, as opened), for the caller to keep or close; on failure
+// `file` is closed.
+std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, HeadAccess access, FileHandle& file);
 
 }  // namespace platform

@@ -371,19 +371,20 @@ private:
 
 // Each chromatogram of the calculation is opened once, and each is replaced once by the
 // write-back that carries its report, verdict and mark together. Partners found by the folder
-// search are opened by the search's header read besides.
+// search are loaded from the files its header read opened; a candidate it passes over is
+// opened by that read alone.
 TEST(AutomaticMeasurement, EachChromatogramIsOpenedOnceAndReplacedOnce) {
     struct Case {
         const char* what;
         bool recordedPartners;
         std::map<std::string, int> opens;
     } cases[] = {
-        {"partners recorded in the given chromatogram",
-         true,
-         {{"chrom01.chr", 1}, {"chrom02.chr", 1}, {"chrom03.chr", 1}}},
-        {"partners found by the folder search",
-         false,
-         {{"chrom01.chr", 2}, {"chrom02.chr", 2}, {"chrom03.chr", 1}, {"0001.chr", 1}}},
+        {.what = "partners recorded in the given chromatogram",
+         .recordedPartners = true,
+         .opens = {{"chrom01.chr", 1}, {"chrom02.chr", 1}, {"chrom03.chr", 1}}},
+        {.what = "partners found by the folder search",
+         .recordedPartners = false,
+         .opens = {{"chrom01.chr", 1}, {"chrom02.chr", 1}, {"chrom03.chr", 1}, {"0001.chr", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,7 +2,7 @@
 
 namespace measurement {
 
-bool CalcChromatograms::add(const std::string& path) {
+bool CalcChromatograms::add(const std::string& path, platform::FileHandle opened) {
     for (const Entry& e : entries_) {
         if (e.path == path) {
             const Entry shared = e;
@@ -13,7 +13,7 @@ bool CalcChromatograms::add(const std::string& path) {
     auto image = std::make_unique<ChromImage>();
     Entry entry{path, nullptr};
     // An empty path names no file.
-    if (!path.empty() && image->load(path)) {
+    if (!path.empty() && image->load(path, std::move(opened))) {
         entry.image = image.get();
         images_.push_back(std::move(image));
     }

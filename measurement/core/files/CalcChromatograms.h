@@ -23,7 +23,9 @@ public:
     // Loads the chromatogram at `path` as the next entry; false when it does not load (the
     // entry keeps its place, without an image). A path named a second time shares the image
     // of the first: a second load would wait for the lock the first holds.
-    bool add(const std::string& path);
+    // `opened`: the file at `path` opened already for reading and writing (ChromImage::load);
+    // closed unused when the path is shared.
+    bool add(const std::string& path, platform::FileHandle opened = {});
     // add() for each path, in order.
     void addAll(const std::vector<std::string>& paths);
 

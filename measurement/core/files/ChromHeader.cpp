@@ -25,7 +25,13 @@ std::int64_t ChromHeader::readFrom(const platform::FileHandle& file) {
 }
 
 std::int64_t ChromHeader::readFromFile(const std::string& path, platform::HeadAccess access) {
-    const std::int64_t got = platform::readFileHead(path, record_.bytes.data(), kSize, access);
+    platform::FileHandle file;
+    return readFromFile(path, access, file);
+}
+
+std::int64_t ChromHeader::readFromFile(const std::string& path, platform::HeadAccess access,
+                                       platform::FileHandle& file) {
+    const std::int64_t got = platform::readFileHead(path, record_.bytes.data(), kSize, access, file);
     clearFrom(got < 0 ? 0 : static_cast<std::size_t>(got));
     return got;
 }

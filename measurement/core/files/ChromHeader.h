@@ -124,6 +124,8 @@ public:
     std::int64_t readFrom(const platform::FileHandle& file);
     // The same for a folder scan: the file opened as `access` asks, read once and closed.
     std::int64_t readFromFile(const std::string& path, platform::HeadAccess access);
+    // The same, the file kept open in `file` when it was read (closed when not).
+    std::int64_t readFromFile(const std::string& path, platform::HeadAccess access, platform::FileHandle& file);
     // Zeroes the record from `offset` on, as if no more had been read.
     void clearFrom(std::size_t offset);
 

@@ -102,12 +102,15 @@ bool ChromImage::readBlock(std::int64_t& pos, std::int64_t bytes, std::vector<st
     return true;
 }
 
-bool ChromImage::openLocked(const std::string& path) {
+bool ChromImage::openLocked(const std::string& path, platform::FileHandle opened) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + lockWait_;
     for (;;) {
         // Read and write: a read-only file fails, as the write-back would.
-        if (!file_.open(path, platform::FileHandle::Mode::ReadWrite)) return fail(ChromError::Open);
+        if (opened.isOpen())
+            file_ = std::move(opened);
+        else if (!file_.open(path, platform::FileHandle::Mode::ReadWrite))
+            return fail(ChromError::Open);
         const auto left = std::max(std::chrono::milliseconds(0),
                                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
         switch (platform::lockExclusive(file_.fd(), left)) {
@@ -123,12 +126,12 @@ bool ChromImage::openLocked(const std::string& path) {
     }
 }
 
-bool ChromImage::load(const std::string& path) {
+bool ChromImage::load(const std::string& path, platform::FileHandle opened) {
     if (isLoaded()) return fail(ChromError::AlreadyLoaded);
     error_ = ChromError::None;
     writeReason_.clear();
     auto loadAll = [&]() {
-        if (!openLocked(path)) return false;
+        if (!openLocked(path, std::move(opened))) return false;
         const std::int64_t length = file_.length();
         if (length < 0) return fail(ChromError::Read);
         if (length < static_cast<std::int64_t>(ChromHeader::kFixedPartSize)) return fail(ChromError::TooShort);

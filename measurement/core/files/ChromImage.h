@@ -82,7 +82,10 @@ public:
 
     // Opens the file for reading and writing, locks it and reads every block. On failure
     // nothing stays loaded and error() tells why. Refused while another file is loaded.
-    bool load(const std::string& path);
+    // `opened`, when open, is the file at `path` opened for reading and writing already (by
+    // a scan that read its header): it is locked instead of opening the file again, and
+    // replaced by a new open only when the name no longer leads to it once it is locked.
+    bool load(const std::string& path, platform::FileHandle opened = {});
     // A new report block; RtfSize in the header becomes its size. False when nothing
     // is loaded or the block cannot be described by the header's int32.
     bool replaceRtfBlock(base::ConstByteView block);
@@ -157,8 +160,9 @@ private:
     // Checks every size of the header against fileLength; error_ tells a failure.
     bool planLayout(std::int64_t fileLength, Layout& out);
     bool fail(ChromError e);
-    // Opens the file and locks it; the file found under the path once the lock is taken.
-    bool openLocked(const std::string& path);
+    // Opens the file (or takes `opened`) and locks it; the file found under the path once
+    // the lock is taken.
+    bool openLocked(const std::string& path, platform::FileHandle opened);
     bool readBlock(std::int64_t& pos, std::int64_t bytes, std::vector<std::uint8_t>& out);
 
     platform::FileHandle file_;

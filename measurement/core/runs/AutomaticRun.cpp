@@ -87,10 +87,16 @@ AutoOutcome outcomeOf(int code) {
 int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& parts, CalcChromatograms& chroms,
                               int required) {
     const bool after = ctx.AfterAnalysis, additional = ctx.AdditionalAnalysis;
-    const bool enough = FindParallels(ctx, required, chroms.image(0));
-    // The parallels the run works on join the given chromatogram, each loaded once.
-    for (std::size_t k = 1; k < ctx.ChromPaths.size() && static_cast<int>(k) < required; ++k)
-        chroms.add(ctx.ChromPaths[k]);
+    bool enough = false;
+    {
+        // The parallels the run works on join the given chromatogram, each loaded once: those
+        // the folder search chose from the files its header read opened. A chosen file the run
+        // does not need closes here.
+        PartnerFiles opened;
+        enough = FindParallels(ctx, required, chroms.image(0), &opened);
+        for (std::size_t k = 1; k < ctx.ChromPaths.size() && static_cast<int>(k) < required; ++k)
+            chroms.add(ctx.ChromPaths[k], std::move(opened[k]));
+    }
     PrepareAbnormalEnd(ctx, required);
     if (!enough) {
         ctx.LastErrorText = std::string(kTextTooFewChroms);

@@ -47,6 +47,36 @@ void setCalcPartners(ProgramContext& ctx) {
     ctx.CalcPaths[2] = CalcPathOf(ctx.ChromPaths[2]);
 }
 
+// The records taken as entries 1 and 2 so far (indices into the stream).
+struct LatestCandidates {
+    std::optional<std::size_t> first, second;
+};
+
+// Record i against the latest two before it: a later date goes first, an equal one after.
+void takeIfLater(LatestCandidates& latest, const CandidateStream& candidates, std::size_t i) {
+    const double date = candidates[i].AnalysisDate;
+    if (!latest.first) {
+        latest.first = i;
+    } else if (date > candidates[*latest.first].AnalysisDate) {
+        latest.second = latest.first;
+        latest.first = i;
+    } else if (!latest.second || date > candidates[*latest.second].AnalysisDate) {
+        latest.second = i;
+    }
+}
+
+void setLatestCandidates(ProgramContext& ctx, const CandidateStream& candidates, const LatestCandidates& latest) {
+    if (latest.first) {
+        ctx.PartnerDate1 = candidates[*latest.first].AnalysisDate;
+        ctx.ChromPaths[1] = candidates[*latest.first].Path;
+    }
+    if (latest.second) {
+        ctx.PartnerDate2 = candidates[*latest.second].AnalysisDate;
+        ctx.ChromPaths[2] = candidates[*latest.second].Path;
+    }
+    setCalcPartners(ctx);
+}
+
 }  // namespace
 
 int RequiredChromCount(std::uint8_t numChrom) {
@@ -87,9 +117,19 @@ bool HeaderPassesCheck(ChromHeader& header, std::int64_t got, bool requireGateA)
 }
 
 void CheckCandidate(const ProgramContext& ctx, const std::string& path, CandidateStream& candidates) {
+    platform::FileHandle file;
+    CheckCandidate(ctx, path, candidates, file);
+}
+
+bool CheckCandidate(const ProgramContext& ctx, const std::string& path, CandidateStream& candidates,
+                    platform::FileHandle& file) {
     ChromHeader header;
-    if (!CheckChromHeader(path, true, header)) return;
-    if (header.resultStored() && !(header.resultNegative() && ctx.AdditionalAnalysis)) return;
+    const bool passes =
+        HeaderPassesCheck(header, header.readFromFile(path, platform::HeadAccess::ReadWrite, file), true);
+    if (!passes || (header.resultStored() && !(header.resultNegative() && ctx.AdditionalAnalysis))) {
+        file.close();
+        return false;
+    }
 
     std::int64_t window = kParallelWindowMinutes;
     const int i = ctx.InstrumentIndex;
@@ -105,9 +145,13 @@ void CheckCandidate(const ProgramContext& ctx, const std::string& path, Candidat
     }
 
     const double date = header.analysisDate();
-    if (!(date < ctx.GivenAnalysisDate)) return;
     const auto minutes = WholeMinutesBetween(ctx.GivenAnalysisDate, date);
-    if (minutes && *minutes <= window) candidates.push_back({path, date, 0});
+    if (!(date < ctx.GivenAnalysisDate) || !minutes || *minutes > window) {
+        file.close();
+        return false;
+    }
+    candidates.push_back({path, date, 0});
+    return true;
 }
 
 void SelectLatestCandidates(ProgramContext& ctx, const CandidateStream& candidates) {
@@ -118,22 +162,12 @@ void SelectLatestCandidates(ProgramContext& ctx, const CandidateStream& candidat
         tagBound = tagged ? std::max(tagBound, r.AnalysisDate) : r.AnalysisDate;
         tagged = true;
     }
-    for (const CANDIDATE_RECORD& r : candidates) {
-        if (tagged && !(r.AnalysisDate > tagBound)) continue;
-        if (ctx.ChromPaths[1].empty()) {
-            ctx.PartnerDate1 = r.AnalysisDate;
-            ctx.ChromPaths[1] = r.Path;
-        } else if (r.AnalysisDate > ctx.PartnerDate1) {
-            ctx.PartnerDate2 = ctx.PartnerDate1;
-            ctx.ChromPaths[2] = ctx.ChromPaths[1];
-            ctx.PartnerDate1 = r.AnalysisDate;
-            ctx.ChromPaths[1] = r.Path;
-        } else if (ctx.ChromPaths[2].empty() || r.AnalysisDate > ctx.PartnerDate2) {
-            ctx.PartnerDate2 = r.AnalysisDate;
-            ctx.ChromPaths[2] = r.Path;
-        }
+    LatestCandidates latest;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (tagged && !(candidates[i].AnalysisDate > tagBound)) continue;
+        takeIfLater(latest, candidates, i);
     }
-    setCalcPartners(ctx);
+    setLatestCandidates(ctx, candidates, latest);
 }
 
 bool TakeRecordedPartners(ProgramContext& ctx) {
@@ -168,7 +202,7 @@ bool TakeRecordedPartners(ProgramContext& ctx, const ChromHeader& header) {
     return true;
 }
 
-bool FindParallels(ProgramContext& ctx, int required, const ChromImage* givenImage) {
+bool FindParallels(ProgramContext& ctx, int required, const ChromImage* givenImage, PartnerFiles* partnerFiles) {
     ctx.ChromPaths[1].clear();
     ctx.ChromPaths[2].clear();
     setCalcPartners(ctx);
@@ -187,12 +221,28 @@ bool FindParallels(ProgramContext& ctx, int required, const ChromImage* givenIma
         const std::string folder = base::folderOf(ctx.ChromPaths[0]);
         const std::string given = base::fileNameOf(ctx.ChromPaths[0]);
         CandidateStream candidates;
+        // Each candidate's file, open while the candidate may still be chosen: the chosen ones
+        // are loaded from the descriptor their header was read through.
+        std::vector<platform::FileHandle> files;
+        LatestCandidates latest;
         for (const std::string& name : platform::listFolderNames(folder)) {
             // Lower-case ".chr" only: ".CHR" files are not the station's.
             if (!base::startsWith(base::extensionOf(name), kChromExtension) || name == given) continue;
-            CheckCandidate(ctx, folder + name, candidates);
+            platform::FileHandle file;
+            if (!CheckCandidate(ctx, folder + name, candidates, file)) continue;
+            files.push_back(std::move(file));
+            // The search tags nothing, so the latest two so far are the selection's.
+            const LatestCandidates before = latest;
+            const std::size_t added = candidates.size() - 1;
+            takeIfLater(latest, candidates, added);
+            for (const std::optional<std::size_t> i : {before.first, before.second, std::optional(added)})
+                if (i && latest.first != *i && latest.second != *i) files[*i].close();
         }
-        SelectLatestCandidates(ctx, candidates);
+        setLatestCandidates(ctx, candidates, latest);
+        if (partnerFiles) {
+            if (latest.first) (*partnerFiles)[1] = std::move(files[*latest.first]);
+            if (latest.second) (*partnerFiles)[2] = std::move(files[*latest.second]);
+        }
     }
     const int count = 1 + (ctx.ChromPaths[1].empty() ? 0 : 1) + (ctx.ChromPaths[2].empty() ? 0 : 1);
     return count >= required;

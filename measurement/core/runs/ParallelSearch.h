@@ -3,6 +3,8 @@
 // before the given one, in its folder, or the partners an earlier evaluation recorded in
 // its header. Fills entries 1 and 2 of ChromPaths and CalcPaths.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "measurement/core/files/ChromHeader.h"
 #include "measurement/core/program/ProgramContext.h"
+#include "platform/FileHandle.h"
 
 namespace measurement {
 
@@ -47,6 +50,10 @@ bool HeaderPassesCheck(ChromHeader& header, std::int64_t got, bool requireGateA)
 
 // Appends a record to `candidates` when the file may be a parallel of the given chromatogram.
 void CheckCandidate(const ProgramContext& ctx, const std::string& path, CandidateStream& candidates);
+// The same; true when the record was appended, `file` then holding the candidate as its header
+// read opened it (for reading and writing), for its load should the search choose it.
+bool CheckCandidate(const ProgramContext& ctx, const std::string& path, CandidateStream& candidates,
+                    platform::FileHandle& file);
 
 // Entry 1: the latest candidate, entry 2: the second latest (the first found keeps its
 // place among equal dates); sets PartnerDate1, PartnerDate2 and CalcPaths 1 and 2.
@@ -62,9 +69,16 @@ bool TakeRecordedPartners(ProgramContext& ctx, const ChromHeader& header);
 
 class ChromImage;
 
+// The partners the folder search chose, as its header read opened them, kept for their load
+// (entry k for ChromPaths entry k). Entry 0, and recorded partners, which the search does not
+// open, stay closed.
+using PartnerFiles = std::array<platform::FileHandle, 3>;
+
 // Recorded partners, else the folder's latest candidates. True when the given chromatogram
 // and its parallels number at least `required`. With `givenImage` (the given chromatogram held
-// loaded) its header is taken from there instead of being read again.
-bool FindParallels(ProgramContext& ctx, int required, const ChromImage* givenImage = nullptr);
+// loaded) its header is taken from there instead of being read again. With `partnerFiles` the
+// chosen candidates stay open there; every other candidate is closed once it cannot be chosen.
+bool FindParallels(ProgramContext& ctx, int required, const ChromImage* givenImage = nullptr,
+                   PartnerFiles* partnerFiles = nullptr);
 
 }  // namespace measurement

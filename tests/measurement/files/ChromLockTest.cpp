@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "measurement/core/files/ChromImage.h"
+#include "platform/FileHandle.h"
 #include "tests/measurement/files/ChromTestFiles.h"
 #include "tests/support/ChromBuilder.h"
 #include "tests/support/TempDir.h"
@@ -100,4 +101,43 @@ TEST_F(ChromLockTest, ARunThatWaitedReadsWhatTheFirstWrote) {
     EXPECT_EQ(::waitpid(child, &status, 0), child);
     for (int fd : {loaded[0], loaded[1], started[0], started[1], result[0], result[1]})
         ::close(fd);
+}
+
+// A file a scan opened already is loaded from that descriptor: the lock is taken on it, and
+// once it is granted, a name that leads to another file by then (a run replaced it while
+// the scan went on) is opened anew, so the load reads what the name holds.
+TEST_F(ChromLockTest, AFileOpenedBeforeItsLoadIsLockedAsItIsOrOpenedAgainWhenReplaced) {
+    const auto openedAt = [&] {
+        platform::FileHandle opened;
+        EXPECT_TRUE(opened.open(path, platform::FileHandle::Mode::ReadWrite));
+        return opened;
+    };
+    {
+        ChromImage holder, second;
+        ASSERT_TRUE(holder.load(path));
+        second.setLockWait(30ms);
+        EXPECT_FALSE(second.load(path, openedAt()));
+        EXPECT_EQ(second.error(), ChromError::Busy);
+        EXPECT_EQ(second.errorString(), "Файл хроматограммы занят другим расчетом");
+    }
+    {
+        platform::FileHandle opened = openedAt();
+        ChromImage writer, second;
+        ASSERT_TRUE(writer.load(path));
+        ASSERT_TRUE(writer.replaceRtfBlock(bytesOf("{\\rtf1 first}")));
+        ASSERT_TRUE(writer.saveResult()) << writer.errorString();
+        writer.release();
+        ASSERT_FALSE(opened.isFileAt(path));
+        ASSERT_TRUE(second.load(path, std::move(opened))) << second.errorString();
+        EXPECT_EQ(second.header().rtfSize(), 13);
+    }
+    {
+        ChromImage image;
+        ASSERT_TRUE(image.load(path, openedAt())) << image.errorString();
+        EXPECT_EQ(image.header().rtfSize(), 13);
+        ChromImage other;
+        other.setLockWait(0ms);
+        EXPECT_FALSE(other.load(path));
+        EXPECT_EQ(other.error(), ChromError::Busy) << "the handed descriptor holds the lock";
+    }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 #include "base/TextUtil.h"
 #include "measurement/core/files/ChromImage.h"
@@ -211,6 +212,51 @@ TEST(FindParallels, FilesThatAreNoChromatogramsArePassedOver) {
     ProgramContext ctx = givenContext(given, at(11, 20));
     EXPECT_FALSE(measurement::FindParallels(ctx, 2));
     EXPECT_EQ(ctx.ChromPaths[1], "");
+}
+
+namespace {
+
+// The descriptors of this process open on files of `folder`, by the file names they lead to.
+std::multiset<std::string> openFilesIn(const std::string& folder) {
+    std::multiset<std::string> names;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code failed;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), failed);
+        if (!failed && target.parent_path() == std::filesystem::path(folder).parent_path())
+            names.insert(target.filename().string());
+    }
+    return names;
+}
+
+}  // namespace
+
+// The chosen partners stay open as the header read opened them, for their load; every other
+// candidate is closed by the search, and without a place for them no file stays open.
+TEST(FindParallels, OnlyTheChosenCandidatesStayOpen) {
+    TempDir dir;
+    const std::string given = testsupport::writeParallelChrom(dir.path(), {"given.chr", at(11, 20)});
+    for (const ParallelChrom& other :
+         {ParallelChrom{"a.chr", at(10, 0)}, ParallelChrom{"b.chr", at(10, 40)}, ParallelChrom{"c.chr", at(10, 20)},
+          ParallelChrom{"d.chr", at(10, 50)}.evaluated(false)})
+        testsupport::writeParallelChrom(dir.path(), other);
+    {
+        ProgramContext ctx = givenContext(given, at(11, 20));
+        measurement::PartnerFiles files;
+        ASSERT_TRUE(measurement::FindParallels(ctx, 3, nullptr, &files));
+        EXPECT_EQ(ctx.ChromPaths[1], dir.file("b.chr"));
+        EXPECT_EQ(ctx.ChromPaths[2], dir.file("c.chr"));
+        EXPECT_FALSE(files[0].isOpen());
+        EXPECT_TRUE(files[1].isFileAt(ctx.ChromPaths[1]));
+        EXPECT_TRUE(files[2].isFileAt(ctx.ChromPaths[2]));
+        EXPECT_EQ(openFilesIn(dir.path()), (std::multiset<std::string>{"b.chr", "c.chr"}));
+
+        measurement::ChromImage partner;
+        ASSERT_TRUE(partner.load(ctx.ChromPaths[1], std::move(files[1]))) << partner.errorString();
+        EXPECT_EQ(partner.header().analysisDate(), at(10, 40));
+    }
+    ProgramContext ctx = givenContext(given, at(11, 20));
+    ASSERT_TRUE(measurement::FindParallels(ctx, 3));
+    EXPECT_TRUE(openFilesIn(dir.path()).empty());
 }
 
 TEST(FindParallels, TheFolderIsThePathUpToItsLastSeparator) {
