@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ctx.AfterAnalysis = true;
     ctx.GivenAnalysisDate = kCandidateDate + 1.0 / 24;
     measurement::CandidateStream found;
-    measurement::CheckCandidate(ctx, candidate(), found);
+    measurement::CheckCandidate(measurement::ParallelSearchRunOf(ctx), candidate(), found);
 
     // The outcome written back, with the station's own current file as the given one.
     const int i = ctx.InstrumentIndex;

@@ -93,7 +93,7 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
         // the folder search chose from the files its header read opened. A chosen file the run
         // does not need closes here.
         PartnerFiles opened;
-        enough = FindParallels(ctx, required, chroms.image(0), &opened);
+        enough = FindParallels(ParallelSearchRunOf(ctx), required, chroms.image(0), &opened);
         for (std::size_t k = 1; k < ctx.ChromPaths.size() && static_cast<int>(k) < required; ++k)
             chroms.add(ctx.ChromPaths[k], std::move(opened[k]));
     }

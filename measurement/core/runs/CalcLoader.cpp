@@ -266,19 +266,37 @@ CalcLoadInputs CalcLoadInputsOf(const ProgramContext& program) {
             base::required(program.MethodEngine, "MethodEngine")};
 }
 
+namespace {
+
+bool loadCalcChromatograms(const CalcLoadInputs& inputs, std::string& lastErrorText, bool autoMode,
+                           CALC_CONTEXT& context, CalculationKind mode, const CalcChromatograms& chroms,
+                           MessageBoxSink& messages) {
+    lastErrorText = LoadCalcRecords(inputs, context, mode, chroms);
+    if (lastErrorText.empty()) return true;
+    if (!autoMode) messages.show(lastErrorText, std::string(texts::kCaptionError), MessageIcon::Error);
+    return false;
+}
+
+}  // namespace
+
+bool LoadCalcChromatograms(const CalcLoadInputs& inputs, std::string& lastErrorText, bool autoMode,
+                           CALC_CONTEXT& context, CalculationKind mode, const CalcSources& sources,
+                           MessageBoxSink& messages) {
+    CalcChromatograms chroms;
+    chroms.addAll(sources.paths);
+    return loadCalcChromatograms(inputs, lastErrorText, autoMode, context, mode, chroms, messages);
+}
+
 bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalculationKind mode,
                            const CalcChromatograms& chroms, MessageBoxSink& messages) {
-    program.LastErrorText = LoadCalcRecords(CalcLoadInputsOf(program), context, mode, chroms);
-    if (program.LastErrorText.empty()) return true;
-    if (!program.AutoMode) messages.show(program.LastErrorText, std::string(texts::kCaptionError), MessageIcon::Error);
-    return false;
+    return loadCalcChromatograms(CalcLoadInputsOf(program), program.LastErrorText, program.AutoMode, context, mode,
+                                 chroms, messages);
 }
 
 bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalculationKind mode,
                            const CalcSources& sources, MessageBoxSink& messages) {
-    CalcChromatograms chroms;
-    chroms.addAll(sources.paths);
-    return LoadCalcChromatograms(program, context, mode, chroms, messages);
+    return LoadCalcChromatograms(CalcLoadInputsOf(program), program.LastErrorText, program.AutoMode, context, mode,
+                                 sources, messages);
 }
 
 }  // namespace measurement

@@ -56,6 +56,13 @@ CalcLoadInputs CalcLoadInputsOf(const ProgramContext& program);
 std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalculationKind mode,
                             const CalcChromatograms& chroms);
 
+// LoadCalcRecords for the chromatograms of `sources`, loaded for this call and released on
+// return. On false, `lastErrorText` holds the reason, and outside automatic mode it has been
+// shown as an error box; on true it is empty.
+bool LoadCalcChromatograms(const CalcLoadInputs& inputs, std::string& lastErrorText, bool autoMode,
+                           CALC_CONTEXT& context, CalculationKind mode, const CalcSources& sources,
+                           MessageBoxSink& messages);
+
 // LoadCalcRecords with the program's objects. On false, program.LastErrorText holds the
 // reason, and outside automatic mode it has been shown as an error box; on true
 // LastErrorText is empty.

@@ -255,16 +255,33 @@ std::string CalibrationPointName(std::string_view fileName) {
     return base::utf8Left(base::utf8Left(fileName, length > 4 ? length - 4 : 0), kPointNameMax);
 }
 
+CalibrationObjects CalibrationObjectsOf(ProgramContext& program) {
+    const ChromSlots slots = ChromSlotsOf(program);
+    return {base::required(program.StateImage, "StateImage"),
+            program.Reference,
+            slots.image,
+            slots.engine,
+            program.CalcContext,
+            program.LastErrorText,
+            program.AutoMode};
+}
+
 CalibrationResult CalibrateMethods(ProgramContext& program, const CalibrationSources& sources,
+                                   MessageBoxSink& messages) {
+    return CalibrateMethods(CalibrationObjectsOf(program), sources, messages);
+}
+
+CalibrationResult CalibrateMethods(const CalibrationObjects& run, const CalibrationSources& sources,
                                    MessageBoxSink& messages) {
     const std::optional<std::array<MixtureRecords, kMixtures>> mixtures = mixtureRecords(sources.chromatograms);
     if (!mixtures) return withCode(kCalibrationChromUnreadable);
 
-    const ChromSlots slots = ChromSlotsOf(program);
+    const ChromSlots slots{run.chromImage, run.engine};
     MethodEngine& engine = slots.engine;
-    CALC_CONTEXT& context = CreateCalcContext(program.CalcContext);
-    ContextScope contextScope(program.CalcContext);
-    if (!LoadCalcChromatograms(program, context, ControlKind::Calibration, sources.chromatograms, messages))
+    CALC_CONTEXT& context = CreateCalcContext(run.calcContext);
+    ContextScope contextScope(run.calcContext);
+    if (!LoadCalcChromatograms({run.state, run.reference, run.engine}, run.lastErrorText, run.autoMode, context,
+                               ControlKind::Calibration, sources.chromatograms, messages))
         return withCode(kCalibrationChromUnreadable);
 
     Plan plan;
@@ -272,8 +289,7 @@ CalibrationResult CalibrateMethods(ProgramContext& program, const CalibrationSou
     for (std::size_t m = 0; m < kMixtures; ++m)
         plan.pointNames[m] = CalibrationPointName(sources.firstFileNames[m]);
 
-    const StateImage& state = base::required(program.StateImage, "StateImage");
-    const std::array<std::string, 2> methodPaths = {state.MethodFile1(), state.MethodFile2()};
+    const std::array<std::string, 2> methodPaths = {run.state.MethodFile1(), run.state.MethodFile2()};
     for (const std::string& path : methodPaths) {
         if (!platform::fileExists(path)) {
             engine.setMethodFilePath(path);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -71,8 +72,27 @@ struct CalibrationSources {
     std::array<std::string, 3> firstFileNames;
 };
 
+// What a calibration works with: the state (its method files), the reference data, the
+// chromatogram slot and the method engine, the slot of the calculation context, and where a
+// refused load leaves its reason.
+struct CalibrationObjects {
+    const StateImage& state;
+    const ReferenceData& reference;
+    ChromImage& chromImage;
+    MethodEngine& engine;
+    std::unique_ptr<CALC_CONTEXT>& calcContext;
+    std::string& lastErrorText;  // LastErrorText
+    bool autoMode;
+};
+
+// The objects of `program` (CreateWorkObjects makes them); a missing one is a broken
+// precondition (std::logic_error).
+CalibrationObjects CalibrationObjectsOf(ProgramContext& program);
+
 // Runs the calibration of MethodFile1 and MethodFile2 of the state. The loader's own refusal
 // is shown through `messages` (outside automatic mode) before code 2 is returned.
+CalibrationResult CalibrateMethods(const CalibrationObjects& run, const CalibrationSources& sources,
+                                   MessageBoxSink& messages);
 CalibrationResult CalibrateMethods(ProgramContext& program, const CalibrationSources& sources,
                                    MessageBoxSink& messages);
 

@@ -42,9 +42,9 @@ std::string recordedName(const std::string& recorded, const std::string& givenEx
     return base::folderOf(recorded) + name.substr(0, at) + givenExtension;
 }
 
-void setCalcPartners(ProgramContext& ctx) {
-    ctx.CalcPaths[1] = CalcPathOf(ctx.ChromPaths[1]);
-    ctx.CalcPaths[2] = CalcPathOf(ctx.ChromPaths[2]);
+void setCalcPartners(const ParallelSearchRun& run) {
+    run.calcPaths[1] = CalcPathOf(run.chromPaths[1]);
+    run.calcPaths[2] = CalcPathOf(run.chromPaths[2]);
 }
 
 // The records taken as entries 1 and 2 so far (indices into the stream).
@@ -65,19 +65,26 @@ void takeIfLater(LatestCandidates& latest, const CandidateStream& candidates, st
     }
 }
 
-void setLatestCandidates(ProgramContext& ctx, const CandidateStream& candidates, const LatestCandidates& latest) {
+void setLatestCandidates(const ParallelSearchRun& run, const CandidateStream& candidates,
+                         const LatestCandidates& latest) {
     if (latest.first) {
-        ctx.PartnerDate1 = candidates[*latest.first].AnalysisDate;
-        ctx.ChromPaths[1] = candidates[*latest.first].Path;
+        run.partnerDate1 = candidates[*latest.first].AnalysisDate;
+        run.chromPaths[1] = candidates[*latest.first].Path;
     }
     if (latest.second) {
-        ctx.PartnerDate2 = candidates[*latest.second].AnalysisDate;
-        ctx.ChromPaths[2] = candidates[*latest.second].Path;
+        run.partnerDate2 = candidates[*latest.second].AnalysisDate;
+        run.chromPaths[2] = candidates[*latest.second].Path;
     }
-    setCalcPartners(ctx);
+    setCalcPartners(run);
 }
 
 }  // namespace
+
+ParallelSearchRun ParallelSearchRunOf(ProgramContext& program) {
+    return {program.InstrumentIndex, program.AfterAnalysis,     program.AdditionalAnalysis,
+            program.Station,         program.GivenAnalysisDate, program.ChromPaths,
+            program.CalcPaths,       program.PartnerDate1,      program.PartnerDate2};
+}
 
 int RequiredChromCount(std::uint8_t numChrom) {
     switch (numChrom) {
@@ -116,37 +123,37 @@ bool HeaderPassesCheck(ChromHeader& header, std::int64_t got, bool requireGateA)
     return !requireGateA || header.listGateA() == 0;
 }
 
-void CheckCandidate(const ProgramContext& ctx, const std::string& path, CandidateStream& candidates) {
+void CheckCandidate(const ParallelSearchRun& run, const std::string& path, CandidateStream& candidates) {
     platform::FileHandle file;
-    CheckCandidate(ctx, path, candidates, file);
+    CheckCandidate(run, path, candidates, file);
 }
 
-bool CheckCandidate(const ProgramContext& ctx, const std::string& path, CandidateStream& candidates,
+bool CheckCandidate(const ParallelSearchRun& run, const std::string& path, CandidateStream& candidates,
                     platform::FileHandle& file) {
     ChromHeader header;
     const bool passes =
         HeaderPassesCheck(header, header.readFromFile(path, platform::HeadAccess::ReadWrite, file), true);
-    if (!passes || (header.resultStored() && !(header.resultNegative() && ctx.AdditionalAnalysis))) {
+    if (!passes || (header.resultStored() && !(header.resultNegative() && run.additionalAnalysis))) {
         file.close();
         return false;
     }
 
     std::int64_t window = kParallelWindowMinutes;
-    const int i = ctx.InstrumentIndex;
-    if (ctx.AfterAnalysis && ctx.Station.isOpen() && i >= 0 && i < platform::StationBlock::kInstruments &&
-        ctx.Station.EarliestTimeSet(i) != 0) {
+    const int i = run.instrumentIndex;
+    if (run.afterAnalysis && run.station.isOpen() && i >= 0 && i < platform::StationBlock::kInstruments &&
+        run.station.EarliestTimeSet(i) != 0) {
         // The station's value is foreign: one that is no date at all narrows nothing.
-        const double earliest = ctx.Station.EarliestTime(i);
+        const double earliest = run.station.EarliestTime(i);
         if (isPlausibleDayCount(earliest)) {
-            const auto days = WholeDaysBetween(ctx.GivenAnalysisDate, earliest);
-            const auto minutes = WholeMinutesBetween(ctx.GivenAnalysisDate, earliest);
+            const auto days = WholeDaysBetween(run.givenAnalysisDate, earliest);
+            const auto minutes = WholeMinutesBetween(run.givenAnalysisDate, earliest);
             if (days && minutes && *days < kEarliestTimeDays && *minutes < window) window = *minutes;
         }
     }
 
     const double date = header.analysisDate();
-    const auto minutes = WholeMinutesBetween(ctx.GivenAnalysisDate, date);
-    if (!(date < ctx.GivenAnalysisDate) || !minutes || *minutes > window) {
+    const auto minutes = WholeMinutesBetween(run.givenAnalysisDate, date);
+    if (!(date < run.givenAnalysisDate) || !minutes || *minutes > window) {
         file.close();
         return false;
     }
@@ -154,7 +161,7 @@ bool CheckCandidate(const ProgramContext& ctx, const std::string& path, Candidat
     return true;
 }
 
-void SelectLatestCandidates(ProgramContext& ctx, const CandidateStream& candidates) {
+void SelectLatestCandidates(const ParallelSearchRun& run, const CandidateStream& candidates) {
     bool tagged = false;
     double tagBound = 0;
     for (const CANDIDATE_RECORD& r : candidates) {
@@ -167,18 +174,18 @@ void SelectLatestCandidates(ProgramContext& ctx, const CandidateStream& candidat
         if (tagged && !(candidates[i].AnalysisDate > tagBound)) continue;
         takeIfLater(latest, candidates, i);
     }
-    setLatestCandidates(ctx, candidates, latest);
+    setLatestCandidates(run, candidates, latest);
 }
 
-bool TakeRecordedPartners(ProgramContext& ctx) {
+bool TakeRecordedPartners(const ParallelSearchRun& run) {
     ChromHeader header;
-    return CheckChromHeader(ctx.ChromPaths[0], false, header) && TakeRecordedPartners(ctx, header);
+    return CheckChromHeader(run.chromPaths[0], false, header) && TakeRecordedPartners(run, header);
 }
 
-bool TakeRecordedPartners(ProgramContext& ctx, const ChromHeader& header) {
+bool TakeRecordedPartners(const ParallelSearchRun& run, const ChromHeader& header) {
     if (!header.resultStored()) return false;
 
-    const std::string extension = base::extensionOf(ctx.ChromPaths[0]);
+    const std::string extension = base::extensionOf(run.chromPaths[0]);
     const std::string first = recordedName(header.pairedFileName(), extension);
     const std::string second = recordedName(header.pairedFileName2(), extension);
 
@@ -186,40 +193,41 @@ bool TakeRecordedPartners(ProgramContext& ctx, const ChromHeader& header) {
     // name recorded with that folder is found there as written, and a header that names
     // another folder (the set was moved or copied, or the header lies) directs no read or
     // report write outside the given chromatogram's folder.
-    const std::string folder = base::folderOf(ctx.ChromPaths[0]);
+    const std::string folder = base::folderOf(run.chromPaths[0]);
     auto located = [&](const std::string& name) { return folder + base::fileNameOf(name); };
 
     if (!first.empty()) {
         const std::string path = located(first);
         if (!platform::fileExists(path)) return false;
-        ctx.ChromPaths[1] = path;
+        run.chromPaths[1] = path;
     }
     if (!second.empty()) {
         const std::string path = located(second);
-        if (platform::fileExists(path)) ctx.ChromPaths[2] = path;
+        if (platform::fileExists(path)) run.chromPaths[2] = path;
     }
-    setCalcPartners(ctx);
+    setCalcPartners(run);
     return true;
 }
 
-bool FindParallels(ProgramContext& ctx, int required, const ChromImage* givenImage, PartnerFiles* partnerFiles) {
-    ctx.ChromPaths[1].clear();
-    ctx.ChromPaths[2].clear();
-    setCalcPartners(ctx);
+bool FindParallels(const ParallelSearchRun& run, int required, const ChromImage* givenImage,
+                   PartnerFiles* partnerFiles) {
+    run.chromPaths[1].clear();
+    run.chromPaths[2].clear();
+    setCalcPartners(run);
     bool recorded = false;
     if (givenImage) {
         // The loaded header, checked as if it had been read from the file once more.
         ChromHeader header = givenImage->header();
         const std::int64_t got = std::min<std::int64_t>(givenImage->lengthAtLoad(), ChromHeader::kSize);
-        recorded = HeaderPassesCheck(header, got, false) && TakeRecordedPartners(ctx, header);
+        recorded = HeaderPassesCheck(header, got, false) && TakeRecordedPartners(run, header);
     } else {
-        recorded = TakeRecordedPartners(ctx);
+        recorded = TakeRecordedPartners(run);
     }
     if (!recorded) {
         // The folder is the given path up to its last separator; full paths spare a change
         // of the current directory.
-        const std::string folder = base::folderOf(ctx.ChromPaths[0]);
-        const std::string given = base::fileNameOf(ctx.ChromPaths[0]);
+        const std::string folder = base::folderOf(run.chromPaths[0]);
+        const std::string given = base::fileNameOf(run.chromPaths[0]);
         CandidateStream candidates;
         // Each candidate's file, open while the candidate may still be chosen: the chosen ones
         // are loaded from the descriptor their header was read through.
@@ -229,7 +237,7 @@ bool FindParallels(ProgramContext& ctx, int required, const ChromImage* givenIma
             // Lower-case ".chr" only: ".CHR" files are not the station's.
             if (!base::startsWith(base::extensionOf(name), kChromExtension) || name == given) continue;
             platform::FileHandle file;
-            if (!CheckCandidate(ctx, folder + name, candidates, file)) continue;
+            if (!CheckCandidate(run, folder + name, candidates, file)) continue;
             files.push_back(std::move(file));
             // The search tags nothing, so the latest two so far are the selection's.
             const LatestCandidates before = latest;
@@ -238,13 +246,13 @@ bool FindParallels(ProgramContext& ctx, int required, const ChromImage* givenIma
             for (const std::optional<std::size_t> i : {before.first, before.second, std::optional(added)})
                 if (i && latest.first != *i && latest.second != *i) files[*i].close();
         }
-        setLatestCandidates(ctx, candidates, latest);
+        setLatestCandidates(run, candidates, latest);
         if (partnerFiles) {
             if (latest.first) (*partnerFiles)[1] = std::move(files[*latest.first]);
             if (latest.second) (*partnerFiles)[2] = std::move(files[*latest.second]);
         }
     }
-    const int count = 1 + (ctx.ChromPaths[1].empty() ? 0 : 1) + (ctx.ChromPaths[2].empty() ? 0 : 1);
+    const int count = 1 + (run.chromPaths[1].empty() ? 0 : 1) + (run.chromPaths[2].empty() ? 0 : 1);
     return count >= required;
 }
 

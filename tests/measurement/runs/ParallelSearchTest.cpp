@@ -16,6 +16,7 @@
 #include "tests/support/StationBlockFixture.h"
 #include "tests/support/TempDir.h"
 
+using measurement::ParallelSearchRunOf;
 using measurement::ProgramContext;
 using testsupport::ParallelChrom;
 using testsupport::TempDir;
@@ -172,7 +173,7 @@ TEST(FindParallels, TakesTheLatestCandidatesOfTheFolderWithinNinetyMinutes) {
         ctx.AfterAnalysis = c.afterAnalysis;
         ctx.AdditionalAnalysis = c.additional;
 
-        EXPECT_EQ(measurement::FindParallels(ctx, c.required), c.enough);
+        EXPECT_EQ(measurement::FindParallels(ParallelSearchRunOf(ctx), c.required), c.enough);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[1]), c.parallel1);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[2]), c.parallel2);
         if (!ctx.ChromPaths[1].empty()) {
@@ -189,7 +190,7 @@ TEST(FindParallels, TheDatesOfTheParallelsAreKept) {
     testsupport::writeParallelChrom(dir.path(), {"a.chr3", at(10, 0)});
     testsupport::writeParallelChrom(dir.path(), {"b.chr3", at(10, 40)});
     ProgramContext ctx = givenContext(given, at(11, 20));
-    ASSERT_TRUE(measurement::FindParallels(ctx, 3));
+    ASSERT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 3));
     EXPECT_EQ(ctx.PartnerDate1, at(10, 40));
     EXPECT_EQ(ctx.PartnerDate2, at(10, 0));
     EXPECT_EQ(ctx.CalcPaths[1], dir.file("b.chr"));
@@ -210,7 +211,7 @@ TEST(FindParallels, FilesThatAreNoChromatogramsArePassedOver) {
     testsupport::ChromBuilder(older).write(dir.file("older.chr"));
     std::filesystem::create_directory(dir.file("folder.chr"));
     ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_FALSE(measurement::FindParallels(ctx, 2));
+    EXPECT_FALSE(measurement::FindParallels(ParallelSearchRunOf(ctx), 2));
     EXPECT_EQ(ctx.ChromPaths[1], "");
 }
 
@@ -242,7 +243,7 @@ TEST(FindParallels, OnlyTheChosenCandidatesStayOpen) {
     {
         ProgramContext ctx = givenContext(given, at(11, 20));
         measurement::PartnerFiles files;
-        ASSERT_TRUE(measurement::FindParallels(ctx, 3, nullptr, &files));
+        ASSERT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 3, nullptr, &files));
         EXPECT_EQ(ctx.ChromPaths[1], dir.file("b.chr"));
         EXPECT_EQ(ctx.ChromPaths[2], dir.file("c.chr"));
         EXPECT_FALSE(files[0].isOpen());
@@ -255,7 +256,7 @@ TEST(FindParallels, OnlyTheChosenCandidatesStayOpen) {
         EXPECT_EQ(partner.header().analysisDate(), at(10, 40));
     }
     ProgramContext ctx = givenContext(given, at(11, 20));
-    ASSERT_TRUE(measurement::FindParallels(ctx, 3));
+    ASSERT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 3));
     EXPECT_TRUE(openFilesIn(dir.path()).empty());
 }
 
@@ -267,7 +268,7 @@ TEST(FindParallels, TheFolderIsThePathUpToItsLastSeparator) {
     const std::string given = testsupport::writeParallelChrom(folder, {"given.chr", at(11, 20)});
     testsupport::writeParallelChrom(folder, {"a.chr", at(11, 0)});
     ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_TRUE(measurement::FindParallels(ctx, 2));
+    EXPECT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 2));
     EXPECT_EQ(ctx.ChromPaths[1], folder + "a.chr");
 }
 
@@ -317,7 +318,7 @@ TEST(FindParallels, TheStationsEarliestTimeNarrowsTheWindowAfterAnAnalysis) {
         ctx.AfterAnalysis = c.afterAnalysis;
         ASSERT_TRUE(ctx.Station.open(station.name()));
 
-        measurement::FindParallels(ctx, 3);
+        measurement::FindParallels(ParallelSearchRunOf(ctx), 3);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[1]), "b.chr");
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[2]), std::string(c.parallel1) == "b.chr" ? "" : "a.chr");
     }
@@ -329,9 +330,9 @@ TEST(FindParallels, AnUnusableAnalysisDateIsNoParallel) {
     testsupport::writeParallelChrom(dir.path(), {"a.chr", std::numeric_limits<double>::quiet_NaN()});
     testsupport::writeParallelChrom(dir.path(), {"b.chr", -1e300});
     ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_FALSE(measurement::FindParallels(ctx, 2));
+    EXPECT_FALSE(measurement::FindParallels(ParallelSearchRunOf(ctx), 2));
     ProgramContext nanGiven = givenContext(given, std::numeric_limits<double>::quiet_NaN());
-    EXPECT_FALSE(measurement::FindParallels(nanGiven, 2));
+    EXPECT_FALSE(measurement::FindParallels(ParallelSearchRunOf(nanGiven), 2));
 }
 
 TEST(WholeMinutesBetween, CountsMinutesOfTheClockNotOfTheirDayFractions) {
@@ -368,7 +369,7 @@ TEST(SelectLatestCandidates, TheFirstFoundKeepsItsPlaceAmongEqualDates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramContext ctx;
-        measurement::SelectLatestCandidates(ctx, c.candidates);
+        measurement::SelectLatestCandidates(ParallelSearchRunOf(ctx), c.candidates);
         EXPECT_EQ(ctx.ChromPaths[1], c.parallel1);
         EXPECT_EQ(ctx.ChromPaths[2], c.parallel2);
     }
@@ -383,7 +384,7 @@ TEST(TakeRecordedPartners, RecordedPartnersAreTakenWithoutSearchingTheFolder) {
     testsupport::writeParallelChrom(dir.path(), ParallelChrom("Z.chr3", at(9, 0)).evaluated(true));
     testsupport::writeParallelChrom(dir.path(), {"later.chr", at(11, 10)});  // a better candidate
     ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_TRUE(measurement::FindParallels(ctx, 3));
+    EXPECT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 3));
     EXPECT_EQ(ctx.ChromPaths[1], dir.file("X.chr3"));
     EXPECT_EQ(ctx.ChromPaths[2], dir.file("Z.chr3"));
     EXPECT_EQ(ctx.CalcPaths[1], dir.file("X.chr"));
@@ -419,7 +420,7 @@ TEST(TakeRecordedPartners, CasesOfTheRecordedNames) {
         for (const char* name : c.present)
             testsupport::writeParallelChrom(dir.path(), ParallelChrom(name, at(10, 0)).evaluated(false));
         ProgramContext ctx = givenContext(given, at(11, 20));
-        EXPECT_EQ(measurement::TakeRecordedPartners(ctx), c.taken);
+        EXPECT_EQ(measurement::TakeRecordedPartners(ParallelSearchRunOf(ctx)), c.taken);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[1]), c.partner1);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[2]), c.partner2);
         if (*c.partner1) {
@@ -456,7 +457,7 @@ TEST(TakeRecordedPartners, PartnersAreOnlyLookedForInTheGivenFolder) {
         const std::string given = testsupport::writeParallelChrom(
             dir.path(), ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(c.paired1, c.paired2));
         ProgramContext ctx = givenContext(given, at(11, 20));
-        EXPECT_EQ(measurement::TakeRecordedPartners(ctx), c.taken);
+        EXPECT_EQ(measurement::TakeRecordedPartners(ParallelSearchRunOf(ctx)), c.taken);
         EXPECT_EQ(ctx.ChromPaths[1], c.partner1);
         EXPECT_EQ(ctx.ChromPaths[2], c.partner2);
     }
@@ -468,8 +469,8 @@ TEST(TakeRecordedPartners, AChromatogramNeverEvaluatedHasNone) {
         testsupport::writeParallelChrom(dir.path(), ParallelChrom("Y.chr", at(11, 20)).partners(dir.file("X.chr"), ""));
     testsupport::writeParallelChrom(dir.path(), {"X.chr", at(10, 0)});
     ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_FALSE(measurement::TakeRecordedPartners(ctx));
-    EXPECT_TRUE(measurement::FindParallels(ctx, 2)) << "found by the folder search instead";
+    EXPECT_FALSE(measurement::TakeRecordedPartners(ParallelSearchRunOf(ctx)));
+    EXPECT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 2)) << "found by the folder search instead";
 }
 
 TEST(RequiredChromCount, FollowsTheSetting) {
@@ -536,11 +537,11 @@ TEST(TakeRecordedPartners, TheLoadedGivenChromatogramDecidesAsItsFileWould) {
         testsupport::writeParallelChrom(dir.path(), {"later.chr", at(11, 10)});
 
         ProgramContext read = givenContext(given, at(11, 20));
-        measurement::FindParallels(read, 2);
+        measurement::FindParallels(ParallelSearchRunOf(read), 2);
         measurement::ChromImage image;
         ASSERT_TRUE(image.load(given)) << image.errorString();
         ProgramContext held = givenContext(given, at(11, 20));
-        measurement::FindParallels(held, 2, &image);
+        measurement::FindParallels(ParallelSearchRunOf(held), 2, &image);
         EXPECT_EQ(base::fileNameOf(held.ChromPaths[1]), c.partner1);
         EXPECT_EQ(held.ChromPaths, read.ChromPaths);
         EXPECT_EQ(held.CalcPaths, read.CalcPaths);
