@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ctx.ChromPaths = {ctx.Station.CurrentFileName(i), candidate(), ""};
     ctx.CalcPaths = ctx.ChromPaths;
     ctx.LastErrorText = ctx.Station.ResultText((i + 1) % StationBlock::kInstruments);
-    measurement::WriteStationOutcome(ctx, (control >> 5) % 5, 3);
+    measurement::WriteStationOutcome(measurement::AutomaticRunSlotsOf(ctx), (control >> 5) % 5, 3);
     readEverything(ctx.Station);
     return 0;
 }

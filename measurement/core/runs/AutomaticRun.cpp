@@ -24,21 +24,33 @@ namespace measurement {
 
 namespace {
 
-int runMeasurementControl(ProgramContext& ctx, CalcChromatograms& chroms, MessageBoxSink& messages) {
+int runMeasurementControl(const ControlRunObjects& run, CalcChromatograms& chroms, MessageBoxSink& messages) {
     ControlRunTools tools;
     tools.messages = &messages;
     tools.chromatograms = &chroms;
-    return RunMeasurementControl(ctx, tools);
+    return RunMeasurementControl(run, tools);
 }
 
 }  // namespace
 
+AutomaticRunSlots AutomaticRunSlotsOf(ProgramContext& program) {
+    return {program.InstrumentIndex, program.AutoMode,     program.AfterAnalysis, program.AdditionalAnalysis,
+            program.Station,         program.ChromPaths,   program.CalcPaths,     program.GivenAnalysisDate,
+            program.PartnerDate1,    program.PartnerDate2, program.LastErrorText};
+}
+
+AutomaticRunObjects AutomaticRunObjectsOf(ProgramContext& program) {
+    return {AutomaticRunSlotsOf(program), base::required(program.StateImage, "StateImage"),
+            base::required(program.MethodEngine, "MethodEngine"), base::required(program.RtfEdit, "RtfEdit"),
+            ControlRunObjectsOf(program)};
+}
+
 AutomaticRunParts ProgramAutomaticRunParts() {
     AutomaticRunParts parts;
     parts.RunMeasurementControl = runMeasurementControl;
-    parts.WriteErrorReport = [](ProgramContext& ctx, const ErrorReportRun& run, CalcChromatograms& chroms) {
+    parts.WriteErrorReport = [](RtfComposer& rtf, const ErrorReportRun& run, CalcChromatograms& chroms) {
         ChromImageReport chrom(chroms);
-        WriteErrorReport(run, base::required(ctx.RtfEdit, "RtfEdit"), chrom);
+        WriteErrorReport(run, rtf, chrom);
     };
     return parts;
 }
@@ -59,21 +71,28 @@ void SetUpAutomaticRun(ProgramContext& ctx) {
 
 // The error report goes only into the chromatograms of the run: entries beyond the
 // required count may hold candidates the measurement never used.
-ErrorReportRun errorReportOf(const ProgramContext& ctx, int required) {
+ErrorReportRun errorReportOf(const AutomaticRunSlots& slots, int required) {
     ErrorReportRun run;
-    run.autoMode = ctx.AutoMode;
-    run.lastErrorText = ctx.LastErrorText;
+    run.autoMode = slots.autoMode;
+    run.lastErrorText = slots.lastErrorText;
     for (std::size_t k = 0; k < run.chromPaths.size() && static_cast<int>(k) < required; ++k)
-        run.chromPaths[k] = ctx.ChromPaths[k];
-    run.analysisDates = {ctx.GivenAnalysisDate, ctx.PartnerDate1, ctx.PartnerDate2};
+        run.chromPaths[k] = slots.chromPaths[k];
+    run.analysisDates = {slots.givenAnalysisDate, slots.partnerDate1, slots.partnerDate2};
     return run;
 }
 
-void writeErrorReport(ProgramContext& ctx, const AutomaticRunParts& parts, CalcChromatograms& chroms, int required) {
-    if (parts.WriteErrorReport) parts.WriteErrorReport(ctx, errorReportOf(ctx, required), chroms);
+void writeErrorReport(const AutomaticRunObjects& run, const AutomaticRunParts& parts, CalcChromatograms& chroms,
+                      int required) {
+    if (parts.WriteErrorReport) parts.WriteErrorReport(run.rtfEdit, errorReportOf(run.slots, required), chroms);
 }
 
-void PrepareAbnormalEnd(const ProgramContext& ctx, int required);
+ParallelSearchRun parallelSearchOf(const AutomaticRunSlots& slots) {
+    return {slots.instrumentIndex, slots.afterAnalysis,     slots.additionalAnalysis,
+            slots.station,         slots.givenAnalysisDate, slots.chromPaths,
+            slots.calcPaths,       slots.partnerDate1,      slots.partnerDate2};
+}
+
+void PrepareAbnormalEnd(const AutomaticRunSlots& slots, int required);
 
 AutoOutcome outcomeOf(int code) {
     switch (code) {
@@ -84,25 +103,26 @@ AutoOutcome outcomeOf(int code) {
 }
 
 // Evaluates the given chromatogram with its parallels; returns the outcome code.
-int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& parts, CalcChromatograms& chroms,
+int EvaluateGivenChromatogram(const AutomaticRunObjects& run, const AutomaticRunParts& parts, CalcChromatograms& chroms,
                               int required) {
-    const bool after = ctx.AfterAnalysis, additional = ctx.AdditionalAnalysis;
+    const AutomaticRunSlots& slots = run.slots;
+    const bool after = slots.afterAnalysis, additional = slots.additionalAnalysis;
     bool enough = false;
     {
         // The parallels the run works on join the given chromatogram, each loaded once: those
         // the folder search chose from the files its header read opened. A chosen file the run
         // does not need closes here.
         PartnerFiles opened;
-        enough = FindParallels(ParallelSearchRunOf(ctx), required, chroms.image(0), &opened);
-        for (std::size_t k = 1; k < ctx.ChromPaths.size() && static_cast<int>(k) < required; ++k)
-            chroms.add(ctx.ChromPaths[k], std::move(opened[k]));
+        enough = FindParallels(parallelSearchOf(slots), required, chroms.image(0), &opened);
+        for (std::size_t k = 1; k < slots.chromPaths.size() && static_cast<int>(k) < required; ++k)
+            chroms.add(slots.chromPaths[k], std::move(opened[k]));
     }
-    PrepareAbnormalEnd(ctx, required);
+    PrepareAbnormalEnd(slots, required);
     if (!enough) {
-        ctx.LastErrorText = std::string(kTextTooFewChroms);
-        writeErrorReport(ctx, parts, chroms, required);
-        PostJournalEvent(ctx.InstrumentIndex, kEventAutomaticRun,
-                         automaticTooFewEventText(after, additional, ctx.CalcPaths[0]));
+        slots.lastErrorText = std::string(kTextTooFewChroms);
+        writeErrorReport(run, parts, chroms, required);
+        PostJournalEvent(slots.instrumentIndex, kEventAutomaticRun,
+                         automaticTooFewEventText(after, additional, slots.calcPaths[0]));
         return kAutoTooFew;
     }
 
@@ -110,51 +130,50 @@ int EvaluateGivenChromatogram(ProgramContext& ctx, const AutomaticRunParts& part
     SilentMessageBox silent;
     // The station waits for an outcome whatever happens inside the run.
     try {
-        code = parts.RunMeasurementControl ? parts.RunMeasurementControl(ctx, chroms, silent)
-                                           : runMeasurementControl(ctx, chroms, silent);
+        code = parts.RunMeasurementControl ? parts.RunMeasurementControl(run.control, chroms, silent)
+                                           : runMeasurementControl(run.control, chroms, silent);
     } catch (const std::exception& e) {
         code = 0;
-        ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + e.what();
+        slots.lastErrorText = std::string(kTextMeasurementRunAborted) + e.what();
     }
     if (code != kAutoNegative && code != kAutoPositive) {
         // A failed run, or an answer the run never gives: reported as the failure it is.
-        if (code != 0 && ctx.LastErrorText.empty())
-            ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + std::to_string(code);
+        if (code != 0 && slots.lastErrorText.empty())
+            slots.lastErrorText = std::string(kTextMeasurementRunAborted) + std::to_string(code);
         code = kAutoRunFailed;
-        writeErrorReport(ctx, parts, chroms, required);
+        writeErrorReport(run, parts, chroms, required);
     }
-    PostJournalEvent(ctx.InstrumentIndex, kEventAutomaticRun,
-                     automaticRunEventText(after, additional, ctx.CalcPaths[0], ctx.CalcPaths[1], outcomeOf(code),
-                                           ctx.LastErrorText));
+    PostJournalEvent(slots.instrumentIndex, kEventAutomaticRun,
+                     automaticRunEventText(after, additional, slots.calcPaths[0], slots.calcPaths[1], outcomeOf(code),
+                                           slots.lastErrorText));
     return code;
 }
 
 }  // namespace
 
-int ReadGivenChromatogram(ProgramContext& ctx, CalcChromatograms& chroms) {
-    MethodEngine& engine = base::required(ctx.MethodEngine, "MethodEngine");
+int ReadGivenChromatogram(const AutomaticRunObjects& run, CalcChromatograms& chroms) {
     chroms.release();
-    if (!chroms.add(ctx.ChromPaths[0])) return -1;
+    if (!chroms.add(run.slots.chromPaths[0])) return -1;
     const ChromImage& given = *chroms.image(0);
     // A method block the engine cannot walk makes the chromatogram unreadable.
-    const bool readable = engine.AdoptChromMethodBlock(given.methodBlock());
-    engine.ReleaseChromMethodBlock();
+    const bool readable = run.engine.AdoptChromMethodBlock(given.methodBlock());
+    run.engine.ReleaseChromMethodBlock();
     if (!readable) return -1;
-    ctx.GivenAnalysisDate = given.header().analysisDate();
+    run.slots.givenAnalysisDate = given.header().analysisDate();
     return 0;
 }
 
-platform::StationOutcome StationOutcomeOf(const ProgramContext& ctx, int code, int required, std::string_view text) {
+platform::StationOutcome StationOutcomeOf(const AutomaticRunSlots& run, int code, int required, std::string_view text) {
     platform::StationOutcome o;
-    const platform::StationBlock& block = ctx.Station;
-    const int i = ctx.InstrumentIndex;
+    const platform::StationBlock& block = run.station;
+    const int i = run.instrumentIndex;
     const int slots = std::min(required, platform::StationOutcome::kSlots);
     o.code = code;
     o.setText(text);  // cut to 999 characters by the field
-    if (ctx.AfterAnalysis && block.isOpen() && i >= 0 && i < platform::StationBlock::kInstruments) {
+    if (run.afterAnalysis && block.isOpen() && i >= 0 && i < platform::StationBlock::kInstruments) {
         const std::string current = block.CurrentFileNameRaw(i);
         for (int k = 0; k < slots; ++k) {
-            const std::string& path = ctx.ChromPaths[static_cast<std::size_t>(k)];
+            const std::string& path = run.chromPaths[static_cast<std::size_t>(k)];
             if (!path.empty() && base::toCp1251(path) == current) {
                 o.currentFileUsed = true;
                 break;
@@ -163,9 +182,9 @@ platform::StationOutcome StationOutcomeOf(const ProgramContext& ctx, int code, i
     }
     if (code != kAutoTooFew) {
         for (int k = 0; k < slots; ++k) {
-            const std::string& calc = ctx.CalcPaths[static_cast<std::size_t>(k)];
+            const std::string& calc = run.calcPaths[static_cast<std::size_t>(k)];
             if (calc.empty()) continue;
-            const std::string& input = ctx.ChromPaths[static_cast<std::size_t>(k)];
+            const std::string& input = run.chromPaths[static_cast<std::size_t>(k)];
             // A result other than positive leaves the chromatogram under its ".chr3" name.
             const std::string output = code == kAutoPositive ? calc : calc + "3";
             o.setNames(k, input, output);
@@ -175,8 +194,8 @@ platform::StationOutcome StationOutcomeOf(const ProgramContext& ctx, int code, i
     return o;
 }
 
-void WriteStationOutcome(const ProgramContext& ctx, int code, int required) {
-    ctx.Station.WriteOutcome(ctx.InstrumentIndex, StationOutcomeOf(ctx, code, required, ctx.LastErrorText));
+void WriteStationOutcome(const AutomaticRunSlots& run, int code, int required) {
+    run.station.WriteOutcome(run.instrumentIndex, StationOutcomeOf(run, code, required, run.lastErrorText));
 }
 
 namespace {
@@ -201,12 +220,12 @@ void WriteAbnormalEnd(int signal) {
 
 // Made ready again whenever the run knows more (its chromatograms); never half-updated
 // while a signal may read it.
-void PrepareAbnormalEnd(const ProgramContext& ctx, int required) {
+void PrepareAbnormalEnd(const AutomaticRunSlots& slots, int required) {
     abnormalEndReady = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    abnormalEnd.block = &ctx.Station;
-    abnormalEnd.instrument = ctx.InstrumentIndex;
-    abnormalEnd.outcome = StationOutcomeOf(ctx, kAutoRunFailed, required,
+    abnormalEnd.block = &slots.station;
+    abnormalEnd.instrument = slots.instrumentIndex;
+    abnormalEnd.outcome = StationOutcomeOf(slots, kAutoRunFailed, required,
                                            std::string(kTextMeasurementRunAborted) + std::string(kTextAbnormalEnd));
     std::atomic_signal_fence(std::memory_order_seq_cst);
     abnormalEndReady = 1;
@@ -218,15 +237,17 @@ void ForgetAbnormalEnd() {
 }
 
 // The given chromatogram, its parallels, the evaluation or the error report; the outcome code.
-int EvaluateInFolder(ProgramContext& ctx, const AutomaticRunParts& parts, CalcChromatograms& chroms, int& required) {
-    if (ReadGivenChromatogram(ctx, chroms) != 0) {
-        ctx.LastErrorText = std::string(kTextChromReadError) + base::fileNameOf(ctx.ChromPaths[0]);
-        PostJournalEvent(ctx.InstrumentIndex, kEventChromReadError,
-                         chromReadErrorEventText(ctx.AfterAnalysis, ctx.AdditionalAnalysis, ctx.ChromPaths[0]));
+int EvaluateInFolder(const AutomaticRunObjects& run, const AutomaticRunParts& parts, CalcChromatograms& chroms,
+                     int& required) {
+    const AutomaticRunSlots& slots = run.slots;
+    if (ReadGivenChromatogram(run, chroms) != 0) {
+        slots.lastErrorText = std::string(kTextChromReadError) + base::fileNameOf(slots.chromPaths[0]);
+        PostJournalEvent(slots.instrumentIndex, kEventChromReadError,
+                         chromReadErrorEventText(slots.afterAnalysis, slots.additionalAnalysis, slots.chromPaths[0]));
         return kAutoUnreadable;
     }
-    required = RequiredChromCount(ctx.StateImage->NumChrom());
-    return EvaluateGivenChromatogram(ctx, parts, chroms, required);
+    required = RequiredChromCount(run.state.NumChrom());
+    return EvaluateGivenChromatogram(run, parts, chroms, required);
 }
 
 }  // namespace
@@ -234,33 +255,34 @@ int EvaluateInFolder(ProgramContext& ctx, const AutomaticRunParts& parts, CalcCh
 void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts) {
     platform::ignoreFileSizeLimitSignal();
     const platform::FatalSignalWatch watch(WriteAbnormalEnd);
+    const AutomaticRunSlots slots = AutomaticRunSlotsOf(ctx);
     int code = kAutoTooFew;
     int required = 1;
     try {
         SetUpAutomaticRun(ctx);
-        PrepareAbnormalEnd(ctx, 1);
+        PrepareAbnormalEnd(slots, 1);
         platform::FolderLock folder;
-        const std::string given = ctx.ChromPaths[0];
+        const std::string given = slots.chromPaths[0];
         if (folder.lock(base::folderOf(given), parts.FolderWait) == platform::LockWait::TimedOut) {
-            ctx.LastErrorText =
+            slots.lastErrorText =
                 std::string(kTextChromReadError) + base::fileNameOf(given) + std::string(kTextChromsBusy);
-            PostJournalEvent(ctx.InstrumentIndex, kEventChromReadError,
-                             chromReadErrorEventText(ctx.AfterAnalysis, ctx.AdditionalAnalysis, given) +
+            PostJournalEvent(slots.instrumentIndex, kEventChromReadError,
+                             chromReadErrorEventText(slots.afterAnalysis, slots.additionalAnalysis, given) +
                                  std::string(kTextChromsBusy));
             code = kAutoUnreadable;
         } else {
             // A folder that cannot be locked at all (gone, or no locks there) is read as it is.
             // The chromatograms are released before the folder.
             CalcChromatograms chroms;
-            code = EvaluateInFolder(ctx, parts, chroms, required);
+            code = EvaluateInFolder(AutomaticRunObjectsOf(ctx), parts, chroms, required);
         }
     } catch (const std::exception& e) {
-        ctx.LastErrorText = std::string(kTextMeasurementRunAborted) + e.what();
+        slots.lastErrorText = std::string(kTextMeasurementRunAborted) + e.what();
         code = kAutoRunFailed;
     }
 
     ForgetAbnormalEnd();
-    WriteStationOutcome(ctx, code, required);
+    WriteStationOutcome(slots, code, required);
     FreeWorkObjects(ctx);
 }
 

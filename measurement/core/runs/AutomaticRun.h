@@ -4,14 +4,19 @@
 // report (or the error report) into the chromatograms, journals the outcome, writes it into
 // the station block and ends. No window and no message box is ever shown.
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "measurement/core/common/MessageBox.h"
 #include "measurement/core/files/CalcChromatograms.h"
 #include "measurement/core/program/ProgramContext.h"
+#include "measurement/core/runs/ControlRuns.h"
 #include "measurement/core/runs/ErrorReport.h"
+#include "platform/StationBlock.h"
 
 namespace measurement {
 
@@ -34,16 +39,48 @@ inline constexpr std::string_view kTextChromsBusy = ": хроматограмм�
 // How long a run waits for another automatic run in the same folder to end.
 inline constexpr std::chrono::milliseconds kFolderWait{60000};
 
+// What the run asked for and fills, which its outcome is made of: the instrument, the
+// command line's switches, the station block, the run's chromatograms (entry 0 the given one)
+// with their analysis dates, and the text of the last failure.
+struct AutomaticRunSlots {
+    std::int32_t instrumentIndex;
+    bool autoMode;
+    bool afterAnalysis;
+    bool additionalAnalysis;
+    const platform::StationBlock& station;
+    std::array<std::string, 3>& chromPaths;
+    std::array<std::string, 3>& calcPaths;
+    double& givenAnalysisDate;
+    double& partnerDate1;
+    double& partnerDate2;
+    std::string& lastErrorText;
+};
+AutomaticRunSlots AutomaticRunSlotsOf(ProgramContext& program);
+
+// What the run works with once it is set up: its slots, the state (NumChrom), the method
+// engine that walks the given chromatogram's method block, the composer of the error report
+// and the objects of the measurement control run.
+struct AutomaticRunObjects {
+    AutomaticRunSlots slots;
+    const StateImage& state;
+    MethodEngine& engine;
+    RtfComposer& rtfEdit;
+    ControlRunObjects control;
+};
+// The objects of `program` (the run's set-up makes them); a missing one is a broken precondition
+// (std::logic_error).
+AutomaticRunObjects AutomaticRunObjectsOf(ProgramContext& program);
+
 // What the automatic run calls on: the measurement control run and the error report writer.
-// Both work on the run's chromatograms (ChromPaths entries 0..N-1), which the run loads once
+// Both work on the run's chromatograms (entries 0..N-1 of its paths), which the run loads once
 // and holds, locked, until it ends.
 struct AutomaticRunParts {
     // The measurement control run over the chromatograms, writing its report into each: 0
-    // when it failed (LastErrorText set), 1 negative, 2 positive. Boxes go to the silent
+    // when it failed (lastErrorText set), 1 negative, 2 positive. Boxes go to the silent
     // sink. Empty: the program's own RunMeasurementControl (tests put theirs here).
-    std::function<int(ProgramContext&, CalcChromatograms&, MessageBoxSink&)> RunMeasurementControl;
+    std::function<int(const ControlRunObjects&, CalcChromatograms&, MessageBoxSink&)> RunMeasurementControl;
     // Writes the error report into the listed chromatograms. Empty: none is written.
-    std::function<void(ProgramContext&, const ErrorReportRun&, CalcChromatograms&)> WriteErrorReport;
+    std::function<void(RtfComposer&, const ErrorReportRun&, CalcChromatograms&)> WriteErrorReport;
     // The bound of the wait for another run in the folder of the given chromatogram.
     std::chrono::milliseconds FolderWait = kFolderWait;
 };
@@ -64,17 +101,17 @@ AutomaticRunParts ProgramAutomaticRunParts();
 // ended from outside) gives code 4 with the signal's name before the program ends.
 void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts);
 
-// 0 when ChromPaths entry 0 loads into `chroms` as its first entry, its method block
-// readable (GivenAnalysisDate is then set), -1 when not.
-int ReadGivenChromatogram(ProgramContext& ctx, CalcChromatograms& chroms);
+// 0 when chromPaths entry 0 loads into `chroms` as its first entry, its method block
+// readable (givenAnalysisDate is then set), -1 when not.
+int ReadGivenChromatogram(const AutomaticRunObjects& run, CalcChromatograms& chroms);
 
-// The outcome into the station block, when there is one: code, LastErrorText (at most 999
+// The outcome into the station block, when there is one: code, lastErrorText (at most 999
 // characters), with "/R" the current-file flag, and for a code other than 0 the input and
 // output names of entries 0..required-1. The done flag comes last, so a station polling it
 // never reads a half-written outcome.
-void WriteStationOutcome(const ProgramContext& ctx, int code, int required);
+void WriteStationOutcome(const AutomaticRunSlots& run, int code, int required);
 
 // The outcome WriteStationOutcome writes, with `text` as its message.
-platform::StationOutcome StationOutcomeOf(const ProgramContext& ctx, int code, int required, std::string_view text);
+platform::StationOutcome StationOutcomeOf(const AutomaticRunSlots& run, int code, int required, std::string_view text);
 
 }  // namespace measurement

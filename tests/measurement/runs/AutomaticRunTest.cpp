@@ -23,9 +23,11 @@
 #include "tests/support/TempDir.h"
 
 using measurement::CalcChromatograms;
+using measurement::ControlRunObjects;
 using measurement::ErrorReportRun;
 using measurement::MessageBoxSink;
 using measurement::ProgramContext;
+using measurement::RtfComposer;
 using platform::StationBlock;
 using testsupport::ParallelChrom;
 
@@ -44,12 +46,12 @@ protected:
         setNumChrom(0);
         ctx.ExeFolder = exe.path();
         ctx.StationBlockName = station.name();
-        parts.RunMeasurementControl = [this](ProgramContext& c, CalcChromatograms&, MessageBoxSink&) {
-            evaluated.push_back(c.ChromPaths);
-            c.LastErrorText = answerText;
+        parts.RunMeasurementControl = [this](const ControlRunObjects& c, CalcChromatograms&, MessageBoxSink&) {
+            evaluated.push_back(c.chromPaths);
+            c.lastErrorText = answerText;
             return answer;
         };
-        parts.WriteErrorReport = [this](ProgramContext&, const ErrorReportRun& r, CalcChromatograms&) {
+        parts.WriteErrorReport = [this](RtfComposer&, const ErrorReportRun& r, CalcChromatograms&) {
             errorReports.push_back(r);
         };
     }
@@ -302,7 +304,7 @@ TEST_F(AutomaticRun, WithoutAnInjectedRunTheProgramsOwnMeasurementRunEvaluates) 
 }
 
 TEST_F(AutomaticRun, ARunEndedByAnExceptionStillGivesTheStationItsOutcome) {
-    parts.RunMeasurementControl = [](ProgramContext&, CalcChromatograms&, MessageBoxSink&) -> int {
+    parts.RunMeasurementControl = [](const ControlRunObjects&, CalcChromatograms&, MessageBoxSink&) -> int {
         throw std::runtime_error("no memory");
     };
     run(threeChroms());
@@ -318,7 +320,7 @@ TEST_F(AutomaticRun, ARunEndedByAnExceptionStillGivesTheStationItsOutcome) {
 TEST_F(AutomaticRun, AnExceptionAnywhereInTheRunGivesCodeFourWithItsReason) {
     answer = 0;
     answerText = "calc failed";
-    parts.WriteErrorReport = [](ProgramContext&, const ErrorReportRun&, CalcChromatograms&) {
+    parts.WriteErrorReport = [](RtfComposer&, const ErrorReportRun&, CalcChromatograms&) {
         throw std::runtime_error("disk gone");
     };
     run(threeChroms());
@@ -340,7 +342,7 @@ TEST_F(AutomaticRun, AFatalSignalStillGivesTheStationAnOutcome) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            parts.RunMeasurementControl = [sig](ProgramContext&, CalcChromatograms&, MessageBoxSink&) -> int {
+            parts.RunMeasurementControl = [sig](const ControlRunObjects&, CalcChromatograms&, MessageBoxSink&) -> int {
                 if (sig == SIGABRT) std::abort();
                 ::raise(sig);
                 return 2;
