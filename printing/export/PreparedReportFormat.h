@@ -26,6 +26,12 @@ inline constexpr std::uint32_t kMaxObjectsPerBand = 10000;
 inline constexpr std::uint32_t kMaxLinesPerObject = 100000;
 inline constexpr std::uint32_t kMaxRunsPerLine = 10000;
 inline constexpr std::uint32_t kMaxTextBytes = 4u << 20;
+// What the preview paints of one page and holds of a whole report: objects, text lines,
+// rich-text lines and their runs, each one item; and the bytes of the text drawn on a page
+// (its lines and runs). A prepared page has some hundreds of items and a few kilobytes.
+inline constexpr std::uint32_t kMaxItemsPerPage = 50000;
+inline constexpr std::uint32_t kMaxItemsPerReport = 3000000;
+inline constexpr std::uint32_t kMaxDrawnTextPerPage = 1u << 20;
 
 // Lengths and positions (layout units), font heights, day counts: finite and within these.
 inline constexpr double kMaxCoordinate = 1e7;
