@@ -1,8 +1,9 @@
 // The preview's Open of a hostile prepared-report file: read, taken by the preview and its
 // first page painted, as the window does it. Each file lies within the format's byte limit:
 // 5,000 full pages; one huge text, millions of tiny objects, rich runs or text lines on one
-// page (refused: beyond what a page holds); and the largest files taken, at the limits of a
-// page and a report. Floor: reading the file's bytes. Each case prints its time and peak
+// page, runs each in a font of its own family or size, font names of kilobytes (refused:
+// beyond what a page holds); and the largest files taken, at the limits of a page and a
+// report. Floor: reading the file's bytes. Each case prints its time and peak
 // memory beside the floor's (the peak is reset before each); a file is refused or opened.
 //   build/bench/ventrix_bench_prepared_report_open --benchmark_filter=TinyItems
 
@@ -49,9 +50,7 @@ void manyPages(Body& b) {
 // One text of 4 MiB, drawn as 50 lines of 4 MiB each.
 void hugeText(Body& b) {
     const std::string huge(4 * kMegabyte, 'x');
-    b.report(1);
-    b.page(1);
-    b.band(1);
+    b.oneBandReport(1);
     b.text(huge, 50, huge);
 }
 
@@ -63,18 +62,14 @@ void tinyItems(Body& b) {
 
 // Millions of rich-text runs on one page.
 void tinyRuns(Body& b) {
-    b.report(1);
-    b.page(1);
-    b.band(500);
+    b.oneBandReport(500);
     for (int i = 0; i < 500; ++i)
         b.rich(1000, 10);
 }
 
 // Millions of empty text lines on one page.
 void tinyLines(Body& b) {
-    b.report(1);
-    b.page(1);
-    b.band(55);
+    b.oneBandReport(55);
     for (int i = 0; i < 55; ++i)
         b.text("", 100000, "");
 }
@@ -109,6 +104,29 @@ void textAtTheLimits(Body& b) {
         b.text("", 1, line);
     }
 }
+
+// A page of runs at the page's limit, in fonts of `families` families of `length` bytes
+// each, every run of a size of its own or all of one.
+void fontsOfRuns(Body& b, std::uint32_t families, std::size_t length, bool ownSize, double height) {
+    b.oneBandReport(1);
+    const std::uint32_t lines = kMaxItemsPerPage / 11 - 1;
+    b.richObject(lines);
+    for (std::uint32_t i = 0; i < lines; ++i) {
+        b.richLine(i, 10);
+        for (std::uint32_t k = 0; k < 10; ++k) {
+            const std::uint32_t n = i * 10 + k;
+            std::string family = "Family " + std::to_string(n % families);
+            family.resize(std::max(family.size(), length), 'f');
+            b.run(k, family, ownSize ? 8 + n * 0.01 : height);
+        }
+    }
+}
+constexpr std::uint32_t kEveryRunItsOwn = 1u << 30;
+void manyFamilies(Body& b) { fontsOfRuns(b, kEveryRunItsOwn, 0, false, 12); }
+void manySizes(Body& b) { fontsOfRuns(b, 1, 0, true, 12); }
+void longFamily(Body& b) { fontsOfRuns(b, 1, 2000, false, 12); }
+void hugeFonts(Body& b) { fontsOfRuns(b, 1, 0, false, kMaxCoordinate); }
+void fontsAtTheLimits(Body& b) { fontsOfRuns(b, kMaxFontsPerPage, kMaxFontFamilyBytes, false, 12); }
 
 // The peak resident memory since the last reset, MiB.
 double peakMiB() {
@@ -188,6 +206,11 @@ void BM_OpenHugeText(benchmark::State& state) { openFile(state, hugeText); }
 void BM_OpenTinyItems(benchmark::State& state) { openFile(state, tinyItems); }
 void BM_OpenTinyRuns(benchmark::State& state) { openFile(state, tinyRuns); }
 void BM_OpenTinyLines(benchmark::State& state) { openFile(state, tinyLines); }
+void BM_OpenManyFamilies(benchmark::State& state) { openFile(state, manyFamilies); }
+void BM_OpenHugeFonts(benchmark::State& state) { openFile(state, hugeFonts); }
+void BM_OpenLongFamily(benchmark::State& state) { openFile(state, longFamily); }
+void BM_OpenManySizes(benchmark::State& state) { openFile(state, manySizes); }
+void BM_OpenFontsAtTheLimits(benchmark::State& state) { openFile(state, fontsAtTheLimits); }
 void BM_OpenItemsAtTheLimits(benchmark::State& state) { openFile(state, itemsAtTheLimits); }
 void BM_OpenRunsAtTheLimits(benchmark::State& state) { openFile(state, runsAtTheLimits); }
 void BM_OpenTextAtTheLimits(benchmark::State& state) { openFile(state, textAtTheLimits); }
@@ -196,6 +219,11 @@ BENCHMARK(BM_OpenHugeText)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_OpenTinyItems)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_OpenTinyRuns)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_OpenTinyLines)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_OpenManyFamilies)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_OpenHugeFonts)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_OpenLongFamily)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_OpenManySizes)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_OpenFontsAtTheLimits)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_OpenItemsAtTheLimits)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_OpenRunsAtTheLimits)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_OpenTextAtTheLimits)->Unit(benchmark::kSecond)->Iterations(1);

@@ -32,6 +32,7 @@ public:
             pageNumber_ = i + 1;
             pageItems_ = 0;
             pageText_ = 0;
+            pageFonts_.clear();
             readPage(r.pages.emplace_back());
         }
         if (ok() && pos_ != data_.size()) fail("после последней страницы лишние байты");
@@ -159,8 +160,13 @@ private:
     FontSpec font() {
         FontSpec f;
         f.family = str("имя шрифта");
+        if (ok() && f.family.size() > kMaxFontFamilyBytes)
+            fail("имя шрифта длиннее " + std::to_string(kMaxFontFamilyBytes) + " байт");
         f.height = number(IsLength, "размер шрифта");
         const std::uint8_t style = enumValue(7, "начертание шрифта");
+        if (ok() && pageFonts_.add(f.family, f.height, style) > kMaxFontsPerPage)
+            fail("на странице " + std::to_string(pageNumber_) + " больше " + std::to_string(kMaxFontsPerPage) +
+                 " шрифтов");
         f.bold = (style & 1) != 0;
         f.italic = (style & 2) != 0;
         f.underline = (style & 4) != 0;
@@ -273,6 +279,7 @@ private:
     std::uint64_t pageItems_ = 0;
     std::uint64_t pageText_ = 0;
     std::uint64_t reportItems_ = 0;
+    PageFonts pageFonts_;
     std::string error_;
 };
 

@@ -30,6 +30,8 @@ public:
                 note("на странице больше " + std::to_string(kMaxItemsPerPage) + " объектов, строк и частей строк");
             if (load.drawnText > kMaxDrawnTextPerPage)
                 note("текст страницы больше " + std::to_string(kMaxDrawnTextPerPage) + " байт");
+            if (load.fonts > kMaxFontsPerPage)
+                note("на странице больше " + std::to_string(kMaxFontsPerPage) + " шрифтов");
             writePage(page);
         }
         if (reportItems > kMaxItemsPerReport)
@@ -43,21 +45,27 @@ private:
     struct PageLoad {
         std::uint64_t items = 0;
         std::uint64_t drawnText = 0;
+        std::size_t fonts = 0;
     };
     static PageLoad loadOf(const PreparedPage& page) {
         PageLoad load;
+        PageFonts fonts;
+        auto addFont = [&](const FontSpec& f) { load.fonts = fonts.add(f.family, f.height, styleOf(f)); };
         for (const PreparedBand& band : page.bands)
             for (const PreparedObject& object : band.objects) {
                 ++load.items;
                 if (const auto* t = std::get_if<PreparedText>(&object)) {
+                    addFont(t->font);
                     load.items += t->lines.size();
                     for (const PreparedTextLine& line : t->lines)
                         load.drawnText += line.text.size();
                 } else if (const auto* rich = std::get_if<PreparedRich>(&object)) {
                     for (const PreparedRichLine& line : rich->lines) {
                         load.items += 1 + line.runs.size();
-                        for (const PreparedRichRun& run : line.runs)
+                        for (const PreparedRichRun& run : line.runs) {
+                            addFont(run.font);
                             load.drawnText += run.text.size();
+                        }
                     }
                 }
             }
@@ -151,10 +159,15 @@ private:
         length(r.width);
         length(r.height);
     }
+    static std::uint8_t styleOf(const FontSpec& f) {
+        return static_cast<std::uint8_t>((f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0));
+    }
     void font(const FontSpec& f) {
+        if (f.family.size() > kMaxFontFamilyBytes)
+            note("имя шрифта длиннее " + std::to_string(kMaxFontFamilyBytes) + " байт");
         str(f.family);
         length(f.height);
-        u8(static_cast<std::uint8_t>((f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0)));
+        u8(styleOf(f));
         color(f.color);
     }
     void color(const Color& c) {

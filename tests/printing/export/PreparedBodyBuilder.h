@@ -56,9 +56,9 @@ public:
         for (int i = 0; i < 3; ++i)
             u8(0);
     }
-    void font() {
-        str("Arial");
-        f64(12);
+    void font(const std::string& family = "Arial", double height = 12) {
+        str(family);
+        f64(height);
         u8(0);
         color();
     }
@@ -83,7 +83,13 @@ public:
         f64(1000);
         u32(objects);
     }
-    // A text object of `lines` lines, each `line` long, whole text `text`.
+    // A report of one page with one band of `objects` objects, which follow.
+    void oneBandReport(std::uint32_t objects) {
+        report(1);
+        page(1);
+        band(objects);
+    }
+    // A text object of `lines` lines, each `line` long, whole text `whole`.
     void text(const std::string& whole, std::uint32_t lines, const std::string& line) {
         u8(static_cast<std::uint8_t>(printing::prepared::ObjectTag::Text));
         str("Memo1");
@@ -129,25 +135,36 @@ public:
                 gradient(i);
         }
     }
+    // A rich-text object of `lines` lines, each of `runs` runs.
     void rich(std::uint32_t lines, std::uint32_t runs) {
+        richObject(lines);
+        for (std::uint32_t i = 0; i < lines; ++i) {
+            richLine(i, runs);
+            for (std::uint32_t k = 0; k < runs; ++k)
+                run(k);
+        }
+    }
+    // Its parts, for runs of fonts of their own: the object's head, then each line's head
+    // followed by its runs.
+    void richObject(std::uint32_t lines) {
         u8(static_cast<std::uint8_t>(printing::prepared::ObjectTag::Rich));
         str("Rich1");
         rect(75, 40, 690, 1000);
         u32(lines);
-        for (std::uint32_t i = 0; i < lines; ++i) {
-            f64(16.0 * (i % 60));
-            f64(16);
-            f64(13 + 16.0 * (i % 60));
-            u8(0);
-            u8(0);
-            u32(runs);
-            for (std::uint32_t k = 0; k < runs; ++k) {
-                str("ab");
-                font();
-                f64(k * 20.0);
-                f64(18);
-            }
-        }
+    }
+    void richLine(std::uint32_t i, std::uint32_t runs) {
+        f64(16.0 * (i % 60));
+        f64(16);
+        f64(13 + 16.0 * (i % 60));
+        u8(0);
+        u8(0);
+        u32(runs);
+    }
+    void run(std::uint32_t k, const std::string& family = "Arial", double height = 12) {
+        str("ab");
+        font(family, height);
+        f64(k * 20.0);
+        f64(18);
     }
 
     // The whole file: the header with the body's true length and checksum, then the body.

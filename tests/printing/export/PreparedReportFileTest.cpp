@@ -318,9 +318,7 @@ TEST(PreparedReportFile, HostileFilesAreRefusedOrReadWithinThePageLimits) {
         {.what = "rich lines and their runs beyond a page",
          .make =
              [](Builder& b, const std::string&) {
-                 b.report(1);
-                 b.page(1);
-                 b.band(1);
+                 b.oneBandReport(1);
                  b.rich(5000, 9);
              },
          .reason = "на странице 1 больше 50000 объектов, строк и частей строк",
@@ -328,9 +326,7 @@ TEST(PreparedReportFile, HostileFilesAreRefusedOrReadWithinThePageLimits) {
         {.what = "memo lines drawing more than a page may",
          .make =
              [](Builder& b, const std::string& half) {
-                 b.report(1);
-                 b.page(1);
-                 b.band(2);
+                 b.oneBandReport(2);
                  b.text("", 1, half);
                  b.text("", 1, half + "x");
              },
@@ -351,9 +347,7 @@ TEST(PreparedReportFile, HostileFilesAreRefusedOrReadWithinThePageLimits) {
         {.what = "one huge memo text, not drawn",
          .make =
              [](Builder& b, const std::string&) {
-                 b.report(1);
-                 b.page(1);
-                 b.band(1);
+                 b.oneBandReport(1);
                  b.text(std::string(prepared::kMaxTextBytes, 'x'), 0, "");
              },
          .reason = "",
@@ -361,19 +355,62 @@ TEST(PreparedReportFile, HostileFilesAreRefusedOrReadWithinThePageLimits) {
         {.what = "a memo text beyond the longest",
          .make =
              [](Builder& b, const std::string&) {
-                 b.report(1);
-                 b.page(1);
-                 b.band(1);
+                 b.oneBandReport(1);
                  b.text(std::string(prepared::kMaxTextBytes + 1, 'x'), 0, "");
              },
          .reason = "длина текста больше допустимой: текст",
          .pages = 0},
+        {.what = "runs in more font families than a page holds",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 257);
+                 for (std::uint32_t k = 0; k < 257; ++k)
+                     b.run(k, "Family " + std::to_string(k));
+             },
+         .reason = "на странице 1 больше 256 шрифтов",
+         .pages = 0},
+        {.what = "runs in more font sizes than a page holds",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 257);
+                 for (std::uint32_t k = 0; k < 257; ++k)
+                     b.run(k, "Arial", 8 + k * 0.25);
+             },
+         .reason = "на странице 1 больше 256 шрифтов",
+         .pages = 0},
+        {.what = "as many fonts as a page holds on each of two pages",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.report(2);
+                 for (int p = 0; p < 2; ++p) {
+                     b.page(1);
+                     b.band(1);
+                     b.richObject(1);
+                     b.richLine(0, 512);
+                     for (std::uint32_t k = 0; k < 512; ++k)
+                         b.run(k, "Family " + std::to_string(k % 256));
+                 }
+             },
+         .reason = "",
+         .pages = 2},
+        {.what = "a font family beyond the longest",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 1);
+                 b.run(0, std::string(256, 'F'));
+             },
+         .reason = "имя шрифта длиннее 255 байт",
+         .pages = 0},
         {.what = "rich lines claimed, none there",
          .make =
              [](Builder& b, const std::string&) {
-                 b.report(1);
-                 b.page(1);
-                 b.band(1);
+                 b.oneBandReport(1);
                  b.u8(static_cast<std::uint8_t>(prepared::ObjectTag::Rich));
                  b.str("Rich1");
                  b.rect(0, 0, 10, 10);
@@ -439,6 +476,22 @@ TEST(PreparedReportFile, TheWriterRefusesWhatItsReaderWouldRefuse) {
              r.pages[0].bands[0].objects.push_back(rich);
          },
          "отчет не записан: текст страницы больше 1048576 байт"},
+        {"more fonts than a page holds",
+         [](PreparedReport& r) {
+             PreparedRich rich;
+             rich.lines.resize(1);
+             for (int k = 0; k < 257; ++k)
+                 rich.lines[0].runs.push_back({"ab", {"Arial", 8 + k * 0.25}, 0, 10, {}, 0});
+             r.pages[0].bands[0].objects.push_back(rich);
+         },
+         "отчет не записан: на странице больше 256 шрифтов"},
+        {"a font family beyond the longest",
+         [](PreparedReport& r) {
+             PreparedText t;
+             t.font.family = std::string(256, 'F');
+             r.pages[0].bands[0].objects.push_back(t);
+         },
+         "отчет не записан: имя шрифта длиннее 255 байт"},
     };
     TempDir dir;
     for (const Case& c : cases) {
