@@ -41,7 +41,8 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    // What the reader charges to a page: its items and the bytes of the text drawn on it.
+    // What the reader charges to a page: its items, the bytes of the text drawn on it and its
+    // fonts.
     struct PageLoad {
         std::uint64_t items = 0;
         std::uint64_t drawnText = 0;
