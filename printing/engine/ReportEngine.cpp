@@ -350,7 +350,7 @@ private:
     bool breakPage() {
         if (!endPage()) return false;
         if (pageNo_ >= ReportEngine::kMaxPages) {
-            error_ = "the report " + work_.name + " runs beyond " + std::to_string(ReportEngine::kMaxPages) + " pages";
+            error_ = "отчет " + work_.name + " занимает больше " + std::to_string(ReportEngine::kMaxPages) + " страниц";
             return false;
         }
         newPage();

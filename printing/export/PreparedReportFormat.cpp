@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace printing::prepared {
 
@@ -41,6 +42,16 @@ bool IsValidUtf8(std::string_view text) {
         i += extra + 1;
     }
     return true;
+}
+
+std::size_t PageFonts::add(std::string_view family, double height, std::uint8_t style) {
+    std::string key(family);
+    const auto bits = std::bit_cast<std::uint64_t>(height);
+    for (int i = 0; i < 8; ++i)
+        key += static_cast<char>(bits >> (8 * i));
+    key += static_cast<char>(style);
+    keys_.insert(std::move(key));
+    return keys_.size();
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {

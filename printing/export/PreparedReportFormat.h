@@ -26,6 +26,16 @@ inline constexpr std::uint32_t kMaxObjectsPerBand = 10000;
 inline constexpr std::uint32_t kMaxLinesPerObject = 100000;
 inline constexpr std::uint32_t kMaxRunsPerLine = 10000;
 inline constexpr std::uint32_t kMaxTextBytes = 4u << 20;
+// What the preview paints of one page and holds of a whole report: objects, text lines,
+// rich-text lines and their runs, each one item; and the bytes of the text drawn on a page
+// (its lines and runs). A prepared page has some hundreds of items and a few kilobytes.
+inline constexpr std::uint32_t kMaxItemsPerPage = 50000;
+inline constexpr std::uint32_t kMaxItemsPerReport = 3000000;
+inline constexpr std::uint32_t kMaxDrawnTextPerPage = 1u << 20;
+// Fonts: each new family, size or style costs the painter a font lookup of its own; a
+// family name is at most what the system's font names are.
+inline constexpr std::uint32_t kMaxFontsPerPage = 256;
+inline constexpr std::uint32_t kMaxFontFamilyBytes = 255;
 
 // Lengths and positions (layout units), font heights, day counts: finite and within these.
 inline constexpr double kMaxCoordinate = 1e7;
@@ -39,7 +49,9 @@ enum class ObjectTag : std::uint8_t { Text = 0, Rich = 1, Gradient = 2 };
 }  // namespace printing::prepared
 
 #include <cmath>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace printing::prepared {
 
@@ -53,6 +65,18 @@ inline bool IsDayCount(double v) { return std::isfinite(v) && std::fabs(v) <= kM
 
 // Well-formed UTF-8: shortest forms, no surrogates, nothing beyond U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+
+// The fonts one page uses, told apart as the painter tells them: by family, height and
+// style (the style bits of the file).
+class PageFonts {
+public:
+    // The number of fonts so far, this one counted.
+    std::size_t add(std::string_view family, double height, std::uint8_t style);
+    void clear() { keys_.clear(); }
+
+private:
+    std::unordered_set<std::string> keys_;
+};
 
 // CRC-32 (IEEE 802.3, as zip and PNG use it).
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size);

@@ -28,8 +28,13 @@ public:
         r.printedAt = number(IsDayCount, "дата отчета");
         const std::uint32_t pages = count(kMaxPages, kMinPageBytes, "страниц");
         reserve(r.pages, pages);
-        for (std::uint32_t i = 0; i < pages && ok(); ++i)
+        for (std::uint32_t i = 0; i < pages && ok(); ++i) {
+            pageNumber_ = i + 1;
+            pageItems_ = 0;
+            pageText_ = 0;
+            pageFonts_.clear();
             readPage(r.pages.emplace_back());
+        }
         if (ok() && pos_ != data_.size()) fail("после последней страницы лишние байты");
         return ok();
     }
@@ -67,7 +72,7 @@ private:
             band.name = str("имя полосы");
             band.top = number(IsCoordinate, "положение полосы");
             band.height = number(IsLength, "высота полосы");
-            const std::uint32_t objects = count(kMaxObjectsPerBand, kMinObjectBytes, "объектов в полосе");
+            const std::uint32_t objects = items(count(kMaxObjectsPerBand, kMinObjectBytes, "объектов в полосе"));
             reserve(band.objects, objects);
             for (std::uint32_t k = 0; k < objects && ok(); ++k)
                 readObject(band.objects);
@@ -105,11 +110,11 @@ private:
         t.insetX = number(IsLength, "отступ текста");
         t.insetY = number(IsLength, "отступ текста");
         t.lineHeight = number(IsLength, "высота строки");
-        const std::uint32_t lines = count(kMaxLinesPerObject, kMinTextLineBytes, "строк текста");
+        const std::uint32_t lines = items(count(kMaxLinesPerObject, kMinTextLineBytes, "строк текста"));
         reserve(t.lines, lines);
         for (std::uint32_t i = 0; i < lines && ok(); ++i) {
             PreparedTextLine& line = t.lines.emplace_back();
-            line.text = str("строка текста");
+            line.text = drawn(str("строка текста"));
             line.x = number(IsCoordinate, "положение строки");
             line.top = number(IsCoordinate, "положение строки");
             line.baseline = number(IsCoordinate, "положение строки");
@@ -122,7 +127,7 @@ private:
     void readRich(PreparedRich& r) {
         r.name = str("имя объекта");
         r.rect = rect();
-        const std::uint32_t lines = count(kMaxLinesPerObject, kMinRichLineBytes, "строк текста");
+        const std::uint32_t lines = items(count(kMaxLinesPerObject, kMinRichLineBytes, "строк текста"));
         reserve(r.lines, lines);
         for (std::uint32_t i = 0; i < lines && ok(); ++i) {
             PreparedRichLine& line = r.lines.emplace_back();
@@ -132,11 +137,11 @@ private:
             line.alignment = static_cast<RichAlignment>(
                 enumValue(static_cast<std::uint8_t>(RichAlignment::Justify), "выравнивание"));
             line.paragraphEnd = flag("конец абзаца");
-            const std::uint32_t runs = count(kMaxRunsPerLine, kMinRunBytes, "частей строки");
+            const std::uint32_t runs = items(count(kMaxRunsPerLine, kMinRunBytes, "частей строки"));
             reserve(line.runs, runs);
             for (std::uint32_t k = 0; k < runs && ok(); ++k) {
                 PreparedRichRun& run = line.runs.emplace_back();
-                run.text = str("текст");
+                run.text = drawn(str("текст"));
                 run.font = font();
                 run.x = number(IsCoordinate, "положение текста");
                 run.width = number(IsLength, "ширина текста");
@@ -155,8 +160,13 @@ private:
     FontSpec font() {
         FontSpec f;
         f.family = str("имя шрифта");
+        if (ok() && f.family.size() > kMaxFontFamilyBytes)
+            fail("имя шрифта длиннее " + std::to_string(kMaxFontFamilyBytes) + " байт");
         f.height = number(IsLength, "размер шрифта");
         const std::uint8_t style = enumValue(7, "начертание шрифта");
+        if (ok() && pageFonts_.add(f.family, f.height, style) > kMaxFontsPerPage)
+            fail("на странице " + std::to_string(pageNumber_) + " больше " + std::to_string(kMaxFontsPerPage) +
+                 " шрифтов");
         f.bold = (style & 1) != 0;
         f.italic = (style & 2) != 0;
         f.underline = (style & 4) != 0;
@@ -195,6 +205,30 @@ private:
             return 0;
         }
         return n;
+    }
+    // Charges the items of a count to the page and the report: the preview paints a page
+    // whole and holds every page.
+    std::uint32_t items(std::uint32_t n) {
+        if (!ok()) return 0;
+        pageItems_ += n;
+        reportItems_ += n;
+        if (pageItems_ > kMaxItemsPerPage) {
+            fail("на странице " + std::to_string(pageNumber_) + " больше " + std::to_string(kMaxItemsPerPage) + kItems);
+            return 0;
+        }
+        if (reportItems_ > kMaxItemsPerReport) {
+            fail("в отчете больше " + std::to_string(kMaxItemsPerReport) + kItems);
+            return 0;
+        }
+        return n;
+    }
+    // A text drawn on the page, charged to the page's drawn text.
+    std::string drawn(std::string text) {
+        pageText_ += text.size();
+        if (ok() && pageText_ > kMaxDrawnTextPerPage)
+            fail("текст страницы " + std::to_string(pageNumber_) + " больше " + std::to_string(kMaxDrawnTextPerPage) +
+                 " байт");
+        return text;
     }
     std::string str(const char* what) {
         const std::uint32_t n = u32();
@@ -237,8 +271,15 @@ private:
         if (ok()) error_ = std::move(reason);
     }
 
+    static constexpr const char* kItems = " объектов, строк и частей строк";
+
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
+    std::uint32_t pageNumber_ = 0;
+    std::uint64_t pageItems_ = 0;
+    std::uint64_t pageText_ = 0;
+    std::uint64_t reportItems_ = 0;
+    PageFonts pageFonts_;
     std::string error_;
 };
 

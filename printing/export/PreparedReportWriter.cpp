@@ -22,13 +22,57 @@ public:
         str(r.name);
         number(r.printedAt, IsDayCount(r.printedAt), "дата отчета");
         count(r.pages.size(), kMaxPages, "страниц");
-        for (const PreparedPage& page : r.pages)
+        std::uint64_t reportItems = 0;
+        for (const PreparedPage& page : r.pages) {
+            const PageLoad load = loadOf(page);
+            reportItems += load.items;
+            if (load.items > kMaxItemsPerPage)
+                note("на странице больше " + std::to_string(kMaxItemsPerPage) + " объектов, строк и частей строк");
+            if (load.drawnText > kMaxDrawnTextPerPage)
+                note("текст страницы больше " + std::to_string(kMaxDrawnTextPerPage) + " байт");
+            if (load.fonts > kMaxFontsPerPage)
+                note("на странице больше " + std::to_string(kMaxFontsPerPage) + " шрифтов");
             writePage(page);
+        }
+        if (reportItems > kMaxItemsPerReport)
+            note("в отчете больше " + std::to_string(kMaxItemsPerReport) + " объектов, строк и частей строк");
         return error_.empty();
     }
     const std::string& error() const { return error_; }
 
 private:
+    // What the reader charges to a page: its items, the bytes of the text drawn on it and its
+    // fonts.
+    struct PageLoad {
+        std::uint64_t items = 0;
+        std::uint64_t drawnText = 0;
+        std::size_t fonts = 0;
+    };
+    static PageLoad loadOf(const PreparedPage& page) {
+        PageLoad load;
+        PageFonts fonts;
+        auto addFont = [&](const FontSpec& f) { load.fonts = fonts.add(f.family, f.height, styleOf(f)); };
+        for (const PreparedBand& band : page.bands)
+            for (const PreparedObject& object : band.objects) {
+                ++load.items;
+                if (const auto* t = std::get_if<PreparedText>(&object)) {
+                    addFont(t->font);
+                    load.items += t->lines.size();
+                    for (const PreparedTextLine& line : t->lines)
+                        load.drawnText += line.text.size();
+                } else if (const auto* rich = std::get_if<PreparedRich>(&object)) {
+                    for (const PreparedRichLine& line : rich->lines) {
+                        load.items += 1 + line.runs.size();
+                        for (const PreparedRichRun& run : line.runs) {
+                            addFont(run.font);
+                            load.drawnText += run.text.size();
+                        }
+                    }
+                }
+            }
+        return load;
+    }
+
     void writePage(const PreparedPage& page) {
         const PageFormat& f = page.format;
         const bool codeOk = f.paperSize >= 0 && f.paperSize <= kMaxPaperCode;
@@ -116,10 +160,15 @@ private:
         length(r.width);
         length(r.height);
     }
+    static std::uint8_t styleOf(const FontSpec& f) {
+        return static_cast<std::uint8_t>((f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0));
+    }
     void font(const FontSpec& f) {
+        if (f.family.size() > kMaxFontFamilyBytes)
+            note("имя шрифта длиннее " + std::to_string(kMaxFontFamilyBytes) + " байт");
         str(f.family);
         length(f.height);
-        u8(static_cast<std::uint8_t>((f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0)));
+        u8(styleOf(f));
         color(f.color);
     }
     void color(const Color& c) {

@@ -12,8 +12,10 @@
 #include <QWindow>
 #include <fstream>
 
+#include "printing/export/PreparedReportFile.h"
 #include "printing/render/QtTextMeasurer.h"
 #include "printing/report/ReportPreparation.h"
+#include "tests/printing/export/PreparedBodyBuilder.h"
 #include "tests/printing/render/ReportJobs.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/TempDir.h"
@@ -307,4 +309,38 @@ TEST_F(PreviewFormTest, SaveAndOpenGoThroughThePreparedReportFile) {
     script.answerFile(std::nullopt);
     ASSERT_TRUE(triggerAction(form, "SaveB"));
     EXPECT_EQ(savedTo.size(), 1u);
+}
+
+TEST_F(PreviewFormTest, AFileBeyondWhatAPageHoldsIsRefusedAndThePagesStay) {
+    TPreviewForm form(report, true);
+    form.setReportFiles({SavePreparedReport, LoadPreparedReport});
+    ASSERT_TRUE(triggerAction(form, "NextB"));
+
+    // One page of 50,001 gradients: the window would paint them all on every repaint.
+    TempDir folder;
+    const std::string hostile = folder.file("чужой.fp3");
+    PreparedBodyBuilder b;
+    b.report(1);
+    b.gradientPage(50001);
+    b.save(hostile);
+    ModalScript script;
+    script.answerFile(QString::fromStdString(hostile));
+    script.answerBox(QMessageBox::Ok);
+    ASSERT_TRUE(triggerAction(form, "OpenB"));
+    ASSERT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(script.boxes[0].text,
+              QString::fromUtf8("Файл подготовленного отчета поврежден: на странице 1 больше 50000 объектов, строк "
+                                "и частей строк"));
+    EXPECT_EQ(form.model().report(), report);
+    EXPECT_EQ(shownPage(form), 2);
+
+    // The report saved and opened again: the same pages, from the first.
+    const std::string own = folder.file("свой.fp3");
+    script.answerFile(QString::fromStdString(own));
+    ASSERT_TRUE(triggerAction(form, "SaveB"));
+    script.answerFile(QString::fromStdString(own));
+    ASSERT_TRUE(triggerAction(form, "OpenB"));
+    EXPECT_EQ(script.boxes.size(), 1u);
+    EXPECT_EQ(form.model().report(), report);
+    EXPECT_EQ(shownPage(form), 1);
 }

@@ -455,7 +455,8 @@ TEST_F(EngineTest, RunawayReportsStopAtThePageLimit) {
     layout.page.bands = {bound("Row", "Rows", 200)};
     source.counts = {{"Rows", 100000}};
     EXPECT_FALSE(prepare());
-    EXPECT_NE(engine.errorString().find("pages"), std::string::npos);
+    EXPECT_EQ(engine.errorString(), "отчет " + layout.name + " занимает больше 5000 страниц");
+    EXPECT_TRUE(report.pages.empty());
 }
 
 TEST_F(EngineTest, TheMeasurerIsAskedOncePerTextAndFontInAPreparation) {

@@ -14,6 +14,7 @@
 #include "printing/export/PreparedReportFormat.h"
 #include "printing/export/PreparedReportReader.h"
 #include "printing/export/PreparedReportWriter.h"
+#include "tests/printing/export/PreparedBodyBuilder.h"
 #include "tests/printing/export/PreparedReportSamples.h"
 #include "tests/support/TempDir.h"
 
@@ -47,16 +48,7 @@ void putLe(Bytes& b, std::size_t at, std::uint64_t v, std::size_t n) {
         b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// A whole file around a body, with a true length and checksum.
-Bytes fileOf(const Bytes& body) {
-    Bytes b(prepared::kHeaderSize, 0);
-    std::copy(prepared::kMagic.begin(), prepared::kMagic.end(), b.begin());
-    putLe(b, 8, 1, 4);
-    putLe(b, 16, body.size(), 8);
-    putLe(b, 24, prepared::Crc32(body.data(), body.size()), 4);
-    b.insert(b.end(), body.begin(), body.end());
-    return b;
-}
+Bytes fileOf(const Bytes& body) { return testsupport::PreparedFileOf(body); }
 
 // A page with one band holding one gradient: the body offsets of its fields are known.
 PreparedReport smallReport() {
@@ -269,6 +261,182 @@ TEST(PreparedReportFile, ABodyThatLiesIsRefusedThoughItsChecksumHolds) {
                                         std::to_string(prepared::kHeaderSize + kPrintedAt));
 }
 
+// Files made to cost the preview: many pages, one huge text, many tiny items, counts that
+// claim more than the file holds. Each is refused with its reason or read whole; what a page
+// may hold is charged page by page.
+TEST(PreparedReportFile, HostileFilesAreRefusedOrReadWithinThePageLimits) {
+    using Builder = testsupport::PreparedBodyBuilder;
+    const std::string halfPage(512u << 10, 'x');
+    struct Case {
+        const char* what;
+        void (*make)(Builder&, const std::string& half);
+        const char* reason;  // empty: read
+        std::size_t pages;
+    };
+    const Case cases[] = {
+        {.what = "5000 empty pages",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.report(5000);
+                 for (int p = 0; p < 5000; ++p)
+                     b.page(0);
+             },
+         .reason = "",
+         .pages = 5000},
+        {.what = "gradients beyond a page",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.report(1);
+                 b.gradientPage(50001);
+             },
+         .reason = "на странице 1 больше 50000 объектов, строк и частей строк",
+         .pages = 0},
+        {.what = "lines of a memo beyond the third page, the first two full",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.report(3);
+                 for (const std::uint32_t lines : {49999u, 49999u, 50000u}) {
+                     b.page(1);
+                     b.band(1);
+                     b.text("", lines, "");
+                 }
+             },
+         .reason = "на странице 3 больше 50000 объектов, строк и частей строк",
+         .pages = 0},
+        {.what = "two pages full of memo lines",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.report(2);
+                 for (int p = 0; p < 2; ++p) {
+                     b.page(1);
+                     b.band(1);
+                     b.text("", 49999, "");
+                 }
+             },
+         .reason = "",
+         .pages = 2},
+        {.what = "rich lines and their runs beyond a page",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.rich(5000, 9);
+             },
+         .reason = "на странице 1 больше 50000 объектов, строк и частей строк",
+         .pages = 0},
+        {.what = "memo lines drawing more than a page may",
+         .make =
+             [](Builder& b, const std::string& half) {
+                 b.oneBandReport(2);
+                 b.text("", 1, half);
+                 b.text("", 1, half + "x");
+             },
+         .reason = "текст страницы 1 больше 1048576 байт",
+         .pages = 0},
+        {.what = "a page's whole drawn text on each of two pages",
+         .make =
+             [](Builder& b, const std::string& half) {
+                 b.report(2);
+                 for (int p = 0; p < 2; ++p) {
+                     b.page(1);
+                     b.band(1);
+                     b.text("", 2, half);
+                 }
+             },
+         .reason = "",
+         .pages = 2},
+        {.what = "one huge memo text, not drawn",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.text(std::string(prepared::kMaxTextBytes, 'x'), 0, "");
+             },
+         .reason = "",
+         .pages = 1},
+        {.what = "a memo text beyond the longest",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.text(std::string(prepared::kMaxTextBytes + 1, 'x'), 0, "");
+             },
+         .reason = "длина текста больше допустимой: текст",
+         .pages = 0},
+        {.what = "runs in more font families than a page holds",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 257);
+                 for (std::uint32_t k = 0; k < 257; ++k)
+                     b.run(k, "Family " + std::to_string(k));
+             },
+         .reason = "на странице 1 больше 256 шрифтов",
+         .pages = 0},
+        {.what = "runs in more font sizes than a page holds",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 257);
+                 for (std::uint32_t k = 0; k < 257; ++k)
+                     b.run(k, "Arial", 8 + k * 0.25);
+             },
+         .reason = "на странице 1 больше 256 шрифтов",
+         .pages = 0},
+        {.what = "as many fonts as a page holds on each of two pages",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.report(2);
+                 for (int p = 0; p < 2; ++p) {
+                     b.page(1);
+                     b.band(1);
+                     b.richObject(1);
+                     b.richLine(0, 512);
+                     for (std::uint32_t k = 0; k < 512; ++k)
+                         b.run(k, "Family " + std::to_string(k % 256));
+                 }
+             },
+         .reason = "",
+         .pages = 2},
+        {.what = "a font family beyond the longest",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 1);
+                 b.run(0, std::string(256, 'F'));
+             },
+         .reason = "имя шрифта длиннее 255 байт",
+         .pages = 0},
+        {.what = "rich lines claimed, none there",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.u8(static_cast<std::uint8_t>(prepared::ObjectTag::Rich));
+                 b.str("Rich1");
+                 b.rect(0, 0, 10, 10);
+                 b.u32(100000);
+             },
+         .reason = "число строк текста 100000 больше, чем вмещает файл",
+         .pages = 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Builder b;
+        c.make(b, halfPage);
+        PreparedReportReader reader;
+        PreparedReport out = smallReport();
+        const bool read = reader.read(b.file(), out);
+        if (*c.reason == 0) {
+            ASSERT_TRUE(read) << reader.errorString();
+            EXPECT_EQ(out.pages.size(), c.pages);
+        } else {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(reader.errorString(), std::string("Файл подготовленного отчета поврежден: ") + c.reason);
+            EXPECT_EQ(out, smallReport());
+        }
+    }
+}
+
 TEST(PreparedReportFile, EveryCutOfARealFileIsRefused) {
     const Bytes good = smallBody();
     for (std::size_t n = 0; n < good.size(); ++n) {
@@ -295,6 +463,35 @@ TEST(PreparedReportFile, TheWriterRefusesWhatItsReaderWouldRefuse) {
          "отчет не записан: текст не в кодировке UTF-8"},
         {"too many pages", [](PreparedReport& r) { r.pages.resize(5001); },
          "отчет не записан: число страниц больше 5000"},
+        {"more items than a page holds",
+         [](PreparedReport& r) { r.pages[0].bands[0].objects.resize(50001, PreparedGradient{}); },
+         "отчет не записан: на странице больше 50000 объектов, строк и частей строк"},
+        {"more text drawn than a page holds",
+         [](PreparedReport& r) {
+             PreparedRich rich;
+             rich.lines.resize(2);
+             for (PreparedRichLine& line : rich.lines)
+                 line.runs.push_back({std::string(512u << 10, 'x'), {}, 0, 10, {}, 0});
+             rich.lines[1].runs[0].text += "x";
+             r.pages[0].bands[0].objects.push_back(rich);
+         },
+         "отчет не записан: текст страницы больше 1048576 байт"},
+        {"more fonts than a page holds",
+         [](PreparedReport& r) {
+             PreparedRich rich;
+             rich.lines.resize(1);
+             for (int k = 0; k < 257; ++k)
+                 rich.lines[0].runs.push_back({"ab", {"Arial", 8 + k * 0.25}, 0, 10, {}, 0});
+             r.pages[0].bands[0].objects.push_back(rich);
+         },
+         "отчет не записан: на странице больше 256 шрифтов"},
+        {"a font family beyond the longest",
+         [](PreparedReport& r) {
+             PreparedText t;
+             t.font.family = std::string(256, 'F');
+             r.pages[0].bands[0].objects.push_back(t);
+         },
+         "отчет не записан: имя шрифта длиннее 255 байт"},
     };
     TempDir dir;
     for (const Case& c : cases) {
