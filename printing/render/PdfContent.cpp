@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace printing::render {
@@ -25,6 +26,37 @@ bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' ||
 bool isDelimiter(char c) {
     return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
            c == '%';
+}
+
+// A PDF number: a sign, digits and at most one point; at most 18 digits (Qt writes nine).
+std::optional<double> numberOf(std::string_view w) {
+    std::size_t i = 0;
+    const bool negative = w[0] == '-';
+    if (w[0] == '+' || w[0] == '-') ++i;
+    long long whole = 0, frac = 0;
+    int digits = 0, fracDigits = 0;
+    bool point = false;
+    for (; i < w.size(); ++i) {
+        const char c = w[i];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9' && digits < 18) {
+            ++digits;
+            if (point) {
+                frac = frac * 10 + (c - '0');
+                ++fracDigits;
+            } else {
+                whole = whole * 10 + (c - '0');
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    static constexpr double kScale[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    const double v = static_cast<double>(whole) + static_cast<double>(frac) / kScale[fracDigits];
+    return negative ? -v : v;
 }
 
 class Tokenizer {
@@ -83,10 +115,8 @@ public:
             ++pos_;
         const std::string_view word = s_.substr(start, pos_ - start);
         if (c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9')) {
-            double value = 0;
-            const char* first = word.data() + (c == '+' ? 1 : 0);
-            const auto [end, error] = std::from_chars(first, word.data() + word.size(), value);
-            t = {error == std::errc() && end == word.data() + word.size() ? Kind::Number : Kind::Other, word, value};
+            const std::optional<double> value = numberOf(word);
+            t = {value ? Kind::Number : Kind::Other, word, value.value_or(0)};
             return true;
         }
         t = {Kind::Operator, word};

@@ -12,7 +12,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <future>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "printing/export/ExportFile.h"
 #include "printing/render/PagePainter.h"
@@ -92,16 +96,39 @@ PdfPageFonts fontsOf(QPDFObjectHandle resources) {
 }
 
 // Each page's content in its compact form; a page whose content the compaction does not
-// know is left as Qt wrote it.
+// know is left as Qt wrote it. The compaction of a page needs nothing of qpdf: the pages of
+// a batch are compacted side by side, their content read and replaced here (qpdf is not
+// shared between threads), a batch at a time so that a long report is never held whole.
 void compactPages(QPDF& pdf) {
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        QPDFObjectHandle contents = page.getObjectHandle().getKey("/Contents");
-        if (!contents.isStream()) continue;
-        const std::shared_ptr<Buffer> data = contents.getStreamData(qpdf_dl_generalized);
-        const std::string_view content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-        const std::optional<std::string> compact =
-            CompactPageContent(content, fontsOf(page.getAttribute("/Resources", false)));
-        if (compact) contents.replaceStreamData(*compact, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    constexpr std::size_t kBatch = 8;
+    struct Page {
+        QPDFObjectHandle contents;
+        std::shared_ptr<Buffer> data;
+        PdfPageFonts fonts;
+        std::optional<std::string> compact;
+    };
+    const auto compact = [](Page& p) {
+        p.compact = CompactPageContent(
+            std::string_view(reinterpret_cast<const char*>(p.data->getBuffer()), p.data->getSize()), p.fonts);
+    };
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    for (std::size_t first = 0; first < pages.size(); first += kBatch) {
+        std::vector<Page> batch;
+        for (std::size_t i = first; i < std::min(pages.size(), first + kBatch); ++i) {
+            QPDFObjectHandle contents = pages[i].getObjectHandle().getKey("/Contents");
+            if (!contents.isStream()) continue;
+            batch.push_back({contents, contents.getStreamData(qpdf_dl_generalized),
+                             fontsOf(pages[i].getAttribute("/Resources", false)), std::nullopt});
+        }
+        std::vector<std::future<void>> others;
+        for (std::size_t i = 1; i < batch.size(); ++i)
+            others.push_back(std::async(std::launch::async, compact, std::ref(batch[i])));
+        if (!batch.empty()) compact(batch[0]);
+        for (std::future<void>& f : others)
+            f.get();
+        for (Page& p : batch)
+            if (p.compact)
+                p.contents.replaceStreamData(*p.compact, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
 }
 

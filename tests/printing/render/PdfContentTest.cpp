@@ -84,6 +84,7 @@ TEST(PdfContent, QtsPageContentInItsCompactForm) {
         {.name = "character spacing", .content = "BT\n/F1 12 Tf\n1 Tc\n1 0 Td <0001> Tj\nET\n"},
         {.name = "an inline image", .content = "q\nBI /W 1 /H 1 ID x EI\nQ\n"},
         {.name = "a Q without its q", .content = "Q\n"},
+        {.name = "a number of two points", .content = "1.2.3 w\n"},
         {.name = "a text object left open", .content = "BT\n/F1 12 Tf\n"},
     };
     for (const Case& c : cases) {
