@@ -1,6 +1,7 @@
 #include "printing/render/PdfContent.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,11 +23,17 @@ struct Token {
     double number = 0;
 };
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
-bool isDelimiter(char c) {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
-           c == '%';
-}
+// The characters of the PDF syntax: white space, delimiters, and what makes up a word.
+enum CharClass : unsigned char { Regular, Space, Delimiter };
+constexpr auto kCharClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : std::string_view(" \n\r\t\f\0", 6))
+        classes[c] = Space;
+    for (unsigned char c : std::string_view("()<>[]{}/%"))
+        classes[c] = Delimiter;
+    return classes;
+}();
+CharClass classOf(char c) { return static_cast<CharClass>(kCharClasses[static_cast<unsigned char>(c)]); }
 
 // A PDF number: a sign, digits and at most one point; at most 18 digits (Qt writes nine).
 std::optional<double> numberOf(std::string_view w) {
@@ -66,7 +73,7 @@ public:
     // False at the end; a token the compaction cannot take is Kind::Other.
     bool next(Token& t) {
         while (pos_ < s_.size()) {
-            if (isSpace(s_[pos_])) {
+            if (classOf(s_[pos_]) == Space) {
                 ++pos_;
             } else if (s_[pos_] == '%') {
                 while (pos_ < s_.size() && s_[pos_] != '\n' && s_[pos_] != '\r')
@@ -101,17 +108,17 @@ public:
         }
         if (c == '/') {
             ++pos_;
-            while (pos_ < s_.size() && !isSpace(s_[pos_]) && !isDelimiter(s_[pos_]))
+            while (pos_ < s_.size() && classOf(s_[pos_]) == Regular)
                 ++pos_;
             t = {Kind::Name, s_.substr(start, pos_ - start)};
             return true;
         }
-        if (isDelimiter(c)) {  // strings, dictionaries, procedures: not written by Qt for a page
+        if (classOf(c) == Delimiter) {  // strings, dictionaries, procedures: not written by Qt for a page
             ++pos_;
             t = {Kind::Other, s_.substr(start, 1)};
             return true;
         }
-        while (pos_ < s_.size() && !isSpace(s_[pos_]) && !isDelimiter(s_[pos_]))
+        while (pos_ < s_.size() && classOf(s_[pos_]) == Regular)
             ++pos_;
         const std::string_view word = s_.substr(start, pos_ - start);
         if (c == '+' || c == '-' || c == '.' || (c >= '0' && c <= '9')) {
