@@ -15,7 +15,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "base/DayDate.h"
+#include "bench/BesideFloor.h"
 #include "journal/BuildFileList.h"
 #include "platform/FileHandle.h"
 #include "platform/ProcessStart.h"
@@ -158,35 +158,11 @@ void BM_FloorProcessStartAndPlainReads(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorProcessStartAndPlainReads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The run beside its floor, back to back in each iteration so that other work on the
-// machine slows both alike: "floor_ms" the floor's time, "per_floor" the run's time as a
-// multiple of it.
+// The run beside its floor (BesideFloor.h).
 void BM_AutomaticRunBesideItsFloor(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Station& s = station();
-    Clock::duration run{}, floor{};
-    for (auto _ : state) {
-        if (!s.restore()) {
-            state.SkipWithError("cannot restore the set");
-            return;
-        }
-        const Clock::time_point t0 = Clock::now();
-        const bool positive = s.runOnce();
-        const Clock::time_point t1 = Clock::now();
-        const bool read = floorOnce();
-        const Clock::time_point t2 = Clock::now();
-        if (!positive || !read) {
-            state.SkipWithError("the run or its floor failed");
-            return;
-        }
-        run += t1 - t0;
-        floor += t2 - t1;
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["run_ms"] = std::chrono::duration<double, std::milli>(run).count() / runs;
-    state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / runs;
-    state.counters["per_floor"] =
-        std::chrono::duration<double>(run).count() / std::chrono::duration<double>(floor).count();
+    TimeBesideFloor(
+        state, [&s] { return s.restore(); }, [&s] { return s.runOnce(); }, floorOnce);
 }
 BENCHMARK(BM_AutomaticRunBesideItsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -5,6 +5,9 @@
 #include <QPaintDevice>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "exchange/PrinterTables.h"
 #include "printing/render/QtTextMeasurer.h"
@@ -37,7 +40,75 @@ void paintFrame(QPainter& painter, const engine::Frame& frame, const QRectF& r) 
     if (frame.lines & engine::frame::Bottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void paintText(QPainter& painter, const engine::PreparedText& t, double dpi) {
+// The frames of a page's texts, drawn together once the texts are: a side two cells share
+// is drawn once, and the sides along one line of a table are one rule. Each line drawn costs
+// a printer or a PDF as much as a word of text.
+class PageFrames {
+public:
+    void add(const engine::Frame& frame, const QRectF& r) {
+        if (frame.lines == 0) return;
+        std::vector<QLineF>& lines = byPen_[{frame.color.r, frame.color.g, frame.color.b, frame.width}];
+        if (frame.lines & engine::frame::Left) lines.emplace_back(r.topLeft(), r.bottomLeft());
+        if (frame.lines & engine::frame::Top) lines.emplace_back(r.topLeft(), r.topRight());
+        if (frame.lines & engine::frame::Right) lines.emplace_back(r.topRight(), r.bottomRight());
+        if (frame.lines & engine::frame::Bottom) lines.emplace_back(r.bottomLeft(), r.bottomRight());
+    }
+
+    void paint(QPainter& painter) const {
+        for (const auto& [key, lines] : byPen_) {
+            const auto& [r, g, b, width] = key;
+            QPen pen(QColor(r, g, b));
+            pen.setWidthF(width);
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            const std::vector<QLineF> joined = joinedLines(lines);
+            painter.drawLines(joined.data(), static_cast<int>(joined.size()));
+        }
+    }
+
+private:
+    // Two ends closer than this are one point: a cell's right side is its left plus its width.
+    static constexpr double kSame = 1e-6;
+
+    // The horizontal lines of one height and the vertical ones of one place joined where they
+    // overlap or meet (square caps cover the same then); any other line as it is.
+    static std::vector<QLineF> joinedLines(const std::vector<QLineF>& lines) {
+        std::vector<QLineF> across, down, joined;
+        for (const QLineF& l : lines) {
+            if (std::abs(l.y1() - l.y2()) < kSame)
+                across.emplace_back(std::min(l.x1(), l.x2()), l.y1(), std::max(l.x1(), l.x2()), l.y1());
+            else if (std::abs(l.x1() - l.x2()) < kSame)
+                down.emplace_back(l.x1(), std::min(l.y1(), l.y2()), l.x1(), std::max(l.y1(), l.y2()));
+            else
+                joined.push_back(l);
+        }
+        // Across: by height, then from the left; down: by place, then from the top.
+        const auto join = [&joined](std::vector<QLineF>& run, auto level, auto from, auto to, auto make) {
+            std::sort(run.begin(), run.end(), [&](const QLineF& a, const QLineF& b) {
+                return std::abs(level(a) - level(b)) >= kSame ? level(a) < level(b) : from(a) < from(b);
+            });
+            for (std::size_t i = 0; i < run.size();) {
+                double start = from(run[i]), end = to(run[i]);
+                const double at = level(run[i]);
+                for (++i; i < run.size() && std::abs(level(run[i]) - at) < kSame && from(run[i]) <= end + kSame; ++i)
+                    end = std::max(end, to(run[i]));
+                joined.push_back(make(at, start, end));
+            }
+        };
+        join(
+            across, [](const QLineF& l) { return l.y1(); }, [](const QLineF& l) { return l.x1(); },
+            [](const QLineF& l) { return l.x2(); }, [](double y, double a, double b) { return QLineF(a, y, b, y); });
+        join(
+            down, [](const QLineF& l) { return l.x1(); }, [](const QLineF& l) { return l.y1(); },
+            [](const QLineF& l) { return l.y2(); }, [](double x, double a, double b) { return QLineF(x, a, x, b); });
+        return joined;
+    }
+
+    std::map<std::tuple<int, int, int, double>, std::vector<QLineF>> byPen_;
+};
+
+void paintText(QPainter& painter, const engine::PreparedText& t, double dpi, PageFrames& frames) {
     const QRectF r = qRect(t.rect);
     bool overflows = false;
     for (const engine::PreparedTextLine& line : t.lines)
@@ -52,7 +123,7 @@ void paintText(QPainter& painter, const engine::PreparedText& t, double dpi) {
         if (!line.text.empty())
             painter.drawText(QPointF(t.rect.left + line.x, t.rect.top + line.baseline), qText(line.text));
     painter.restore();
-    paintFrame(painter, t.frame, r);
+    frames.add(t.frame, r);
 }
 
 // A picture of the text: its PNG or JPEG data, or an empty frame of its size.
@@ -129,13 +200,15 @@ void PaintPreparedPage(QPainter& painter, const engine::PreparedPage& page) {
             else if (const auto* g = std::get_if<engine::PreparedGradient>(&object))
                 paintGradient(painter, *g);
         }
+    PageFrames frames;
     for (const engine::PreparedBand& band : page.bands)
         for (const engine::PreparedObject& object : band.objects) {
             if (const auto* t = std::get_if<engine::PreparedText>(&object))
-                paintText(painter, *t, dpi);
+                paintText(painter, *t, dpi, frames);
             else if (const auto* rich = std::get_if<engine::PreparedRich>(&object))
                 paintRich(painter, *rich, dpi);
         }
+    frames.paint(painter);
     painter.restore();
 }
 

@@ -4,16 +4,23 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <QPdfWriter>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <future>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "printing/export/ExportFile.h"
 #include "printing/render/PagePainter.h"
+#include "printing/render/PdfContent.h"
 
 namespace printing::render {
 
@@ -33,6 +40,96 @@ bool paintPdf(const engine::PreparedReport& report, const std::string& creator, 
         if (!PaintPages(writer, report, 0, report.pages.size(), std::nullopt, progress)) return false;
     }
     return out.flush() && out.size() > 0;
+}
+
+// The glyph widths of the page's fonts that Qt writes: composite fonts of two-byte codes
+// (Identity-H) over one TrueType font whose /W gives the widths by code.
+PdfPageFonts fontsOf(QPDFObjectHandle resources) {
+    PdfPageFonts fonts;
+    if (!resources.isDictionary()) return fonts;
+    QPDFObjectHandle dict = resources.getKey("/Font");
+    if (!dict.isDictionary()) return fonts;
+    for (auto [name, font] : dict.ditems()) {
+        if (!font.isDictionary() || !font.getKey("/Subtype").isNameAndEquals("/Type0") ||
+            !font.getKey("/Encoding").isNameAndEquals("/Identity-H"))
+            continue;
+        QPDFObjectHandle descendants = font.getKey("/DescendantFonts");
+        if (!descendants.isArray() || descendants.getArrayNItems() != 1) continue;
+        QPDFObjectHandle cid = descendants.getArrayItem(0);
+        if (!cid.isDictionary()) continue;
+        PdfFontWidths widths;
+        if (QPDFObjectHandle dw = cid.getKey("/DW"); dw.isNumber()) widths.defaultWidth = dw.getNumericValue();
+        QPDFObjectHandle w = cid.getKey("/W");
+        if (w.isArray()) {
+            // "first [w w ...]" and "first last w", the codes bounded by the two-byte range.
+            const int n = w.getArrayNItems();
+            bool known = true;
+            for (int i = 0; known && i + 1 < n;) {
+                QPDFObjectHandle first = w.getArrayItem(i);
+                QPDFObjectHandle next = w.getArrayItem(i + 1);
+                if (!first.isInteger() || first.getIntValue() < 0 || first.getIntValue() > 0xFFFF) {
+                    known = false;
+                } else if (next.isArray()) {
+                    const long long code = first.getIntValue();
+                    const int count = next.getArrayNItems();
+                    for (int k = 0; known && k < count && code + k <= 0xFFFF; ++k) {
+                        QPDFObjectHandle v = next.getArrayItem(k);
+                        known = v.isNumber();
+                        if (known) widths.widths[static_cast<int>(code + k)] = v.getNumericValue();
+                    }
+                    i += 2;
+                } else if (i + 2 < n && next.isInteger() && w.getArrayItem(i + 2).isNumber()) {
+                    const long long last = std::min<long long>(next.getIntValue(), 0xFFFF);
+                    const double v = w.getArrayItem(i + 2).getNumericValue();
+                    for (long long code = first.getIntValue(); code <= last; ++code)
+                        widths.widths[static_cast<int>(code)] = v;
+                    i += 3;
+                } else {
+                    known = false;
+                }
+            }
+            if (!known) continue;
+        }
+        fonts.emplace(name.substr(1), std::move(widths));
+    }
+    return fonts;
+}
+
+// Each page's content in its compact form; a page whose content the compaction does not
+// know is left as Qt wrote it. The compaction of a page needs nothing of qpdf: the pages of
+// a batch are compacted side by side, their content read and replaced here (qpdf is not
+// shared between threads), a batch at a time so that a long report is never held whole.
+void compactPages(QPDF& pdf) {
+    constexpr std::size_t kBatch = 8;
+    struct Page {
+        QPDFObjectHandle contents;
+        std::shared_ptr<Buffer> data;
+        PdfPageFonts fonts;
+        std::optional<std::string> compact;
+    };
+    const auto compact = [](Page& p) {
+        p.compact = CompactPageContent(
+            std::string_view(reinterpret_cast<const char*>(p.data->getBuffer()), p.data->getSize()), p.fonts);
+    };
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    for (std::size_t first = 0; first < pages.size(); first += kBatch) {
+        std::vector<Page> batch;
+        for (std::size_t i = first; i < std::min(pages.size(), first + kBatch); ++i) {
+            QPDFObjectHandle contents = pages[i].getObjectHandle().getKey("/Contents");
+            if (!contents.isStream()) continue;
+            batch.push_back({contents, contents.getStreamData(qpdf_dl_generalized),
+                             fontsOf(pages[i].getAttribute("/Resources", false)), std::nullopt});
+        }
+        std::vector<std::future<void>> others;
+        for (std::size_t i = 1; i < batch.size(); ++i)
+            others.push_back(std::async(std::launch::async, compact, std::ref(batch[i])));
+        if (!batch.empty()) compact(batch[0]);
+        for (std::future<void>& f : others)
+            f.get();
+        for (Page& p : batch)
+            if (p.compact)
+                p.contents.replaceStreamData(*p.compact, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
 }
 
 }  // namespace
@@ -72,6 +169,7 @@ bool PdfExport::Write(const engine::PreparedReport& report, const std::string& p
         QPDF pdf;
         pdf.setSuppressWarnings(true);
         pdf.processFile(painted.fileName().toStdString().c_str());
+        compactPages(pdf);
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
         if (!info.isDictionary()) {

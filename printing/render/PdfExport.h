@@ -1,6 +1,7 @@
 #pragma once
 // The PDF export: the prepared pages painted into a PDF with the fonts embedded, then
-// rewritten with the document information set and every stream left uncompressed. The
+// rewritten with the document information set, each page's content compact (PdfContent.h)
+// and every stream left uncompressed. The
 // file appears under its name only when it is whole, as every export's (WriteExportFile).
 
 #include <functional>

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPdfWriter>
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,14 @@ protected:
         render::PdfExport pdf(render::PdfExportInfo("ООО «Лаборатория» №1"));
         EXPECT_TRUE(pdf.Write(report, path)) << pdf.errorString();
         return path;
+    }
+
+    // The pages as Qt's PDF writer paints them, on `paper` or on each page's own sheet.
+    static bool paintWithQt(const engine::PreparedReport& report, const std::string& path,
+                            const std::optional<QPageSize>& paper) {
+        QPdfWriter writer(QString::fromStdString(path));
+        writer.setResolution(1200);
+        return render::PaintPages(writer, report, 0, report.pages.size(), paper);
     }
 
     // Page 1 at 50 dpi against tests/printing/render/references/<name>.png. With
@@ -285,6 +294,41 @@ TEST_F(ReportPdfTest, AHundredRowsRunOverSeveralPagesEachNumbered) {
     EXPECT_TRUE(InOrder(all, rows));
 }
 
+// The pages' content is rewritten compact: read back, it holds the same texts at the same
+// places as the pages Qt painted, and the four pages with their fonts stay within 150 KB
+// (uncompressed, Qt's own content took 500 KB).
+TEST_F(ReportPdfTest, TheCompactPagesReadBackAsQtPaintedThem) {
+    LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(100)));
+    const engine::PreparedReport report = prepare();
+    const std::string painted = folder.file("painted.pdf");
+    ASSERT_TRUE(paintWithQt(report, painted, std::nullopt));
+    const std::string compact = writePdf("compact.pdf");
+    EXPECT_EQ(PdfText(compact), PdfText(painted));
+    // Every word's box, in points.
+    const auto words = [](const std::string& pdf) {
+        const CommandOutput out = RunCommand("pdftotext -bbox " + ShellQuoted(pdf) + " - 2>/dev/null");
+        const std::regex word(
+            R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+        std::vector<std::pair<std::string, std::array<double, 4>>> found;
+        for (auto it = std::sregex_iterator(out.text.begin(), out.text.end(), word); it != std::sregex_iterator(); ++it)
+            found.push_back({(*it)[5].str(),
+                             {std::stod((*it)[1].str()), std::stod((*it)[2].str()), std::stod((*it)[3].str()),
+                              std::stod((*it)[4].str())}});
+        return found;
+    };
+    const auto expected = words(painted);
+    const auto actual = words(compact);
+    ASSERT_GT(expected.size(), 1000u);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(actual[i].first, expected[i].first) << i;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(actual[i].second[k], expected[i].second[k], 0.05) << actual[i].first;
+    }
+    EXPECT_EQ(PdfInfo(compact)["Pages"], "4");
+    EXPECT_LE(std::filesystem::file_size(compact), 150'000u);
+}
+
 TEST_F(ReportPdfTest, TheDocumentInformationIsSetAndTheStreamsAreUncompressed) {
     LoadReportJob(m, 3, ComponentsJobBytes(MakeComponentsJobReport()));
     const std::string pdf = writePdf("info.pdf");
@@ -382,11 +426,7 @@ TEST_F(ReportPdfTest, OnASheetOtherThanThePagesEveryPageIsFittedWholeAndCentred)
         const engine::PreparedReport report = prepare();
         ASSERT_FALSE(report.pages.empty());
         const std::string path = folder.file("sheet.pdf");
-        {
-            QPdfWriter writer(QString::fromStdString(path));
-            writer.setResolution(1200);
-            ASSERT_TRUE(render::PaintPages(writer, report, 0, report.pages.size(), c.paper));
-        }
+        ASSERT_TRUE(paintWithQt(report, path, c.paper));
         const auto info = PdfInfo(path);
         EXPECT_EQ(info.at("Page size").substr(0, std::strlen(c.size)), c.size);
         EXPECT_EQ(info.at("Pages"), std::to_string(report.pages.size()));
@@ -416,10 +456,6 @@ TEST_F(ReportPdfTest, OnThePagesOwnSheetThePageIsPaintedAsItIs) {
     LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(7)));
     const engine::PreparedReport report = prepare();
     const std::string path = folder.file("a4.pdf");
-    {
-        QPdfWriter writer(QString::fromStdString(path));
-        writer.setResolution(1200);
-        ASSERT_TRUE(render::PaintPages(writer, report, 0, report.pages.size(), QPageSize(QPageSize::A4)));
-    }
+    ASSERT_TRUE(paintWithQt(report, path, QPageSize(QPageSize::A4)));
     comparePageOne(path, "CalcGost");
 }
