@@ -51,9 +51,9 @@ private:
         explicit Engine(LineRecorder& device) : QPaintEngine(AllFeatures), device_(device) {}
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState& state) override {
-            if (state.state() & DirtyPen) width_ = state.pen().widthF();
-            if (state.state() & DirtyTransform) transform_ = state.transform();
+        void updateState(const QPaintEngineState& changed) override {
+            if (changed.state() & DirtyPen) width_ = changed.pen().widthF();
+            if (changed.state() & DirtyTransform) transform_ = changed.transform();
         }
         void drawLines(const QLineF* lines, int count) override {
             for (int i = 0; i < count; ++i) {
