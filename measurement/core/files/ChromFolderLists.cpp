@@ -52,6 +52,7 @@ int ChromFolderLists::ScanChromFolder(const std::string& folder, CalculationKind
     const std::size_t folderLength = buffer->path.size();
     // Every entry, hidden and read-only ones and folders too; a folder is refused by the open.
     if (journal::BuildFileList(buffer->path + "*.chr*", journal::kFileAttrAny, names)) {
+        target.reserve(names.size());
         for (const std::string& name : names) {
             if (IsChromFileName(name) && addChromListItem(*buffer, folderLength, name, which) == kChromListed) ++listed;
         }

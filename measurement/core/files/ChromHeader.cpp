@@ -6,7 +6,9 @@
 
 namespace measurement {
 
-bool ChromHeader::hasVentrixSignature() const { return signature().find(kSignatureMark) != std::string::npos; }
+bool ChromHeader::hasVentrixSignature() const {
+    return view().rawText(kSignature, kSignatureWidth).find(kSignatureMark) != std::string_view::npos;
+}
 
 bool ChromHeader::channelUsed(int channel) const {
     if (channel < 0 || channel >= kChannelCount) return false;
