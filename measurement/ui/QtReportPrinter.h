@@ -17,7 +17,8 @@ namespace measurement {
 class QtReportPrinter : public PrinterObject {
 public:
     // The printers as the system lists them now; the current one is the default printer,
-    // or the first when there is no default.
+    // or the first when there is no default. Its set-up (QPrinter, which asks the print
+    // system for the printer's description) is made when first needed, not at start-up.
     QtReportPrinter();
     ~QtReportPrinter() override;
 
@@ -25,7 +26,7 @@ public:
     PrinterDescription describe() const override;
 
     const QStringList& printerNames() const { return names_; }
-    QPrinter& printer() { return *printer_; }
+    QPrinter& printer() const;
     // The current printer's set-up in plain terms.
     PrinterSetup setup() const;
 
@@ -34,7 +35,8 @@ public:
 
 private:
     QStringList names_;
-    std::unique_ptr<QPrinter> printer_;
+    QString current_;  // empty without printers
+    mutable std::unique_ptr<QPrinter> printer_;
 };
 
 // The paper kind of a Qt page size id (QPageSize::PageSizeId); Custom for the rest.
