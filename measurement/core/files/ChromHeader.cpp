@@ -38,6 +38,14 @@ std::int64_t ChromHeader::readFromFile(const std::string& path, platform::HeadAc
     return got;
 }
 
+std::int64_t ChromHeader::readFromFileIn(const platform::FileHandle& folder, const std::string& name,
+                                         platform::HeadAccess access) {
+    platform::FileHandle file;
+    const std::int64_t got = platform::readFileHeadIn(folder, name, record_.bytes.data(), kSize, access, file);
+    clearFrom(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return got;
+}
+
 void ChromHeader::clearFrom(std::size_t offset) {
     if (offset < kSize) std::fill(record_.bytes.begin() + static_cast<std::ptrdiff_t>(offset), record_.bytes.end(), 0);
 }
