@@ -41,7 +41,11 @@ PaperKind PaperKindOfQtPageSize(int pageSizeId) {
     return PaperKind::Custom;
 }
 
-QtReportPrinter::QtReportPrinter() {
+QtReportPrinter::QtReportPrinter() = default;
+
+const QStringList& QtReportPrinter::printerNames() const {
+    if (listed_) return names_;
+    listed_ = true;
     names_ = QPrinterInfo::availablePrinterNames();
     // Byte order of the names, as the printing program sorts them.
     std::sort(names_.begin(), names_.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
@@ -49,10 +53,12 @@ QtReportPrinter::QtReportPrinter() {
         const QString def = QPrinterInfo::defaultPrinterName();
         current_ = names_.contains(def) ? def : names_.front();
     }
+    return names_;
 }
 
 QPrinter& QtReportPrinter::printer() const {
     if (!printer_) {
+        printerNames();
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         if (!current_.isEmpty()) printer_->setPrinterName(current_);
     }
@@ -65,7 +71,7 @@ PrinterSetup QtReportPrinter::setup() const {
     const QPrinter& p = printer();
     PrinterSetup s;
     s.printerCount = printerCount();
-    const qsizetype at = names_.indexOf(p.printerName());
+    const qsizetype at = printerNames().indexOf(p.printerName());
     s.index = at < 0 ? 0 : static_cast<int>(at);
     const QPageLayout layout = p.pageLayout();
     const QPageSize size = layout.pageSize();
@@ -89,7 +95,7 @@ PrinterSetup QtReportPrinter::setup() const {
 PrinterDescription QtReportPrinter::describe() const { return DescribePrinter(setup()); }
 
 bool QtReportPrinter::runSetupDialog(QWidget* parent) {
-    if (names_.isEmpty()) return false;
+    if (printerNames().isEmpty()) return false;
     QPrintDialog dialog(&printer(), parent);
     dialog.setObjectName("PrinterSetupDialog");
     return dialog.exec() == QDialog::Accepted;
