@@ -4,17 +4,19 @@
 
 namespace base {
 
-std::string ConstByteView::readRawText(std::size_t off, std::size_t width) const {
+std::string_view ConstByteView::rawText(std::size_t off, std::size_t width) const {
     check(off, width);
     const char* p = reinterpret_cast<const char*>(data_ + off);
-    std::size_t n = 0;
-    while (n < width && p[n] != '\0')
-        ++n;
-    return std::string(p, n);
+    const void* nul = width ? std::memchr(p, '\0', width) : nullptr;
+    return {p, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : width};
+}
+
+std::string ConstByteView::readRawText(std::size_t off, std::size_t width) const {
+    return std::string(rawText(off, width));
 }
 
 std::string ConstByteView::readText(std::size_t off, std::size_t width) const {
-    return fromCp1251(readRawText(off, width));
+    return fromCp1251(rawText(off, width));
 }
 
 bool ByteView::writeRawText(std::size_t off, std::size_t width, std::string_view cp1251) const {

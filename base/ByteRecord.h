@@ -41,6 +41,8 @@ public:
     // The Windows-1251 bytes of a zero-terminated text field, up to the first NUL or the
     // field's end (an unterminated field is read whole, never past its width).
     std::string readRawText(std::size_t off, std::size_t width) const;
+    // The same bytes where they lie, valid as long as the record.
+    std::string_view rawText(std::size_t off, std::size_t width) const;
     // The same text decoded to UTF-8.
     std::string readText(std::size_t off, std::size_t width) const;
 

@@ -1,5 +1,6 @@
 #include "base/Cp1251.h"
 
+#include <algorithm>
 #include <array>
 
 namespace base {
@@ -101,11 +102,48 @@ char32_t nextUtf8(std::string_view s, std::size_t& pos) {
     return cp;
 }
 
+namespace {
+
+// The UTF-8 bytes of each of 0x80..0xFF (two or three; the fourth tells how many), made once:
+// a list line decodes three texts of every chromatogram of a folder.
+struct HighUtf8 {
+    std::array<std::array<char, 4>, 128> bytes{};
+    constexpr HighUtf8() {
+        for (std::size_t i = 0; i < 128; ++i) {
+            const char32_t cp = i < 64 ? kHighTable[i] : static_cast<char32_t>(0x0410 + (i - 64));
+            std::array<char, 4>& b = bytes[i];
+            if (cp < 0x800) {
+                b = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0, 2};
+            } else {
+                b = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                     static_cast<char>(0x80 | (cp & 0x3F)), 3};
+            }
+        }
+    }
+};
+constexpr HighUtf8 kHighUtf8;
+
+}  // namespace
+
 std::string fromCp1251(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (char c : bytes)
-        appendUtf8(out, cp1251ToUnicode(static_cast<std::uint8_t>(c)));
+    std::size_t size = 0;
+    for (char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        size += b < 0x80 ? 1 : static_cast<std::size_t>(kHighUtf8.bytes[b - 0x80][3]);
+    }
+    if (size == bytes.size()) return std::string(bytes);
+    std::string out(size, '\0');
+    char* p = out.data();
+    for (char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x80) {
+            *p++ = c;
+            continue;
+        }
+        const std::array<char, 4>& u = kHighUtf8.bytes[b - 0x80];
+        for (int i = 0; i < u[3]; ++i)
+            *p++ = u[static_cast<std::size_t>(i)];
+    }
     return out;
 }
 
@@ -131,6 +169,8 @@ std::string toCp1251(std::string_view utf8, bool* ok) {
 }
 
 bool encodableCp1251(std::string_view utf8) {
+    // Plain ASCII, as most file names are, needs no encoding to tell.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; })) return true;
     bool ok = true;
     toCp1251(utf8, &ok);
     return ok;

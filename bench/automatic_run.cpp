@@ -1,38 +1,47 @@
 // One automatic run of the real program as a whole process, as the station makes it after
 // an analysis: the station block created, VentrixDravik started with "/N=", "/R", "/F=" and
-// waited for, over an instrument folder of 1,000 chromatograms (the helium set of three
-// parallels, the given one last, among 997 earlier analyses that the parallel search must
-// open and pass over). Wall time per run; the peak resident memory of the program
-// (getrusage RUSAGE_CHILDREN ru_maxrss, in KiB) as a counter beside its bound of 8 MiB.
-// Beside it, its floor: a
-// process started that reads the same folder's headers with plain reads and ends; the run
-// should stay within twice that ("per_floor"). The program opens the block under the
-// station's real name: end-to-end tests started meanwhile wait for the benchmark to end.
+// waited for, over an instrument folder of 10 and of 1,000 chromatograms (the helium set of
+// three parallels, the given one last, among earlier analyses that the parallel search must
+// open and pass over). The program opens the block under the station's real name: end-to-end
+// tests started meanwhile wait for the benchmark to end.
+//
+// Beside each run, in the same round, its floors, each a process of its own that this
+// program plays (see main):
+// - "floor": starts, reads the folder's headers with plain reads (open, one 12126-byte read,
+//   close), and makes one durable replacement of each file the run writes (the file's bytes
+//   written into a temporary file beside it, flushed, renamed over it, the folder flushed);
+//   the run should stay within 1.5 times this ("per_floor");
+// - "reads": the same without the replacements ("per_reads").
+// Counters: the run's own peak resident memory (wait4, KiB) beside its bound of 8 MiB, and,
+// where strace is installed, the run's flushes (fsync, fdatasync) per file it wrote whole
+// ("syncs_per_written_file", goal at most 2, from one traced run).
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/DayDate.h"
-#include "bench/BesideFloor.h"
+#include "bench/ProcessTiming.h"
 #include "journal/BuildFileList.h"
 #include "platform/FileHandle.h"
-#include "platform/ProcessStart.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/ParallelChroms.h"
 #include "tests/support/StationRun.h"
 
 namespace {
 
-constexpr int kFileCount = 1000;
 constexpr int kInstrument = 0;
 constexpr double kPeakRssBoundKiB = 8 * 1024;
 
@@ -50,7 +59,8 @@ struct SetFile {
 
 // The helium set as built: written again before each run, since a run stores its verdict
 // and partners in them (a second run would take the recorded partners and search nothing).
-std::vector<SetFile> makeFolder(const std::string& folder) {
+std::vector<SetFile> makeFolder(const std::string& folder, int fileCount) {
+    std::filesystem::create_directories(folder);
     const testsupport::CalcSetBuilder set(testsupport::CalcSetSpec::helium(3));
     std::vector<SetFile> files;
     for (int i = 0; i < 3; ++i) {
@@ -60,7 +70,7 @@ std::vector<SetFile> makeFolder(const std::string& folder) {
     }
     // Earlier analyses of the instrument, one every 10 minutes over the days before: each is
     // a chromatogram the search reads and rejects by its date; every fifth evaluated before.
-    for (int i = 0; i < kFileCount - 3; ++i) {
+    for (int i = 0; i < fileCount - 3; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "%04d.chr%s", i, i % 5 == 0 ? "3" : "");
         testsupport::ParallelChrom chrom(name, at(17, 8, 0) - (i + 1) / 144.0);
@@ -70,28 +80,64 @@ std::vector<SetFile> makeFolder(const std::string& folder) {
     return files;
 }
 
-std::string gSelf;  // this program, started again as the floor's process
+std::string gSelf;  // this program, started again as the floors' process
 
 std::string programFolder() {
     const std::string program = VENTRIX_PROGRAM;
     return std::filesystem::path(program).parent_path().string();
 }
 
-// The station's folders and the set, made once for every benchmark of the program.
-struct Station {
-    testsupport::StationRun run{programFolder()};
-    std::vector<SetFile> set = makeFolder(run.chromFolder());
+// The files a run writes whole, as the trace of one run shows them (see countSyncs), taken
+// before the first round; the durable floor replaces each once.
+struct Traced {
+    bool available = false;
+    int syncs = 0;
+    std::vector<std::string> writtenFiles;
+};
+
+// The station's folders, one folder of chromatograms per size, made once.
+class Station {
+public:
+    Station() : run_(programFolder()) {}
+
+    struct Folder {
+        std::string path;
+        int fileCount = 0;
+        std::vector<SetFile> set;
+        Traced traced;
+    };
+
+    Folder& folder(int fileCount) {
+        auto it = folders_.find(fileCount);
+        if (it == folders_.end()) {
+            Folder f;
+            f.path = run_.chromFolder() + std::to_string(fileCount) + "/";
+            f.fileCount = fileCount;
+            f.set = makeFolder(f.path, fileCount);
+            it = folders_.emplace(fileCount, std::move(f)).first;
+        }
+        return it->second;
+    }
 
     // Restores the set; false when it could not be written.
-    bool restore() const {
-        for (const SetFile& f : set)
-            if (!platform::writeWholeFile(f.path, f.bytes.data(), f.bytes.size())) return false;
+    static bool restore(const Folder& f) {
+        for (const SetFile& s : f.set)
+            if (!platform::writeWholeFile(s.path, s.bytes.data(), s.bytes.size())) return false;
         return true;
     }
-    // One automatic run after the last analysis; true when it ended positive.
-    bool runOnce() {
-        return run.run(kInstrument, true, false, set.back().path) == 0 && run.station().StateCode(kInstrument) == 2;
+    std::vector<std::string> arguments(const Folder& f) const {
+        return {"/N=" + std::to_string(kInstrument), "/R", "/F=" + f.set.back().path};
     }
+    std::string program() const { return run_.programFolder() + "VentrixDravik"; }
+    // True when the run ended positive, as the station reads it from the block.
+    bool positive(const benchsupport::ProcessEnd& end) const {
+        return end.ended && end.exitCode == 0 && run_.station().StateCode(kInstrument) == 2;
+    }
+    const testsupport::StationRun& run() const { return run_; }
+
+private:
+    testsupport::StationRun run_;
+    std::map<int, Folder> folders_;
 };
 
 Station& station() {
@@ -99,12 +145,43 @@ Station& station() {
     return s;
 }
 
-// The floor of a run: a process started that reads every chromatogram header of the folder
-// with plain reads (open, one 12126-byte read, close) and ends. This program plays that
-// process itself (see main).
-constexpr const char* kFloorArgument = "--floor-reads=";
+// The floors' process (see main): "--floor=<folder>", "--count=<n>", then "--replace=<path>"
+// for each file to replace durably.
+constexpr std::string_view kFloorArgument = "--floor=";
+constexpr std::string_view kCountArgument = "--count=";
+constexpr std::string_view kReplaceArgument = "--replace=";
 
-int floorReads(const std::string& folder) {
+bool replaceDurably(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!platform::readWholeFile(path, bytes, std::size_t{64} << 20)) return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = path.substr(0, slash + 1);
+    const std::string temp = folder + ".floor-" + std::to_string(::getpid()) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) ::close(dir);
+    return ok;
+}
+
+int floorProcess(int argc, char** argv) {
+    std::string folder;
+    std::size_t count = 0;
+    std::vector<std::string> replaced;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a.starts_with(kFloorArgument)) folder = a.substr(kFloorArgument.size());
+        if (a.starts_with(kCountArgument)) count = std::stoul(std::string(a.substr(kCountArgument.size())));
+        if (a.starts_with(kReplaceArgument)) replaced.emplace_back(a.substr(kReplaceArgument.size()));
+    }
     std::vector<std::string> names;
     journal::BuildFileList(folder + "*.chr*", journal::kFileAttrAny, names);
     std::vector<std::uint8_t> header(12126);
@@ -115,62 +192,108 @@ int floorReads(const std::string& folder) {
         if (::read(fd, header.data(), header.size()) > 0) ++read;
         ::close(fd);
     }
-    return read == names.size() && read == kFileCount ? 0 : 1;
+    for (const std::string& path : replaced)
+        if (!replaceDurably(path)) return 2;
+    return read == names.size() && read == count ? 0 : 1;
 }
 
-bool floorOnce() {
-    const platform::ProcessStart p =
-        platform::startProcess(gSelf, {std::string(kFloorArgument) + station().run.chromFolder()});
-    return p.started && platform::waitForProcess(p.pid) == 0;
+std::vector<std::string> floorArguments(const Station::Folder& f, bool durable) {
+    std::vector<std::string> args = {std::string(kFloorArgument) + f.path,
+                                     std::string(kCountArgument) + std::to_string(f.fileCount)};
+    if (durable)
+        for (const std::string& path : f.traced.writtenFiles)
+            args.push_back(std::string(kReplaceArgument) + path);
+    return args;
 }
 
-void BM_AutomaticRunOverAThousandChromatograms(benchmark::State& state) {
+// One run under strace: its flushes, and the files it wrote whole (renamed into place,
+// or written in place and flushed). Nothing when strace is not installed.
+Traced traceOnce(Station& s, const Station::Folder& f) {
+    Traced t;
+    if (!std::filesystem::exists("/usr/bin/strace") || !Station::restore(f)) return t;
+    const std::string log = s.run().programFolder() + "strace.log";
+    std::vector<std::string> args = {
+        "-f", "-qq", "-y", "-o", log, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2", s.program()};
+    for (const std::string& a : s.arguments(f))
+        args.push_back(a);
+    const benchsupport::ProcessEnd end = benchsupport::runProcess("/usr/bin/strace", args);
+    if (!s.positive(end)) return t;
+    std::ifstream in(log);
+    std::set<std::string> synced, renamed;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" = 0") == std::string::npos) continue;
+        const std::size_t open = line.find('<'), close = line.find('>', open);
+        const bool sync = line.find("fsync(") != std::string::npos || line.find("fdatasync(") != std::string::npos;
+        if (sync) {
+            ++t.syncs;
+            if (open != std::string::npos && close != std::string::npos)
+                synced.insert(line.substr(open + 1, close - open - 1));
+        }
+        // renameat(dirfd<folder>, "temp", dirfd<folder>, "name") or rename("temp", "path").
+        if (line.find("rename") != std::string::npos) {
+            const std::size_t q2 = line.rfind('"'), q1 = line.rfind('"', q2 - 1);
+            const std::size_t d1 = line.rfind('<', q1), d2 = line.find('>', d1);
+            std::string name = line.substr(q1 + 1, q2 - q1 - 1);
+            if (!name.starts_with("/") && d1 != std::string::npos && d2 < q1)
+                name = line.substr(d1 + 1, d2 - d1 - 1) + "/" + name;
+            renamed.insert(name);
+        }
+    }
+    t.available = true;
+    t.writtenFiles.assign(renamed.begin(), renamed.end());
+    // A file flushed that was not renamed into place was written where it lies.
+    for (const std::string& path : synced)
+        if (!renamed.contains(path) && std::filesystem::is_regular_file(path)) t.writtenFiles.push_back(path);
+    std::filesystem::remove(log);
+    return t;
+}
+
+void BM_AutomaticRunBesideItsFloors(benchmark::State& state) {
     Station& s = station();
+    Station::Folder& f = s.folder(static_cast<int>(state.range(0)));
+    f.traced = traceOnce(s, f);
+    benchsupport::PairedRounds durable, reads;
+    long peakRss = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        if (!s.restore()) {
+        if (!Station::restore(f)) {
             state.SkipWithError("cannot restore the set");
             return;
         }
-        state.ResumeTiming();
-        if (!s.runOnce()) {
-            state.SkipWithError("the run did not end positive");
+        const benchsupport::ProcessEnd run = benchsupport::runProcess(s.program(), s.arguments(f));
+        const benchsupport::ProcessEnd floor = benchsupport::runProcess(gSelf, floorArguments(f, true));
+        const benchsupport::ProcessEnd plain = benchsupport::runProcess(gSelf, floorArguments(f, false));
+        if (!s.positive(run) || floor.exitCode != 0 || plain.exitCode != 0) {
+            state.SkipWithError("the run or a floor failed");
             return;
         }
+        state.SetIterationTime(run.seconds);
+        durable.add(run.seconds, floor.seconds);
+        reads.add(run.seconds, plain.seconds);
+        peakRss = std::max(peakRss, run.peakRssKiB);
     }
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    state.counters["peak_rss_kib"] = benchmark::Counter(static_cast<double>(usage.ru_maxrss));
-    state.counters["peak_rss_bound_kib"] = benchmark::Counter(kPeakRssBoundKiB);
-    state.counters["chromatograms"] = benchmark::Counter(kFileCount);
-}
-BENCHMARK(BM_AutomaticRunOverAThousandChromatograms)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_FloorProcessStartAndPlainReads(benchmark::State& state) {
-    station();
-    for (auto _ : state) {
-        if (!floorOnce()) {
-            state.SkipWithError("the floor process did not read every header");
-            return;
-        }
+    durable.report(state, "run");
+    state.counters["reads_ms"] = reads.perFloor() > 0 ? state.counters["run_ms"] / reads.perFloor() : 0;
+    state.counters["per_reads"] = reads.perFloor();
+    state.counters["peak_rss_kib"] = static_cast<double>(peakRss);
+    state.counters["peak_rss_bound_kib"] = kPeakRssBoundKiB;
+    state.counters["chromatograms"] = f.fileCount;
+    if (f.traced.available) {
+        state.counters["written_files"] = static_cast<double>(f.traced.writtenFiles.size());
+        state.counters["syncs_per_written_file"] =
+            f.traced.writtenFiles.empty() ? 0 : f.traced.syncs / static_cast<double>(f.traced.writtenFiles.size());
     }
-    state.counters["chromatograms"] = benchmark::Counter(kFileCount);
 }
-BENCHMARK(BM_FloorProcessStartAndPlainReads)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The run beside its floor (BesideFloor.h).
-void BM_AutomaticRunBesideItsFloor(benchmark::State& state) {
-    Station& s = station();
-    TimeBesideFloor(
-        state, [&s] { return s.restore(); }, [&s] { return s.runOnce(); }, floorOnce);
-}
-BENCHMARK(BM_AutomaticRunBesideItsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_AutomaticRunBesideItsFloors)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string_view(argv[1]).starts_with(kFloorArgument))
-        return floorReads(std::string(argv[1] + std::string_view(kFloorArgument).size()));
+    if (argc >= 2 && std::string_view(argv[1]).starts_with(kFloorArgument)) return floorProcess(argc, argv);
     gSelf = std::filesystem::canonical("/proc/self/exe").string();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

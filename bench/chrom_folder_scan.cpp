@@ -1,19 +1,27 @@
-// The folder scan over 10,000 chromatograms, beside the same headers read with plain
-// reads (open, one 12126-byte read, close), so the cost of the scan's own work (the
-// read-write open, the header read, the checks and the list lines) shows against the
-// file system's. Files per second are reported as items per second, and the scan's rate
-// as a share of the plain reads' as "ratio".
+// The folder scan of chromatogram headers at 1,000 and at 100,000 files, beside its floor,
+// the same headers read with plain reads (open, one 12126-byte read, close), so the cost of
+// the scan's own work (the read-write open, the header read, the checks and the list lines)
+// shows against the file system's. The files are in the page cache (the folder is scanned
+// once before timing). Each round runs one scan and one pass of plain reads back to back,
+// so a machine that other work slows down slows both alike: "scan_ms" and "floor_ms" per
+// round, "per_floor" the scan's time as a multiple of the floor's, and "share" the scan's
+// rate as a share of the plain reads' rate (goal at least 0.9). Files per second are
+// reported as items per second.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <array>
-#include <chrono>
+
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/ProcessTiming.h"
 #include "journal/BuildFileList.h"
 #include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/core/files/ChromHeader.h"
@@ -23,33 +31,45 @@
 
 namespace {
 
-constexpr int kFileCount = 10000;
-std::string gFolder;
-
-void makeFolder(const std::string& folder) {
-    testsupport::ChromSpec spec = testsupport::ChromSpec::example();
-    spec.sampleText = "Гелий марки 6.0,\r\nбаллон № 12";
-    const std::vector<std::uint8_t> bytes = testsupport::ChromBuilder(spec).bytes();
-    for (int i = 0; i < kFileCount; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%05d.chr", i);
-        if (!platform::writeWholeFile(folder + name, bytes.data(), bytes.size()))
-            throw std::runtime_error("cannot write the benchmark folder");
+// The folders, one per size, made when first asked for and removed at the end.
+class Folders {
+public:
+    const std::string& folder(int fileCount) {
+        auto it = folders_.find(fileCount);
+        if (it != folders_.end()) return it->second;
+        const std::string folder = dir_.path() + std::to_string(fileCount) + "/";
+        if (::mkdir(folder.c_str(), 0755) != 0) throw std::runtime_error("cannot make the benchmark folder");
+        testsupport::ChromSpec spec = testsupport::ChromSpec::example();
+        spec.sampleText = "Гелий марки 6.0,\r\nбаллон № 12";
+        const std::vector<std::uint8_t> bytes = testsupport::ChromBuilder(spec).bytes();
+        for (int i = 0; i < fileCount; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%06d.chr", i);
+            if (!platform::writeWholeFile(folder + name, bytes.data(), bytes.size()))
+                throw std::runtime_error("cannot write the benchmark folder");
+        }
+        return folders_.emplace(fileCount, folder).first->second;
     }
-}
+
+private:
+    testsupport::TempDir dir_;
+    std::map<int, std::string> folders_;
+};
+
+Folders* gFolders = nullptr;
 
 // One scan of the folder into the measurement list; the number of lines listed.
-int scanOnce(measurement::ChromFolderLists& lists) {
-    return lists.ScanChromFolder(gFolder, measurement::ControlKind::Measurement, 0);
+int scanOnce(measurement::ChromFolderLists& lists, const std::string& folder) {
+    return lists.ScanChromFolder(folder, measurement::ControlKind::Measurement, 0);
 }
 
 // The floor: every header of the folder read with plain reads; the number read whole.
-int plainReadsOnce(std::vector<std::uint8_t>& header) {
+int plainReadsOnce(const std::string& folder, std::vector<std::uint8_t>& header) {
     std::vector<std::string> names;
-    journal::BuildFileList(gFolder + "*.chr*", journal::kFileAttrAny, names);
+    journal::BuildFileList(folder + "*.chr*", journal::kFileAttrAny, names);
     int read = 0;
     for (const std::string& name : names) {
-        const int fd = ::open((gFolder + name).c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open((folder + name).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) continue;
         if (::read(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size())) ++read;
         ::close(fd);
@@ -58,59 +78,50 @@ int plainReadsOnce(std::vector<std::uint8_t>& header) {
     return read;
 }
 
-void BM_ScanChromFolder(benchmark::State& state) {
-    measurement::StateImage image;
-    measurement::ChromFolderLists lists(image);
-    for (auto _ : state) {
-        const int listed = scanOnce(lists);
-        if (listed != kFileCount) state.SkipWithError("not every chromatogram was listed");
-        benchmark::DoNotOptimize(listed);
-    }
-    state.SetItemsProcessed(state.iterations() * kFileCount);
-}
-BENCHMARK(BM_ScanChromFolder)->Unit(benchmark::kMillisecond);
-
-void BM_PlainHeaderReads(benchmark::State& state) {
-    std::vector<std::uint8_t> header(measurement::ChromHeader::kSize);
-    for (auto _ : state) {
-        if (plainReadsOnce(header) != kFileCount) state.SkipWithError("not every header was read");
-    }
-    state.SetItemsProcessed(state.iterations() * kFileCount);
-}
-BENCHMARK(BM_PlainHeaderReads)->Unit(benchmark::kMillisecond);
-
-// The scan's rate as a share of the plain reads' rate ("ratio"): each iteration runs one
-// scan and one pass of plain reads back to back, so a machine that other work slows down
-// slows both alike.
 void BM_ScanBesidePlainReads(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
+    const int fileCount = static_cast<int>(state.range(0));
+    const std::string& folder = gFolders->folder(fileCount);
     measurement::StateImage image;
     measurement::ChromFolderLists lists(image);
     std::vector<std::uint8_t> header(measurement::ChromHeader::kSize);
-    Clock::duration scan{}, plain{};
-    for (auto _ : state) {
-        const Clock::time_point t0 = Clock::now();
-        const int listed = scanOnce(lists);
-        const Clock::time_point t1 = Clock::now();
-        const int read = plainReadsOnce(header);
-        const Clock::time_point t2 = Clock::now();
-        if (listed != kFileCount || read != kFileCount) state.SkipWithError("not every file was taken");
-        scan += t1 - t0;
-        plain += t2 - t1;
+    // Warm: both read every file once before timing.
+    if (scanOnce(lists, folder) != fileCount || plainReadsOnce(folder, header) != fileCount) {
+        state.SkipWithError("not every file was taken");
+        return;
     }
-    state.counters["ratio"] =
-        std::chrono::duration<double>(plain).count() / std::chrono::duration<double>(scan).count();
+    benchsupport::PairedRounds rounds;
+    for (auto _ : state) {
+        const auto t0 = benchsupport::PairedRounds::Clock::now();
+        const int listed = scanOnce(lists, folder);
+        const double scan = benchsupport::secondsSince(t0);
+        const auto t1 = benchsupport::PairedRounds::Clock::now();
+        const int read = plainReadsOnce(folder, header);
+        const double plain = benchsupport::secondsSince(t1);
+        if (listed != fileCount || read != fileCount) {
+            state.SkipWithError("not every file was taken");
+            return;
+        }
+        state.SetIterationTime(scan);
+        rounds.add(scan, plain);
+    }
+    rounds.report(state, "scan");
+    state.counters["share"] = rounds.perFloor() > 0 ? 1 / rounds.perFloor() : 0;
+    state.SetItemsProcessed(state.iterations() * fileCount);
 }
-BENCHMARK(BM_ScanBesidePlainReads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ScanBesidePlainReads)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    testsupport::TempDir dir;  // removed with its files at the end
-    gFolder = dir.path();
-    makeFolder(gFolder);
+    Folders folders;  // removed with their files at the end
+    gFolders = &folders;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -3,8 +3,8 @@
 // program's start-up probe, VENTRIX_STARTUP_PROBE, tells the moment on its standard output),
 // beside the five folder scans alone, and the same scans into the window's list views. The
 // window's own share is the start-up less the scans; the list views' share is the scans into
-// them less the scans alone. Goal: start-up under 1 s, the list views adding at most 25% to
-// the scans. Files are in the page cache after the first run, as at a real start.
+// them less the scans alone. Goal: start-up under 1 s and within twice the scans alone, the
+// list views adding at most 25% to the scans. Files are in the page cache after the first run, as at a real start.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ProcessTiming.h"
 #include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/ui/ChromListView.h"
 #include "platform/FileHandle.h"
@@ -110,18 +111,28 @@ double startUntilShown() {
     return seconds;
 }
 
-void BM_MainWindowStartup(benchmark::State& state) {
+// The start-up beside its floor, the five scans alone, in paired rounds: "startup_ms",
+// "floor_ms" and "per_floor" (goal at most 2).
+void BM_MainWindowStartupBesideScans(benchmark::State& state) {
+    measurement::StateImage image = gState;
+    measurement::ChromFolderLists lists(image);
+    benchsupport::PairedRounds rounds;
     for (auto _ : state) {
         resetState();
         const double seconds = startUntilShown();
-        if (seconds < 0) {
+        const auto t0 = benchsupport::PairedRounds::Clock::now();
+        lists.ScanStoredFolders();
+        const double scans = benchsupport::secondsSince(t0);
+        if (seconds < 0 || lists.AccuracyListedCount() != kFilesPerList) {
             state.SkipWithError("the program did not report its window shown");
             break;
         }
         state.SetIterationTime(seconds);
+        rounds.add(seconds, scans);
     }
+    rounds.report(state, "startup");
 }
-BENCHMARK(BM_MainWindowStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MainWindowStartupBesideScans)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_FolderScansAlone(benchmark::State& state) {
     measurement::StateImage image = gState;

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/BesideFloor.h"
-#include "platform/ProcessStart.h"
+#include "bench/ProcessTiming.h"
 #include "tests/support/BinFolder.h"
 #include "tests/support/PrintJobBuilder.h"
 #include "tests/support/TempDir.h"
@@ -61,8 +60,8 @@ struct PdfJob {
         return !error && publisher.publish(&printer, &protocol);
     }
     static bool runWith(std::uint32_t handle, int status) {
-        const platform::ProcessStart p = platform::startProcess(printProgram(), {std::to_string(handle)});
-        return p.started && platform::waitForProcess(p.pid) == status;
+        const benchsupport::ProcessEnd end = benchsupport::runProcess(printProgram(), {std::to_string(handle)});
+        return end.ended && end.exitCode == status;
     }
     bool run() const { return runWith(publisher.handle(), 0) && std::filesystem::exists(path); }
     bool floor() const { return runWith(emptyHandle, 1); }
@@ -106,8 +105,25 @@ BENCHMARK(BM_FloorTheProgramWithoutAJob)->Unit(benchmark::kMillisecond)->UseReal
 
 void BM_PdfOfAHundredRowsBesideItsFloor(benchmark::State& state) {
     PdfJob& j = job();
-    TimeBesideFloor(
-        state, [&j] { return j.publish(); }, [&j] { return j.run(); }, [&j] { return j.floor(); });
+    benchsupport::PairedRounds rounds;
+    for (auto _ : state) {
+        if (!j.publish()) {
+            state.SkipWithError("cannot publish the job");
+            return;
+        }
+        const auto t0 = benchsupport::PairedRounds::Clock::now();
+        const bool ran = j.run();
+        const double runSeconds = benchsupport::secondsSince(t0);
+        const auto t1 = benchsupport::PairedRounds::Clock::now();
+        const bool floored = j.floor();
+        const double floorSeconds = benchsupport::secondsSince(t1);
+        if (!ran || !floored) {
+            state.SkipWithError("the run or its floor failed");
+            return;
+        }
+        rounds.add(runSeconds, floorSeconds);
+    }
+    rounds.report(state, "run");
     setFileCounters(state);
 }
 BENCHMARK(BM_PdfOfAHundredRowsBesideItsFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -23,6 +23,15 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     return *this;
 }
 
+bool FileHandle::openFolder(const std::string& path) {
+    close();
+    do {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    readOnlyWhenOpened_ = false;
+    return fd_ >= 0;
+}
+
 bool FileHandle::open(const std::string& path, Mode mode) {
     close();
     int flags = O_CLOEXEC;
@@ -171,12 +180,14 @@ std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, Hea
     return readFileHead(path, buf, n, access, file);
 }
 
-std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, HeadAccess access, FileHandle& file) {
+namespace {
+
+std::int64_t readHeadAt(int folder, const char* name, void* buf, std::size_t n, HeadAccess access, FileHandle& file) {
     file.close();
     int fd;
     // Non-blocking: a pipe that happens to match the mask must not stop the scan.
     do {
-        fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::openat(folder, name, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     file.adopt(fd);
@@ -190,6 +201,21 @@ std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, Hea
     const std::int64_t got = refused ? -1 : readUpToFd(fd, 0, buf, n);
     if (got < 0) file.close();
     return got;
+}
+
+}  // namespace
+
+std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, HeadAccess access, FileHandle& file) {
+    return readHeadAt(AT_FDCWD, path.c_str(), buf, n, access, file);
+}
+
+std::int64_t readFileHeadIn(const FileHandle& folder, const std::string& name, void* buf, std::size_t n,
+                            HeadAccess access, FileHandle& file) {
+    if (!folder.isOpen()) {
+        file.close();
+        return -1;
+    }
+    return readHeadAt(folder.fd(), name.c_str(), buf, n, access, file);
 }
 
 }  // namespace platform

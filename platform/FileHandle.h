@@ -22,6 +22,8 @@ public:
 
     // Opens an existing file (Read, ReadWrite) or creates/empties one (CreateTruncate).
     bool open(const std::string& path, Mode mode);
+    // Opens a folder, for reading the files inside it by their names (readFileHeadIn).
+    bool openFolder(const std::string& path);
     void close();
     // Takes over an open descriptor (closing what was open before).
     void adopt(int fd);
@@ -84,5 +86,9 @@ std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, Hea
 // `file` (for reading and writing, as opened), for the caller to keep or close; on failure
 // `file` is closed.
 std::int64_t readFileHead(const std::string& path, void* buf, std::size_t n, HeadAccess access, FileHandle& file);
+// The same for the file `name` inside `folder` (FileHandle::openFolder): a scan walks the
+// folder's path once, not again for each of its files.
+std::int64_t readFileHeadIn(const FileHandle& folder, const std::string& name, void* buf, std::size_t n,
+                            HeadAccess access, FileHandle& file);
 
 }  // namespace platform

@@ -41,49 +41,62 @@ PaperKind PaperKindOfQtPageSize(int pageSizeId) {
     return PaperKind::Custom;
 }
 
-QtReportPrinter::QtReportPrinter() {
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-        names_.push_back(info.printerName());
+QtReportPrinter::QtReportPrinter() = default;
+
+const QStringList& QtReportPrinter::printerNames() const {
+    if (listed_) return names_;
+    listed_ = true;
+    names_ = QPrinterInfo::availablePrinterNames();
     // Byte order of the names, as the printing program sorts them.
     std::sort(names_.begin(), names_.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!names_.isEmpty()) {
         const QString def = QPrinterInfo::defaultPrinterName();
-        printer_->setPrinterName(names_.contains(def) ? def : names_.front());
+        current_ = names_.contains(def) ? def : names_.front();
     }
+    return names_;
+}
+
+QPrinter& QtReportPrinter::printer() const {
+    if (!printer_) {
+        printerNames();
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (!current_.isEmpty()) printer_->setPrinterName(current_);
+    }
+    return *printer_;
 }
 
 QtReportPrinter::~QtReportPrinter() = default;
 
 PrinterSetup QtReportPrinter::setup() const {
+    const QPrinter& p = printer();
     PrinterSetup s;
     s.printerCount = printerCount();
-    const qsizetype at = names_.indexOf(printer_->printerName());
+    const qsizetype at = printerNames().indexOf(p.printerName());
     s.index = at < 0 ? 0 : static_cast<int>(at);
-    const QPageLayout layout = printer_->pageLayout();
+    const QPageLayout layout = p.pageLayout();
     const QPageSize size = layout.pageSize();
     s.paper = PaperKindOfQtPageSize(size.id());
     const QSizeF mm = size.size(QPageSize::Millimeter);
     s.paperWidthMm = std::min(mm.width(), mm.height());
     s.paperLengthMm = std::max(mm.width(), mm.height());
     s.landscape = layout.orientation() == QPageLayout::Landscape;
-    s.copies = printer_->copyCount();
-    s.collate = printer_->collateCopies();
-    s.colour = printer_->colorMode() == QPrinter::Color;
-    switch (printer_->duplex()) {
+    s.copies = p.copyCount();
+    s.collate = p.collateCopies();
+    s.colour = p.colorMode() == QPrinter::Color;
+    switch (p.duplex()) {
         case QPrinter::DuplexLongSide: s.duplex = DuplexKind::LongSide; break;
         case QPrinter::DuplexShortSide: s.duplex = DuplexKind::ShortSide; break;
         default: s.duplex = DuplexKind::None; break;
     }
-    s.resolutionDpi = printer_->resolution();
+    s.resolutionDpi = p.resolution();
     return s;
 }
 
 PrinterDescription QtReportPrinter::describe() const { return DescribePrinter(setup()); }
 
 bool QtReportPrinter::runSetupDialog(QWidget* parent) {
-    if (names_.isEmpty()) return false;
-    QPrintDialog dialog(printer_.get(), parent);
+    if (printerNames().isEmpty()) return false;
+    QPrintDialog dialog(&printer(), parent);
     dialog.setObjectName("PrinterSetupDialog");
     return dialog.exec() == QDialog::Accepted;
 }

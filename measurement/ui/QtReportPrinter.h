@@ -16,16 +16,19 @@ namespace measurement {
 
 class QtReportPrinter : public PrinterObject {
 public:
-    // The printers as the system lists them now; the current one is the default printer,
-    // or the first when there is no default.
+    // The printers as the system lists them when first asked for (a report or the set-up
+    // dialog; nothing at start-up needs them, and asking the print system costs the window's
+    // start); the current one is the default printer, or the first when there is no default.
+    // Its set-up (QPrinter, which asks the print system for the printer's description) is
+    // made when first needed too.
     QtReportPrinter();
     ~QtReportPrinter() override;
 
-    int printerCount() const override { return static_cast<int>(names_.size()); }
+    int printerCount() const override { return static_cast<int>(printerNames().size()); }
     PrinterDescription describe() const override;
 
-    const QStringList& printerNames() const { return names_; }
-    QPrinter& printer() { return *printer_; }
+    const QStringList& printerNames() const;
+    QPrinter& printer() const;
     // The current printer's set-up in plain terms.
     PrinterSetup setup() const;
 
@@ -33,8 +36,10 @@ public:
     bool runSetupDialog(QWidget* parent);
 
 private:
-    QStringList names_;
-    std::unique_ptr<QPrinter> printer_;
+    mutable bool listed_ = false;
+    mutable QStringList names_;
+    mutable QString current_;  // empty without printers
+    mutable std::unique_ptr<QPrinter> printer_;
 };
 
 // The paper kind of a Qt page size id (QPageSize::PageSizeId); Custom for the rest.

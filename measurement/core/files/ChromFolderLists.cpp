@@ -50,8 +50,10 @@ int ChromFolderLists::ScanChromFolder(const std::string& folder, CalculationKind
     const auto buffer = std::make_unique<ScanBuffer>();
     buffer->path = base::withTrailingSlash(folder);
     const std::size_t folderLength = buffer->path.size();
+    buffer->folder.openFolder(buffer->path);
     // Every entry, hidden and read-only ones and folders too; a folder is refused by the open.
     if (journal::BuildFileList(buffer->path + "*.chr*", journal::kFileAttrAny, names)) {
+        target.reserve(names.size());
         for (const std::string& name : names) {
             if (IsChromFileName(name) && addChromListItem(*buffer, folderLength, name, which) == kChromListed) ++listed;
         }
@@ -72,15 +74,20 @@ ChromListResult ChromFolderLists::addChromListItem(ScanBuffer& buffer, std::size
                                                    const std::string& fileName, SelectionList which) {
     if (!base::encodableCp1251(fileName)) return kChromNotListable;
 
-    buffer.path.resize(folderLength);
-    buffer.path += fileName;
+    const bool inFolder = buffer.folder.isOpen();
+    if (!inFolder) {
+        buffer.path.resize(folderLength);
+        buffer.path += fileName;
+    }
     // Opened for reading and writing as the calculation will open it; a read-only file
     // could never take its report, so it is not offered. One read of the whole record:
     // what the first 1000 bytes and then the stored header size would give, without a
     // second trip to the file. Every byte the file does not give (past its end, past the
     // stored header beyond the first 1000) reads as zero.
     ChromHeader& header = buffer.header;
-    const std::int64_t got = header.readFromFile(buffer.path, platform::HeadAccess::ReadWriteNotReadOnly);
+    const std::int64_t got =
+        inFolder ? header.readFromFileIn(buffer.folder, fileName, platform::HeadAccess::ReadWriteNotReadOnly)
+                 : header.readFromFile(buffer.path, platform::HeadAccess::ReadWriteNotReadOnly);
     if (got < static_cast<std::int64_t>(kFirstReadSize)) return kChromNotListable;
     if (!header.hasVentrixSignature()) return kChromNotListable;
     if (header.version() < kMinListedVersion) return kChromOlderLayout;

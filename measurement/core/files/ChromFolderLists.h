@@ -22,6 +22,7 @@
 #include "measurement/core/files/ChromHeader.h"
 #include "measurement/core/files/ChromList.h"
 #include "measurement/core/files/StateImage.h"
+#include "platform/FileHandle.h"
 
 namespace measurement {
 
@@ -98,8 +99,10 @@ public:
 private:
     static std::size_t slot(SelectionList which) { return static_cast<std::size_t>(which); }
 
-    // What a scan reuses from file to file: the path being built and the header read.
+    // What a scan reuses from file to file: the folder (open where it could be opened, its
+    // files then opened by name inside it), the path being built and the header read.
     struct ScanBuffer {
+        platform::FileHandle folder;
         std::string path;
         ChromHeader header;
     };

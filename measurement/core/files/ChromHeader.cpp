@@ -6,7 +6,9 @@
 
 namespace measurement {
 
-bool ChromHeader::hasVentrixSignature() const { return signature().find(kSignatureMark) != std::string::npos; }
+bool ChromHeader::hasVentrixSignature() const {
+    return view().rawText(kSignature, kSignatureWidth).find(kSignatureMark) != std::string_view::npos;
+}
 
 bool ChromHeader::channelUsed(int channel) const {
     if (channel < 0 || channel >= kChannelCount) return false;
@@ -32,6 +34,14 @@ std::int64_t ChromHeader::readFromFile(const std::string& path, platform::HeadAc
 std::int64_t ChromHeader::readFromFile(const std::string& path, platform::HeadAccess access,
                                        platform::FileHandle& file) {
     const std::int64_t got = platform::readFileHead(path, record_.bytes.data(), kSize, access, file);
+    clearFrom(got < 0 ? 0 : static_cast<std::size_t>(got));
+    return got;
+}
+
+std::int64_t ChromHeader::readFromFileIn(const platform::FileHandle& folder, const std::string& name,
+                                         platform::HeadAccess access) {
+    platform::FileHandle file;
+    const std::int64_t got = platform::readFileHeadIn(folder, name, record_.bytes.data(), kSize, access, file);
     clearFrom(got < 0 ? 0 : static_cast<std::size_t>(got));
     return got;
 }

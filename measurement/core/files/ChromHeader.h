@@ -126,6 +126,9 @@ public:
     std::int64_t readFromFile(const std::string& path, platform::HeadAccess access);
     // The same, the file kept open in `file` when it was read (closed when not).
     std::int64_t readFromFile(const std::string& path, platform::HeadAccess access, platform::FileHandle& file);
+    // readFromFile for the file `name` inside `folder` (platform::FileHandle::openFolder).
+    std::int64_t readFromFileIn(const platform::FileHandle& folder, const std::string& name,
+                                platform::HeadAccess access);
     // Zeroes the record from `offset` on, as if no more had been read.
     void clearFrom(std::size_t offset);
 

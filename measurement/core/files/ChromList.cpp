@@ -76,11 +76,10 @@ std::string ChromListCaption(std::string_view fileName) {
     return caption;
 }
 
-std::string ChromListSampleText(std::string_view sampleText) {
-    std::string s(sampleText);
-    for (char& c : s)
-        if (c == '\r' || c == '\n') c = ' ';
-    return s;
+std::string ChromListSampleText(std::string sampleText) {
+    std::replace_if(
+        sampleText.begin(), sampleText.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return sampleText;
 }
 
 }  // namespace measurement

@@ -48,6 +48,8 @@ public:
     // Empties the list; the lines appended next are files of `folder`.
     void clear(std::string folder = {});
     void append(ChromListLine line, bool selected = false);
+    // Room for `lines` lines in all, so a scan's appends do not move the lines already listed.
+    void reserve(std::size_t lines) { lines_.reserve(lines); }
 
     const std::string& folder() const { return folder_; }
     std::size_t lineCount() const { return lines_.size(); }
@@ -99,6 +101,6 @@ private:
 // The caption of a listed file as the list shows it: one blank, then the file name.
 std::string ChromListCaption(std::string_view fileName);
 // The header's sample text as a list shows it: every CR and LF becomes a blank.
-std::string ChromListSampleText(std::string_view sampleText);
+std::string ChromListSampleText(std::string sampleText);
 
 }  // namespace measurement
