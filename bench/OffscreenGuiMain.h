@@ -7,7 +7,7 @@
 
 #include <QGuiApplication>
 
-inline int RunOffscreenGuiBenchmarks(int argc, char** argv) {
+inline int runOffscreenGuiBenchmarks(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);

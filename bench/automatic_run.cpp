@@ -131,7 +131,7 @@ public:
     std::string program() const { return run_.programFolder() + "VentrixDravik"; }
     // True when the run ended positive, as the station reads it from the block.
     bool positive(const benchsupport::ProcessEnd& end) const {
-        return end.ended && end.exitCode == 0 && run_.station().StateCode(kInstrument) == 2;
+        return end.ended && end.exitCode == 0 && run_.station().stateCode(kInstrument) == 2;
     }
     const testsupport::StationRun& run() const { return run_; }
 

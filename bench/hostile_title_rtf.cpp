@@ -65,24 +65,24 @@ void printTitle(benchmark::State& state, const std::string& content) {
     std::size_t pages = 0;
     for (auto _ : state) {
         printing::TVizeroPrintDataModule m;
-        const auto printer = testsupport::MakePrinterData().toRecord();
-        const auto protocol = testsupport::ProtocolBytes(
-            testsupport::MakeJobHeader(0), testsupport::ReportStreamBytes(testsupport::MakeCalcJobReport(10)));
-        if (!printing::DecodePrintJob(printer.view(), 36, protocol, m.Job).ok()) throw std::runtime_error("bad job");
+        const auto printer = testsupport::makePrinterData().toRecord();
+        const auto protocol = testsupport::protocolBytes(
+            testsupport::makeJobHeader(0), testsupport::reportStreamBytes(testsupport::makeCalcJobReport(10)));
+        if (!printing::decodePrintJob(printer.view(), 36, protocol, m.Job).ok()) throw std::runtime_error("bad job");
         m.Job.PrintProtocol.TitleRTFFileName = rtf;
-        m.WorkReport = m.ReportOfKind(0);
-        m.FillReportOfJob();
-        m.ReadRtfBlocks();
+        m.WorkReport = m.reportOfKind(0);
+        m.fillReportOfJob();
+        m.readRtfBlocks();
         printing::render::QtTextMeasurer measurer;
         printing::engine::PreparedReport report;
         std::string error;
-        refused = !printing::PrepareWorkReport(m, measurer, base::currentClock(), report, error);
+        refused = !printing::prepareWorkReport(m, measurer, base::currentClock(), report, error);
         if (refused) {
             if (error.find(rtf) == std::string::npos) throw std::runtime_error("refused without the file: " + error);
             continue;
         }
         pages = report.pages.size();
-        printing::render::PdfExport pdf(printing::render::PdfExportInfo("Лаборатория"));
+        printing::render::PdfExport pdf(printing::render::pdfExportInfo("Лаборатория"));
         if (!pdf.Write(report, pdfPath)) throw std::runtime_error(pdf.errorString());
     }
     state.counters["pages"] = static_cast<double>(pages);
@@ -102,4 +102,4 @@ BENCHMARK(BM_TitleOfRuns)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunOffscreenGuiBenchmarks(argc, argv); }
+int main(int argc, char** argv) { return runOffscreenGuiBenchmarks(argc, argv); }

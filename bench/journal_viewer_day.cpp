@@ -60,7 +60,7 @@ std::string eventLine(int i, std::size_t length) {
 // Writes the day file of the kind into a new program folder under root.
 std::string writeDay(const std::string& root, Day day) {
     const std::string program = root + "day" + std::to_string(day) + "/";
-    const std::string folder = journalviewer::JournalFolder(program, 0);
+    const std::string folder = journalviewer::journalFolder(program, 0);
     platform::createFolder(program);
     platform::createFolder(program + "Journals_Dravik");
     platform::createFolder(folder);

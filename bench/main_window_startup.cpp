@@ -54,12 +54,12 @@ void writeFolder(const std::string& folder) {
 }
 
 void makeProgramFolder(const std::string& root) {
-    gState.SetDefaults();
-    gState.SetCalcFolder(root + "calc");
-    gState.SetGradFolder1(root + "mix1");
-    gState.SetGradFolder2(root + "mix2");
-    gState.SetGradFolder3(root + "mix3");
-    gState.SetAccuracyFolder(root + "accuracy");
+    gState.setDefaults();
+    gState.setCalcFolder(root + "calc");
+    gState.setGradFolder1(root + "mix1");
+    gState.setGradFolder2(root + "mix2");
+    gState.setGradFolder3(root + "mix3");
+    gState.setAccuracyFolder(root + "accuracy");
     for (const char* f : {"calc", "mix1", "mix2", "mix3", "accuracy"})
         writeFolder(root + f);
     testsupport::installMeasurementProgram(root, std::filesystem::path(VENTRIX_PROGRAM).parent_path().string());
@@ -121,7 +121,7 @@ void BM_MainWindowStartupBesideScans(benchmark::State& state) {
         resetState();
         const double seconds = startUntilShown();
         const auto t0 = benchsupport::PairedRounds::Clock::now();
-        lists.ScanStoredFolders();
+        lists.scanStoredFolders();
         const double scans = benchsupport::secondsSince(t0);
         if (seconds < 0 || lists.AccuracyListedCount() != kFilesPerList) {
             state.SkipWithError("the program did not report its window shown");
@@ -138,7 +138,7 @@ void BM_FolderScansAlone(benchmark::State& state) {
     measurement::StateImage image = gState;
     measurement::ChromFolderLists lists(image);
     for (auto _ : state) {
-        lists.ScanStoredFolders();
+        lists.scanStoredFolders();
         if (lists.CalcListedCount() != kFilesPerList) state.SkipWithError("not every chromatogram was listed");
     }
     state.SetItemsProcessed(state.iterations() * 5 * kFilesPerList);
@@ -156,7 +156,7 @@ void BM_FolderScansIntoListViews(benchmark::State& state) {
         views.back()->show();
     }
     for (auto _ : state) {
-        lists.ScanStoredFolders();
+        lists.scanStoredFolders();
         for (auto& v : views)
             v->repaint();
         if (lists.AccuracyListedCount() != kFilesPerList) state.SkipWithError("not every chromatogram was listed");

@@ -171,20 +171,20 @@ void openFile(benchmark::State& state, void (*make)(Body&)) {
         start = std::chrono::steady_clock::now();
         printing::engine::PreviewModel model({});
         printing::engine::PreparedReport loaded;
-        const base::Result read = printing::LoadPreparedReport(path, loaded);
+        const base::Result read = printing::loadPreparedReport(path, loaded);
         readSeconds = secondsSince(start);
         refused = !read.ok();
         if (refused) {
             reason = read.errorString();
         } else {
-            model.Load(std::move(loaded));
+            model.load(std::move(loaded));
             pages = static_cast<std::size_t>(model.pageCount());
             if (const printing::engine::PreparedPage* page = model.currentPage()) {
                 QImage sheet(static_cast<int>(page->widthUnits()), static_cast<int>(page->heightUnits()),
                              QImage::Format_ARGB32_Premultiplied);
                 sheet.fill(Qt::white);
                 QPainter painter(&sheet);
-                printing::render::PaintPreparedPageOn(painter, *page);
+                printing::render::paintPreparedPageOn(painter, *page);
             }
         }
         openSeconds = secondsSince(start);
@@ -230,4 +230,4 @@ BENCHMARK(BM_OpenTextAtTheLimits)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunOffscreenGuiBenchmarks(argc, argv); }
+int main(int argc, char** argv) { return runOffscreenGuiBenchmarks(argc, argv); }

@@ -18,18 +18,18 @@
 namespace {
 
 void loadJob(printing::TVizeroPrintDataModule& m) {
-    const auto printer = testsupport::MakePrinterData().toRecord();
-    const auto protocol = testsupport::ProtocolBytes(
-        testsupport::MakeJobHeader(0), testsupport::ReportStreamBytes(testsupport::MakeCalcJobReport(100)));
-    if (!printing::DecodePrintJob(printer.view(), 36, protocol, m.Job).ok()) throw std::runtime_error("bad job");
-    m.WorkReport = m.ReportOfKind(0);
-    m.FillReportOfJob();
+    const auto printer = testsupport::makePrinterData().toRecord();
+    const auto protocol = testsupport::protocolBytes(
+        testsupport::makeJobHeader(0), testsupport::reportStreamBytes(testsupport::makeCalcJobReport(100)));
+    if (!printing::decodePrintJob(printer.view(), 36, protocol, m.Job).ok()) throw std::runtime_error("bad job");
+    m.WorkReport = m.reportOfKind(0);
+    m.fillReportOfJob();
 }
 
 void prepare(printing::TVizeroPrintDataModule& m, printing::render::QtTextMeasurer& measurer,
              printing::engine::PreparedReport& report) {
     std::string error;
-    if (!printing::PrepareWorkReport(m, measurer, base::currentClock(), report, error)) throw std::runtime_error(error);
+    if (!printing::prepareWorkReport(m, measurer, base::currentClock(), report, error)) throw std::runtime_error(error);
 }
 
 void BM_PrepareHundredRows(benchmark::State& state) {
@@ -54,7 +54,7 @@ void BM_PrepareAndWritePdfHundredRows(benchmark::State& state) {
         printing::render::QtTextMeasurer measurer;
         printing::engine::PreparedReport report;
         prepare(m, measurer, report);
-        printing::render::PdfExport pdf(printing::render::PdfExportInfo("Лаборатория"));
+        printing::render::PdfExport pdf(printing::render::pdfExportInfo("Лаборатория"));
         if (!pdf.Write(report, path)) throw std::runtime_error(pdf.errorString());
     }
 }
@@ -62,4 +62,4 @@ BENCHMARK(BM_PrepareAndWritePdfHundredRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunOffscreenGuiBenchmarks(argc, argv); }
+int main(int argc, char** argv) { return runOffscreenGuiBenchmarks(argc, argv); }

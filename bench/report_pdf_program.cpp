@@ -40,17 +40,17 @@ struct PdfJob {
         ::setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
         // As the measurement program publishes it on a machine without printers: an
         // export needs none, and the run does not depend on this machine's queues.
-        exchange::INFORM_PRINTER_DATA printerData = testsupport::MakePrinterData();
+        exchange::INFORM_PRINTER_DATA printerData = testsupport::makePrinterData();
         printerData.PrinterIndex = exchange::kNoPrinterIndex;
         const auto p = printerData.toRecord();
         printer.assign(p.bytes.begin(), p.bytes.end());
-        exchange::INFORM_PRINT_PROTOCOL header = testsupport::MakeJobHeader(0);
+        exchange::INFORM_PRINT_PROTOCOL header = testsupport::makeJobHeader(0);
         header.DoPreview = 0;
         header.DoExport = 1;
         header.ExportFormat = 1;
         header.ExportFileName = path;
         protocol =
-            testsupport::ProtocolBytes(header, testsupport::ReportStreamBytes(testsupport::MakeCalcJobReport(kRows)));
+            testsupport::protocolBytes(header, testsupport::reportStreamBytes(testsupport::makeCalcJobReport(kRows)));
     }
 
     // The job published, the PDF of the run before removed.

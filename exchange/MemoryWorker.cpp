@@ -165,7 +165,7 @@ long processNumberAfter(std::string_view name, std::string_view base) {
 
 }  // namespace
 
-std::vector<std::string> RemoveOrphanedMappings() {
+std::vector<std::string> removeOrphanedMappings() {
     std::vector<std::string_view> bases;
     for (int k = 0; k < kMMFFileTypeCount; ++k) {
         const std::string_view base = mmfBaseName(static_cast<TMMFFileType>(k));

@@ -88,6 +88,6 @@ bool CreateConfigMapping(TMemoryWorker& worker);
 // Mappings of a running process, names without a number, and every other object (the
 // station's block, the lock) are left alone. Called at start-up, before the program's own
 // mappings exist. The names removed.
-std::vector<std::string> RemoveOrphanedMappings();
+std::vector<std::string> removeOrphanedMappings();
 
 }  // namespace exchange

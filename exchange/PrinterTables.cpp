@@ -4,7 +4,7 @@
 
 namespace exchange {
 
-std::vector<std::string> SortedPrinterNames(std::vector<std::string> names) {
+std::vector<std::string> sortedPrinterNames(std::vector<std::string> names) {
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -44,7 +44,7 @@ constexpr PaperSize kPapers[] = {
 
 }  // namespace
 
-std::optional<PaperSize> PaperOfCode(std::int16_t code) {
+std::optional<PaperSize> paperOfCode(std::int16_t code) {
     for (const PaperSize& p : kPapers)
         if (p.code == code) return p;
     return std::nullopt;

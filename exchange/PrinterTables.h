@@ -13,7 +13,7 @@
 namespace exchange {
 
 // The system's printers in the order PrinterIndex counts them: by name, byte for byte.
-std::vector<std::string> SortedPrinterNames(std::vector<std::string> names);
+std::vector<std::string> sortedPrinterNames(std::vector<std::string> names);
 
 namespace devmode {
 
@@ -28,7 +28,7 @@ struct PaperSize {
 };
 
 // The paper of a code; none for 0, DMPAPER_USER and codes the table does not know.
-std::optional<PaperSize> PaperOfCode(std::int16_t code);
+std::optional<PaperSize> paperOfCode(std::int16_t code);
 
 }  // namespace devmode
 }  // namespace exchange

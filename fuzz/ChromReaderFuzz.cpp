@@ -49,7 +49,7 @@ measurement::ProgramContext& program() {
         measurement::ProgramContext c;
         c.AutoMode = true;
         measurement::CreateWorkObjects(c);
-        c.StateImage->SetDefaults();
+        c.StateImage->setDefaults();
         for (std::size_t t = 0; t < measurement::kComponentCount; ++t) {
             c.Reference.SynonymList.emplace_back(measurement::ComponentTable[t].Formula);
             for (std::size_t m = 0; m < measurement::kMixtureCount; ++m)

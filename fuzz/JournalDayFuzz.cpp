@@ -17,7 +17,7 @@ using journalviewer::JournalDayLines;
 
 void readToEnd(JournalDayLines& lines, std::size_t step) {
     JournalDayLines::Progress p;
-    while ((p = lines.ReadStep(step)) == JournalDayLines::Progress::More) {
+    while ((p = lines.readStep(step)) == JournalDayLines::Progress::More) {
     }
     if (p != JournalDayLines::Progress::Done) std::abort();
 }

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // In memory, as a chromatogram's method block.
     {
         MethodEngine e;
-        if (e.AdoptChromMethodBlock(std::vector<std::uint8_t>(data, data + size))) exercise(e, seed);
-        e.ReleaseChromMethodBlock();
+        if (e.adoptChromMethodBlock(std::vector<std::uint8_t>(data, data + size))) exercise(e, seed);
+        e.releaseChromMethodBlock();
     }
 
     // As a method file: open, edit, write back in its own layout, and open again.

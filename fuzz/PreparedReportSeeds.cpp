@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     for (std::uint8_t kind = 0; kind < 4; ++kind)
-        save(folder, "kind" + std::to_string(kind), testsupport::PreparedSampleReport(kind, 2));
-    save(folder, "every_field", testsupport::EveryFieldReport());
+        save(folder, "kind" + std::to_string(kind), testsupport::preparedSampleReport(kind, 2));
+    save(folder, "every_field", testsupport::everyFieldReport());
     save(folder, "empty", {});
     return 0;
 }

@@ -40,20 +40,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const base::ConstByteView protocol(data + 5 + printerLength, size - 5 - printerLength);
 
     PrintJobData job;
-    const base::Result decoded = DecodePrintJob(printer, printerSize, protocol, job);
+    const base::Result decoded = decodePrintJob(printer, printerSize, protocol, job);
     if (!decoded) {
         if (decoded.errorString().empty()) std::abort();  // a refusal always says why
         return 0;
     }
-    const int rows = job.ReportRowCount();
+    const int rows = job.reportRowCount();
     if (rows < 0 || rows > exchange::kMaxReportRows) std::abort();
 
     TVizeroPrintDataModule module;
     module.Job = std::move(job);
     module.XMLIsYes = module.Job.PrintProtocol.DoExport != 0;
-    module.WorkReport = module.ReportOfKind(module.Job.ReportKind());
+    module.WorkReport = module.reportOfKind(module.Job.ReportKind());
     if (!module.WorkReport) return 0;  // a kind without a report: nothing is filled
-    module.FillReportOfJob();
+    module.fillReportOfJob();
     walk(module);
     return 0;
 }

@@ -50,10 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             static_cast<void>(loaded.mixConc(m, i));
 
     // The page's round: grids from the data, the checks, the take-over, the save.
-    const ReferenceGridTexts grids = MakeReferenceGridTexts(loaded);
+    const ReferenceGridTexts grids = makeReferenceGridTexts(loaded);
     ReferenceData edited = loaded;
     int events = 0;
-    TakeOverReferenceGrids(grids, edited, TakeOverOccasion::LeavePage, [&](int, const std::string&) { ++events; });
+    takeOverReferenceGrids(grids, edited, TakeOverOccasion::LeavePage, [&](int, const std::string&) { ++events; });
     if (!SaveReferenceData(folder, edited)) return 0;
 
     ReferenceData again;

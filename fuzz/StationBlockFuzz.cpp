@@ -36,10 +36,10 @@ const std::string& candidate() {
 void readEverything(const StationBlock& b) {
     std::size_t sink = 0;
     for (int i = 0; i < StationBlock::kInstruments; ++i) {
-        sink += b.DoneFlag(i) + b.CurrentFileUsed(i) + b.EarliestTimeSet(i) + static_cast<std::size_t>(b.StateCode(i));
-        sink += b.ResultText(i).size() + b.CurrentFileName(i).size() + b.CurrentFileNameRaw(i).size();
+        sink += b.DoneFlag(i) + b.CurrentFileUsed(i) + b.EarliestTimeSet(i) + static_cast<std::size_t>(b.stateCode(i));
+        sink += b.ResultText(i).size() + b.currentFileName(i).size() + b.currentFileNameRaw(i).size();
         for (int k = 0; k < StationBlock::kFileSlots; ++k)
-            sink += b.NameChanged(i, k) + b.InputFileName(i, k).size() + b.OutputFileName(i, k).size();
+            sink += b.NameChanged(i, k) + b.inputFileName(i, k).size() + b.outputFileName(i, k).size();
     }
     static_cast<void>(sink);
 }
@@ -79,14 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ctx.AfterAnalysis = true;
     ctx.GivenAnalysisDate = kCandidateDate + 1.0 / 24;
     measurement::CandidateStream found;
-    measurement::CheckCandidate(measurement::ParallelSearchRunOf(ctx), candidate(), found);
+    measurement::CheckCandidate(measurement::parallelSearchRunOf(ctx), candidate(), found);
 
     // The outcome written back, with the station's own current file as the given one.
     const int i = ctx.InstrumentIndex;
-    ctx.ChromPaths = {ctx.Station.CurrentFileName(i), candidate(), ""};
+    ctx.ChromPaths = {ctx.Station.currentFileName(i), candidate(), ""};
     ctx.CalcPaths = ctx.ChromPaths;
     ctx.LastErrorText = ctx.Station.ResultText((i + 1) % StationBlock::kInstruments);
-    measurement::WriteStationOutcome(measurement::AutomaticRunSlotsOf(ctx), (control >> 5) % 5, 3);
+    measurement::writeStationOutcome(measurement::automaticRunSlotsOf(ctx), (control >> 5) % 5, 3);
     readEverything(ctx.Station);
     return 0;
 }

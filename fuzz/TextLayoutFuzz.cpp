@@ -22,8 +22,8 @@ namespace {
 // (a whole UTF-8 sequence as wide as its lead byte), and a word is the sum of its letters.
 class ByteMeasurer : public TextMeasurer {
 public:
-    FontMetrics Metrics(const FontSpec& font) override { return {font.height * 0.8, font.height * 0.2, font.height}; }
-    double Width(const FontSpec&, std::string_view text) override {
+    FontMetrics metrics(const FontSpec& font) override { return {font.height * 0.8, font.height * 0.2, font.height}; }
+    double width(const FontSpec&, std::string_view text) override {
         double w = 0;
         for (const char c : text) {
             const auto b = static_cast<unsigned char>(c);
@@ -36,8 +36,8 @@ public:
 class NoData : public ReportDataSource {
 public:
     std::optional<int> RecordCount(std::string_view) override { return std::nullopt; }
-    void SelectRecord(std::string_view, int) override {}
-    std::optional<Value> Variable(std::string_view) override { return std::nullopt; }
+    void selectRecord(std::string_view, int) override {}
+    std::optional<Value> variable(std::string_view) override { return std::nullopt; }
     void BeforePrint(ReportObject&) override {}
 };
 
@@ -71,11 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Memo lines: nothing lost, nothing wider than the memo unless a single character. A memo
     // no wider than its insets has no room to break into and keeps its lines whole.
     const double room = width - 4;
-    const std::vector<std::string> lines = BreakText(text, font, room, wordWrap, measurer, width);
+    const std::vector<std::string> lines = breakText(text, font, room, wordWrap, measurer, width);
     std::string joined;
     for (const std::string& line : lines) {
         joined += line;
-        if (wordWrap && room > 0 && line.size() > 4) check(measurer.Width(font, line) <= width + 8);
+        if (wordWrap && room > 0 && line.size() > 4) check(measurer.width(font, line) <= width + 8);
     }
     check(withoutBlanks(joined) == withoutBlanks(text));
 
@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ReportLayout layout;
     layout.name = "Fuzz";
-    layout.page.format.paperWidth = UnitsToMm(width + 20);
-    layout.page.format.paperHeight = UnitsToMm(70);
+    layout.page.format.paperWidth = unitsToMm(width + 20);
+    layout.page.format.paperHeight = unitsToMm(70);
     Band title;
     title.kind = BandKind::ReportTitle;
     title.name = "Title";
@@ -105,12 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     layout.page.title = std::move(title);
 
     std::vector<PreparedRichLine> alone;
-    LayoutRichText(doc, "Arial", width, 2, 1, measurer, alone);
+    layoutRichText(doc, "Arial", width, 2, 1, measurer, alone);
     NoData source;
     base::FixedClock clock{0};
     ReportEngine engine(measurer, clock);
     PreparedReport report;
-    if (!engine.Prepare(layout, source, report)) {
+    if (!engine.prepare(layout, source, report)) {
         check(engine.errorString().find("title.rtf") != std::string::npos);
         return 0;
     }

@@ -41,7 +41,7 @@ bool isPlainReal(std::string_view s) {
 
 }  // namespace
 
-std::string FormatLogFloat(double value) {
+std::string formatLogFloat(double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     if (value == 0) return "0";

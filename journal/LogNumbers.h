@@ -12,7 +12,7 @@ namespace journal {
 // separator dropped: "0", "0.5", "1234567". Below 0.0001, or with more than 7 integer
 // digits, the exponent form "5.787037E-5", "1E7" (no plus sign, no leading zeros in the
 // exponent). The separator is a point; MyReplaceStr turns it into the user's.
-std::string FormatLogFloat(double value);
+std::string formatLogFloat(double value);
 
 // Replaces every '.' and ',' by a point when the user's decimal separator is a point,
 // else by a comma.

@@ -46,17 +46,17 @@ std::string dayFileName(double date, const std::string& extension) {
 
 TChromLogMaker::TChromLogMaker() : programFolder_(platform::executableFolder()) {}
 
-bool TChromLogMaker::EditionModeOf(int mode) const {
+bool TChromLogMaker::editionModeOf(int mode) const {
     return mode >= 0 && mode < kEditionModeCount && editionModes_[static_cast<std::size_t>(mode)];
 }
 
-void TChromLogMaker::SetEditionModeOf(int mode, bool value) {
+void TChromLogMaker::setEditionModeOf(int mode, bool value) {
     if (mode < 0 || mode >= kEditionModeCount) return;
     if (value) editionModes_.fill(false);
     editionModes_[static_cast<std::size_t>(mode)] = value;
 }
 
-void TChromLogMaker::SetProgramFolder(const std::string& folder) {
+void TChromLogMaker::setProgramFolder(const std::string& folder) {
     programFolder_ = folder.empty() ? folder : base::withTrailingSlash(folder);
 }
 
@@ -85,8 +85,8 @@ bool TChromLogMaker::SaveToFile() {
 
 std::string TChromLogMaker::GetLogString() const {
     const double timeOfDay = std::fabs(current_.DateTime - std::trunc(current_.DateTime));
-    std::string time = FormatLogFloat(timeOfDay);
-    std::string value = FormatLogFloat(current_.Value);
+    std::string time = formatLogFloat(timeOfDay);
+    std::string value = formatLogFloat(current_.Value);
     MyReplaceStr(time);
     MyReplaceStr(value);
     std::string line;

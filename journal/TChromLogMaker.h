@@ -32,18 +32,18 @@ public:
     void SetDayKeep(std::uint16_t value) { dayKeep_ = value; }
 
     bool EditionMode() const { return editionModes_[0]; }
-    void SetEditionMode(bool value) { SetEditionModeOf(0, value); }
+    void setEditionMode(bool value) { setEditionModeOf(0, value); }
     // Setting a mode clears all others; clearing one touches only itself.
-    bool EditionModeOf(int mode) const;
-    void SetEditionModeOf(int mode, bool value);
+    bool editionModeOf(int mode) const;
+    void setEditionModeOf(int mode, bool value);
 
     // The folder that holds the journal root, with a trailing '/'. Defaults to the folder
     // of the running program.
-    const std::string& ProgramFolder() const { return programFolder_; }
-    void SetProgramFolder(const std::string& folder);
+    const std::string& programFolder() const { return programFolder_; }
+    void setProgramFolder(const std::string& folder);
     // The journal root as last computed by DeleteOldLogs.
-    const std::string& JournalRoot() const { return journalRoot_; }
-    const TChromEvent& CurrentEvent() const { return current_; }
+    const std::string& journalRoot() const { return journalRoot_; }
+    const TChromEvent& currentEvent() const { return current_; }
 
     // Copies the event (code 16777215 when uncoded) and writes its line. True when the line
     // went into the day file; a failure loses the line and is reported only here, with the

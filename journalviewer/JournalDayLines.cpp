@@ -86,7 +86,7 @@ JournalDayLines::Progress JournalDayLines::fail(std::string error) {
     return Progress::Failed;
 }
 
-JournalDayLines::Progress JournalDayLines::ReadStep(std::size_t maxBytes) {
+JournalDayLines::Progress JournalDayLines::readStep(std::size_t maxBytes) {
     if (!file_.isOpen()) return Progress::Failed;
     const std::int64_t length = file_.length();
     if (length < 0 || static_cast<std::uint64_t>(length) < bytes_.size())

@@ -26,7 +26,7 @@ public:
     enum class FileState { Unchanged, Appended, Replaced };
 
     // Starts reading the day file from its start; the lines held before are dropped. Nothing is
-    // read yet: ReadStep does it. date: the day of the file, shown in every row.
+    // read yet: readStep does it. date: the day of the file, shown in every row.
     void Open(const std::string& path, double date);
     // Drops the lines and the file: nothing is shown.
     void Close();
@@ -36,9 +36,9 @@ public:
     // is taken as it stands, and taken again once the rest of it is read. Failed, with every line
     // dropped, when the file cannot be read or grows beyond kMaxDayFileBytes: a day is refused
     // rather than half shown.
-    Progress ReadStep(std::size_t maxBytes);
+    Progress readStep(std::size_t maxBytes);
 
-    // Appended: the file grew, ReadStep reads the new bytes. Replaced: another file took its
+    // Appended: the file grew, readStep reads the new bytes. Replaced: another file took its
     // name or it shrank (or it is gone): what is held no longer is the file, Open it again.
     FileState Check() const;
 
@@ -48,7 +48,7 @@ public:
     // Counts every Open and Close and every failure: rows of one generation only grow, except
     // the last one while it lacks its line end.
     std::uint64_t generation() const { return generation_; }
-    // The last line was taken without its line end: it may change with the next ReadStep.
+    // The last line was taken without its line end: it may change with the next readStep.
     bool lastLineUnfinished() const { return lastUnfinished_; }
     const std::string& path() const { return path_; }
     bool isOpen() const { return file_.isOpen(); }

@@ -15,8 +15,8 @@ namespace {
 // reads exactly where the measurement program writes.
 journal::TChromLogMaker editionWriter(const std::string& programFolder) {
     journal::TChromLogMaker writer;
-    writer.SetEditionMode(true);
-    writer.SetProgramFolder(programFolder);
+    writer.setEditionMode(true);
+    writer.setProgramFolder(programFolder);
     return writer;
 }
 
@@ -32,12 +32,12 @@ bool isShortNumber(const std::string& part) {
 
 }  // namespace
 
-std::string JournalFolder(const std::string& programFolder, int instrumentIndex) {
+std::string journalFolder(const std::string& programFolder, int instrumentIndex) {
     const journal::TChromLogMaker writer = editionWriter(programFolder);
-    return writer.ProgramFolder() + writer.GetReportPath() + std::to_string(instrumentIndex + 1) + "/";
+    return writer.programFolder() + writer.GetReportPath() + std::to_string(instrumentIndex + 1) + "/";
 }
 
-bool JournalDayDate(const std::string& fileName, double& date) {
+bool journalDayDate(const std::string& fileName, double& date) {
     const std::string& extension = journalExtension();
     if (!base::endsWith(fileName, extension)) return false;
     const std::string stem = fileName.substr(0, fileName.size() - extension.size());
@@ -47,14 +47,14 @@ bool JournalDayDate(const std::string& fileName, double& date) {
     return date != 0;  // parts that form no real date read as 0
 }
 
-std::vector<JournalDay> ListJournalDays(const std::string& folder) {
+std::vector<JournalDay> listJournalDays(const std::string& folder) {
     std::vector<std::string> names;
     journal::BuildFileList(base::withTrailingSlash(folder) + "*" + journalExtension(),
                            journal::kFileAttrAny & ~journal::kFileAttrDirectory, names);
     std::vector<JournalDay> days;
     for (const std::string& name : names) {
         double date = 0;
-        if (JournalDayDate(name, date)) days.push_back({name, date, base::formatShortDate(date)});
+        if (journalDayDate(name, date)) days.push_back({name, date, base::formatShortDate(date)});
     }
     // The names' text order puts 9-3-2021 after 10-3-2021 and 1-12-2020: only the dates count.
     std::sort(days.begin(), days.end(), [](const JournalDay& a, const JournalDay& b) {

@@ -30,14 +30,14 @@ struct JournalRow {
 
 // The folder of an instrument's day files under the program folder (with a trailing '/'):
 // "Journals_Dravik/Journal<N>", N = index + 1, the folder the journal writer fills.
-std::string JournalFolder(const std::string& programFolder, int instrumentIndex);
+std::string journalFolder(const std::string& programFolder, int instrumentIndex);
 
 // The day files of the folder, newest first by the date in their names (ties by name). Only
 // names of the form day-month-year with the journal's extension and a real date count; an
 // empty, missing or unreadable folder gives no days.
-std::vector<JournalDay> ListJournalDays(const std::string& folder);
+std::vector<JournalDay> listJournalDays(const std::string& folder);
 
 // The date of a day file's name, or false when the name is no day file's.
-bool JournalDayDate(const std::string& fileName, double& date);
+bool journalDayDate(const std::string& fileName, double& date);
 
 }  // namespace journalviewer

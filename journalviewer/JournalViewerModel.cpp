@@ -8,31 +8,31 @@
 namespace journalviewer {
 
 JournalViewerModel::JournalViewerModel(const std::string& programFolder, int instrumentIndex)
-    : folder_(JournalFolder(programFolder, instrumentIndex)), title_(ViewerTitle(instrumentIndex)) {}
+    : folder_(journalFolder(programFolder, instrumentIndex)), title_(viewerTitle(instrumentIndex)) {}
 
 bool JournalViewerModel::Refresh() {
     const std::string before = chosen_ >= 0 ? days_[static_cast<std::size_t>(chosen_)].fileName : std::string();
-    std::vector<JournalDay> days = ListJournalDays(folder_);
+    std::vector<JournalDay> days = listJournalDays(folder_);
     const bool changed = !std::equal(days.begin(), days.end(), days_.begin(), days_.end(),
                                      [](const JournalDay& a, const JournalDay& b) { return a.fileName == b.fileName; });
     days_ = std::move(days);
     const auto kept =
         std::find_if(days_.begin(), days_.end(), [&](const JournalDay& d) { return d.fileName == before; });
     if (before.empty() || kept == days_.end()) {
-        ChooseDay(days_.empty() ? -1 : 0);
+        chooseDay(days_.empty() ? -1 : 0);
         return changed;
     }
     chosen_ = static_cast<int>(kept - days_.begin());
     switch (lines_.Check()) {
         case JournalDayLines::FileState::Unchanged: break;
         case JournalDayLines::FileState::Appended: loading_ = true; break;
-        case JournalDayLines::FileState::Replaced: ChooseDay(chosen_); break;
+        case JournalDayLines::FileState::Replaced: chooseDay(chosen_); break;
     }
     updateStatus();
     return changed;
 }
 
-void JournalViewerModel::ChooseDay(int index) {
+void JournalViewerModel::chooseDay(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= days_.size()) {
         chosen_ = -1;
         lines_.Close();
@@ -46,9 +46,9 @@ void JournalViewerModel::ChooseDay(int index) {
     updateStatus();
 }
 
-bool JournalViewerModel::LoadStep() {
+bool JournalViewerModel::loadStep() {
     if (!loading_) return false;
-    loading_ = lines_.ReadStep(stepBytes_) == JournalDayLines::Progress::More;
+    loading_ = lines_.readStep(stepBytes_) == JournalDayLines::Progress::More;
     updateStatus();
     return loading_;
 }

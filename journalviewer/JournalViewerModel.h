@@ -30,9 +30,9 @@ public:
     bool Refresh();
     // Starts reading the day of that position in days(); a position outside the list chooses
     // nothing.
-    void ChooseDay(int index);
+    void chooseDay(int index);
     // Reads the next step of the chosen day; true while more is left to read.
-    bool LoadStep();
+    bool loadStep();
     bool loading() const { return loading_; }
     void setLoadStepBytes(std::size_t bytes) { stepBytes_ = bytes > 0 ? bytes : 1; }
 

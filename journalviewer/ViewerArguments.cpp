@@ -30,7 +30,7 @@ ViewerArguments refused(const std::string& word) {
 
 }  // namespace
 
-ViewerArguments ParseViewerArguments(const std::vector<std::string>& args) {
+ViewerArguments parseViewerArguments(const std::vector<std::string>& args) {
     std::string line;
     for (const std::string& a : args)
         line += (line.empty() ? "" : " ") + a;
@@ -46,7 +46,7 @@ ViewerArguments ParseViewerArguments(const std::vector<std::string>& args) {
     return result;
 }
 
-std::string ViewerTitle(int instrumentIndex) {
+std::string viewerTitle(int instrumentIndex) {
     return std::string(texts::kTitlePrefix) + std::string(texts::kTitleInstrument) +
            std::to_string(instrumentIndex + 1);
 }

@@ -19,10 +19,10 @@ struct ViewerArguments {
 // case; the measurement program's mark, it changes nothing here). No index means instrument 0,
 // so a start by hand shows the first instrument. Any other word refuses the start: a viewer
 // titled for a wrong instrument would be taken by the measurement program for the right one.
-ViewerArguments ParseViewerArguments(const std::vector<std::string>& args);
+ViewerArguments parseViewerArguments(const std::vector<std::string>& args);
 
 // The window title: "Журнал VentrixDravik - прибор N", N the 1-based instrument number that
 // also names the journal folder.
-std::string ViewerTitle(int instrumentIndex);
+std::string viewerTitle(int instrumentIndex);
 
 }  // namespace journalviewer

@@ -29,14 +29,14 @@ int main(int argc, char** argv) {
     ctx.ExeFolder = platform::executableFolder();
     measurement::SoundLayerOutput sound;
     ctx.SoundOutput = &sound;
-    const measurement::AutomaticRunParts automaticParts = measurement::ProgramAutomaticRunParts();
+    const measurement::AutomaticRunParts automaticParts = measurement::programAutomaticRunParts();
     measurement::ProgramModes modes;
     // Automatic mode never creates the application: it needs no display.
     modes.RunAutomatic = [&automaticParts](measurement::ProgramContext& c) {
         measurement::RunAutomatic(c, automaticParts);
     };
 #if defined(VENTRIX_WITH_WINDOWS)
-    modes.RunManual = [&argc, argv](measurement::ProgramContext& c) { measurement::RunMainWindow(c, argc, argv); };
+    modes.RunManual = [&argc, argv](measurement::ProgramContext& c) { measurement::runMainWindow(c, argc, argv); };
 #elif defined(VENTRIX_WINDOW_PROGRAM)
     // The process becomes the window program: the same process id (the printing program's
     // argument) and the same arguments, its own name included.
@@ -47,5 +47,5 @@ int main(int argc, char** argv) {
     };
     modes.ManualHandedOver = true;
 #endif
-    return measurement::ProgramEntry(ctx, std::vector<std::string>(argv + 1, argv + argc), modes);
+    return measurement::programEntry(ctx, std::vector<std::string>(argv + 1, argv + argc), modes);
 }

@@ -48,16 +48,16 @@ std::uint8_t StationBlock::DoneFlag(int instrument) const {
     return std::atomic_ref<std::uint8_t>(*doneFlag(instrument)).load(std::memory_order_acquire);
 }
 
-void StationBlock::SetDoneFlag(int instrument, std::uint8_t value) const {
+void StationBlock::setDoneFlag(int instrument, std::uint8_t value) const {
     std::atomic_ref<std::uint8_t>(*doneFlag(instrument)).store(value, std::memory_order_release);
 }
 
-std::int32_t StationBlock::StateCode(int instrument) const {
+std::int32_t StationBlock::stateCode(int instrument) const {
     checkInstrument(instrument);
     return view().readI32(kStateCodes + 4 * static_cast<std::size_t>(instrument));
 }
 
-void StationBlock::SetStateCode(int instrument, std::int32_t code) const {
+void StationBlock::setStateCode(int instrument, std::int32_t code) const {
     checkInstrument(instrument);
     view().writeI32(kStateCodes + 4 * static_cast<std::size_t>(instrument), code);
 }
@@ -67,7 +67,7 @@ std::string StationBlock::ResultText(int instrument) const {
     return view().readText(kResultTexts + kResultTextWidth * instrument, kResultTextWidth);
 }
 
-bool StationBlock::SetResultText(int instrument, std::string_view utf8) const {
+bool StationBlock::setResultText(int instrument, std::string_view utf8) const {
     checkInstrument(instrument);
     return view().writeText(kResultTexts + kResultTextWidth * instrument, kResultTextWidth, utf8);
 }
@@ -77,7 +77,7 @@ std::uint8_t StationBlock::CurrentFileUsed(int instrument) const {
     return view().readU8(kCurrentFileUsed + instrument);
 }
 
-void StationBlock::SetCurrentFileUsed(int instrument, std::uint8_t value) const {
+void StationBlock::setCurrentFileUsed(int instrument, std::uint8_t value) const {
     checkInstrument(instrument);
     view().writeU8(kCurrentFileUsed + instrument, value);
 }
@@ -88,34 +88,34 @@ std::uint8_t StationBlock::NameChanged(int instrument, int slot) const {
     return view().readU8(kNameChanged + static_cast<std::size_t>(instrument) * kFileSlots + slot);
 }
 
-void StationBlock::SetNameChanged(int instrument, int slot, std::uint8_t value) const {
+void StationBlock::setNameChanged(int instrument, int slot, std::uint8_t value) const {
     checkInstrument(instrument);
     checkSlot(slot);
     view().writeU8(kNameChanged + static_cast<std::size_t>(instrument) * kFileSlots + slot, value);
 }
 
-std::string StationBlock::InputFileName(int instrument, int slot) const {
+std::string StationBlock::inputFileName(int instrument, int slot) const {
     return view().readText(pathOffset(kInputFileNames, instrument, slot), kPathWidth);
 }
 
-bool StationBlock::SetInputFileName(int instrument, int slot, std::string_view utf8) const {
+bool StationBlock::setInputFileName(int instrument, int slot, std::string_view utf8) const {
     return view().writeText(pathOffset(kInputFileNames, instrument, slot), kPathWidth, utf8);
 }
 
-std::string StationBlock::OutputFileName(int instrument, int slot) const {
+std::string StationBlock::outputFileName(int instrument, int slot) const {
     return view().readText(pathOffset(kOutputFileNames, instrument, slot), kPathWidth);
 }
 
-bool StationBlock::SetOutputFileName(int instrument, int slot, std::string_view utf8) const {
+bool StationBlock::setOutputFileName(int instrument, int slot, std::string_view utf8) const {
     return view().writeText(pathOffset(kOutputFileNames, instrument, slot), kPathWidth, utf8);
 }
 
-std::string StationBlock::CurrentFileName(int instrument) const {
+std::string StationBlock::currentFileName(int instrument) const {
     checkInstrument(instrument);
     return view().readText(kCurrentFileNames + kPathWidth * instrument, kPathWidth);
 }
 
-std::string StationBlock::CurrentFileNameRaw(int instrument) const {
+std::string StationBlock::currentFileNameRaw(int instrument) const {
     checkInstrument(instrument);
     return view().readRawText(kCurrentFileNames + kPathWidth * instrument, kPathWidth);
 }
@@ -161,7 +161,7 @@ void StationOutcome::appendText(const char* cp1251) noexcept {
         text[at++] = *cp1251;
 }
 
-void StationBlock::WriteOutcome(int instrument, const StationOutcome& o) const noexcept {
+void StationBlock::writeOutcome(int instrument, const StationOutcome& o) const noexcept {
     if (!isOpen() || instrument < 0 || instrument >= kInstruments) return;
     const base::ByteView v(memory_.data(), memory_.size());  // at least kMinimumSize: no access fails
     const auto i = static_cast<std::size_t>(instrument);

@@ -61,32 +61,32 @@ public:
     // with release ordering and read with acquire ordering, so whoever sees it set also
     // sees every field written before it. Write it last.
     std::uint8_t DoneFlag(int instrument) const;
-    void SetDoneFlag(int instrument, std::uint8_t value) const;
-    std::int32_t StateCode(int instrument) const;
-    void SetStateCode(int instrument, std::int32_t code) const;
+    void setDoneFlag(int instrument, std::uint8_t value) const;
+    std::int32_t stateCode(int instrument) const;
+    void setStateCode(int instrument, std::int32_t code) const;
     std::string ResultText(int instrument) const;
     // Stores at most 999 Windows-1251 characters; false when the text was cut or had a
     // character the code page lacks.
-    bool SetResultText(int instrument, std::string_view utf8) const;
+    bool setResultText(int instrument, std::string_view utf8) const;
     std::uint8_t CurrentFileUsed(int instrument) const;
-    void SetCurrentFileUsed(int instrument, std::uint8_t value) const;
+    void setCurrentFileUsed(int instrument, std::uint8_t value) const;
     std::uint8_t NameChanged(int instrument, int slot) const;
-    void SetNameChanged(int instrument, int slot, std::uint8_t value) const;
-    std::string InputFileName(int instrument, int slot) const;
-    bool SetInputFileName(int instrument, int slot, std::string_view utf8) const;
-    std::string OutputFileName(int instrument, int slot) const;
-    bool SetOutputFileName(int instrument, int slot, std::string_view utf8) const;
+    void setNameChanged(int instrument, int slot, std::uint8_t value) const;
+    std::string inputFileName(int instrument, int slot) const;
+    bool setInputFileName(int instrument, int slot, std::string_view utf8) const;
+    std::string outputFileName(int instrument, int slot) const;
+    bool setOutputFileName(int instrument, int slot, std::string_view utf8) const;
 
     // Writes a whole outcome of the instrument: code, text, current-file flag, the names of
     // the slots it names, the done flag last. Nothing when the block is not open or the
     // instrument is outside 0..7. Neither allocates nor throws, so a fatal signal's handler
     // may call it.
-    void WriteOutcome(int instrument, const StationOutcome& outcome) const noexcept;
+    void writeOutcome(int instrument, const StationOutcome& outcome) const noexcept;
 
     // Read by an automatic run. The raw form gives the Windows-1251 bytes for byte-exact
     // comparison with a path.
-    std::string CurrentFileName(int instrument) const;
-    std::string CurrentFileNameRaw(int instrument) const;
+    std::string currentFileName(int instrument) const;
+    std::string currentFileNameRaw(int instrument) const;
     std::uint8_t EarliestTimeSet(int instrument) const;
     double EarliestTime(int instrument) const;
 

@@ -51,8 +51,8 @@ void writeList(const testsupport::CalcSetBuilder& set, int first, int count, con
 
 void selectFirst(measurement::StateImage& state, measurement::SelectionList which, int count) {
     for (int k = 0; k < count; ++k)
-        state.SetSelected(which, k, k);
-    state.SetSelCount(which, count);
+        state.setSelected(which, k, k);
+    state.setSelCount(which, count);
 }
 
 }  // namespace
@@ -136,14 +136,14 @@ std::string writeWindowDemoFolder(const std::string& folder, const std::string& 
               measurement::kGradFileSize);
 
     measurement::StateImage state;
-    state.SetDefaults();
-    state.SetCalcFolder(calcFolder);
-    state.SetGradFolder1(mixFolders[0]);
-    state.SetGradFolder2(mixFolders[1]);
-    state.SetGradFolder3(mixFolders[2]);
-    state.SetAccuracyFolder(accuracyFolder);
-    state.SetMethodFile1(method1);
-    state.SetMethodFile2(method2);
+    state.setDefaults();
+    state.setCalcFolder(calcFolder);
+    state.setGradFolder1(mixFolders[0]);
+    state.setGradFolder2(mixFolders[1]);
+    state.setGradFolder3(mixFolders[2]);
+    state.setAccuracyFolder(accuracyFolder);
+    state.setMethodFile1(method1);
+    state.setMethodFile2(method2);
     selectFirst(state, SelectionList::Calc, 3);
     selectFirst(state, SelectionList::Grad1, 4);
     selectFirst(state, SelectionList::Grad2, 4);

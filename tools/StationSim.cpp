@@ -82,14 +82,14 @@ int printOutcome(const std::string& blockName, int i) {
     std::printf("Прибор: %d\n", i + 1);
     std::printf("Расчет завершен: %s\n", done ? "да" : "нет");
     if (!done) return 1;
-    const int code = block.StateCode(i);
+    const int code = block.stateCode(i);
     std::printf("Код: %d (%s)\n", code, codeMeaning(code));
     std::printf("Сообщение: %s\n", block.ResultText(i).c_str());
     std::printf("Текущий файл станции использован: %s\n", block.CurrentFileUsed(i) ? "да" : "нет");
     for (int k = 0; k < 3; ++k) {
-        const std::string input = block.InputFileName(i, k);
+        const std::string input = block.inputFileName(i, k);
         if (input.empty()) continue;
-        std::printf("Файл %d: %s -> %s%s\n", k + 1, input.c_str(), block.OutputFileName(i, k).c_str(),
+        std::printf("Файл %d: %s -> %s%s\n", k + 1, input.c_str(), block.outputFileName(i, k).c_str(),
                     block.NameChanged(i, k) ? " (имя изменено)" : "");
     }
     return 0;

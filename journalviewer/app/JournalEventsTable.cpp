@@ -50,7 +50,7 @@ QVariant JournalEventsTable::headerData(int section, Qt::Orientation orientation
     }
 }
 
-void JournalEventsTable::Sync() {
+void JournalEventsTable::sync() {
     const int count = static_cast<int>(lines_.size());
     if (lines_.generation() != generation_ || count < shown_) {
         beginResetModel();

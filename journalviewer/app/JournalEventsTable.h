@@ -26,7 +26,7 @@ public:
     // Tells the views what became of the lines since the last call: rows added at the end (the
     // rows shown stay, and so do the selection and the scroll position), the last row completed,
     // or another day or a day read again from its start.
-    void Sync();
+    void sync();
 
 private:
     const JournalDayLines& lines_;

@@ -89,7 +89,7 @@ JournalViewerWindow::JournalViewerWindow(const std::string& programFolder, int i
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &JournalViewerWindow::followSoon);
 
     connect(refresh, &QAction::triggered, this, &JournalViewerWindow::Refresh);
-    connect(ListDays_, &QListWidget::currentRowChanged, this, &JournalViewerWindow::ChooseDay);
+    connect(ListDays_, &QListWidget::currentRowChanged, this, &JournalViewerWindow::chooseDay);
     Refresh();
 }
 
@@ -98,9 +98,9 @@ void JournalViewerWindow::Refresh() {
     showRows();
 }
 
-void JournalViewerWindow::ChooseDay(int row) {
+void JournalViewerWindow::chooseDay(int row) {
     if (row == model_.chosenDay()) return;
-    model_.ChooseDay(row);
+    model_.chooseDay(row);
     showRows();
 }
 
@@ -113,7 +113,7 @@ void JournalViewerWindow::showDays() {
 }
 
 void JournalViewerWindow::showRows() {
-    events_->Sync();
+    events_->sync();
     if (events_->rowCount() > 0 && widthsOf_ != model_.lines().generation()) {
         widthsOf_ = model_.lines().generation();
         TableEvents_->resizeColumnsToContents();
@@ -133,7 +133,7 @@ void JournalViewerWindow::followSoon() {
 }
 
 void JournalViewerWindow::loadStep() {
-    model_.LoadStep();
+    model_.loadStep();
     showRows();
 }
 

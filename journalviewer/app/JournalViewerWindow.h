@@ -35,7 +35,7 @@ public:
 public slots:
     // F5 and the watchers: the days listed again, the chosen day followed.
     void Refresh();
-    void ChooseDay(int row);
+    void chooseDay(int row);
 
 private:
     void showDays();

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     journalviewer::TerminationSignal termination;
 
     const journalviewer::ViewerArguments args =
-        journalviewer::ParseViewerArguments(std::vector<std::string>(argv + 1, argv + argc));
+        journalviewer::parseViewerArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!args.accepted) {
         QMessageBox box(QMessageBox::Critical, qtsupport::qs(journalviewer::texts::kErrorCaption),
                         qtsupport::qs(args.errorString), QMessageBox::Ok);

@@ -34,7 +34,7 @@ QVariant ChromListTableModel::data(const QModelIndex& index, int role) const {
         static_cast<std::size_t>(index.row()) >= list_->lineCount())
         return {};
     const ChromListLine& line = list_->line(static_cast<std::size_t>(index.row()));
-    if (index.column() == 0) return qs(ChromListCaption(line.fileName));
+    if (index.column() == 0) return qs(chromListCaption(line.fileName));
     if (index.column() >= 1 && index.column() < kColumnCount)
         return qs(line.subItems[static_cast<std::size_t>(index.column() - 1)]);
     return {};

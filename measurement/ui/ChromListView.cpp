@@ -37,7 +37,7 @@ ChromListView::ChromListView(const char* objectName, ChromList& list, QWidget* p
     : QTreeView(parent), model_(new ChromListTableModel(list, this)) {
     setObjectName(objectName);
     setModel(model_);
-    SetRowListLook(*this);
+    setRowListLook(*this);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     viewport()->setCursor(Qt::PointingHandCursor);
     // The selection stays as visible when the list loses the focus.

@@ -20,7 +20,7 @@ QSize screenSize(const QWidget& form) {
 void RestoreFormPlacement(QWidget& form, const StateImage& state, int slot, bool restoreSize) {
     const QSize screen = screenSize(form);
     const FormGeometry now{form.x(), form.y(), form.width(), form.height()};
-    const FormPlacement p = RestoreFormPlacementRule(state, slot, restoreSize, now, screen.width(), screen.height());
+    const FormPlacement p = restoreFormPlacementRule(state, slot, restoreSize, now, screen.width(), screen.height());
     if (p.applyGeometry) {
         if (p.geometry.width != now.width || p.geometry.height != now.height)
             form.resize(p.geometry.width, p.geometry.height);
@@ -37,7 +37,7 @@ void SaveFormPlacement(const QWidget& form, StateImage& state, int slot) {
     // A maximized or minimized window keeps its normal place for the next start.
     const QRect r = mode == WindowShowMode::Normal ? form.geometry() : form.normalGeometry();
     const QPoint pos = mode == WindowShowMode::Normal ? form.pos() : r.topLeft();
-    SaveFormPlacementRule(state, slot, {pos.x(), pos.y(), r.width(), r.height()}, mode);
+    saveFormPlacementRule(state, slot, {pos.x(), pos.y(), r.width(), r.height()}, mode);
 }
 
 }  // namespace measurement

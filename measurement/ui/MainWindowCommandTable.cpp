@@ -170,17 +170,17 @@ constexpr const char* kDefaultTheme = "Adwaita";
 
 }  // namespace
 
-std::span<const MainWindowCommand> MainWindowCommands() { return kCommands; }
-std::span<const MainWindowMenu> MainWindowMenus() { return kMenus; }
+std::span<const MainWindowCommand> mainWindowCommands() { return kCommands; }
+std::span<const MainWindowMenu> mainWindowMenus() { return kMenus; }
 
-QString CommandHint(const MainWindowCommand& command) {
+QString commandHint(const MainWindowCommand& command) {
     if (!command.hint) return {};
     QString hint = QString::fromUtf8(command.hint);
     if (command.key) hint += QStringLiteral(" (") + QString::fromUtf8(command.key) + QLatin1Char(')');
     return hint;
 }
 
-QIcon CommandIcon(const MainWindowCommand& command, const QStyle& style) {
+QIcon commandIcon(const MainWindowCommand& command, const QStyle& style) {
     // A desktop without an icon theme of its own names only "hicolor", the generic fallback
     // that holds no action icons: the default theme stands in for it.
     if (QIcon::themeName() == QLatin1String("hicolor")) QIcon::setThemeName(QString::fromLatin1(kDefaultTheme));

@@ -50,12 +50,12 @@ struct MainWindowMenu {
     const char* caption;
 };
 
-std::span<const MainWindowCommand> MainWindowCommands();
-std::span<const MainWindowMenu> MainWindowMenus();
+std::span<const MainWindowCommand> mainWindowCommands();
+std::span<const MainWindowMenu> mainWindowMenus();
 
 // The tool button's hint: the hint, then the key in brackets when the command has one.
-QString CommandHint(const MainWindowCommand& command);
+QString commandHint(const MainWindowCommand& command);
 // The desktop theme's icon of that name, or Qt's standard icon where the theme has none.
-QIcon CommandIcon(const MainWindowCommand& command, const QStyle& style);
+QIcon commandIcon(const MainWindowCommand& command, const QStyle& style);
 
 }  // namespace measurement

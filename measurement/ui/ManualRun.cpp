@@ -11,7 +11,7 @@
 
 namespace measurement {
 
-int RunMainWindow(ProgramContext& ctx, int& argc, char** argv) {
+int runMainWindow(ProgramContext& ctx, int& argc, char** argv) {
     QApplication app(argc, argv);
     qtsupport::prepareProgramInterface(app);
     TFormMain window(ctx);

@@ -12,7 +12,7 @@ namespace measurement {
 // soon as it has been shown and painted with its lists filled, after writing the line
 // "ventrix: shown" to standard output: the start-up benchmark and the tests time and drive
 // a whole start and shutdown through it.
-int RunMainWindow(ProgramContext& ctx, int& argc, char** argv);
+int runMainWindow(ProgramContext& ctx, int& argc, char** argv);
 
 inline constexpr const char* kStartupProbeVariable = "VENTRIX_STARTUP_PROBE";
 inline constexpr const char* kStartupProbeLine = "ventrix: shown";

@@ -9,7 +9,7 @@
 
 namespace measurement {
 
-PaperKind PaperKindOfQtPageSize(int pageSizeId) {
+PaperKind paperKindOfQtPageSize(int pageSizeId) {
     switch (static_cast<QPageSize::PageSizeId>(pageSizeId)) {
         case QPageSize::Letter: return PaperKind::Letter;
         case QPageSize::Tabloid: return PaperKind::Tabloid;
@@ -75,7 +75,7 @@ PrinterSetup QtReportPrinter::setup() const {
     s.index = at < 0 ? 0 : static_cast<int>(at);
     const QPageLayout layout = p.pageLayout();
     const QPageSize size = layout.pageSize();
-    s.paper = PaperKindOfQtPageSize(size.id());
+    s.paper = paperKindOfQtPageSize(size.id());
     const QSizeF mm = size.size(QPageSize::Millimeter);
     s.paperWidthMm = std::min(mm.width(), mm.height());
     s.paperLengthMm = std::max(mm.width(), mm.height());
@@ -92,7 +92,7 @@ PrinterSetup QtReportPrinter::setup() const {
     return s;
 }
 
-PrinterDescription QtReportPrinter::describe() const { return DescribePrinter(setup()); }
+PrinterDescription QtReportPrinter::describe() const { return describePrinter(setup()); }
 
 bool QtReportPrinter::runSetupDialog(QWidget* parent) {
     if (printerNames().isEmpty()) return false;

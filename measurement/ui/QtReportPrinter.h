@@ -43,6 +43,6 @@ private:
 };
 
 // The paper kind of a Qt page size id (QPageSize::PageSizeId); Custom for the rest.
-PaperKind PaperKindOfQtPageSize(int pageSizeId);
+PaperKind paperKindOfQtPageSize(int pageSizeId);
 
 }  // namespace measurement

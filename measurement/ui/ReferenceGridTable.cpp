@@ -28,7 +28,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const bool selected = option.state & QStyle::State_Selected;
         const GridCellFill fill =
-            ReferenceCellFill(index.row(), index.column(), selected, grid_->SelRow, grid_->OldRow);
+            referenceCellFill(index.row(), index.column(), selected, grid_->SelRow, grid_->OldRow);
         if (fill == GridCellFill::Own) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -97,7 +97,7 @@ std::string ReferenceGridTable::cell(int row, int column) const {
     return it ? it->text().toStdString() : std::string();
 }
 
-void ReferenceGridTable::Click() {
+void ReferenceGridTable::click() {
     if (GridClickLock) return;
     GridClickLock = true;
     const int r = currentRow();
@@ -119,7 +119,7 @@ void ReferenceGridTable::Click() {
     GridClickLock = false;
 }
 
-void ReferenceGridTable::DblClick() {
+void ReferenceGridTable::dblClick() {
     const QModelIndex current = currentIndex();
     if (current.row() > 0 && current.column() == editableColumn()) edit(current);
 }
@@ -142,8 +142,8 @@ std::optional<char32_t> ReferenceGridTable::filterKey(int row, int column, const
     const QList<uint> ucs = cellText.toUcs4();
     const std::u32string text(ucs.begin(), ucs.end());
     if (grid_ == ReferenceGrid::Data)
-        return AcceptSynonymKey(row, column, text, key) ? std::optional<char32_t>(key) : std::nullopt;
-    return ConcentrationKey(row, column, text, key, keySetDecimal_);
+        return acceptSynonymKey(row, column, text, key) ? std::optional<char32_t>(key) : std::nullopt;
+    return concentrationKey(row, column, text, key, keySetDecimal_);
 }
 
 bool ReferenceGridTable::passKey(QObject* target, QKeyEvent* event, const QString& cellText) {

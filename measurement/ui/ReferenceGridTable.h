@@ -36,9 +36,9 @@ public:
 
     // The click handler's work: the clicked row becomes the highlighted one and its
     // editable cell the current cell.
-    void Click();
+    void click();
     // The double-click handler's work: open the editor of the current editable cell.
-    void DblClick();
+    void dblClick();
     // The current cell's editor has the focus.
     bool editorFocused() const;
     // An open cell editor hands its text to the cell and closes, as Enter would: what was

@@ -36,18 +36,18 @@ QColor textColour(ResultTextColour colour, const QPalette& palette) {
 class ResultListHeader : public QHeaderView {
 public:
     ResultListHeader(CalculationKind kind, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), kind_(kind) {
-        setFont(listFont(ResultHeaderFontFamily(kind)));
+        setFont(listFont(resultHeaderFontFamily(kind)));
         setSectionsMovable(false);
         setSectionsClickable(false);
         setStretchLastSection(false);
         setSectionResizeMode(QHeaderView::Interactive);
-        setMinimumSectionSize(ResultSectionMinWidth(1));
+        setMinimumSectionSize(resultSectionMinWidth(1));
         setFixedHeight(ResultListBox::kHeaderHeight);
     }
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        const auto sections = ResultHeaderSections(kind_);
+        const auto sections = resultHeaderSections(kind_);
         if (logicalIndex < 0 || static_cast<std::size_t>(logicalIndex) >= sections.size()) return;
         const ResultHeaderSection& section = sections[static_cast<std::size_t>(logicalIndex)];
         painter->save();
@@ -56,7 +56,7 @@ protected:
         painter->setFont(font());
         const std::string_view lines[2] = {section.line1, section.line2};
         std::size_t n = 0;
-        for (const ResultCaptionBand& band : ResultCaptionBands(section, rect.top(), rect.bottom() + 1)) {
+        for (const ResultCaptionBand& band : resultCaptionBands(section, rect.top(), rect.bottom() + 1)) {
             const QRect box(rect.left(), band.top, rect.width(), band.bottom - band.top);
             painter->setClipRect(box);
             painter->drawText(box, Qt::AlignHCenter | Qt::AlignTop, qs(lines[n++]));
@@ -79,7 +79,7 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         if (text.isEmpty()) return;
         const bool selected = option.state & QStyle::State_Selected;
-        const ResultCellLook look = ResultCellLookOf(flags_, kind_, static_cast<std::size_t>(index.row()),
+        const ResultCellLook look = resultCellLookOf(flags_, kind_, static_cast<std::size_t>(index.row()),
                                                      static_cast<std::size_t>(index.column()), selected);
         painter->save();
         QFont font = option.font;
@@ -108,7 +108,7 @@ class ResultListItems : public QAbstractTableModel {
 public:
     ResultListItems(CalculationKind kind, const ResultLists& flags, QObject* parent)
         : QAbstractTableModel(parent), kind_(kind), flags_(flags) {
-        if (ResultListStartsWithEmptyRow(kind)) lines_.emplace_back();
+        if (resultListStartsWithEmptyRow(kind)) lines_.emplace_back();
     }
 
     int rowCount(const QModelIndex& parent) const override {
@@ -124,14 +124,14 @@ public:
         const auto column = static_cast<std::size_t>(index.column());
         switch (role) {
             case Qt::DisplayRole: {
-                const auto fields = SplitResultLine(lines_[row], ResultLists::ColumnCount(kind_));
+                const auto fields = splitResultLine(lines_[row], ResultLists::ColumnCount(kind_));
                 return column < fields.size() ? qs(fields[column]) : QString();
             }
             case Qt::ForegroundRole:
-                if (flags_.ColumnFailed(kind_, row, column)) return QColor(255, 0, 0);
+                if (flags_.columnFailed(kind_, row, column)) return QColor(255, 0, 0);
                 return {};
             case Qt::FontRole:
-                if (flags_.ColumnFailed(kind_, row, column)) {
+                if (flags_.columnFailed(kind_, row, column)) {
                     QFont italic;
                     italic.setItalic(true);
                     return italic;
@@ -142,7 +142,7 @@ public:
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        const auto sections = ResultHeaderSections(kind_);
+        const auto sections = resultHeaderSections(kind_);
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
             static_cast<std::size_t>(section) >= sections.size())
             return {};
@@ -171,12 +171,12 @@ private:
 
 ResultListBox::ResultListBox(CalculationKind kind, const ResultLists& flags, QWidget* parent)
     : QTreeView(parent), kind_(kind), items_(new ResultListItems(kind, flags, this)) {
-    setObjectName(qs(ResultListName(kind)));
+    setObjectName(qs(resultListName(kind)));
     setFont(listFont("Arial"));
     setHeader(new ResultListHeader(kind, this));
     setModel(items_);
     setItemDelegate(new ResultCellDelegate(kind, flags, this));
-    SetRowListLook(*this);
+    setRowListLook(*this);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(header(), &QHeaderView::sectionResized, this, &ResultListBox::keepMinimumWidth);
@@ -193,11 +193,11 @@ std::string ResultListBox::line(std::size_t index) const {
     return index < lines.size() ? lines[index] : std::string();
 }
 
-void ResultListBox::SetSectionWidths(int letterWidth) {
+void ResultListBox::setSectionWidths(int letterWidth) {
     const std::size_t count = ResultLists::ColumnCount(kind_);
     for (std::size_t i = 0; i < count; ++i)
         header()->resizeSection(static_cast<int>(i),
-                                std::max(ResultSectionWidth(kind_, i, letterWidth), ResultSectionMinWidth(i)));
+                                std::max(resultSectionWidth(kind_, i, letterWidth), resultSectionMinWidth(i)));
 }
 
 void ResultListBox::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -210,7 +210,7 @@ void ResultListBox::drawRow(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 void ResultListBox::keepMinimumWidth(int section, int, int newSize) {
-    const int least = ResultSectionMinWidth(static_cast<std::size_t>(section));
+    const int least = resultSectionMinWidth(static_cast<std::size_t>(section));
     if (newSize < least) header()->resizeSection(section, least);
 }
 

@@ -34,7 +34,7 @@ public:
 
     // Start-up widths of the sections; `letterWidth` is the width of "н" in the font of the
     // reference-data grid. The user may resize them afterwards.
-    void SetSectionWidths(int letterWidth);
+    void setSectionWidths(int letterWidth);
 
 protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;

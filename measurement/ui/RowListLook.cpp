@@ -4,7 +4,7 @@
 
 namespace measurement {
 
-void SetRowListLook(QTreeView& view) {
+void setRowListLook(QTreeView& view) {
     view.setRootIsDecorated(false);
     view.setItemsExpandable(false);
     view.setIndentation(0);

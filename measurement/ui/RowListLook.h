@@ -6,6 +6,6 @@ class QTreeView;
 
 namespace measurement {
 
-void SetRowListLook(QTreeView& view);
+void setRowListLook(QTreeView& view);
 
 }  // namespace measurement

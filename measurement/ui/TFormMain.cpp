@@ -104,7 +104,7 @@ private:
         if (laidOut_ || !isVisible() || height() <= 0) return;
         laidOut_ = true;
         int lower = TFormMain::kDesignResultHeight;
-        if (const std::optional<int> h = StoredPageHeight(stored_, height())) lower = *h;
+        if (const std::optional<int> h = storedPageHeight(stored_, height())) lower = *h;
         lower = std::min(lower, std::max(0, height() - kSplitterHeight - 1));
         splitter_->setSizes({height() - lower - kSplitterHeight, lower});
     }
@@ -166,7 +166,7 @@ namespace {
 class CommandButton : public QToolButton {
 public:
     CommandButton(QAction* action, const MainWindowCommand& command, const QIcon& icon, QWidget* parent)
-        : QToolButton(parent), hint_(CommandHint(command)), icon_(icon) {
+        : QToolButton(parent), hint_(commandHint(command)), icon_(icon) {
         setObjectName(QString::fromUtf8(command.button));
         setAutoRaise(true);
         setDefaultAction(action);
@@ -207,7 +207,7 @@ void TFormMain::buildCommands() {
     std::map<MenuPlace, QMenu*> menus;
     auto menuOf = [&](MenuPlace place) -> QMenu* {
         if (const auto it = menus.find(place); it != menus.end()) return it->second;
-        for (const MainWindowMenu& m : MainWindowMenus()) {
+        for (const MainWindowMenu& m : mainWindowMenus()) {
             if (m.place != place) continue;
             QMenu* menu = bar->addMenu(QString::fromUtf8(m.caption));
             menu->setObjectName(m.name);
@@ -223,8 +223,8 @@ void TFormMain::buildCommands() {
         QIcon icon;
     };
     std::vector<Button> buttons;
-    for (const MainWindowCommand& c : MainWindowCommands()) {
-        const QIcon icon = CommandIcon(c, *style());
+    for (const MainWindowCommand& c : mainWindowCommands()) {
+        const QIcon icon = commandIcon(c, *style());
         auto* action = new QAction(QString::fromUtf8(c.caption), this);
         action->setObjectName(c.action);
         if (c.menu != MenuPlace::Bar) action->setIcon(icon);
@@ -292,7 +292,7 @@ void TFormMain::buildPages() {
 
     PageControl_Main->addTab(controlPage("Tab_Calc", "Panel_AllCalc", "Splitter1", lists_[0], "PageControl_Calc",
                                          "Tab_CalcData", "Данные контроля измерений", results_[0], &panels_[0]),
-                             qs(MainPageCaption(ControlKind::Measurement)));
+                             qs(mainPageCaption(ControlKind::Measurement)));
 
     PageControl_MainGrad = new QTabWidget;
     PageControl_MainGrad->setObjectName("PageControl_MainGrad");
@@ -303,17 +303,17 @@ void TFormMain::buildPages() {
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(lists_[static_cast<std::size_t>(m + 1)]);
-        PageControl_MainGrad->addTab(page, qs(GradPageCaption(m)));
+        PageControl_MainGrad->addTab(page, qs(gradPageCaption(m)));
     }
     connect(PageControl_MainGrad, &QTabWidget::currentChanged, this, &TFormMain::PageControl_MainGradChange);
     PageControl_Main->addTab(
         controlPage("Tab_Grad", "Panel_AllGrad", "Splitter2", PageControl_MainGrad, "PageControl_Grad", "Tab_GradData",
                     "Данные контроля градуировки", results_[1], &panels_[1]),
-        qs(MainPageCaption(ControlKind::Calibration)));
+        qs(mainPageCaption(ControlKind::Calibration)));
     PageControl_Main->addTab(
         controlPage("Tab_Accuracy", "Panel_AllAccuracy", "Splitter4", lists_[4], "PageControl_DataAccuracy",
                     "Tab_DataAccuracy", "Данные точности измерений", results_[2], &panels_[2]),
-        qs(MainPageCaption(ControlKind::Accuracy)));
+        qs(mainPageCaption(ControlKind::Accuracy)));
 
     auto* libData = new QWidget;
     libData->setObjectName("Tab_LibData");
@@ -333,9 +333,9 @@ void TFormMain::buildPages() {
             static_cast<ReferenceGrid>(g), ctx_.KeySetDecimal, [this] { playErrorSound(); }, page);
         grids_[static_cast<std::size_t>(g)] = grid;
         l->addWidget(grid);
-        PageControl_Data->addTab(page, qs(DataPageCaption(g)));
+        PageControl_Data->addTab(page, qs(dataPageCaption(g)));
     }
-    PageControl_Main->addTab(libData, qs(MainPageCaption(ControlKind::ReferenceData)));
+    PageControl_Main->addTab(libData, qs(mainPageCaption(ControlKind::ReferenceData)));
 
     connect(grids_[0], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataClick);
     connect(grids_[1], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad1Click);
@@ -414,8 +414,8 @@ void TFormMain::FormCreate() {
     OpenStationBlock(ctx_);
     ReadStateFile(ctx_);
     BuildKeySets(ctx_);
-    core_.CreateLists();
-    CreateCommands();
+    core_.createLists();
+    createCommands();
     ApplyStateToMainWindow();
     CreateProgramFolders(ctx_);
     // A file that cannot be read leaves the defaults; the run goes on with them.
@@ -424,19 +424,19 @@ void TFormMain::FormCreate() {
     // Without a printer the report commands and the printer set-up stay disabled: they
     // start so and nothing enables them.
     // Mappings a killed run of this program left behind go first.
-    exchange::RemoveOrphanedMappings();
+    exchange::removeOrphanedMappings();
     exchange::CreateConfigMapping(*ctx_.MemoryWorker);
     SetupReferenceGrids();
     core_.PageControl_MainChange();
     CheckWaveDevice(ctx_);
-    StartProgramJournal(ctx_);
-    core_.lists().ScanStoredFolders();
+    startProgramJournal(ctx_);
+    core_.lists().scanStoredFolders();
     core_.Creating = false;
     core_.UpdateCalcCommands();
     focusCurrentList();
 }
 
-void TFormMain::CreateCommands() {
+void TFormMain::createCommands() {
     if (!services_.saveDialog) {
         ownSaveDialog_ = std::make_unique<QtFileSaveDialog>(this);
         services_.saveDialog = ownSaveDialog_.get();
@@ -462,11 +462,11 @@ void TFormMain::focusCurrentList() {
     if (page == ControlKind::ReferenceData)
         grids_[static_cast<std::size_t>(PageControl_Data->currentIndex())]->setFocus();
     else
-        lists_[static_cast<std::size_t>(CurrentList(page, activeGradPage()))]->setFocus();
+        lists_[static_cast<std::size_t>(currentList(page, activeGradPage()))]->setFocus();
 }
 
 void TFormMain::ApplyStateToMainWindow() {
-    setCaption(MainWindowCaption(ctx_.InstrumentIndex, ControlKind::Measurement));
+    setCaption(mainWindowCaption(ctx_.InstrumentIndex, ControlKind::Measurement));
     const StateImage& s = *ctx_.StateImage;
     panels_[0]->setStoredHeight(s.CalcPageHeight());
     panels_[1]->setStoredHeight(s.GradPageHeight());
@@ -475,7 +475,7 @@ void TFormMain::ApplyStateToMainWindow() {
 
 void TFormMain::SetupReferenceGrids() {
     const int w = QFontMetrics(grids_[0]->font()).horizontalAdvance(QString::fromUtf8("н"));
-    const ReferenceGridTexts texts = MakeReferenceGridTexts(ctx_.Reference);
+    const ReferenceGridTexts texts = makeReferenceGridTexts(ctx_.Reference);
     auto number = [](std::size_t i) { return "   " + std::to_string(i + 1); };
 
     ReferenceGridTable& components = *grids_[0];
@@ -494,7 +494,7 @@ void TFormMain::SetupReferenceGrids() {
     }
 
     for (ResultListBox* box : results_)
-        box->SetSectionWidths(w);
+        box->setSectionWidths(w);
 
     const int concWidths[] = {5, 19, 25};
     const char* const concTitles[] = {"   N ", " Название ", " Концентрация, обьем. ppm "};
@@ -520,7 +520,7 @@ void TFormMain::SetupReferenceGrids() {
     }
     GridClickLock = false;
 
-    if (const std::optional<ControlKind> page = StoredActivePage(ctx_.StateImage->ActivePage()))
+    if (const std::optional<ControlKind> page = storedActivePage(ctx_.StateImage->ActivePage()))
         setActivePageQuietly(static_cast<int>(*page));
     const QSignalBlocker gradBlock(PageControl_MainGrad);
     PageControl_MainGrad->setCurrentIndex(0);
@@ -547,14 +547,14 @@ void TFormMain::EnablePrintControls() { core_.EnablePrintControls(); }
 void TFormMain::DisablePrintControls() { core_.DisablePrintControls(); }
 void TFormMain::Component(int dataPage) { core_.Component(dataPage); }
 
-void TFormMain::StringGrid_DataClick() { grids_[0]->Click(); }
-void TFormMain::StringGrid_DataGrad1Click() { grids_[1]->Click(); }
-void TFormMain::StringGrid_DataGrad2Click() { grids_[2]->Click(); }
-void TFormMain::StringGrid_DataGrad3Click() { grids_[3]->Click(); }
-void TFormMain::StringGrid_DataGradControlClick() { grids_[4]->Click(); }
-void TFormMain::StringGrid_DataDblClick() { grids_[0]->DblClick(); }
+void TFormMain::StringGrid_DataClick() { grids_[0]->click(); }
+void TFormMain::StringGrid_DataGrad1Click() { grids_[1]->click(); }
+void TFormMain::StringGrid_DataGrad2Click() { grids_[2]->click(); }
+void TFormMain::StringGrid_DataGrad3Click() { grids_[3]->click(); }
+void TFormMain::StringGrid_DataGradControlClick() { grids_[4]->click(); }
+void TFormMain::StringGrid_DataDblClick() { grids_[0]->dblClick(); }
 void TFormMain::StringGrid_DataGradDblClick() {
-    if (auto* grid = qobject_cast<ReferenceGridTable*>(sender())) grid->DblClick();
+    if (auto* grid = qobject_cast<ReferenceGridTable*>(sender())) grid->dblClick();
 }
 
 void TFormMain::BFolderClick() {

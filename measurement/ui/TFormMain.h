@@ -140,7 +140,7 @@ private:
     void commitCellEdits();
     void playErrorSound();
     MessageBoxSink* messagesOrOwn();
-    void CreateCommands();
+    void createCommands();
     // A started printing program is collected as soon as it ends.
     void reapPrintingProgram(const std::optional<PrintJobOutcome>& job);
 

@@ -144,7 +144,7 @@ TForm_About::TForm_About(ProgramContext& ctx, QWidget* parent, LinkOpener opener
         label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         label->setCursor(Qt::PointingHandCursor);
         label->setGeometry(linkPlaces[i]);
-        connect(label, &QLabel::linkActivated, this, [this, i](const QString&) { LinkLabelClick(i); });
+        connect(label, &QLabel::linkActivated, this, [this, i](const QString&) { linkLabelClick(i); });
     }
 
     bevelLine(this, "Bevel3", QRect(4, 244, 537, 2));
@@ -160,8 +160,8 @@ TForm_About::TForm_About(ProgramContext& ctx, QWidget* parent, LinkOpener opener
 }
 
 void TForm_About::FormCreate() {
-    LMDLabelVersion_->setText(qs(about::VersionLabelText()));
-    LMDLabelDate_->setText(qs(about::DateLabelText()));
+    LMDLabelVersion_->setText(qs(about::versionLabelText()));
+    LMDLabelDate_->setText(qs(about::dateLabelText()));
     if (ctx_.StateImage) RestoreFormPlacement(*this, *ctx_.StateImage, kPlacementAbout, false);
 }
 
@@ -180,9 +180,9 @@ void TForm_About::done(int result) {
 
 void TForm_About::ButtonOKClick() { accept(); }
 
-void TForm_About::LinkLabelClick(int link) {
+void TForm_About::linkLabelClick(int link) {
     if (link < 0 || link >= static_cast<int>(about::kLinks.size())) return;
-    opener_(about::LinkTarget(about::kLinks[static_cast<std::size_t>(link)]));
+    opener_(about::linkTarget(about::kLinks[static_cast<std::size_t>(link)]));
 }
 
 }  // namespace measurement

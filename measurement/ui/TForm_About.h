@@ -24,7 +24,7 @@ public:
 
 public slots:
     void ButtonOKClick();
-    void LinkLabelClick(int link);
+    void linkLabelClick(int link);
 
 private:
     void FormCreate();

@@ -265,7 +265,7 @@ void TForm_Property::FormCreate(ControlKind mainPage) {
     LoadSettings();
     for (int i = 0; i < 4; ++i)
         showPage(static_cast<SettingsPage>(i), false);
-    const SettingsPage page = PageForMainWindowPage(mainPage);
+    const SettingsPage page = pageForMainWindowPage(mainPage);
     showPage(page, true);
     {
         const QSignalBlocker block(TreeView_Property);
@@ -287,7 +287,7 @@ void TForm_Property::done(int result) {
     QDialog::done(result);
 }
 
-SettingsPage TForm_Property::CurrentPage() const {
+SettingsPage TForm_Property::currentPage() const {
     return static_cast<SettingsPage>(PageControl_Property->currentIndex());
 }
 
@@ -357,7 +357,7 @@ SettingsValues TForm_Property::controlValues() const {
 
 bool TForm_Property::refused(SettingsPage page) {
     SettingsValues v = controlValues();
-    const std::optional<std::string> message = CheckSettingsPage(page, v);
+    const std::optional<std::string> message = checkSettingsPage(page, v);
     if (!message) return false;
     // A number of days above the limit is put back to the limit.
     if (v.journalKeepText != utf8(Edit_JournalKeep->text())) Edit_JournalKeep->setText(qs(v.journalKeepText));
@@ -396,7 +396,7 @@ bool TForm_Property::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             // Edit_JournalKeepKeyPress: only typed characters are filtered; editing keys pass.
             if (const std::optional<char32_t> typed = typedCharacter(*key))
-                if (!AcceptJournalKeepKey(ctx_, ctrlHeld_, *typed)) return true;
+                if (!acceptJournalKeepKey(ctx_, ctrlHeld_, *typed)) return true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -404,7 +404,7 @@ bool TForm_Property::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm_Property::Edit_JournalKeepChange() {
     const std::string text = utf8(Edit_JournalKeep->text());
-    const std::string normalized = NormalizeJournalKeepText(text);
+    const std::string normalized = normalizeJournalKeepText(text);
     if (normalized != text) {
         const QSignalBlocker block(Edit_JournalKeep);
         Edit_JournalKeep->setText(qs(normalized));
@@ -423,7 +423,7 @@ void TForm_Property::CheckBox_EndProtClick() {
 
 void TForm_Property::ComboBox_NumChromChange(int item) {
     SettingsValues v = controlValues();
-    ApplyNumChromChoice(v, item);
+    applyNumChromChoice(v, item);
     CheckBox_CalcMVI->setChecked(v.calcMvi);
     CheckBox_CalcMVI->setEnabled(v.calcMviEnabled);
 }
@@ -434,17 +434,17 @@ void TForm_Property::SpeedButton_MetClick(SettingsFile file) { chooseFile(file);
 
 void TForm_Property::chooseFile(SettingsFile file) {
     const FileOpenDialogSetup setup =
-        PrepareSettingsFileDialog(file, StoredSettingsFile(file, *ctx_.StateImage), ctx_.ExeFolder);
+        prepareSettingsFileDialog(file, storedSettingsFile(file, *ctx_.StateImage), ctx_.ExeFolder);
     // OpenDialog_UserCanClose / OpenDialog_MetCanClose.
     const std::function<bool(const std::string&)> canClose = [this, &setup](const std::string& typed) {
-        if (SettingsFileDialogCanClose(typed, setup.defaultExtension)) return true;
+        if (settingsFileDialogCanClose(typed, setup.defaultExtension)) return true;
         messages_.show(std::string(texts::kBadFileName), std::string(texts::kRepeatInput), MessageIcon::Error);
         return false;
     };
     const std::optional<std::string> chosen = files_.choose(setup, canClose);
     if (!chosen) return;
     SettingsValues v = controlValues();
-    if (const std::optional<std::string> message = TakeSettingsFileChoice(file, *chosen, v)) {
+    if (const std::optional<std::string> message = takeSettingsFileChoice(file, *chosen, v)) {
         messages_.show(*message, std::string(texts::kRepeatInput), MessageIcon::Error);
         return;
     }
@@ -460,7 +460,7 @@ void TForm_Property::chooseFile(SettingsFile file) {
 
 void TForm_Property::limitMemo(QPlainTextEdit* memo) {
     const std::string text = utf8(memo->toPlainText());
-    const std::string limited = LimitMemoText(text);
+    const std::string limited = limitMemoText(text);
     if (limited.size() == text.size()) return;
     const QSignalBlocker block(memo);
     memo->setPlainText(qs(limited));
@@ -468,9 +468,9 @@ void TForm_Property::limitMemo(QPlainTextEdit* memo) {
 }
 
 void TForm_Property::Button_OKClick() {
-    const SettingsPage page = CurrentPage();
+    const SettingsPage page = currentPage();
     if ((page == SettingsPage::General || page == SettingsPage::Grad) && refused(page)) return;
-    ApplySettings(ctx_, controlValues(), messages_, link_);
+    applySettings(ctx_, controlValues(), messages_, link_);
     accept();
 }
 

@@ -35,7 +35,7 @@ public:
     void done(int result) override;
 
     // The page now shown.
-    SettingsPage CurrentPage() const;
+    SettingsPage currentPage() const;
 
 public slots:
     void Button_OKClick();

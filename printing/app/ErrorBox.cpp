@@ -18,7 +18,7 @@ std::string_view env(const char* name) {
 
 }  // namespace
 
-bool PersonCanAnswer(std::string_view qpaPlatform, std::string_view display, std::string_view waylandDisplay) {
+bool personCanAnswer(std::string_view qpaPlatform, std::string_view display, std::string_view waylandDisplay) {
     // The platform's name comes before any of its options ("offscreen:fontengine=...").
     const std::string_view platform = qpaPlatform.substr(0, qpaPlatform.find(':'));
     if (platform == "offscreen" || platform == "minimal") return false;
@@ -28,9 +28,9 @@ bool PersonCanAnswer(std::string_view qpaPlatform, std::string_view display, std
     return true;  // a platform that draws on its own screen (eglfs, linuxfb, vnc)
 }
 
-bool PersonCanAnswerHere() { return PersonCanAnswer(env("QT_QPA_PLATFORM"), env("DISPLAY"), env("WAYLAND_DISPLAY")); }
+bool personCanAnswerHere() { return personCanAnswer(env("QT_QPA_PLATFORM"), env("DISPLAY"), env("WAYLAND_DISPLAY")); }
 
-void ErrorBox::ShowLoadError(const std::string& text) {
+void ErrorBox::showLoadError(const std::string& text) {
     const std::string_view caption = texts::kCaptionError;
     if (!personCanAnswer_) {
         std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(caption.size()), caption.data(), text.c_str());

@@ -11,15 +11,15 @@ namespace printing {
 // minimal platform, and never without the display the platform needs (DISPLAY for X,
 // WAYLAND_DISPLAY for Wayland, either when no platform is named). A box shown where nobody
 // can answer it would keep the program alive for ever.
-bool PersonCanAnswer(std::string_view qpaPlatform, std::string_view display, std::string_view waylandDisplay);
+bool personCanAnswer(std::string_view qpaPlatform, std::string_view display, std::string_view waylandDisplay);
 // The same from this process's environment (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY).
-bool PersonCanAnswerHere();
+bool personCanAnswerHere();
 
 class ErrorBox final : public LoadErrorSink {
 public:
     explicit ErrorBox(bool personCanAnswer) : personCanAnswer_(personCanAnswer) {}
     // The box where a person can answer it; otherwise one line on the standard error.
-    void ShowLoadError(const std::string& text) override;
+    void showLoadError(const std::string& text) override;
 
 private:
     bool personCanAnswer_;

@@ -18,16 +18,16 @@ namespace printing {
 
 using qtsupport::qs;
 
-std::vector<std::string> QtPrinterSystem::Printers() { return render::SystemPrinterNames(); }
+std::vector<std::string> QtPrinterSystem::printers() { return render::systemPrinterNames(); }
 
 bool QtPrinterSystem::Print(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) {
     QPrinter printer(QPrinter::HighResolution);
-    if (!render::SetUpPrinter(printer, choice, error)) return false;
+    if (!render::setUpPrinter(printer, choice, error)) return false;
     printer.setDocName(qs(report.name));
     // Pages handed to the printer cannot be taken back: no cancel.
     SteadyStopwatch stopwatch;
     ProgressWindow progress(texts::kProgressPrinting, false, stopwatch);
-    return render::PrintPreparedReport(printer, report, render::PaperOf(choice), error, &progress);
+    return render::printPreparedReport(printer, report, render::paperOf(choice), error, &progress);
 }
 
 namespace {
@@ -39,11 +39,11 @@ void printFromPreview(QWidget* parent, const engine::PreviewModel& preview, cons
     const engine::PreparedReport& report = preview.report();
     QPrinter printer(QPrinter::HighResolution);
     std::string error;
-    if (render::SetUpPrinter(printer, choice, error)) {
+    if (render::setUpPrinter(printer, choice, error)) {
         printer.setDocName(qs(report.name));
-        if (!render::PaperOf(choice) && !report.pages.empty())
-            printer.setPageSize(render::PageLayoutOf(report.pages.front().format).pageSize());
-        if (const auto range = preview.PrintRange();
+        if (!render::paperOf(choice) && !report.pages.empty())
+            printer.setPageSize(render::pageLayoutOf(report.pages.front().format).pageSize());
+        if (const auto range = preview.printRange();
             range && (range->first > 0 || range->second + 1 < static_cast<int>(report.pages.size()))) {
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(range->first + 1, range->second + 1);
@@ -53,21 +53,21 @@ void printFromPreview(QWidget* parent, const engine::PreviewModel& preview, cons
         if (dialog.exec() != QDialog::Accepted) return;
         SteadyStopwatch stopwatch;
         ProgressWindow progress(texts::kProgressPrinting, false, stopwatch);
-        if (render::PrintPreparedReport(printer, report, printer.pageLayout().pageSize(), error, &progress)) return;
+        if (render::printPreparedReport(printer, report, printer.pageLayout().pageSize(), error, &progress)) return;
     }
     QMessageBox::critical(parent, qs(texts::kCaptionError), qs(std::string(texts::kOutputFailed) + error));
 }
 
 }  // namespace
 
-bool QtReportPreview::Show(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) {
-    if (!PersonCanAnswerHere()) {
+bool QtReportPreview::show(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) {
+    if (!personCanAnswerHere()) {
         error = texts::kNoDisplayForPreview;
         return false;
     }
     TPreviewForm form(report, choice.printerAvailable);
     form.setPrintHandler([&] { printFromPreview(&form, form.model(), choice); });
-    form.setReportFiles({SavePreparedReport, LoadPreparedReport});
+    form.setReportFiles({savePreparedReport, loadPreparedReport});
     form.exec();
     return true;
 }

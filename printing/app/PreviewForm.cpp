@@ -54,7 +54,7 @@ void PreviewPageView::paintEvent(QPaintEvent*) {
     painter.scale(model_.zoom(), model_.zoom());
     painter.fillRect(QRectF(0, 0, page->widthUnits() * pixelsPerUnit(), page->heightUnits() * pixelsPerUnit()),
                      Qt::white);
-    render::PaintPreparedPageOn(painter, *page);
+    render::paintPreparedPageOn(painter, *page);
     const double k = pixelsPerUnit();
     if (model_.pageSettings().showMargins) {
         // The margins as the layout has them, a dashed line inside the sheet's edges.
@@ -95,10 +95,10 @@ TPreviewForm::TPreviewForm(const engine::PreparedReport& report, bool printButto
     layout->addWidget(bar);
 
     if (printButton)
-        bar->addAction(addButton("PrintB", texts::kPreviewPrint, QKeySequence::Print, &TPreviewForm::PrintBClick));
+        bar->addAction(addButton("PrintB", texts::kPreviewPrint, QKeySequence::Print, &TPreviewForm::printBClick));
     // Enabled once the prepared-report file is given (setReportFiles).
-    open_ = addButton("OpenB", texts::kPreviewOpen, QKeySequence::Open, &TPreviewForm::OpenBClick);
-    save_ = addButton("SaveB", texts::kPreviewSave, QKeySequence::Save, &TPreviewForm::SaveBClick);
+    open_ = addButton("OpenB", texts::kPreviewOpen, QKeySequence::Open, &TPreviewForm::openBClick);
+    save_ = addButton("SaveB", texts::kPreviewSave, QKeySequence::Save, &TPreviewForm::saveBClick);
     open_->setEnabled(false);
     save_->setEnabled(false);
     bar->addAction(open_);
@@ -108,44 +108,44 @@ TPreviewForm::TPreviewForm(const engine::PreparedReport& report, bool printButto
     findEdit_->setObjectName(QStringLiteral("FindE"));
     findEdit_->setPlaceholderText(qs(texts::kPreviewFindPlaceholder));
     findEdit_->setMaximumWidth(200);
-    connect(findEdit_, &QLineEdit::returnPressed, this, [this] { FindBClick(); });
+    connect(findEdit_, &QLineEdit::returnPressed, this, [this] { findBClick(); });
     bar->addWidget(findEdit_);
-    bar->addAction(addButton("FindB", texts::kPreviewFind, QKeySequence::FindNext, &TPreviewForm::FindBClick));
+    bar->addAction(addButton("FindB", texts::kPreviewFind, QKeySequence::FindNext, &TPreviewForm::findBClick));
     bar->addSeparator();
-    zoomOut_ = addButton("ZoomMinusB", texts::kPreviewZoomOut, QKeySequence::ZoomOut, &TPreviewForm::ZoomMinusBClick);
+    zoomOut_ = addButton("ZoomMinusB", texts::kPreviewZoomOut, QKeySequence::ZoomOut, &TPreviewForm::zoomMinusBClick);
     bar->addAction(zoomOut_);
     zoomLabel_ = new QLabel(bar);
     zoomLabel_->setObjectName(QStringLiteral("ZoomL"));
     bar->addWidget(zoomLabel_);
-    zoomIn_ = addButton("ZoomPlusB", texts::kPreviewZoomIn, QKeySequence::ZoomIn, &TPreviewForm::ZoomPlusBClick);
+    zoomIn_ = addButton("ZoomPlusB", texts::kPreviewZoomIn, QKeySequence::ZoomIn, &TPreviewForm::zoomPlusBClick);
     bar->addAction(zoomIn_);
-    bar->addAction(addButton("PageWidthB", texts::kPreviewPageWidth, QKeySequence(), &TPreviewForm::PageWidthBClick));
-    bar->addAction(addButton("WholePageB", texts::kPreviewWholePage, QKeySequence(), &TPreviewForm::WholePageBClick));
+    bar->addAction(addButton("PageWidthB", texts::kPreviewPageWidth, QKeySequence(), &TPreviewForm::pageWidthBClick));
+    bar->addAction(addButton("WholePageB", texts::kPreviewWholePage, QKeySequence(), &TPreviewForm::wholePageBClick));
     bar->addSeparator();
     first_ =
-        addButton("FirstB", texts::kPreviewFirst, QKeySequence(Qt::CTRL | Qt::Key_Home), &TPreviewForm::FirstBClick);
-    prior_ = addButton("PriorB", texts::kPreviewPrior, QKeySequence(Qt::Key_PageUp), &TPreviewForm::PriorBClick);
+        addButton("FirstB", texts::kPreviewFirst, QKeySequence(Qt::CTRL | Qt::Key_Home), &TPreviewForm::firstBClick);
+    prior_ = addButton("PriorB", texts::kPreviewPrior, QKeySequence(Qt::Key_PageUp), &TPreviewForm::priorBClick);
     bar->addAction(first_);
     bar->addAction(prior_);
     pageEdit_ = new QSpinBox(bar);
     pageEdit_->setObjectName(QStringLiteral("PageE"));
     pageEdit_->setRange(std::min(1, model_.pageCount()), model_.pageCount());
-    connect(pageEdit_, &QSpinBox::valueChanged, this, [this](int number) { PageEChange(number); });
+    connect(pageEdit_, &QSpinBox::valueChanged, this, [this](int number) { pageEChange(number); });
     bar->addWidget(pageEdit_);
     pageCount_ = new QLabel(qs(texts::kPreviewPageOf) + QString::number(model_.pageCount()), bar);
     pageCount_->setObjectName(QStringLiteral("PageCountL"));
     bar->addWidget(pageCount_);
-    next_ = addButton("NextB", texts::kPreviewNext, QKeySequence(Qt::Key_PageDown), &TPreviewForm::NextBClick);
-    last_ = addButton("LastB", texts::kPreviewLast, QKeySequence(Qt::CTRL | Qt::Key_End), &TPreviewForm::LastBClick);
+    next_ = addButton("NextB", texts::kPreviewNext, QKeySequence(Qt::Key_PageDown), &TPreviewForm::nextBClick);
+    last_ = addButton("LastB", texts::kPreviewLast, QKeySequence(Qt::CTRL | Qt::Key_End), &TPreviewForm::lastBClick);
     bar->addAction(next_);
     bar->addAction(last_);
     bar->addSeparator();
     navigatorButton_ =
-        addButton("NavigatorB", texts::kPreviewNavigator, QKeySequence(), &TPreviewForm::NavigatorBClick);
+        addButton("NavigatorB", texts::kPreviewNavigator, QKeySequence(), &TPreviewForm::navigatorBClick);
     navigatorButton_->setCheckable(true);
     navigatorButton_->setChecked(true);
     bar->addAction(navigatorButton_);
-    bar->addAction(addButton("ToolsB", texts::kPreviewTools, QKeySequence(), &TPreviewForm::ToolsBClick));
+    bar->addAction(addButton("ToolsB", texts::kPreviewTools, QKeySequence(), &TPreviewForm::toolsBClick));
     bar->addSeparator();
     bar->addAction(addButton("CancelB", texts::kPreviewClose, QKeySequence(), &QDialog::reject));
 
@@ -153,7 +153,7 @@ TPreviewForm::TPreviewForm(const engine::PreparedReport& report, bool printButto
     navigator_ = new QListWidget(split);
     navigator_->setObjectName(QStringLiteral("NavigatorL"));
     navigator_->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(navigator_, &QListWidget::currentRowChanged, this, [this](int row) { NavigatorChange(row); });
+    connect(navigator_, &QListWidget::currentRowChanged, this, [this](int row) { navigatorChange(row); });
     area_ = new QScrollArea(split);
     area_->setObjectName(QStringLiteral("PageArea"));
     area_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -183,7 +183,7 @@ QAction* TPreviewForm::addButton(const char* name, std::string_view text, const 
     return action;
 }
 
-void TPreviewForm::PrintBClick() {
+void TPreviewForm::printBClick() {
     if (print_) print_();
 }
 
@@ -210,7 +210,7 @@ std::string chooseReportFile(QWidget* parent, QFileDialog::AcceptMode mode) {
 
 }  // namespace
 
-void TPreviewForm::OpenBClick() {
+void TPreviewForm::openBClick() {
     if (!files_.load) return;
     const std::string path = chooseReportFile(this, QFileDialog::AcceptOpen);
     if (path.empty()) return;
@@ -220,7 +220,7 @@ void TPreviewForm::OpenBClick() {
         QMessageBox::critical(this, qs(texts::kCaptionError), qs(read.errorString()));
         return;
     }
-    model_.Load(std::move(loaded));
+    model_.load(std::move(loaded));
     fillNavigator();
     pageEdit_->setRange(std::min(1, model_.pageCount()), model_.pageCount());
     pageCount_->setText(qs(texts::kPreviewPageOf) + QString::number(model_.pageCount()));
@@ -228,7 +228,7 @@ void TPreviewForm::OpenBClick() {
     updateView();
 }
 
-void TPreviewForm::SaveBClick() {
+void TPreviewForm::saveBClick() {
     if (!files_.save) return;
     const std::string path = chooseReportFile(this, QFileDialog::AcceptSave);
     if (path.empty()) return;
@@ -236,13 +236,13 @@ void TPreviewForm::SaveBClick() {
     if (!written) QMessageBox::critical(this, qs(texts::kCaptionError), qs(written.errorString()));
 }
 
-void TPreviewForm::FindBClick() {
+void TPreviewForm::findBClick() {
     const std::string text = qtsupport::utf8(findEdit_->text());
     if (text.empty()) {
         findEdit_->setFocus();
         return;
     }
-    const std::optional<engine::PreviewModel::Match> found = model_.Find(text);
+    const std::optional<engine::PreviewModel::Match> found = model_.find(text);
     status_->setText(found ? QString() : qs(texts::kPreviewNotFound));
     updateView();
     if (found) {
@@ -254,13 +254,13 @@ void TPreviewForm::FindBClick() {
     }
 }
 
-void TPreviewForm::ZoomPlusBClick() {
-    model_.ZoomIn();
+void TPreviewForm::zoomPlusBClick() {
+    model_.zoomIn();
     updateView();
 }
 
-void TPreviewForm::ZoomMinusBClick() {
-    model_.ZoomOut();
+void TPreviewForm::zoomMinusBClick() {
+    model_.zoomOut();
     updateView();
 }
 
@@ -270,40 +270,40 @@ QSizeF TPreviewForm::viewportUnits() const {
     return {room.width() / k, room.height() / k};
 }
 
-void TPreviewForm::PageWidthBClick() {
+void TPreviewForm::pageWidthBClick() {
     // Room for the vertical scroll bar the page then needs.
-    model_.FitWidth(viewportUnits().width() - area_->verticalScrollBar()->sizeHint().width() / page_->pixelsPerUnit());
+    model_.fitWidth(viewportUnits().width() - area_->verticalScrollBar()->sizeHint().width() / page_->pixelsPerUnit());
     updateView();
 }
 
-void TPreviewForm::WholePageBClick() {
+void TPreviewForm::wholePageBClick() {
     const QSizeF room = viewportUnits();
-    model_.FitPage(room.width(), room.height());
+    model_.fitPage(room.width(), room.height());
     updateView();
 }
 
-void TPreviewForm::FirstBClick() {
-    model_.First();
+void TPreviewForm::firstBClick() {
+    model_.first();
     updateView();
 }
 
-void TPreviewForm::PriorBClick() {
-    model_.Prior();
+void TPreviewForm::priorBClick() {
+    model_.prior();
     updateView();
 }
 
-void TPreviewForm::NextBClick() {
-    model_.Next();
+void TPreviewForm::nextBClick() {
+    model_.next();
     updateView();
 }
 
-void TPreviewForm::LastBClick() {
-    model_.Last();
+void TPreviewForm::lastBClick() {
+    model_.last();
     updateView();
 }
 
-void TPreviewForm::PageEChange(int number) {
-    model_.GoTo(number - 1);
+void TPreviewForm::pageEChange(int number) {
+    model_.goTo(number - 1);
     updateView();
 }
 
@@ -314,22 +314,22 @@ void TPreviewForm::fillNavigator() {
         navigator_->addItem(qs(texts::kPreviewPageItem) + QString::number(p));
 }
 
-void TPreviewForm::NavigatorBClick() { navigator_->setVisible(navigatorButton_->isChecked()); }
+void TPreviewForm::navigatorBClick() { navigator_->setVisible(navigatorButton_->isChecked()); }
 
-void TPreviewForm::NavigatorChange(int row) {
+void TPreviewForm::navigatorChange(int row) {
     if (row < 0) return;
-    model_.GoTo(row);
+    model_.goTo(row);
     updateView();
 }
 
-void TPreviewForm::SetPageSettings(const engine::PreviewModel::PageSettings& settings) {
-    model_.SetPageSettings(settings);
+void TPreviewForm::setPageSettings(const engine::PreviewModel::PageSettings& settings) {
+    model_.setPageSettings(settings);
     page_->update();
 }
 
-void TPreviewForm::ToolsBClick() {
+void TPreviewForm::toolsBClick() {
     TPreviewToolsForm tools(model_.pageSettings(), model_.pageCount(), this);
-    if (tools.exec() == QDialog::Accepted) SetPageSettings(tools.settings());
+    if (tools.exec() == QDialog::Accepted) setPageSettings(tools.settings());
 }
 
 TPreviewToolsForm::TPreviewToolsForm(const engine::PreviewModel::PageSettings& settings, int pageCount, QWidget* parent)

@@ -68,25 +68,25 @@ public:
     void setReportFiles(ReportFiles files);
     const engine::PreviewModel& model() const { return model_; }
 
-    void PrintBClick();
-    void OpenBClick();
-    void SaveBClick();
-    void FindBClick();
-    void ZoomPlusBClick();
-    void ZoomMinusBClick();
-    void PageWidthBClick();
-    void WholePageBClick();
-    void FirstBClick();
-    void PriorBClick();
-    void NextBClick();
-    void LastBClick();
-    void PageEChange(int number);
+    void printBClick();
+    void openBClick();
+    void saveBClick();
+    void findBClick();
+    void zoomPlusBClick();
+    void zoomMinusBClick();
+    void pageWidthBClick();
+    void wholePageBClick();
+    void firstBClick();
+    void priorBClick();
+    void nextBClick();
+    void lastBClick();
+    void pageEChange(int number);
     // The tools: the page settings in their own modal window.
-    void ToolsBClick();
-    void SetPageSettings(const engine::PreviewModel::PageSettings& settings);
+    void toolsBClick();
+    void setPageSettings(const engine::PreviewModel::PageSettings& settings);
     // The navigator: shown or hidden by its button; choosing a page there shows it.
-    void NavigatorBClick();
-    void NavigatorChange(int row);
+    void navigatorBClick();
+    void navigatorChange(int row);
 
 private:
     QAction* addButton(const char* name, std::string_view text, const QKeySequence& key, void (TPreviewForm::*click)());

@@ -44,7 +44,7 @@ std::int32_t ParseMainHandle(std::string_view text) {
     return value;
 }
 
-StartupAction StartupActionOf(int argc, const char* const* argv) {
+StartupAction startupActionOf(int argc, const char* const* argv) {
     const bool hasArgument = argc > 1 && argv[1] && argv[1][0] != '\0';
     return hasArgument ? StartupAction::LoadJob : StartupAction::ShowNoDataWindow;
 }
@@ -56,8 +56,8 @@ namespace {
 bool fillAndOutput(TVizeroPrintDataModule& module, ReportOutput& output, std::string& error) {
     try {
         if (output.ApplyPrinterSettings(module)) {
-            module.WorkReport = module.ReportOfKind(module.Job.ReportKind());
-            module.FillReportOfJob();
+            module.WorkReport = module.reportOfKind(module.Job.ReportKind());
+            module.fillReportOfJob();
             if (output.PrintReports(module)) return true;
         }
         const std::string reason = output.errorString();
@@ -78,13 +78,13 @@ void readAndOutput(exchange::TMemoryWorker& worker, TVizeroPrintDataModule& modu
         return;
     }
     const std::vector<std::uint8_t> printer = worker.MemStream.bytes();
-    if (!openBounded(worker, mmf_PROTOCOL, worker.Config.ProtocolSize, MaxProtocolSize())) {
+    if (!openBounded(worker, mmf_PROTOCOL, worker.Config.ProtocolSize, maxProtocolSize())) {
         result.status = LoadStatus::NoProtocol;
         return;
     }
     PrintJobData job;
     const base::Result decoded =
-        DecodePrintJob(printer, worker.Config.PrinterDataFileSize, worker.MemStream.bytes(), job);
+        decodePrintJob(printer, worker.Config.PrinterDataFileSize, worker.MemStream.bytes(), job);
     if (!decoded) {
         // A job that cannot be read whole is never printed in part.
         result.status = LoadStatus::Refused;
@@ -92,8 +92,8 @@ void readAndOutput(exchange::TMemoryWorker& worker, TVizeroPrintDataModule& modu
         return;
     }
     module.Job = std::move(job);
-    module.XMLIsYes = MarksLongTexts(module.Job.PrintProtocol);
-    if (!module.ReportOfKind(module.Job.ReportKind())) {
+    module.XMLIsYes = marksLongTexts(module.Job.PrintProtocol);
+    if (!module.reportOfKind(module.Job.ReportKind())) {
         result.status = LoadStatus::UnknownKind;  // nothing to print, nothing to say
         return;
     }
@@ -132,7 +132,7 @@ LoadResult LoadPrintData(TVizeroPrintDataModule& module, std::string_view firstA
                          LoadErrorSink& errors, std::string_view lockName) {
     const LoadResult result = takeJob(module, firstArgument, output, lockName);
     // The worker is gone: the exchange is free before anything waits for the user.
-    if (!result.error.empty()) errors.ShowLoadError(result.error);
+    if (!result.error.empty()) errors.showLoadError(result.error);
     return result;
 }
 

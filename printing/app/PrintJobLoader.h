@@ -34,7 +34,7 @@ public:
 class LoadErrorSink {
 public:
     virtual ~LoadErrorSink() = default;
-    virtual void ShowLoadError(const std::string& text) = 0;
+    virtual void showLoadError(const std::string& text) = 0;
 };
 
 // The first argument as a signed 32-bit decimal number (an optional sign, then digits);
@@ -44,7 +44,7 @@ std::int32_t ParseMainHandle(std::string_view text);
 // What the program does with its first argument: the no-data window when there is none
 // (or it is empty), otherwise it takes the job.
 enum class StartupAction { ShowNoDataWindow, LoadJob };
-StartupAction StartupActionOf(int argc, const char* const* argv);
+StartupAction startupActionOf(int argc, const char* const* argv);
 
 enum class LoadStatus {
     NotAJob,        // the argument is not a positive number: nothing opened

@@ -27,15 +27,15 @@ int exitStatusOf(LoadStatus status) {
 
 }  // namespace
 
-int RunPrintProgram(int argc, char** argv, const MakeReportOutput& makeOutput) {
+int runPrintProgram(int argc, char** argv, const MakeReportOutput& makeOutput) {
     // Taken before Qt removes its own options from the command line.
-    const StartupAction action = StartupActionOf(argc, argv);
+    const StartupAction action = startupActionOf(argc, argv);
     const std::string firstArgument = argc > 1 && argv[1] ? argv[1] : "";
 
     // An argument that is no job ends the program before anything else, display or not.
     if (action == StartupAction::LoadJob && ParseMainHandle(firstArgument) <= 0) return 1;
 
-    const bool personCanAnswer = PersonCanAnswerHere();
+    const bool personCanAnswer = personCanAnswerHere();
     if (action == StartupAction::ShowNoDataWindow && !personCanAnswer) {
         // The window would wait for a close that nobody can give.
         std::fprintf(stderr, "%s\n", std::string(texts::kNoDataText).c_str());

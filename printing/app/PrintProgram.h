@@ -12,6 +12,6 @@ namespace printing {
 using MakeReportOutput = std::function<std::unique_ptr<ReportOutput>(TExcelModule&)>;
 
 // Runs the program for its command line; returns the exit status (see main.cpp).
-int RunPrintProgram(int argc, char** argv, const MakeReportOutput& makeOutput);
+int runPrintProgram(int argc, char** argv, const MakeReportOutput& makeOutput);
 
 }  // namespace printing

@@ -12,14 +12,14 @@ using qtsupport::qs;
 
 ProgressWindow::ProgressWindow(std::string_view what, bool cancellable, Stopwatch& stopwatch)
     : what_(qs(what)), cancellable_(cancellable), stopwatch_(stopwatch) {
-    stopwatch_.Restart();
+    stopwatch_.restart();
 }
 
 ProgressWindow::~ProgressWindow() = default;
 
 bool ProgressWindow::Page(int page, int count) {
     if (!dialog_) {
-        if (stopwatch_.Elapsed() < kShowAfter) return true;
+        if (stopwatch_.elapsed() < kShowAfter) return true;
         // Made only now: the dialog's own timer would show it on its own schedule.
         dialog_ = std::make_unique<QProgressDialog>();
         dialog_->setObjectName(QStringLiteral("ProgressWindow"));

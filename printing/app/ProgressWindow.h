@@ -18,15 +18,15 @@ class Stopwatch {
 public:
     virtual ~Stopwatch() = default;
     // Starts counting from nought.
-    virtual void Restart() = 0;
-    virtual std::chrono::milliseconds Elapsed() const = 0;
+    virtual void restart() = 0;
+    virtual std::chrono::milliseconds elapsed() const = 0;
 };
 
 // The steady clock of this machine.
 class SteadyStopwatch final : public Stopwatch {
 public:
-    void Restart() override { start_ = std::chrono::steady_clock::now(); }
-    std::chrono::milliseconds Elapsed() const override {
+    void restart() override { start_ = std::chrono::steady_clock::now(); }
+    std::chrono::milliseconds elapsed() const override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_);
     }
 

@@ -10,7 +10,7 @@
 
 namespace printing {
 
-std::string OrganizationName() {
+std::string organizationName() {
     std::string name;
     if (!platform::readRegistryDefaultValue(kOrganizationKey, name)) return {};
     return name;
@@ -33,20 +33,20 @@ ReportOutputStage::ReportOutputStage(TExcelModule& excel, PrinterSystem& printer
 }
 
 void ReportOutputStage::registerExports() {
-    RegisterReportExports(writers_);
-    RegisterJobWorkbookExport(writers_, excel_);
-    render::RegisterPdfExport(writers_, OrganizationName);
+    registerReportExports(writers_);
+    registerJobWorkbookExport(writers_, excel_);
+    render::registerPdfExport(writers_, organizationName);
 }
 
 bool ReportOutputStage::ApplyPrinterSettings(TVizeroPrintDataModule& module) {
     error_.clear();
-    return printing::ApplyPrinterSettings(module, printers_.Printers(), choice_, error_);
+    return printing::ApplyPrinterSettings(module, printers_.printers(), choice_, error_);
 }
 
 bool ReportOutputStage::PrintReports(TVizeroPrintDataModule& module) {
     error_.clear();
     const INFORM_PRINT_PROTOCOL& p = module.Job.PrintProtocol;
-    module.ReadRtfBlocks();
+    module.readRtfBlocks();
     // The three requests in this order; the measurement program sets one of them.
     for (const auto& [wanted, output] :
          {std::pair{p.DoPrint, &ReportOutputStage::print}, std::pair{p.DoPreview, &ReportOutputStage::preview},
@@ -66,7 +66,7 @@ base::Result ReportOutputStage::prepare(TVizeroPrintDataModule& module, engine::
     std::string error;
     // Stopped, the preparing leaves nothing behind: it may be cancelled.
     ProgressWindow progress(texts::kProgressPreparing, true, *stopwatch_);
-    if (!PrepareWorkReport(module, measurer, clock_, report, error, &progress))
+    if (!prepareWorkReport(module, measurer, clock_, report, error, &progress))
         return base::Result::failure(progress.cancelled() ? std::string(texts::kOutputCancelled)
                                                           : "отчет не построен: " + error);
     return {};
@@ -85,13 +85,13 @@ base::Result ReportOutputStage::preview(TVizeroPrintDataModule& module) {
     engine::PreparedReport report;
     if (base::Result prepared = prepare(module, report); !prepared) return prepared;
     std::string error;
-    if (!preview_.Show(report, choice_, error)) return base::Result::failure(error);
+    if (!preview_.show(report, choice_, error)) return base::Result::failure(error);
     return {};
 }
 
 base::Result ReportOutputStage::exportReport(TVizeroPrintDataModule& module) {
     const INFORM_PRINT_PROTOCOL& p = module.Job.PrintProtocol;
-    module.XMLIsYes = MarksLongTexts(p);
+    module.XMLIsYes = marksLongTexts(p);
     const ExportWriter* writer = writers_.find(p.ExportFormat);
     if (writer && !writer->needsPages) return writer->write({module.Job, nullptr, p.ExportFileName, nullptr});
     engine::PreparedReport report;

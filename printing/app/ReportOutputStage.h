@@ -18,7 +18,7 @@ namespace printing {
 // The registry key whose default value is the organisation's name, the author of PDFs.
 inline constexpr const char* kOrganizationKey = "Software\\Ventrix\\Organization";
 // The organisation's name; empty when it is not set.
-std::string OrganizationName();
+std::string organizationName();
 
 class ReportOutputStage final : public ReportOutput {
 public:

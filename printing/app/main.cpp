@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     // A file-size limit makes an export fail, reported as such, instead of ending the program.
     platform::ignoreFileSizeLimitSignal();
     try {
-        return printing::RunPrintProgram(argc, argv, [](printing::TExcelModule& excel) {
+        return printing::runPrintProgram(argc, argv, [](printing::TExcelModule& excel) {
             return std::make_unique<printing::ReportOutputStage>(excel);
         });
     } catch (const std::exception& e) {

@@ -9,11 +9,11 @@ namespace printing::engine {
 
 inline constexpr double kUnitsPerInch = 96.0;
 inline constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
-constexpr double MmToUnits(double mm) { return mm * kUnitsPerMm; }
-constexpr double UnitsToMm(double units) { return units / kUnitsPerMm; }
+constexpr double mmToUnits(double mm) { return mm * kUnitsPerMm; }
+constexpr double unitsToMm(double units) { return units / kUnitsPerMm; }
 // Rich text counts sizes in points and lengths in twips (1/1440 inch).
-constexpr double PointsToUnits(double points) { return points * kUnitsPerInch / 72.0; }
-constexpr double TwipsToUnits(double twips) { return twips * kUnitsPerInch / 1440.0; }
+constexpr double pointsToUnits(double points) { return points * kUnitsPerInch / 72.0; }
+constexpr double twipsToUnits(double twips) { return twips * kUnitsPerInch / 1440.0; }
 
 struct Color {
     std::uint8_t r = 0, g = 0, b = 0;

@@ -75,8 +75,8 @@ struct GradientView : ViewBase {
 
 using ReportObject = std::variant<MemoView, RichView, GradientView>;
 
-const ViewBase& ViewOf(const ReportObject& object);
-ViewBase& ViewOf(ReportObject& object);
+const ViewBase& viewOf(const ReportObject& object);
+ViewBase& viewOf(ReportObject& object);
 
 enum class BandKind : std::uint8_t { ReportTitle, PageHeader, Header, MasterData, DetailData, Footer, PageFooter };
 
@@ -130,10 +130,10 @@ struct ReportLayout {
     std::vector<Style> styles;
     ReportPage page;
 
-    const Style* FindStyle(std::string_view styleName) const;
+    const Style* findStyle(std::string_view styleName) const;
     // Gives the memo the style's font, frame and fill, and remembers the style's name.
     // An unknown name is a broken layout: std::invalid_argument.
-    void ApplyStyle(MemoView& memo, std::string_view styleName) const;
+    void applyStyle(MemoView& memo, std::string_view styleName) const;
 };
 
 }  // namespace printing::engine

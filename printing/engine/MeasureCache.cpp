@@ -6,19 +6,19 @@ MeasureCache::Font& MeasureCache::fontOf(const FontSpec& font) {
     return fonts_[std::make_tuple(font.family, font.height, font.bold, font.italic, font.underline)];
 }
 
-FontMetrics MeasureCache::Metrics(const FontSpec& font) {
+FontMetrics MeasureCache::metrics(const FontSpec& font) {
     Font& f = fontOf(font);
     if (!f.hasMetrics) {
-        f.metrics = inner_.Metrics(font);
+        f.metrics = inner_.metrics(font);
         f.hasMetrics = true;
     }
     return f.metrics;
 }
 
-double MeasureCache::Width(const FontSpec& font, std::string_view text) {
+double MeasureCache::width(const FontSpec& font, std::string_view text) {
     Font& f = fontOf(font);
     if (const auto it = f.widths.find(text); it != f.widths.end()) return it->second;
-    const double width = inner_.Width(font, text);
+    const double width = inner_.width(font, text);
     if (entries_ >= kMaxEntries) {
         for (auto& [key, other] : fonts_)
             other.widths.clear();

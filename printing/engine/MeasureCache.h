@@ -22,8 +22,8 @@ public:
 
     explicit MeasureCache(TextMeasurer& inner) : inner_(inner) {}
 
-    FontMetrics Metrics(const FontSpec& font) override;
-    double Width(const FontSpec& font, std::string_view text) override;
+    FontMetrics metrics(const FontSpec& font) override;
+    double width(const FontSpec& font, std::string_view text) override;
 
 private:
     struct Hash {

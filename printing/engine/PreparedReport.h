@@ -102,8 +102,8 @@ struct PreparedGradient {
 
 using PreparedObject = std::variant<PreparedText, PreparedRich, PreparedGradient>;
 
-const Rect& RectOf(const PreparedObject& object);
-const std::string& NameOf(const PreparedObject& object);
+const Rect& rectOf(const PreparedObject& object);
+const std::string& nameOf(const PreparedObject& object);
 
 // One printed band on a page: which band of the layout it came from (so exports can drop
 // page headers), and where it lies.

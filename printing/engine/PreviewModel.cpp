@@ -13,7 +13,7 @@ constexpr double kZoomTolerance = 1e-6;
 
 }  // namespace
 
-void PreviewModel::Load(PreparedReport report) {
+void PreviewModel::load(PreparedReport report) {
     report_ = std::move(report);
     page_ = 0;
     lines_.clear();
@@ -27,13 +27,13 @@ const PreparedPage* PreviewModel::currentPage() const {
     return page_ < pageCount() ? &report_.pages[static_cast<std::size_t>(page_)] : nullptr;
 }
 
-bool PreviewModel::GoTo(int page) {
+bool PreviewModel::goTo(int page) {
     if (page < 0 || page >= pageCount()) return false;
     page_ = page;
     return true;
 }
 
-void PreviewModel::ZoomIn() {
+void PreviewModel::zoomIn() {
     for (const double step : kZoomSteps)
         if (step > zoom_ + kZoomTolerance) {
             zoom_ = step;
@@ -41,7 +41,7 @@ void PreviewModel::ZoomIn() {
         }
 }
 
-void PreviewModel::ZoomOut() {
+void PreviewModel::zoomOut() {
     for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
         if (*it < zoom_ - kZoomTolerance) {
             zoom_ = *it;
@@ -54,16 +54,16 @@ bool PreviewModel::canZoomOut() const { return zoom_ > kZoomSteps[0] + kZoomTole
 
 void PreviewModel::setZoom(double zoom) { zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom); }
 
-void PreviewModel::FitWidth(double viewportWidth) {
+void PreviewModel::fitWidth(double viewportWidth) {
     if (const PreparedPage* p = currentPage(); p && p->widthUnits() > 0) setZoom(viewportWidth / p->widthUnits());
 }
 
-void PreviewModel::FitPage(double viewportWidth, double viewportHeight) {
+void PreviewModel::fitPage(double viewportWidth, double viewportHeight) {
     if (const PreparedPage* p = currentPage(); p && p->widthUnits() > 0 && p->heightUnits() > 0)
         setZoom(std::min(viewportWidth / p->widthUnits(), viewportHeight / p->heightUnits()));
 }
 
-void PreviewModel::SetPageSettings(PageSettings settings) {
+void PreviewModel::setPageSettings(PageSettings settings) {
     const int last = pageCount() - 1;
     settings.firstPage = std::clamp(settings.firstPage, 0, std::max(0, last));
     settings.lastPage =
@@ -72,7 +72,7 @@ void PreviewModel::SetPageSettings(PageSettings settings) {
     settings_ = settings;
 }
 
-std::optional<std::pair<int, int>> PreviewModel::PrintRange() const {
+std::optional<std::pair<int, int>> PreviewModel::printRange() const {
     const int last = pageCount() - 1;
     if (last < 0) return std::nullopt;
     const int first = std::min(settings_.firstPage, last);
@@ -110,7 +110,7 @@ const std::vector<PreviewModel::Line>& PreviewModel::lines() {
     return lines_;
 }
 
-std::optional<PreviewModel::Match> PreviewModel::Find(std::string_view text) {
+std::optional<PreviewModel::Match> PreviewModel::find(std::string_view text) {
     const std::string folded = base::lowerText(text);
     if (folded.empty()) return std::nullopt;
     const std::vector<Line>& all = lines();

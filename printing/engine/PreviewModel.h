@@ -23,32 +23,32 @@ public:
 
     const PreparedReport& report() const { return report_; }
     // Shows another report (one loaded from a file) from its first page; the zoom stays.
-    void Load(PreparedReport report);
+    void load(PreparedReport report);
 
     // Pages: 0-based here, counted from 1 where the window shows them.
     int pageCount() const { return static_cast<int>(report_.pages.size()); }
     int page() const { return page_; }
     const PreparedPage* currentPage() const;
     // Goes to a page of the report; false (and nothing changes) for any other number.
-    bool GoTo(int page);
-    void First() { GoTo(0); }
-    void Prior() { GoTo(page_ - 1); }
-    void Next() { GoTo(page_ + 1); }
-    void Last() { GoTo(pageCount() - 1); }
+    bool goTo(int page);
+    void first() { goTo(0); }
+    void prior() { goTo(page_ - 1); }
+    void next() { goTo(page_ + 1); }
+    void last() { goTo(pageCount() - 1); }
     bool canGoBack() const { return page_ > 0; }
     bool canGoForward() const { return page_ + 1 < pageCount(); }
 
     double zoom() const { return zoom_; }
     // The next step up or down from the zoom (a zoom between steps goes to the nearest
     // step in that direction).
-    void ZoomIn();
-    void ZoomOut();
+    void zoomIn();
+    void zoomOut();
     bool canZoomIn() const;
     bool canZoomOut() const;
     // The zoom at which the current page's width, or the whole page, fits a viewport of
     // the given size in layout units; held within kMinZoom..kMaxZoom.
-    void FitWidth(double viewportWidth);
-    void FitPage(double viewportWidth, double viewportHeight);
+    void fitWidth(double viewportWidth);
+    void fitPage(double viewportWidth, double viewportHeight);
 
     // The page settings of the tools button: the pages the preview's print offers (0-based,
     // inclusive; all of them unless set) and whether the page margins are drawn.
@@ -61,9 +61,9 @@ public:
     const PageSettings& pageSettings() const { return settings_; }
     // The range held within the report (a range that ends before it starts is one page);
     // a range of every page is stored as "all", so a later report keeps printing whole.
-    void SetPageSettings(PageSettings settings);
+    void setPageSettings(PageSettings settings);
     // The pages to print, 0-based and inclusive, within the report; none for an empty one.
-    std::optional<std::pair<int, int>> PrintRange() const;
+    std::optional<std::pair<int, int>> printRange() const;
 
     // Where a text was found: the page, and the line's box on it (layout units).
     struct Match {
@@ -75,7 +75,7 @@ public:
     // occurrence after the last one found, or from the current page's start when the text
     // is new. The page becomes the match's. None when there is no further one; the next
     // search then starts from the first page.
-    std::optional<Match> Find(std::string_view text);
+    std::optional<Match> find(std::string_view text);
     const std::optional<Match>& match() const { return match_; }
 
 private:

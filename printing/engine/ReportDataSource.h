@@ -18,9 +18,9 @@ public:
     // The records of a data set by its user name; nothing for a set the report lacks.
     virtual std::optional<int> RecordCount(std::string_view dataSet) = 0;
     // Moves the data set to a record (0-based) before the band bound to it prints it.
-    virtual void SelectRecord(std::string_view dataSet, int record) = 0;
+    virtual void selectRecord(std::string_view dataSet, int record) = 0;
     // A report variable's value; nothing for a name the report does not list.
-    virtual std::optional<Value> Variable(std::string_view name) = 0;
+    virtual std::optional<Value> variable(std::string_view name) = 0;
     // The report's OnBeforePrint: may change the object (text, look, visibility, content)
     // for this print and those after it.
     virtual void BeforePrint(ReportObject& object) = 0;

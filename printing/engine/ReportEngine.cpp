@@ -38,14 +38,14 @@ class Remainder {
 public:
     explicit Remainder(PreparedBand band) : band_(std::move(band)), height_(band_.height) {
         for (std::size_t i = 0; i < band_.objects.size(); ++i)
-            parts_.push_back({i, RectOf(band_.objects[i])});
+            parts_.push_back({i, rectOf(band_.objects[i])});
     }
 
     double height() const { return height_; }
     bool empty() const { return parts_.empty(); }
 
     // What is left, whole.
-    PreparedBand Take() {
+    PreparedBand take() {
         PreparedBand out{band_.kind, band_.name, 0, height_, {}};
         for (const Part& part : parts_)
             out.objects.push_back(piece(part, std::numeric_limits<std::size_t>::max(), part.rect));
@@ -56,7 +56,7 @@ public:
     // Cuts what is left at `cut`: the lines that end above it go into `first`, the others
     // stay; with `force` the first line of an object stays whatever its height. Returns
     // whether anything went into `first`.
-    bool Split(double cut, bool force, PreparedBand& first) {
+    bool split(double cut, bool force, PreparedBand& first) {
         first = {band_.kind, band_.name, 0, cut, {}};
         bool anyFirst = false;
         std::vector<Part> rest;
@@ -177,7 +177,7 @@ public:
     Pass(ReportLayout& work, ReportDataSource& data, TextMeasurer& measurer, const PassContext& ctx)
         : work_(work), data_(data), measurer_(measurer), ctx_(ctx) {}
 
-    bool Run(std::vector<PreparedPage>& pages, std::string& error) {
+    bool run(std::vector<PreparedPage>& pages, std::string& error) {
         const ReportPage& page = work_.page;
         newPage();
         if (page.title && !printBand(*work_.page.title, 1)) return fail(error);
@@ -200,22 +200,22 @@ private:
         if (name == "PAGE#") return std::to_string(pageNo_);
         if (name == "TOTALPAGES") return std::to_string(ctx_.totalPages);
         if (name == "Line") return std::to_string(line_);
-        const std::optional<Value> v = data_.Variable(name);
+        const std::optional<Value> v = data_.variable(name);
         if (!v) return std::nullopt;
-        return FormatValue(*v, ctx_.decimalSeparator);
+        return formatValue(*v, ctx_.decimalSeparator);
     }
 
     bool condition(const std::string& name, const std::string& objectName, bool& holds) {
-        const std::optional<Value> v = data_.Variable(name);
+        const std::optional<Value> v = data_.variable(name);
         if (!v) {
             error_ = "unknown variable " + name + " in the highlight of " + objectName;
             return false;
         }
-        holds = IsTrue(*v);
+        holds = isTrue(*v);
         return true;
     }
 
-    double pageLeft() const { return MmToUnits(work_.page.format.leftMargin); }
+    double pageLeft() const { return mmToUnits(work_.page.format.leftMargin); }
 
     // A memo laid out at its design height or stretched; lines are placed once the band's
     // height is known.
@@ -223,7 +223,7 @@ private:
         t.name = memo.name;
         if (memo.allowExpressions) {
             std::string error;
-            if (!ExpandExpressions(
+            if (!expandExpressions(
                     memo.text, [this](std::string_view n) { return resolve(n); }, t.text, error)) {
                 error_ = error + " in " + memo.name + " of " + work_.name;
                 return false;
@@ -249,10 +249,10 @@ private:
         t.insetX = memo.insetX;
         t.insetY = memo.insetY;
         t.rect = {pageLeft() + memo.left, memo.top, memo.width, memo.height};
-        lines = BreakText(t.text, t.font, memo.width - 2 * memo.insetX, memo.wordWrap, measurer_, memo.width);
+        lines = breakText(t.text, t.font, memo.width - 2 * memo.insetX, memo.wordWrap, measurer_, memo.width);
         if (memo.stretch != StretchMode::None) {
             const double needed =
-                measurer_.Metrics(t.font).lineHeight * static_cast<double>(lines.size()) + 2 * memo.insetY;
+                measurer_.metrics(t.font).lineHeight * static_cast<double>(lines.size()) + 2 * memo.insetY;
             t.rect.height = std::max(t.rect.height, needed);
         }
         return true;
@@ -269,7 +269,7 @@ private:
         std::vector<Pending> texts;
         for (ReportObject& object : band.objects) {
             data_.BeforePrint(object);
-            if (!ViewOf(object).visible) continue;
+            if (!viewOf(object).visible) continue;
             if (const auto* memo = std::get_if<MemoView>(&object)) {
                 PreparedText t;
                 std::vector<std::string> lines;
@@ -284,8 +284,8 @@ private:
                 // is is refused before it is laid out to the end.
                 const PageFormat& format = work_.page.format;
                 const double limit = ReportEngine::kMaxPages *
-                                     (format.heightUnits() - MmToUnits(format.topMargin + format.bottomMargin));
-                const double needed = LayoutRichText(rich->content, rich->fontFamily, rich->width, rich->insetX,
+                                     (format.heightUnits() - mmToUnits(format.topMargin + format.bottomMargin));
+                const double needed = layoutRichText(rich->content, rich->fontFamily, rich->width, rich->insetX,
                                                      rich->insetY, measurer_, r.lines, limit);
                 if (needed > limit) {
                     error_ = tooManyPages(rich->source);
@@ -303,11 +303,11 @@ private:
         }
         if (band.stretch)
             for (const PreparedObject& o : out.objects)
-                out.height = std::max(out.height, RectOf(o).bottom());
+                out.height = std::max(out.height, rectOf(o).bottom());
         for (Pending& p : texts) {
             auto& t = std::get<PreparedText>(out.objects[p.index]);
             if (p.stretch == StretchMode::MaxHeight) t.rect.height = std::max(t.rect.height, out.height - t.rect.top);
-            t.lineHeight = PlaceTextLines(p.lines, t.font, t.rect.width, t.rect.height, t.insetX, t.insetY, t.halign,
+            t.lineHeight = placeTextLines(p.lines, t.font, t.rect.width, t.rect.height, t.insetX, t.insetY, t.halign,
                                           t.valign, measurer_, t.lines);
         }
         return true;
@@ -324,8 +324,8 @@ private:
         ++pageNo_;
         if (ctx_.progress && !ctx_.progress->Page(pageNo_, ctx_.totalPages)) error_ = "preparing was cancelled";
         pages_.push_back(PreparedPage{work_.page.format, {}});
-        y_ = MmToUnits(work_.page.format.topMargin);
-        bottom_ = work_.page.format.heightUnits() - MmToUnits(work_.page.format.bottomMargin);
+        y_ = mmToUnits(work_.page.format.topMargin);
+        bottom_ = work_.page.format.heightUnits() - mmToUnits(work_.page.format.bottomMargin);
         if (work_.page.pageFooter && work_.page.pageFooter->visible) bottom_ -= work_.page.pageFooter->height;
         if (work_.page.pageHeader && (pageNo_ > 1 || work_.page.pageHeaderOnFirstPage)) {
             PreparedBand header;
@@ -340,7 +340,7 @@ private:
         if (work_.page.pageFooter && work_.page.pageFooter->visible) {
             PreparedBand footer;
             if (!prepareBand(*work_.page.pageFooter, 1, footer)) return false;
-            y_ = work_.page.format.heightUnits() - MmToUnits(work_.page.format.bottomMargin) -
+            y_ = work_.page.format.heightUnits() - mmToUnits(work_.page.format.bottomMargin) -
                  work_.page.pageFooter->height;
             append(std::move(footer));
         }
@@ -378,11 +378,11 @@ private:
         while (true) {
             const double free = bottom_ - y_;
             if (rest.height() <= free + kEpsilon) {
-                append(rest.Take());
+                append(rest.take());
                 return true;
             }
             PreparedBand first;
-            if (rest.Split(std::max(0.0, free), y_ <= contentTop_ + kEpsilon, first)) append(std::move(first));
+            if (rest.split(std::max(0.0, free), y_ <= contentTop_ + kEpsilon, first)) append(std::move(first));
             if (rest.empty()) return true;
             if (!breakPage()) {
                 if (pageNo_ >= ReportEngine::kMaxPages)
@@ -419,7 +419,7 @@ private:
         if (count == 0) return true;
         if (band.header && !printBand(*band.header, 1)) return false;
         for (int r = 0; r < count; ++r) {
-            if (!band.dataSet.empty()) data_.SelectRecord(band.dataSet, r);
+            if (!band.dataSet.empty()) data_.selectRecord(band.dataSet, r);
             if (!printBand(band.body, r + 1)) return false;
             for (DataBand& detail : band.details)
                 if (!printDataBand(detail)) return false;
@@ -448,15 +448,15 @@ bool PreparedRichCell::operator==(const PreparedRichCell& o) const {
            borderRight == o.borderRight && borderBottom == o.borderBottom && shading == o.shading && lines == o.lines;
 }
 
-const Rect& RectOf(const PreparedObject& object) {
+const Rect& rectOf(const PreparedObject& object) {
     return std::visit([](const auto& v) -> const Rect& { return v.rect; }, object);
 }
 
-const std::string& NameOf(const PreparedObject& object) {
+const std::string& nameOf(const PreparedObject& object) {
     return std::visit([](const auto& v) -> const std::string& { return v.name; }, object);
 }
 
-bool ReportEngine::Prepare(const ReportLayout& layout, ReportDataSource& data, PreparedReport& out) {
+bool ReportEngine::prepare(const ReportLayout& layout, ReportDataSource& data, PreparedReport& out) {
     error_.clear();
     PassContext ctx;
     ctx.printedAt = clock_.now();
@@ -474,7 +474,7 @@ bool ReportEngine::Prepare(const ReportLayout& layout, ReportDataSource& data, P
         // Only the count of the pass before is needed: its pages go before the next is made.
         pages = {};
         Pass p(work, data, cache, ctx);
-        if (!p.Run(pages, error_)) return false;
+        if (!p.run(pages, error_)) return false;
         if (pass > 0 && static_cast<int>(pages.size()) == ctx.totalPages) break;
         ctx.totalPages = static_cast<int>(pages.size());
     }

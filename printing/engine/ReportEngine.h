@@ -26,10 +26,10 @@ public:
     // does not know, brackets around something that is no name, too many pages):
     // errorString() says what, and `out` is left as it was. The layout itself is not
     // changed: the handlers work on a copy that lives through both passes.
-    bool Prepare(const ReportLayout& layout, ReportDataSource& data, PreparedReport& out);
+    bool prepare(const ReportLayout& layout, ReportDataSource& data, PreparedReport& out);
     const std::string& errorString() const { return error_; }
     // Told of every page begun, in every pass; a cancel stops the preparing as a failure.
-    void SetProgress(WorkProgress* progress) { progress_ = progress; }
+    void setProgress(WorkProgress* progress) { progress_ = progress; }
 
 private:
     TextMeasurer& measurer_;

@@ -26,11 +26,11 @@ constexpr std::size_t kMeasureWholeBytes = 1024;
 constexpr std::size_t kMaxPieceBytes = 4096;
 
 double textWidth(std::string_view s, const FontSpec& font, TextMeasurer& measurer) {
-    if (s.size() <= kMeasureWholeBytes) return measurer.Width(font, s);
+    if (s.size() <= kMeasureWholeBytes) return measurer.width(font, s);
     double sum = 0;
     for (std::size_t pos = 0; pos < s.size();) {
         const std::size_t n = utf8CharLength(s, pos);
-        sum += measurer.Width(font, s.substr(pos, n));
+        sum += measurer.width(font, s.substr(pos, n));
         pos += n;
     }
     return sum;
@@ -44,7 +44,7 @@ std::size_t fittingEnd(std::string_view s, std::size_t from, std::size_t end, do
     std::size_t pos = from;
     while (pos < end) {
         const std::size_t n = std::min(utf8CharLength(s, pos), end - pos);
-        const double advance = measurer.Width(font, s.substr(pos, n));
+        const double advance = measurer.width(font, s.substr(pos, n));
         if (pos > from && (sum + advance > room || pos + n - from > kMaxPieceBytes)) break;
         sum += advance;
         pos += n;
@@ -104,7 +104,7 @@ void breakParagraph(std::string_view p, const FontSpec& font, double maxWidth, d
 
 }  // namespace
 
-std::vector<std::string> BreakText(std::string_view text, const FontSpec& font, double maxWidth, bool wordWrap,
+std::vector<std::string> breakText(std::string_view text, const FontSpec& font, double maxWidth, bool wordWrap,
                                    TextMeasurer& measurer, double wordLimit) {
     wordLimit = std::max(wordLimit, maxWidth);
     std::vector<std::string> lines;
@@ -123,10 +123,10 @@ std::vector<std::string> BreakText(std::string_view text, const FontSpec& font, 
     return lines;
 }
 
-double PlaceTextLines(const std::vector<std::string>& lines, const FontSpec& font, double width, double height,
+double placeTextLines(const std::vector<std::string>& lines, const FontSpec& font, double width, double height,
                       double insetX, double insetY, HAlign halign, VAlign valign, TextMeasurer& measurer,
                       std::vector<PreparedTextLine>& out) {
-    const FontMetrics m = measurer.Metrics(font);
+    const FontMetrics m = measurer.metrics(font);
     const double lh = m.lineHeight;
     const double total = lh * static_cast<double>(lines.size());
     double y = insetY;
@@ -163,7 +163,7 @@ constexpr double kDefaultTabTwips = 720;
 FontSpec fontOf(const RichCharFormat& format, const std::string& defaultFamily) {
     FontSpec f;
     f.family = format.fontFamily.empty() ? defaultFamily : format.fontFamily;
-    f.height = PointsToUnits(format.fontSize > 0 ? format.fontSize : RichCharFormat{}.fontSize);
+    f.height = pointsToUnits(format.fontSize > 0 ? format.fontSize : RichCharFormat{}.fontSize);
     f.bold = format.bold;
     f.italic = format.italic;
     f.underline = format.underline;
@@ -192,7 +192,7 @@ class PieceReader {
 public:
     explicit PieceReader(const RichParagraph& p) : p_(p) {}
 
-    bool Next(Piece& piece) {
+    bool next(Piece& piece) {
         // A picture's run has no text: it is one piece.
         while (run_ < p_.runs.size() && !p_.runs[run_].picture && at_ >= p_.runs[run_].text.size()) {
             ++run_;
@@ -238,10 +238,10 @@ public:
           lastFont_(fonts.size() - 1) {}
 
     void Layout(double& top, std::vector<PreparedRichLine>& out) {
-        top += TwipsToUnits(p_.spaceBefore);
+        top += twipsToUnits(p_.spaceBefore);
         startLine();
         Piece piece{};
-        for (PieceReader pieces(p_); pieces.Next(piece);) {
+        for (PieceReader pieces(p_); pieces.next(piece);) {
             if (top > maxTop_) return;
             lastFont_ = piece.font;
             const FontSpec& font = fonts_[piece.font];
@@ -251,7 +251,7 @@ public:
                 continue;
             }
             if (piece.kind == Piece::Kind::Picture) {
-                const double w = TwipsToUnits(p_.runs[piece.font].picture->width);
+                const double w = twipsToUnits(p_.runs[piece.font].picture->width);
                 if (x_ + w > available() && hasWords_) {
                     finishLine(top, out, Ending::Wrap);
                     startLine();
@@ -300,22 +300,22 @@ public:
             add(Piece::Kind::Word, std::string(text.substr(from)), piece.font, w);
         }
         finishLine(top, out, Ending::Paragraph);
-        top += TwipsToUnits(p_.spaceAfter);
+        top += twipsToUnits(p_.spaceAfter);
     }
 
 private:
     enum class Ending { Wrap, Break, Paragraph };
 
-    double firstIndent() const { return lineNo_ == 0 ? TwipsToUnits(p_.firstIndent) : 0.0; }
+    double firstIndent() const { return lineNo_ == 0 ? twipsToUnits(p_.firstIndent) : 0.0; }
 
     double available() const {
-        return std::max(0.0, width_ - 2 * insetX_ - TwipsToUnits(p_.leftIndent + p_.rightIndent) - firstIndent());
+        return std::max(0.0, width_ - 2 * insetX_ - twipsToUnits(p_.leftIndent + p_.rightIndent) - firstIndent());
     }
 
     double nextTabStop(double at) const {
         for (const int stop : p_.tabStops)
-            if (TwipsToUnits(stop) > at + 0.01) return TwipsToUnits(stop);
-        const double step = TwipsToUnits(kDefaultTabTwips);
+            if (twipsToUnits(stop) > at + 0.01) return twipsToUnits(stop);
+        const double step = twipsToUnits(kDefaultTabTwips);
         return (std::floor(at / step + 0.01) + 1) * step;
     }
 
@@ -323,7 +323,7 @@ private:
         x_ = 0;
         hasWords_ = false;
         tabEnd_ = 0;
-        lineStart_ = TwipsToUnits(p_.leftIndent) + firstIndent();
+        lineStart_ = twipsToUnits(p_.leftIndent) + firstIndent();
         placed_.clear();
     }
 
@@ -339,7 +339,7 @@ private:
             placed_.pop_back();
         double ascent = 0, descent = 0, lh = 0;
         auto measure = [&](std::size_t f) {
-            const FontMetrics m = measurer_.Metrics(fonts_[f]);
+            const FontMetrics m = measurer_.metrics(fonts_[f]);
             ascent = std::max(ascent, m.ascent);
             descent = std::max(descent, m.descent);
             lh = std::max(lh, m.lineHeight);
@@ -347,7 +347,7 @@ private:
         for (const Placed& p : placed_) {
             // A picture stands on the baseline.
             if (p.kind == Piece::Kind::Picture)
-                ascent = std::max(ascent, TwipsToUnits(p_.runs[p.font].picture->height));
+                ascent = std::max(ascent, twipsToUnits(p_.runs[p.font].picture->height));
             else
                 measure(p.font);
         }
@@ -379,7 +379,7 @@ private:
             PreparedRichRun* last = line.runs.empty() ? nullptr : &line.runs.back();
             if (p.kind == Piece::Kind::Picture) {
                 const RichPicture& picture = *p_.runs[p.font].picture;
-                line.runs.push_back({{}, fonts_[p.font], x, p.width, picture, TwipsToUnits(picture.height)});
+                line.runs.push_back({{}, fonts_[p.font], x, p.width, picture, twipsToUnits(picture.height)});
             } else if (last && !last->picture && last->font == fonts_[p.font] &&
                        std::abs(last->x + last->width - x) < 1e-9) {
                 last->text += p.text;
@@ -429,12 +429,12 @@ void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double 
     PreparedRichLine line;
     line.top = top;
     line.paragraphEnd = true;
-    const double gap = TwipsToUnits(row.gap);
+    const double gap = twipsToUnits(row.gap);
     int left = row.left;
     for (const RichTableCell& cell : row.cells) {
         PreparedRichCell c;
-        c.left = insetX + TwipsToUnits(left);
-        c.width = std::max(0.0, TwipsToUnits(cell.right - left));
+        c.left = insetX + twipsToUnits(left);
+        c.width = std::max(0.0, twipsToUnits(cell.right - left));
         c.borderLeft = cell.borderLeft;
         c.borderTop = cell.borderTop;
         c.borderRight = cell.borderRight;
@@ -449,7 +449,7 @@ void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double 
         line.cells.push_back(std::move(c));
         left = std::max(left, cell.right);
     }
-    if (line.cells.empty()) line.height = measurer.Metrics(fontOf(p.markFormat, defaultFamily)).lineHeight;
+    if (line.cells.empty()) line.height = measurer.metrics(fontOf(p.markFormat, defaultFamily)).lineHeight;
     line.baseline = top;
     top += line.height;
     out.push_back(std::move(line));
@@ -477,7 +477,7 @@ double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std:
 
 }  // namespace
 
-double LayoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
+double layoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
                       double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out, double maxHeight) {
     out.clear();
     return layoutParagraphs(text.paragraphs, defaultFamily, width, insetX, insetY, maxHeight, measurer, out) + insetY;

@@ -18,13 +18,13 @@ namespace printing::engine {
 // insets rather than be torn); beyond that it is broken between characters. Each word is
 // measured once: the time taken grows with the text, not faster. Tabs print as
 // blanks; blanks at the end of a wrapped line go.
-std::vector<std::string> BreakText(std::string_view text, const FontSpec& font, double maxWidth, bool wordWrap,
+std::vector<std::string> breakText(std::string_view text, const FontSpec& font, double maxWidth, bool wordWrap,
                                    TextMeasurer& measurer, double wordLimit = 0);
 
 // The lines of a text placed in a box of the given size, after the insets, by the
 // alignments; a line wider than the space between the insets is kept inside the box.
 // Returns the line height used.
-double PlaceTextLines(const std::vector<std::string>& lines, const FontSpec& font, double width, double height,
+double placeTextLines(const std::vector<std::string>& lines, const FontSpec& font, double width, double height,
                       double insetX, double insetY, HAlign halign, VAlign valign, TextMeasurer& measurer,
                       std::vector<PreparedTextLine>& out);
 
@@ -32,7 +32,7 @@ double PlaceTextLines(const std::vector<std::string>& lines, const FontSpec& fon
 // insetY down, the paragraphs' spaces before and after included. Runs that name no font
 // take `defaultFamily`. Returns the height the lines take, insets included. Lines starting
 // below maxHeight are not laid out: the height returned is then above maxHeight.
-double LayoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
+double layoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
                       double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out,
                       double maxHeight = std::numeric_limits<double>::infinity());
 

@@ -17,9 +17,9 @@ struct FontMetrics {
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
-    virtual FontMetrics Metrics(const FontSpec& font) = 0;
+    virtual FontMetrics metrics(const FontSpec& font) = 0;
     // The advance of a line of UTF-8 text.
-    virtual double Width(const FontSpec& font, std::string_view text) = 0;
+    virtual double width(const FontSpec& font, std::string_view text) = 0;
 };
 
 }  // namespace printing::engine

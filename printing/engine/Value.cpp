@@ -45,7 +45,7 @@ bool isNameChar(char c) {
 
 }  // namespace
 
-std::string FormatValue(const Value& value, char decimalSeparator) {
+std::string formatValue(const Value& value, char decimalSeparator) {
     switch (value.kind) {
         case Value::Kind::Text: return value.text;
         case Value::Kind::Number: return formatNumber(value.number, decimalSeparator);
@@ -55,7 +55,7 @@ std::string FormatValue(const Value& value, char decimalSeparator) {
     return {};
 }
 
-bool IsTrue(const Value& value) {
+bool isTrue(const Value& value) {
     switch (value.kind) {
         case Value::Kind::Boolean: return value.boolean;
         case Value::Kind::Number: return value.number != 0;
@@ -65,7 +65,7 @@ bool IsTrue(const Value& value) {
     return false;
 }
 
-Value EvaluateLiteral(std::string_view expression) {
+Value evaluateLiteral(std::string_view expression) {
     std::string_view e = expression;
     while (!e.empty() && e.front() == ' ')
         e.remove_prefix(1);
@@ -95,7 +95,7 @@ Value EvaluateLiteral(std::string_view expression) {
     return Value::Text(std::string(expression));
 }
 
-bool ExpandExpressions(std::string_view text, const NameResolver& resolve, std::string& out, std::string& error) {
+bool expandExpressions(std::string_view text, const NameResolver& resolve, std::string& out, std::string& error) {
     out.clear();
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -24,21 +24,21 @@ struct Value {
 
 // The text a value prints as: numbers in the general format with the given decimal
 // separator (at most 15 significant digits), Booleans as "True" or "False".
-std::string FormatValue(const Value& value, char decimalSeparator);
+std::string formatValue(const Value& value, char decimalSeparator);
 
 // Whether a value holds as a condition: a true Boolean, a number other than 0, the text
 // "True" (in any letter case).
-bool IsTrue(const Value& value);
+bool isTrue(const Value& value);
 
 // The value of an expression text as variables hold it: a quoted literal ('O''Neil' is
 // O'Neil), a number (with '.'), True or False. Anything else is kept as its own text.
-Value EvaluateLiteral(std::string_view expression);
+Value evaluateLiteral(std::string_view expression);
 
 // Replaces every [name] in a text by the value `resolve` gives for the name. Fails on a
 // name it gives nothing for, and on brackets around anything but a name; `error` then
 // says which. A '[' without its ']' stands as it is. Resolved values are not looked into
 // again, so a value's own brackets print as they are.
 using NameResolver = std::function<std::optional<std::string>(std::string_view name)>;
-bool ExpandExpressions(std::string_view text, const NameResolver& resolve, std::string& out, std::string& error);
+bool expandExpressions(std::string_view text, const NameResolver& resolve, std::string& out, std::string& error);
 
 }  // namespace printing::engine

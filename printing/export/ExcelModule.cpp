@@ -63,13 +63,13 @@ bool parseLocaleNumber(std::string_view t, char separator, double& out) {
 
 }  // namespace
 
-const WorkbookHeadLayout& WorkbookHeadLayoutOf(ControlKind kind) {
+const WorkbookHeadLayout& workbookHeadLayoutOf(ControlKind kind) {
     return headLayouts()[exchange::controlKindNumber(kind)];
 }
 
 TExcelModule::TExcelModule() { CreateFormats(); }
 
-void TExcelModule::SetReportBuilder(ControlKind kind, ReportBuilder builder) {
+void TExcelModule::setReportBuilder(ControlKind kind, ReportBuilder builder) {
     builders_[exchange::controlKindNumber(kind)] = std::move(builder);
 }
 
@@ -120,21 +120,21 @@ void TExcelModule::CreateFormats() {
     RedFormat = appendFormat(RedFont, H::Right, V::Bottom, false);
 }
 
-void TExcelModule::MergeRowCells() { MergeColumns(0, EndColumn); }
+void TExcelModule::MergeRowCells() { mergeColumns(0, EndColumn); }
 
-void TExcelModule::MergeColumns(int firstColumn, int lastColumn) { Sheet().merge(firstColumn, Row, lastColumn, Row); }
+void TExcelModule::mergeColumns(int firstColumn, int lastColumn) { Sheet().merge(firstColumn, Row, lastColumn, Row); }
 
-void TExcelModule::SetColumnWidths(std::span<const double> widths) {
+void TExcelModule::setColumnWidths(std::span<const double> widths) {
     for (std::size_t c = 0; c < widths.size(); ++c)
         Sheet().setColumnWidth(static_cast<int>(c), widths[c]);
 }
 
-void TExcelModule::WriteTextCell(int column, std::string_view text, int format) {
+void TExcelModule::writeTextCell(int column, std::string_view text, int format) {
     Sheet().setText(column, Row, text);
     Sheet().setFormat(column, Row, format);
 }
 
-std::vector<std::string> TExcelModule::SplitTextLines(std::string_view text) {
+std::vector<std::string> TExcelModule::splitTextLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -149,21 +149,21 @@ std::vector<std::string> TExcelModule::SplitTextLines(std::string_view text) {
     return lines;
 }
 
-int TExcelModule::TextLineRowHeight(std::size_t characters) {
+int TExcelModule::textLineRowHeight(std::size_t characters) {
     // A line of several thousand characters would ask for more than the tallest row.
     const std::size_t standardHeights = characters / 100 + 1;
     return static_cast<int>(std::min<std::size_t>(standardHeights * 255, Worksheet::kMaxRowHeight));
 }
 
 void TExcelModule::WriteTextLines(std::string_view text, bool red) {
-    for (const std::string& line : SplitTextLines(text)) {
+    for (const std::string& line : splitTextLines(text)) {
         ++Row;
         MergeRowCells();
         Worksheet& sheet = Sheet();
         sheet.setText(0, Row, line);
         if (red) sheet.setFontColour(0, Row, palette::Red);
         sheet.setWrap(0, Row, true);
-        sheet.setRowHeight(Row, TextLineRowHeight(base::utf8Length(line)));
+        sheet.setRowHeight(Row, textLineRowHeight(base::utf8Length(line)));
     }
 }
 
@@ -201,49 +201,49 @@ void TExcelModule::WriteNumberCell(std::string_view text, int column, bool red) 
     }
 }
 
-void TExcelModule::WriteWorkbookHead(const WorkbookHeadLayout& head, std::string_view versionProgram,
+void TExcelModule::writeWorkbookHead(const WorkbookHeadLayout& head, std::string_view versionProgram,
                                      std::string_view firstChromPath) {
     ExcelDoc.clearSheets();
     SheetNumber = 0;
     Row = 0;
     ExcelDoc.renameSheet(0, head.sheetName);
     EndColumn = head.endColumn;
-    SetColumnWidths(head.columnWidths);
+    setColumnWidths(head.columnWidths);
 
-    MergeColumns(0, 1);
-    WriteTextCell(0, "VentrixDravik " + std::string(versionProgram), TitleFormat);
-    MergeColumns(2, head.dateMergeLastColumn);
+    mergeColumns(0, 1);
+    writeTextCell(0, "VentrixDravik " + std::string(versionProgram), TitleFormat);
+    mergeColumns(2, head.dateMergeLastColumn);
     const double now = base::currentClock().now();
-    WriteTextCell(2, base::formatShortDate(now) + " " + base::formatTime(now), TitleFormat);
+    writeTextCell(2, base::formatShortDate(now) + " " + base::formatTime(now), TitleFormat);
 
     Row += head.titleAdvance;
     if (head.titleMerged) MergeRowCells();
-    WriteTextCell(0, head.title, BigFormat);
+    writeTextCell(0, head.title, BigFormat);
 
     if (head.pathRow) {
         Row += 2;
-        MergeColumns(1, EndColumn);
+        mergeColumns(1, EndColumn);
         Sheet().setText(0, Row, "Путь:");
         Sheet().setText(1, Row, base::folderOf(firstChromPath));
     }
 }
 
-void TExcelModule::WriteChromTable(int headerRow, std::span<const ChromTableEntry> entries) {
+void TExcelModule::writeChromTable(int headerRow, std::span<const ChromTableEntry> entries) {
     Row = headerRow;
-    MergeColumns(1, 3);
-    WriteTextCell(0, "№", TitleCenterFormat);
-    WriteTextCell(1, "Хроматограммы", TitleCenterFormat);
-    WriteTextCell(4, "Дата", TitleCenterFormat);
-    WriteTextCell(5, "Время", TitleCenterFormat);
+    mergeColumns(1, 3);
+    writeTextCell(0, "№", TitleCenterFormat);
+    writeTextCell(1, "Хроматограммы", TitleCenterFormat);
+    writeTextCell(4, "Дата", TitleCenterFormat);
+    writeTextCell(5, "Время", TitleCenterFormat);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         ++Row;
-        MergeColumns(1, 3);
+        mergeColumns(1, 3);
         Worksheet& sheet = Sheet();
         sheet.setInteger(0, Row, static_cast<std::int32_t>(i + 1));
         sheet.setHorizontalAlignment(0, Row, HorizontalAlignment::Left);
         sheet.setText(1, Row, base::fileNameOf(entries[i].path));
-        WriteTextCell(4, base::formatShortDate(entries[i].date), ValueFormat);
-        WriteTextCell(5, base::formatTime(entries[i].date), ValueFormat);
+        writeTextCell(4, base::formatShortDate(entries[i].date), ValueFormat);
+        writeTextCell(5, base::formatTime(entries[i].date), ValueFormat);
     }
 }
 

@@ -31,7 +31,7 @@ struct WorkbookHeadLayout {
 };
 
 // The head of a report kind's workbook.
-const WorkbookHeadLayout& WorkbookHeadLayoutOf(ControlKind kind);
+const WorkbookHeadLayout& workbookHeadLayoutOf(ControlKind kind);
 
 // One row of the chromatogram table.
 struct ChromTableEntry {
@@ -52,7 +52,7 @@ public:
     // exception). A failed write returns false with the reason in errorString() and leaves
     // no file behind.
     bool SaveToExcelXLS(const std::string& AFileName, int AExportType);
-    void SetReportBuilder(ControlKind kind, ReportBuilder builder);
+    void setReportBuilder(ControlKind kind, ReportBuilder builder);
     // Why the last SaveToExcelXLS failed; empty after a success.
     const std::string& errorString() const { return error_; }
 
@@ -61,28 +61,28 @@ public:
     // Cell helpers; all work on sheet SheetNumber and row Row.
     Worksheet& Sheet() { return ExcelDoc.sheet(SheetNumber); }
     void MergeRowCells();
-    void MergeColumns(int firstColumn, int lastColumn);  // columns of row Row
-    void SetColumnWidths(std::span<const double> widths);
+    void mergeColumns(int firstColumn, int lastColumn);  // columns of row Row
+    void setColumnWidths(std::span<const double> widths);
     void WriteTextLines(std::string_view text, bool red);
     void WriteNumberCell(std::string_view text, int column, bool red);
-    void WriteTextCell(int column, std::string_view text, int format);
+    void writeTextCell(int column, std::string_view text, int format);
 
     static std::string NormalizeNumberText(std::string_view text);
     static bool IsCellNumber(std::string_view text);
     static double ParseCellNumber(std::string_view text);
     // Lines of a text as the workbook writes them: split at CR LF, CR or LF; a break at
     // the very end adds no line.
-    static std::vector<std::string> SplitTextLines(std::string_view text);
+    static std::vector<std::string> splitTextLines(std::string_view text);
     // Height of a row holding one line of L characters: (L div 100 + 1) standard heights.
-    static int TextLineRowHeight(std::size_t characters);
+    static int textLineRowHeight(std::size_t characters);
 
     // The head of a report workbook (sheet, widths, version and date row, title, path row).
     // The path row shows the folder of firstChromPath. Row is left on the last head row.
-    void WriteWorkbookHead(const WorkbookHeadLayout& head, std::string_view versionProgram,
+    void writeWorkbookHead(const WorkbookHeadLayout& head, std::string_view versionProgram,
                            std::string_view firstChromPath);
     // The chromatogram table with its header on row headerRow; afterwards Row is
     // headerRow + the number of entries.
-    void WriteChromTable(int headerRow, std::span<const ChromTableEntry> entries);
+    void writeChromTable(int headerRow, std::span<const ChromTableEntry> entries);
 
     Workbook ExcelDoc;
     std::string FileName;

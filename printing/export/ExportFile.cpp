@@ -4,7 +4,7 @@
 
 namespace printing {
 
-base::Result WriteExportFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+base::Result writeExportFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     if (path.empty()) return base::Result::failure("не задано имя файла");
     std::string error;
     if (!platform::replaceOrCreateDocument(path, bytes.data(), bytes.size(), &error))
@@ -12,8 +12,8 @@ base::Result WriteExportFile(const std::string& path, std::span<const std::uint8
     return {};
 }
 
-base::Result WriteExportFile(const std::string& path, std::string_view bytes) {
-    return WriteExportFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+base::Result writeExportFile(const std::string& path, std::string_view bytes) {
+    return writeExportFile(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace printing

@@ -12,7 +12,7 @@
 
 namespace printing {
 
-base::Result WriteExportFile(const std::string& path, std::span<const std::uint8_t> bytes);
-base::Result WriteExportFile(const std::string& path, std::string_view bytes);
+base::Result writeExportFile(const std::string& path, std::span<const std::uint8_t> bytes);
+base::Result writeExportFile(const std::string& path, std::string_view bytes);
 
 }  // namespace printing

@@ -1,7 +1,7 @@
 #pragma once
 // The writers of the export formats, one registered per format of exchange::kExportFormats.
 // The exports of the prepared pages and the report kind's workbook register from here
-// (RegisterReportExports); the PDF, painted with Qt, registers from render/.
+// (registerReportExports); the PDF, painted with Qt, registers from render/.
 
 #include <array>
 #include <functional>

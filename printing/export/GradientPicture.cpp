@@ -34,7 +34,7 @@ std::uint8_t mix(std::uint8_t a, std::uint8_t b, double t) {
 
 }  // namespace
 
-std::vector<std::uint8_t> GradientPng(const engine::PreparedGradient& g) {
+std::vector<std::uint8_t> gradientPng(const engine::PreparedGradient& g) {
     const int width = side(g.rect.width), height = side(g.rect.height);
     const bool horizontal = g.style == engine::GradientStyle::Horizontal;
     // Rows of RGB pixels, each after its filter byte (0: none).

@@ -12,6 +12,6 @@ namespace printing {
 // Pictures are at most this many pixels a side.
 inline constexpr int kMaxPictureSide = 10000;
 
-std::vector<std::uint8_t> GradientPng(const engine::PreparedGradient& gradient);
+std::vector<std::uint8_t> gradientPng(const engine::PreparedGradient& gradient);
 
 }  // namespace printing

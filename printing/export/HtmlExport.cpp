@@ -26,7 +26,7 @@ constexpr const char* kNavigatorFrame = "navigator";
 constexpr const char* kPageFrame = "page";
 constexpr int kNavigatorWidth = 150;
 
-std::string px(double v) { return Decimal(v, 2) + "px"; }
+std::string px(double v) { return decimal(v, 2) + "px"; }
 
 std::string pageFile(std::size_t page) { return "page" + std::to_string(page + 1) + ".html"; }
 
@@ -53,7 +53,7 @@ std::string documentStart(const char* dtd, const std::string& title, const std::
     return std::string("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n") + dtd +
            "\n<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"ru\" lang=\"ru\">\n<head>\n"
            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\" />\n<title>" +
-           XmlEscaped(title) + "</title>\n" + head + "</head>\n";
+           xmlEscaped(title) + "</title>\n" + head + "</head>\n";
 }
 
 constexpr const char* kStrict =
@@ -76,8 +76,8 @@ constexpr const char* kPageStyle =
     "</style>\n";
 
 std::string fontStyle(const FontSpec& f) {
-    std::string s = "font-family:'" + XmlEscaped(f.family) + "',sans-serif;font-size:" + px(f.height) +
-                    ";color:" + HexColour(f.color);
+    std::string s = "font-family:'" + xmlEscaped(f.family) + "',sans-serif;font-size:" + px(f.height) +
+                    ";color:" + hexColour(f.color);
     if (f.bold) s += ";font-weight:bold";
     if (f.italic) s += ";font-style:italic";
     if (f.underline) s += ";text-decoration:underline";
@@ -107,7 +107,7 @@ public:
             for (const PreparedObject& o : band.objects)
                 if (!std::holds_alternative<PreparedGradient>(o)) objects.push_back(&o);
             std::stable_sort(objects.begin(), objects.end(), [](const PreparedObject* a, const PreparedObject* b) {
-                const Rect &ra = RectOf(*a), &rb = RectOf(*b);
+                const Rect &ra = rectOf(*a), &rb = rectOf(*b);
                 return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
             });
             for (const PreparedObject* o : objects) {
@@ -121,7 +121,7 @@ public:
 
 private:
     std::string picture(const PreparedGradient& g, std::map<std::string, std::vector<std::uint8_t>>& pictures) {
-        std::vector<std::uint8_t> png = GradientPng(g);
+        std::vector<std::uint8_t> png = gradientPng(g);
         auto known = pictureNames_.find(png);
         if (known == pictureNames_.end()) {
             const std::string name = "picture" + std::to_string(pictureNames_.size() + 1) + ".png";
@@ -133,8 +133,8 @@ private:
 
     static std::string text(const PreparedText& t) {
         std::string style = boxStyle(t.rect) + ";" + fontStyle(t.font) + ";line-height:" + px(t.lineHeight);
-        if (t.fill) style += ";background-color:" + HexColour(*t.fill);
-        const std::string line = px(t.frame.width) + " solid " + HexColour(t.frame.color);
+        if (t.fill) style += ";background-color:" + hexColour(*t.fill);
+        const std::string line = px(t.frame.width) + " solid " + hexColour(t.frame.color);
         const std::pair<std::uint8_t, const char*> sides[] = {
             {frame::Left, "left"}, {frame::Top, "top"}, {frame::Right, "right"}, {frame::Bottom, "bottom"}};
         for (const auto& [bit, side] : sides)
@@ -142,7 +142,7 @@ private:
         // The lines where the engine placed them; an empty line keeps its place too.
         std::string out = "<div class=\"m\" style=\"" + style + "\">";
         for (const PreparedTextLine& l : t.lines)
-            out += "<div class=\"l\" style=\"left:" + px(l.x) + ";top:" + px(l.top) + "\">" + XmlEscaped(l.text) +
+            out += "<div class=\"l\" style=\"left:" + px(l.x) + ";top:" + px(l.top) + "\">" + xmlEscaped(l.text) +
                    "</div>";
         return out + "</div>\n";
     }
@@ -152,7 +152,7 @@ private:
         for (const PreparedRichLine& line : r.lines)
             for (const PreparedRichRun& run : line.runs)
                 out += "<div class=\"l\" style=\"left:" + px(run.x) + ";top:" + px(line.top) + ";" +
-                       fontStyle(run.font) + ";line-height:" + px(line.height) + "\">" + XmlEscaped(run.text) +
+                       fontStyle(run.font) + ";line-height:" + px(line.height) + "\">" + xmlEscaped(run.text) +
                        "</div>";
         return out + "</div>\n";
     }
@@ -174,7 +174,7 @@ std::string frameset(const std::string& title, const std::string& folderUrl, std
     return documentStart(kFrameset, title) + "<frameset cols=\"" + std::to_string(kNavigatorWidth) +
            ",*\">\n<frame name=\"" + kNavigatorFrame + "\" src=\"" + folderUrl + "/" + kNavigatorFile +
            "\" />\n<frame name=\"" + kPageFrame + "\" src=\"" + (pages > 0 ? first : folderUrl + "/" + kNavigatorFile) +
-           "\" />\n<noframes>\n<body>\n<p><a href=\"" + first + "\">" + XmlEscaped(title) +
+           "\" />\n<noframes>\n<body>\n<p><a href=\"" + first + "\">" + xmlEscaped(title) +
            "</a></p>\n</body>\n</noframes>\n</frameset>\n</html>\n";
 }
 
@@ -184,11 +184,11 @@ base::Result failure(const std::string& what, const std::error_code& e) {
 
 }  // namespace
 
-std::string HtmlPagesFolder(const std::string& path) { return base::withoutExtension(path) + ".files"; }
+std::string htmlPagesFolder(const std::string& path) { return base::withoutExtension(path) + ".files"; }
 
-base::Result ExportHtml(const engine::PreparedReport& report, const std::string& path) {
+base::Result exportHtml(const engine::PreparedReport& report, const std::string& path) {
     if (path.empty()) return base::Result::failure("не задано имя файла");
-    const fs::path folder(HtmlPagesFolder(path));
+    const fs::path folder(htmlPagesFolder(path));
 
     // Everything is written into a new folder beside, which takes the folder's name only
     // when it is whole.
@@ -206,13 +206,13 @@ base::Result ExportHtml(const engine::PreparedReport& report, const std::string&
     std::map<std::string, std::vector<std::uint8_t>> pictures;
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
         const base::Result written =
-            WriteExportFile((fresh / pageFile(i)).string(), Cp1251WithCharacterReferences(pages.page(i, pictures)));
+            writeExportFile((fresh / pageFile(i)).string(), cp1251WithCharacterReferences(pages.page(i, pictures)));
         if (!written) return abandon(written);
     }
     for (const auto& [name, png] : pictures)
-        if (base::Result written = WriteExportFile((fresh / name).string(), png); !written) return abandon(written);
-    if (base::Result written = WriteExportFile((fresh / kNavigatorFile).string(),
-                                               Cp1251WithCharacterReferences(navigator(report.pages.size())));
+        if (base::Result written = writeExportFile((fresh / name).string(), png); !written) return abandon(written);
+    if (base::Result written = writeExportFile((fresh / kNavigatorFile).string(),
+                                               cp1251WithCharacterReferences(navigator(report.pages.size())));
         !written)
         return abandon(written);
     // mkdtemp makes the folder private; the pages get the rights of any new folder.
@@ -247,8 +247,8 @@ base::Result ExportHtml(const engine::PreparedReport& report, const std::string&
     if (e) return restore(failure("не удалось записать папку \"" + folder.string() + "\"", e));
 
     const std::string title = base::withoutExtension(base::fileNameOf(path));
-    const base::Result written = WriteExportFile(
-        path, Cp1251WithCharacterReferences(frameset(title, urlOf(folder.filename().string()), report.pages.size())));
+    const base::Result written = writeExportFile(
+        path, cp1251WithCharacterReferences(frameset(title, urlOf(folder.filename().string()), report.pages.size())));
     if (!written) return restore(written);
     if (!old.empty()) fs::remove_all(old, e);
     return {};

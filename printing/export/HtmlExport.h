@@ -17,10 +17,10 @@
 namespace printing {
 
 // The folder of the pages of an export to `path`.
-std::string HtmlPagesFolder(const std::string& path);
+std::string htmlPagesFolder(const std::string& path);
 
 // Writes the pages and pictures, then the navigator, then the frameset. A failure leaves none
 // of the files it wrote (nor the folder, when it made it) and an older export as it was.
-base::Result ExportHtml(const engine::PreparedReport& report, const std::string& path);
+base::Result exportHtml(const engine::PreparedReport& report, const std::string& path);
 
 }  // namespace printing

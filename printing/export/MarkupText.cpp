@@ -8,13 +8,13 @@
 
 namespace printing {
 
-std::string HexColour(engine::Color c) {
+std::string hexColour(engine::Color c) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
     return buf;
 }
 
-std::string Decimal(double value, int digits) {
+std::string decimal(double value, int digits) {
     if (!std::isfinite(value)) return "0";
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, digits);
@@ -43,7 +43,7 @@ void eachCharacter(std::string_view utf8, F f) {
 
 }  // namespace
 
-std::string XmlEscaped(std::string_view utf8) {
+std::string xmlEscaped(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     eachCharacter(utf8, [&out](char32_t cp, std::string_view bytes) {
@@ -62,7 +62,7 @@ std::string XmlEscaped(std::string_view utf8) {
     return out;
 }
 
-std::string Cp1251WithCharacterReferences(std::string_view utf8) {
+std::string cp1251WithCharacterReferences(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     eachCharacter(utf8, [&out](char32_t cp, std::string_view bytes) {

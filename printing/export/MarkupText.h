@@ -9,18 +9,18 @@
 namespace printing {
 
 // "#rrggbb".
-std::string HexColour(engine::Color c);
+std::string hexColour(engine::Color c);
 
 // A number with at most `digits` decimals and a point, whatever the locale; no trailing zeros.
-std::string Decimal(double value, int digits);
+std::string decimal(double value, int digits);
 
 // UTF-8 text for XML content and attribute values: & < > " escaped; control characters
 // that XML 1.0 does not allow (all but tab, line feed and carriage return) and malformed
 // sequences are dropped.
-std::string XmlEscaped(std::string_view utf8);
+std::string xmlEscaped(std::string_view utf8);
 
 // A UTF-8 document as Windows-1251 bytes; a character the code page has no byte for
 // becomes a numeric character reference, so nothing is lost.
-std::string Cp1251WithCharacterReferences(std::string_view utf8);
+std::string cp1251WithCharacterReferences(std::string_view utf8);
 
 }  // namespace printing

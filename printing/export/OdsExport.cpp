@@ -35,8 +35,8 @@ constexpr const char* kNamespaces =
     " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
     " office:version=\"1.2\"";
 
-std::string inches(double units) { return Decimal(units / kUnitsPerInch, 4) + "in"; }
-std::string points(double units) { return Decimal(units * 72.0 / kUnitsPerInch, 2) + "pt"; }
+std::string inches(double units) { return decimal(units / kUnitsPerInch, 4) + "in"; }
+std::string points(double units) { return decimal(units * 72.0 / kUnitsPerInch, 2) + "pt"; }
 
 // The text of a cell as paragraphs: one per line, runs of blanks and tabs as ODF keeps them.
 std::string paragraphs(const std::string& text) {
@@ -69,7 +69,7 @@ std::string paragraphs(const std::string& text) {
                 std::size_t n = 0;
                 while (i + n < line.size() && line[i + n] != ' ' && line[i + n] != '\t')
                     ++n;
-                out += XmlEscaped(line.substr(i, n));
+                out += xmlEscaped(line.substr(i, n));
                 i += n;
             }
         }
@@ -82,9 +82,9 @@ std::string paragraphs(const std::string& text) {
 
 std::string cellStyleBody(const SheetCell& cell) {
     std::string cellProps;
-    if (cell.fill) cellProps += " fo:background-color=\"" + HexColour(*cell.fill) + "\"";
+    if (cell.fill) cellProps += " fo:background-color=\"" + hexColour(*cell.fill) + "\"";
     const std::string line =
-        Decimal(cell.frame.width * 72.0 / kUnitsPerInch, 2) + "pt solid " + HexColour(cell.frame.color);
+        decimal(cell.frame.width * 72.0 / kUnitsPerInch, 2) + "pt solid " + hexColour(cell.frame.color);
     const std::pair<std::uint8_t, const char*> sides[] = {
         {frame::Left, "left"}, {frame::Top, "top"}, {frame::Right, "right"}, {frame::Bottom, "bottom"}};
     for (const auto& [bit, side] : sides)
@@ -93,8 +93,8 @@ std::string cellStyleBody(const SheetCell& cell) {
     cellProps += std::string(" style:vertical-align=\"") + valign + "\"";
     if (cell.wrap) cellProps += " fo:wrap-option=\"wrap\"";
     const char* align = cell.halign == HAlign::Center ? "center" : cell.halign == HAlign::Right ? "end" : "start";
-    std::string textProps = " fo:font-family=\"" + XmlEscaped(cell.font.family) + "\" fo:font-size=\"" +
-                            points(cell.font.height) + "\" fo:color=\"" + HexColour(cell.font.color) + "\"";
+    std::string textProps = " fo:font-family=\"" + xmlEscaped(cell.font.family) + "\" fo:font-size=\"" +
+                            points(cell.font.height) + "\" fo:color=\"" + hexColour(cell.font.color) + "\"";
     if (cell.font.bold) textProps += " fo:font-weight=\"bold\"";
     if (cell.font.italic) textProps += " fo:font-style=\"italic\"";
     if (cell.font.underline)
@@ -131,8 +131,8 @@ std::string shapesXml(const SheetGrid& grid, Pictures& pictures) {
     std::string x = "<table:shapes>";
     for (const SheetPicture& p : grid.pictures) {
         const std::string path = "Pictures/gradient" + std::to_string(pictures.size() + 1) + ".png";
-        pictures.emplace(path, GradientPng(p.gradient));
-        x += "<draw:frame draw:name=\"" + XmlEscaped(p.gradient.name) + "\" draw:z-index=\"0\"" +
+        pictures.emplace(path, gradientPng(p.gradient));
+        x += "<draw:frame draw:name=\"" + xmlEscaped(p.gradient.name) + "\" draw:z-index=\"0\"" +
              " table:table-background=\"true\" svg:x=\"" + inches(p.x) + "\" svg:y=\"" + inches(p.y) +
              "\" svg:width=\"" + inches(p.width) + "\" svg:height=\"" + inches(p.height) +
              "\"><draw:image xlink:href=\"" + path +
@@ -142,7 +142,7 @@ std::string shapesXml(const SheetGrid& grid, Pictures& pictures) {
 }
 
 std::string sheetXml(const std::string& name, const SheetGrid& grid, Styles& styles, Pictures& pictures) {
-    std::string x = "<table:table table:name=\"" + XmlEscaped(name) + "\">" + shapesXml(grid, pictures);
+    std::string x = "<table:table table:name=\"" + xmlEscaped(name) + "\">" + shapesXml(grid, pictures);
     if (grid.cells.empty())
         return x + "<table:table-column/><table:table-row><table:table-cell/></table:table-row></table:table>";
     for (const double w : grid.columnWidths)
@@ -198,7 +198,7 @@ std::string contentXml(const PreparedReport& report, Pictures& pictures) {
     Styles styles;
     std::string tables;
     for (std::size_t p = 0; p < report.pages.size(); ++p)
-        tables += sheetXml("Страница " + std::to_string(p + 1), SheetGridOf(std::span(&report.pages[p], 1)), styles,
+        tables += sheetXml("Страница " + std::to_string(p + 1), sheetGridOf(std::span(&report.pages[p], 1)), styles,
                            pictures);
     if (tables.empty()) tables = sheetXml("Страница 1", {}, styles, pictures);
     return std::string(kXmlDeclaration) + "<office:document-content" + kNamespaces + "><office:automatic-styles>" +
@@ -247,7 +247,7 @@ std::string manifestXml(const Pictures& pictures) {
 
 }  // namespace
 
-base::Result BuildOdsPackage(const engine::PreparedReport& report, std::vector<std::uint8_t>& out) {
+base::Result buildOdsPackage(const engine::PreparedReport& report, std::vector<std::uint8_t>& out) {
     base::DateTimeParts printed;
     const bool dated = base::decodeDateTime(report.printedAt, printed);
     // Zip entries are dated 1980 to 2107.
@@ -274,13 +274,13 @@ base::Result BuildOdsPackage(const engine::PreparedReport& report, std::vector<s
     // PNG is compressed already.
     for (const auto& [path, png] : pictures)
         entries.push_back({path, std::string(png.begin(), png.end()), true});
-    return BuildZipArchive(entries, modified, out);
+    return buildZipArchive(entries, modified, out);
 }
 
-base::Result ExportOds(const engine::PreparedReport& report, const std::string& path) {
+base::Result exportOds(const engine::PreparedReport& report, const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (base::Result built = BuildOdsPackage(report, bytes); !built) return built;
-    return WriteExportFile(path, bytes);
+    if (base::Result built = buildOdsPackage(report, bytes); !built) return built;
+    return writeExportFile(path, bytes);
 }
 
 }  // namespace printing

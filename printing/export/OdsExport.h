@@ -14,9 +14,9 @@
 
 namespace printing {
 
-base::Result BuildOdsPackage(const engine::PreparedReport& report, std::vector<std::uint8_t>& out);
+base::Result buildOdsPackage(const engine::PreparedReport& report, std::vector<std::uint8_t>& out);
 
 // Written whole or not at all.
-base::Result ExportOds(const engine::PreparedReport& report, const std::string& path);
+base::Result exportOds(const engine::PreparedReport& report, const std::string& path);
 
 }  // namespace printing

@@ -5,13 +5,13 @@
 
 namespace printing {
 
-base::Result SavePreparedReport(const engine::PreparedReport& report, const std::string& path) {
+base::Result savePreparedReport(const engine::PreparedReport& report, const std::string& path) {
     PreparedReportWriter writer;
     if (!writer.writeFile(report, path)) return base::Result::failure(writer.errorString());
     return {};
 }
 
-base::Result LoadPreparedReport(const std::string& path, engine::PreparedReport& out) {
+base::Result loadPreparedReport(const std::string& path, engine::PreparedReport& out) {
     PreparedReportReader reader;
     if (!reader.readFile(path, out)) return base::Result::failure(reader.errorString());
     return {};

@@ -9,8 +9,8 @@
 namespace printing {
 
 // Saves the prepared pages, written whole or not at all.
-base::Result SavePreparedReport(const engine::PreparedReport& report, const std::string& path);
+base::Result savePreparedReport(const engine::PreparedReport& report, const std::string& path);
 // Loads prepared pages saved before; `out` changes only when the file was read whole.
-base::Result LoadPreparedReport(const std::string& path, engine::PreparedReport& out);
+base::Result loadPreparedReport(const std::string& path, engine::PreparedReport& out);
 
 }  // namespace printing

@@ -56,15 +56,15 @@ enum class ObjectTag : std::uint8_t { Text = 0, Rich = 1, Gradient = 2 };
 namespace printing::prepared {
 
 // A position: finite and within the bound.
-inline bool IsCoordinate(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+inline bool isCoordinate(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
 // A width, height or size: a position that is not negative.
-inline bool IsLength(double v) { return IsCoordinate(v) && v >= 0; }
-inline bool IsPaperMm(double v) { return std::isfinite(v) && v > 0 && v <= kMaxPaperMm; }
-inline bool IsMarginMm(double v) { return std::isfinite(v) && v >= 0 && v <= kMaxPaperMm; }
-inline bool IsDayCount(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxDayCount; }
+inline bool isLength(double v) { return isCoordinate(v) && v >= 0; }
+inline bool isPaperMm(double v) { return std::isfinite(v) && v > 0 && v <= kMaxPaperMm; }
+inline bool isMarginMm(double v) { return std::isfinite(v) && v >= 0 && v <= kMaxPaperMm; }
+inline bool isDayCount(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxDayCount; }
 
 // Well-formed UTF-8: shortest forms, no surrogates, nothing beyond U+10FFFF.
-bool IsValidUtf8(std::string_view text);
+bool isValidUtf8(std::string_view text);
 
 // The fonts one page uses, told apart as the painter tells them: by family, height and
 // style (the style bits of the file).

@@ -25,7 +25,7 @@ public:
 
     bool read(PreparedReport& r) {
         r.name = str("имя отчета");
-        r.printedAt = number(IsDayCount, "дата отчета");
+        r.printedAt = number(isDayCount, "дата отчета");
         const std::uint32_t pages = count(kMaxPages, kMinPageBytes, "страниц");
         reserve(r.pages, pages);
         for (std::uint32_t i = 0; i < pages && ok(); ++i) {
@@ -57,21 +57,21 @@ private:
         const std::uint32_t code = u32();
         if (ok() && code > static_cast<std::uint32_t>(kMaxPaperCode)) fail("неверный код бумаги");
         f.paperSize = static_cast<int>(code);
-        f.paperWidth = number(IsPaperMm, "ширина бумаги");
-        f.paperHeight = number(IsPaperMm, "высота бумаги");
+        f.paperWidth = number(isPaperMm, "ширина бумаги");
+        f.paperHeight = number(isPaperMm, "высота бумаги");
         f.orientation = static_cast<Orientation>(enumValue(1, "ориентация страницы"));
-        f.leftMargin = number(IsMarginMm, "поле страницы");
-        f.rightMargin = number(IsMarginMm, "поле страницы");
-        f.topMargin = number(IsMarginMm, "поле страницы");
-        f.bottomMargin = number(IsMarginMm, "поле страницы");
+        f.leftMargin = number(isMarginMm, "поле страницы");
+        f.rightMargin = number(isMarginMm, "поле страницы");
+        f.topMargin = number(isMarginMm, "поле страницы");
+        f.bottomMargin = number(isMarginMm, "поле страницы");
         const std::uint32_t bands = count(kMaxBandsPerPage, kMinBandBytes, "полос на странице");
         reserve(page.bands, bands);
         for (std::uint32_t i = 0; i < bands && ok(); ++i) {
             PreparedBand& band = page.bands.emplace_back();
             band.kind = static_cast<BandKind>(enumValue(static_cast<std::uint8_t>(BandKind::PageFooter), "вид полосы"));
             band.name = str("имя полосы");
-            band.top = number(IsCoordinate, "положение полосы");
-            band.height = number(IsLength, "высота полосы");
+            band.top = number(isCoordinate, "положение полосы");
+            band.height = number(isLength, "высота полосы");
             const std::uint32_t objects = items(count(kMaxObjectsPerBand, kMinObjectBytes, "объектов в полосе"));
             reserve(band.objects, objects);
             for (std::uint32_t k = 0; k < objects && ok(); ++k)
@@ -103,22 +103,22 @@ private:
         t.font = font();
         t.frame.lines = enumValue(frame::All, "линии рамки");
         t.frame.color = color();
-        t.frame.width = number(IsLength, "толщина рамки");
+        t.frame.width = number(isLength, "толщина рамки");
         if (flag("заливка")) t.fill = color();
         t.halign = static_cast<HAlign>(enumValue(static_cast<std::uint8_t>(HAlign::Right), "выравнивание"));
         t.valign = static_cast<VAlign>(enumValue(static_cast<std::uint8_t>(VAlign::Bottom), "выравнивание"));
-        t.insetX = number(IsLength, "отступ текста");
-        t.insetY = number(IsLength, "отступ текста");
-        t.lineHeight = number(IsLength, "высота строки");
+        t.insetX = number(isLength, "отступ текста");
+        t.insetY = number(isLength, "отступ текста");
+        t.lineHeight = number(isLength, "высота строки");
         const std::uint32_t lines = items(count(kMaxLinesPerObject, kMinTextLineBytes, "строк текста"));
         reserve(t.lines, lines);
         for (std::uint32_t i = 0; i < lines && ok(); ++i) {
             PreparedTextLine& line = t.lines.emplace_back();
             line.text = drawn(str("строка текста"));
-            line.x = number(IsCoordinate, "положение строки");
-            line.top = number(IsCoordinate, "положение строки");
-            line.baseline = number(IsCoordinate, "положение строки");
-            line.width = number(IsLength, "ширина строки");
+            line.x = number(isCoordinate, "положение строки");
+            line.top = number(isCoordinate, "положение строки");
+            line.baseline = number(isCoordinate, "положение строки");
+            line.width = number(isLength, "ширина строки");
         }
         t.style = str("имя стиля");
         t.highlighted = flag("выделение");
@@ -131,9 +131,9 @@ private:
         reserve(r.lines, lines);
         for (std::uint32_t i = 0; i < lines && ok(); ++i) {
             PreparedRichLine& line = r.lines.emplace_back();
-            line.top = number(IsCoordinate, "положение строки");
-            line.height = number(IsLength, "высота строки");
-            line.baseline = number(IsCoordinate, "положение строки");
+            line.top = number(isCoordinate, "положение строки");
+            line.height = number(isLength, "высота строки");
+            line.baseline = number(isCoordinate, "положение строки");
             line.alignment = static_cast<RichAlignment>(
                 enumValue(static_cast<std::uint8_t>(RichAlignment::Justify), "выравнивание"));
             line.paragraphEnd = flag("конец абзаца");
@@ -143,18 +143,18 @@ private:
                 PreparedRichRun& run = line.runs.emplace_back();
                 run.text = drawn(str("текст"));
                 run.font = font();
-                run.x = number(IsCoordinate, "положение текста");
-                run.width = number(IsLength, "ширина текста");
+                run.x = number(isCoordinate, "положение текста");
+                run.width = number(isLength, "ширина текста");
             }
         }
     }
 
     Rect rect() {
         Rect r;
-        r.left = number(IsCoordinate, "положение объекта");
-        r.top = number(IsCoordinate, "положение объекта");
-        r.width = number(IsLength, "размер объекта");
-        r.height = number(IsLength, "размер объекта");
+        r.left = number(isCoordinate, "положение объекта");
+        r.top = number(isCoordinate, "положение объекта");
+        r.width = number(isLength, "размер объекта");
+        r.height = number(isLength, "размер объекта");
         return r;
     }
     FontSpec font() {
@@ -162,7 +162,7 @@ private:
         f.family = str("имя шрифта");
         if (ok() && f.family.size() > kMaxFontFamilyBytes)
             fail("имя шрифта длиннее " + std::to_string(kMaxFontFamilyBytes) + " байт");
-        f.height = number(IsLength, "размер шрифта");
+        f.height = number(isLength, "размер шрифта");
         const std::uint8_t style = enumValue(7, "начертание шрифта");
         if (ok() && pageFonts_.add(f.family, f.height, style) > kMaxFontsPerPage)
             fail("на странице " + std::to_string(pageNumber_) + " больше " + std::to_string(kMaxFontsPerPage) +
@@ -239,7 +239,7 @@ private:
         }
         std::string s(reinterpret_cast<const char*>(data_.data() + pos_), n);
         pos_ += n;
-        if (!IsValidUtf8(s)) {
+        if (!isValidUtf8(s)) {
             fail(std::string("текст не в кодировке UTF-8: ") + what);
             return {};
         }

@@ -20,7 +20,7 @@ public:
 
     bool write(const PreparedReport& r) {
         str(r.name);
-        number(r.printedAt, IsDayCount(r.printedAt), "дата отчета");
+        number(r.printedAt, isDayCount(r.printedAt), "дата отчета");
         count(r.pages.size(), kMaxPages, "страниц");
         std::uint64_t reportItems = 0;
         for (const PreparedPage& page : r.pages) {
@@ -78,17 +78,17 @@ private:
         const bool codeOk = f.paperSize >= 0 && f.paperSize <= kMaxPaperCode;
         if (!codeOk) note("код бумаги " + std::to_string(f.paperSize));
         u32(static_cast<std::uint32_t>(f.paperSize));
-        number(f.paperWidth, IsPaperMm(f.paperWidth), "ширина бумаги");
-        number(f.paperHeight, IsPaperMm(f.paperHeight), "высота бумаги");
+        number(f.paperWidth, isPaperMm(f.paperWidth), "ширина бумаги");
+        number(f.paperHeight, isPaperMm(f.paperHeight), "высота бумаги");
         u8(static_cast<std::uint8_t>(f.orientation));
         for (const double m : {f.leftMargin, f.rightMargin, f.topMargin, f.bottomMargin})
-            number(m, IsMarginMm(m), "поле страницы");
+            number(m, isMarginMm(m), "поле страницы");
         count(page.bands.size(), kMaxBandsPerPage, "полос на странице");
         for (const PreparedBand& band : page.bands) {
             u8(static_cast<std::uint8_t>(band.kind));
             str(band.name);
-            number(band.top, IsCoordinate(band.top), "положение полосы");
-            number(band.height, IsLength(band.height), "высота полосы");
+            number(band.top, isCoordinate(band.top), "положение полосы");
+            number(band.height, isLength(band.height), "высота полосы");
             count(band.objects.size(), kMaxObjectsPerBand, "объектов в полосе");
             for (const PreparedObject& object : band.objects)
                 std::visit([this](const auto& o) { writeObject(o); }, object);
@@ -104,7 +104,7 @@ private:
         if (t.frame.lines > frame::All) note("неверные линии рамки");
         u8(t.frame.lines);
         color(t.frame.color);
-        number(t.frame.width, IsLength(t.frame.width), "толщина рамки");
+        number(t.frame.width, isLength(t.frame.width), "толщина рамки");
         u8(t.fill ? 1 : 0);
         if (t.fill) color(*t.fill);
         u8(static_cast<std::uint8_t>(t.halign));
@@ -176,8 +176,8 @@ private:
         u8(c.g);
         u8(c.b);
     }
-    void coordinate(double v) { number(v, IsCoordinate(v), "положение"); }
-    void length(double v) { number(v, IsLength(v), "размер"); }
+    void coordinate(double v) { number(v, isCoordinate(v), "положение"); }
+    void length(double v) { number(v, isLength(v), "размер"); }
 
     void number(double v, bool valid, const char* what) {
         if (!valid) note(std::string(what) + " вне допустимых пределов");
@@ -189,7 +189,7 @@ private:
     }
     void str(const std::string& s) {
         if (s.size() > kMaxTextBytes) note("текст длиннее " + std::to_string(kMaxTextBytes) + " байт");
-        if (!IsValidUtf8(s)) note("текст не в кодировке UTF-8");
+        if (!isValidUtf8(s)) note("текст не в кодировке UTF-8");
         u32(static_cast<std::uint32_t>(s.size()));
         out_.insert(out_.end(), s.begin(), s.end());
     }
@@ -242,7 +242,7 @@ bool PreparedReportWriter::write(const engine::PreparedReport& report, std::vect
 bool PreparedReportWriter::writeFile(const engine::PreparedReport& report, const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (!write(report, bytes)) return false;
-    const base::Result written = WriteExportFile(path, bytes);
+    const base::Result written = writeExportFile(path, bytes);
     error_ = written.errorString();
     return written.ok();
 }

@@ -18,13 +18,13 @@ ExportWriter pagesWriter() {
 
 }  // namespace
 
-void RegisterReportExports(ExportWriters& writers) {
+void registerReportExports(ExportWriters& writers) {
     using exchange::ExportFormat;
-    writers.add(ExportFormat::PreparedReport, pagesWriter<SavePreparedReport>());
-    writers.add(ExportFormat::Html, pagesWriter<ExportHtml>());
-    writers.add(ExportFormat::Rtf, pagesWriter<ExportRtf>());
-    writers.add(ExportFormat::Spreadsheet, pagesWriter<ExportSpreadsheet>());
-    writers.add(ExportFormat::Ods, pagesWriter<ExportOds>());
+    writers.add(ExportFormat::PreparedReport, pagesWriter<savePreparedReport>());
+    writers.add(ExportFormat::Html, pagesWriter<exportHtml>());
+    writers.add(ExportFormat::Rtf, pagesWriter<exportRtf>());
+    writers.add(ExportFormat::Spreadsheet, pagesWriter<exportSpreadsheet>());
+    writers.add(ExportFormat::Ods, pagesWriter<exportOds>());
 }
 
 }  // namespace printing

@@ -12,6 +12,6 @@
 namespace printing {
 
 // Registers the writers of these formats.
-void RegisterReportExports(ExportWriters& writers);
+void registerReportExports(ExportWriters& writers);
 
 }  // namespace printing

@@ -30,19 +30,19 @@ std::vector<ChromTableEntry> chromEntries(std::span<const std::string> paths, st
 }
 
 void writeHead(TExcelModule& m, ControlKind kind, const std::string& version, const std::string& firstChromPath) {
-    m.WriteWorkbookHead(WorkbookHeadLayoutOf(kind), version, firstChromPath);
+    m.writeWorkbookHead(workbookHeadLayoutOf(kind), version, firstChromPath);
 }
 
 using HeaderCells = std::initializer_list<std::pair<int, const char*>>;
 
 void writeHeaderCells(TExcelModule& m, HeaderCells cells) {
     for (const auto& [column, text] : cells)
-        m.WriteTextCell(column, text, m.TitleCenterFormat);
+        m.writeTextCell(column, text, m.TitleCenterFormat);
 }
 
 // The header of a component table; "Компонент" or "Название" spans the first columns.
 void writeTableHeader(TExcelModule& m, int nameLastColumn, HeaderCells cells) {
-    m.MergeColumns(0, nameLastColumn);
+    m.mergeColumns(0, nameLastColumn);
     writeHeaderCells(m, cells);
 }
 
@@ -65,7 +65,7 @@ void writeComment(TExcelModule& m, const std::string& comment) {
     if (!isNotBlank(comment)) return;
     ++m.Row;
     m.MergeRowCells();
-    m.WriteTextCell(0, "Комментарии:", m.TitleFormat);
+    m.writeTextCell(0, "Комментарии:", m.TitleFormat);
     m.WriteTextLines(comment, false);
     ++m.Row;
 }
@@ -79,7 +79,7 @@ void writeOperator(TExcelModule& m, const std::string& name) {
 // A component row of the three result tables: the name over the first columns.
 void beginComponentRow(TExcelModule& m, int nameLastColumn, const std::string& name) {
     ++m.Row;
-    m.MergeColumns(0, nameLastColumn);
+    m.mergeColumns(0, nameLastColumn);
     m.Sheet().setText(0, m.Row, name);
 }
 
@@ -91,7 +91,7 @@ void ExportCalcReportToExcel(TExcelModule& m, const CalcReportData& report) {
     writeHead(m, ControlKind::Measurement, b.VersionProgram, b.ChromFileNames[0]);
 
     ++m.Row;
-    m.WriteChromTable(m.Row, chromEntries(b.ChromFileNames, b.ChromDates, b.ChromCount));
+    m.writeChromTable(m.Row, chromEntries(b.ChromFileNames, b.ChromDates, b.ChromCount));
     ++m.Row;
     if (isNotBlank(b.SampleLine)) {
         m.WriteTextLines(b.SampleLine, false);
@@ -101,7 +101,7 @@ void ExportCalcReportToExcel(TExcelModule& m, const CalcReportData& report) {
     if (b.PrintSourceData) {
         ++m.Row;
         m.MergeRowCells();
-        m.WriteTextCell(0, "Исходные данные", m.TitleFormat);
+        m.writeTextCell(0, "Исходные данные", m.TitleFormat);
         ++m.Row;
         writeTableHeader(m, 1, {{0, "Название"}, {2, "Концентрация 1"}, {3, "Концентрация 2"}, {4, "Концентрация 3"}});
         for (const exchange::INFORM_CALC_ROW& r : rows) {
@@ -117,7 +117,7 @@ void ExportCalcReportToExcel(TExcelModule& m, const CalcReportData& report) {
     m.Row = 0;
     m.EndColumn = 5;
     const double widths[] = {5, 25, 15, 20, 20, 20, 20, 16, 16};
-    m.SetColumnWidths(widths);
+    m.setColumnWidths(widths);
 
     writeResultsHead(m, "Результаты контроля",
                      {{0, "Компонент"},
@@ -138,7 +138,7 @@ void ExportCalcReportToExcel(TExcelModule& m, const CalcReportData& report) {
     writeOperator(m, b.Operator);
 }
 
-std::string GradResultSentence(const exchange::INFORM_REPORT_GRAD& block) {
+std::string gradResultSentence(const exchange::INFORM_REPORT_GRAD& block) {
     return isNotBlank(block.ResultText) ? block.ResultText : std::string();
 }
 
@@ -150,9 +150,9 @@ void ExportGradReportToExcel(TExcelModule& m, const GradReportData& report) {
     for (std::size_t mix = 0; mix < b.MixFileNames.size(); ++mix) {
         m.Row += 2;
         m.MergeRowCells();
-        m.WriteTextCell(0, "Градуировочная смесь " + std::to_string(mix + 1), m.TitleFormat);
+        m.writeTextCell(0, "Градуировочная смесь " + std::to_string(mix + 1), m.TitleFormat);
         m.Row += 2;
-        m.WriteChromTable(m.Row, chromEntries(b.MixFileNames[mix], b.MixDates[mix], 4));
+        m.writeChromTable(m.Row, chromEntries(b.MixFileNames[mix], b.MixDates[mix], 4));
     }
 
     // A comment of blanks is still written here: the test is on its length alone.
@@ -190,7 +190,7 @@ void ExportGradReportToExcel(TExcelModule& m, const GradReportData& report) {
         m.WriteNumberCell(r.NormSKO, 6, false);
     }
 
-    const std::string sentence = GradResultSentence(b);
+    const std::string sentence = gradResultSentence(b);
     if (!sentence.empty()) {
         ++m.Row;
         m.MergeRowCells();
@@ -206,7 +206,7 @@ void ExportAccuracyReportToExcel(TExcelModule& m, const AccuracyReportData& repo
     writeHead(m, ControlKind::Accuracy, b.VersionProgram, b.ChromFileNames[0]);
 
     ++m.Row;
-    m.WriteChromTable(m.Row, chromEntries(b.ChromFileNames, b.ChromDates, 3));
+    m.writeChromTable(m.Row, chromEntries(b.ChromFileNames, b.ChromDates, 3));
     ++m.Row;
     writeLinesIfNotBlank(m, b.SampleLine, false);
     ++m.Row;
@@ -238,8 +238,8 @@ void ExportComponentsToExcel(TExcelModule& m, const exchange::INFORM_REPORT_COMP
     writeHead(m, ControlKind::ReferenceData, report.VersionProgram, "");
 
     m.Row += 2;
-    m.MergeColumns(4, 7);
-    m.WriteTextCell(4, "Концентрация, объем. ppm", m.TitleCenterFormat);
+    m.mergeColumns(4, 7);
+    m.writeTextCell(4, "Концентрация, объем. ppm", m.TitleCenterFormat);
     ++m.Row;
     writeHeaderCells(m, {{0, "№"},
                          {1, "Наименование"},
@@ -274,23 +274,23 @@ void ExportComponentsToExcel(TExcelModule& m, const exchange::INFORM_REPORT_COMP
     }
 }
 
-void RegisterReportWorkbook(TExcelModule& m, const CalcReportData& report) {
-    m.SetReportBuilder(ControlKind::Measurement,
+void registerReportWorkbook(TExcelModule& m, const CalcReportData& report) {
+    m.setReportBuilder(ControlKind::Measurement,
                        [&report](TExcelModule& mod) { ExportCalcReportToExcel(mod, report); });
 }
 
-void RegisterReportWorkbook(TExcelModule& m, const GradReportData& report) {
-    m.SetReportBuilder(ControlKind::Calibration,
+void registerReportWorkbook(TExcelModule& m, const GradReportData& report) {
+    m.setReportBuilder(ControlKind::Calibration,
                        [&report](TExcelModule& mod) { ExportGradReportToExcel(mod, report); });
 }
 
-void RegisterReportWorkbook(TExcelModule& m, const AccuracyReportData& report) {
-    m.SetReportBuilder(ControlKind::Accuracy,
+void registerReportWorkbook(TExcelModule& m, const AccuracyReportData& report) {
+    m.setReportBuilder(ControlKind::Accuracy,
                        [&report](TExcelModule& mod) { ExportAccuracyReportToExcel(mod, report); });
 }
 
-void RegisterReportWorkbook(TExcelModule& m, const exchange::INFORM_REPORT_COMPONENTS& report) {
-    m.SetReportBuilder(ControlKind::ReferenceData,
+void registerReportWorkbook(TExcelModule& m, const exchange::INFORM_REPORT_COMPONENTS& report) {
+    m.setReportBuilder(ControlKind::ReferenceData,
                        [&report](TExcelModule& mod) { ExportComponentsToExcel(mod, report); });
 }
 

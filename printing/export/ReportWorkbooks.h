@@ -35,13 +35,13 @@ void ExportComponentsToExcel(TExcelModule& m, const exchange::INFORM_REPORT_COMP
 
 // The calibration workbook's result sentence: the block's result text as stored when it is
 // not blank, else empty (the calibration report shows the same sentence).
-std::string GradResultSentence(const exchange::INFORM_REPORT_GRAD& block);
+std::string gradResultSentence(const exchange::INFORM_REPORT_GRAD& block);
 
 // Registers the builder of the record's report kind on the module. The module reads the
 // record when SaveToExcelXLS builds the workbook, so the record must outlive that call.
-void RegisterReportWorkbook(TExcelModule& m, const CalcReportData& report);
-void RegisterReportWorkbook(TExcelModule& m, const GradReportData& report);
-void RegisterReportWorkbook(TExcelModule& m, const AccuracyReportData& report);
-void RegisterReportWorkbook(TExcelModule& m, const exchange::INFORM_REPORT_COMPONENTS& report);
+void registerReportWorkbook(TExcelModule& m, const CalcReportData& report);
+void registerReportWorkbook(TExcelModule& m, const GradReportData& report);
+void registerReportWorkbook(TExcelModule& m, const AccuracyReportData& report);
+void registerReportWorkbook(TExcelModule& m, const exchange::INFORM_REPORT_COMPONENTS& report);
 
 }  // namespace printing

@@ -18,9 +18,9 @@ bool startsBlank(const std::vector<engine::PreparedRichRun>& runs) {
 
 }  // namespace
 
-std::vector<RichParagraphRuns> ParagraphsOf(const engine::PreparedRich& rich) { return ParagraphsOf(rich.lines); }
+std::vector<RichParagraphRuns> paragraphsOf(const engine::PreparedRich& rich) { return paragraphsOf(rich.lines); }
 
-std::vector<RichParagraphRuns> ParagraphsOf(const std::vector<engine::PreparedRichLine>& lines) {
+std::vector<RichParagraphRuns> paragraphsOf(const std::vector<engine::PreparedRichLine>& lines) {
     std::vector<RichParagraphRuns> out;
     bool open = false;
     for (const engine::PreparedRichLine& line : lines) {
@@ -45,7 +45,7 @@ std::vector<RichParagraphRuns> ParagraphsOf(const std::vector<engine::PreparedRi
 namespace {
 
 void appendPlainText(const std::vector<engine::PreparedRichLine>& lines, std::string& s) {
-    const std::vector<RichParagraphRuns> paragraphs = ParagraphsOf(lines);
+    const std::vector<RichParagraphRuns> paragraphs = paragraphsOf(lines);
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
         if (i > 0) s += '\n';
         for (const engine::PreparedRichRun& run : paragraphs[i].runs)
@@ -60,7 +60,7 @@ void appendPlainText(const std::vector<engine::PreparedRichLine>& lines, std::st
 
 }  // namespace
 
-std::string PlainTextOf(const engine::PreparedRich& rich) {
+std::string plainTextOf(const engine::PreparedRich& rich) {
     std::string s;
     appendPlainText(rich.lines, s);
     return s;

@@ -11,14 +11,14 @@ namespace printing {
 struct RichParagraphRuns {
     RichAlignment alignment = RichAlignment::Left;
     std::vector<engine::PreparedRichRun> runs;  // a blank joins the text of two lines where the break took one
-    // A table row in place of a paragraph: the cells' paragraphs are ParagraphsOf their lines.
+    // A table row in place of a paragraph: the cells' paragraphs are paragraphsOf their lines.
     const engine::PreparedRichLine* row = nullptr;
 };
 
-std::vector<RichParagraphRuns> ParagraphsOf(const std::vector<engine::PreparedRichLine>& lines);
-std::vector<RichParagraphRuns> ParagraphsOf(const engine::PreparedRich& rich);
+std::vector<RichParagraphRuns> paragraphsOf(const std::vector<engine::PreparedRichLine>& lines);
+std::vector<RichParagraphRuns> paragraphsOf(const engine::PreparedRich& rich);
 
 // The paragraphs' text, joined by '\n'; the cells of a table row by tabs.
-std::string PlainTextOf(const engine::PreparedRich& rich);
+std::string plainTextOf(const engine::PreparedRich& rich);
 
 }  // namespace printing

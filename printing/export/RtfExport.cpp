@@ -83,7 +83,7 @@ public:
             if (p > 0)
                 body_ += page.format == report.pages[p - 1].format ? "\\page\n" : "\\sect" + section(page.format);
             for (const PreparedBand& band : page.bands)
-                writeBand(band, MmToUnits(page.format.leftMargin));
+                writeBand(band, mmToUnits(page.format.leftMargin));
         }
         std::string head = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\\uc1\n{\\fonttbl";
         for (std::size_t i = 0; i < fonts_.size(); ++i)
@@ -246,7 +246,7 @@ private:
     }
 
     void writeRich(const PreparedRich& rich) {
-        for (const RichParagraphRuns& p : ParagraphsOf(rich)) {
+        for (const RichParagraphRuns& p : paragraphsOf(rich)) {
             if (p.row) {
                 writeTableRow(*p.row);
                 continue;
@@ -278,7 +278,7 @@ private:
         }
         body_ += "\n";
         for (const PreparedRichCell& cell : row.cells) {
-            const std::vector<RichParagraphRuns> paragraphs = ParagraphsOf(cell.lines);
+            const std::vector<RichParagraphRuns> paragraphs = paragraphsOf(cell.lines);
             if (paragraphs.empty()) body_ += "\\pard\\plain\\intbl";
             for (std::size_t i = 0; i < paragraphs.size(); ++i) {
                 if (i > 0) body_ += "\\par\n";
@@ -296,10 +296,10 @@ private:
 
 }  // namespace
 
-std::string RtfDocumentOf(const engine::PreparedReport& report) { return RtfWriter().document(report); }
+std::string rtfDocumentOf(const engine::PreparedReport& report) { return RtfWriter().document(report); }
 
-base::Result ExportRtf(const engine::PreparedReport& report, const std::string& path) {
-    return WriteExportFile(path, RtfDocumentOf(report));
+base::Result exportRtf(const engine::PreparedReport& report, const std::string& path) {
+    return writeExportFile(path, rtfDocumentOf(report));
 }
 
 }  // namespace printing

@@ -17,9 +17,9 @@
 
 namespace printing {
 
-std::string RtfDocumentOf(const engine::PreparedReport& report);
+std::string rtfDocumentOf(const engine::PreparedReport& report);
 
 // Written whole or not at all.
-base::Result ExportRtf(const engine::PreparedReport& report, const std::string& path);
+base::Result exportRtf(const engine::PreparedReport& report, const std::string& path);
 
 }  // namespace printing

@@ -25,7 +25,7 @@ struct Placed {
 
 // Line breaks as the spreadsheets keep them in a cell.
 std::string withLineFeeds(const std::string& text) {
-    const std::vector<std::string> lines = TExcelModule::SplitTextLines(text);
+    const std::vector<std::string> lines = TExcelModule::splitTextLines(text);
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i)
         out += (i > 0 ? "\n" : "") + lines[i];
@@ -58,7 +58,7 @@ std::vector<Placed> placedObjects(std::span<const PreparedPage> pages, std::vect
                     p.cell.valign = t->valign;
                     p.cell.wrap = t->lines.size() > 1 || p.cell.text.find('\n') != std::string::npos;
                 } else if (const auto* r = std::get_if<PreparedRich>(&object)) {
-                    p.cell.text = PlainTextOf(*r);
+                    p.cell.text = plainTextOf(*r);
                     if (p.cell.text.empty()) continue;
                     rect = &r->rect;
                     if (!r->lines.empty() && !r->lines.front().runs.empty())
@@ -137,7 +137,7 @@ double sheetOffset(const std::vector<double>& edges, const std::vector<int>& kep
 
 }  // namespace
 
-SheetGrid SheetGridOf(std::span<const PreparedPage> pages) {
+SheetGrid sheetGridOf(std::span<const PreparedPage> pages) {
     std::vector<PlacedGradient> gradients;
     std::vector<Placed> placed = placedObjects(pages, gradients);
     std::vector<double> xs, ys;

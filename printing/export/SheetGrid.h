@@ -42,6 +42,6 @@ struct SheetGrid {
 
 // The grid of these pages. Rich text views become cells of their text; gradients become
 // pictures that take no cells. Objects without text, frame or fill take no place.
-SheetGrid SheetGridOf(std::span<const engine::PreparedPage> pages);
+SheetGrid sheetGridOf(std::span<const engine::PreparedPage> pages);
 
 }  // namespace printing

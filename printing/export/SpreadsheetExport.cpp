@@ -46,7 +46,7 @@ int formatOf(WorkbookStyles& styles, const SheetCell& cell, const std::string& n
     font.bold = cell.font.bold;
     font.italic = cell.font.italic;
     font.underline = cell.font.underline ? Underline::Single : Underline::None;
-    font.colour = palette::Nearest(cell.font.color.rgb());
+    font.colour = palette::nearest(cell.font.color.rgb());
     CellFormat format;
     format.font = styles.fontFor(font);
     format.horizontal = horizontalOf(cell.halign);
@@ -56,14 +56,14 @@ int formatOf(WorkbookStyles& styles, const SheetCell& cell, const std::string& n
     format.borders = static_cast<std::uint8_t>(
         ((lines & frame::Left) ? border::Left : 0) | ((lines & frame::Top) ? border::Top : 0) |
         ((lines & frame::Right) ? border::Right : 0) | ((lines & frame::Bottom) ? border::Bottom : 0));
-    if (format.borders != 0) format.borderColour = palette::Nearest(cell.frame.color.rgb());
+    if (format.borders != 0) format.borderColour = palette::nearest(cell.frame.color.rgb());
     format.numberFormat = numberFormat;
     return styles.formatFor(format);
 }
 
 }  // namespace
 
-std::optional<SheetNumber> SheetNumberOf(std::string_view text) {
+std::optional<SheetNumber> sheetNumberOf(std::string_view text) {
     constexpr std::size_t kMaxDigits = 15;
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     std::size_t at = 0;
@@ -100,8 +100,8 @@ std::optional<SheetNumber> SheetNumberOf(std::string_view text) {
     return n;
 }
 
-base::Result BuildSpreadsheetWorkbook(const engine::PreparedReport& report, Workbook& book) {
-    const SheetGrid grid = SheetGridOf(report.pages);
+base::Result buildSpreadsheetWorkbook(const engine::PreparedReport& report, Workbook& book) {
+    const SheetGrid grid = sheetGridOf(report.pages);
     if (grid.columnWidths.size() > static_cast<std::size_t>(Worksheet::kMaxColumns) ||
         grid.rowHeights.size() > static_cast<std::size_t>(Worksheet::kMaxRows))
         return base::Result::failure("отчет не помещается на лист: " + std::to_string(grid.rowHeights.size()) +
@@ -122,7 +122,7 @@ base::Result BuildSpreadsheetWorkbook(const engine::PreparedReport& report, Work
                            static_cast<int>(std::clamp(std::lround(grid.rowHeights[r] * kTwipsPerUnit), 0L,
                                                        static_cast<long>(Worksheet::kMaxRowHeight))));
     for (const SheetCell& cell : grid.cells) {
-        const std::optional<SheetNumber> number = SheetNumberOf(cell.text);
+        const std::optional<SheetNumber> number = sheetNumberOf(cell.text);
         const int format = formatOf(book.styles(), cell, number ? number->format : std::string());
         // Every cell of a merged area carries the look, so its frame runs all around.
         for (int r = cell.row; r <= cell.lastRow; ++r)
@@ -139,16 +139,16 @@ base::Result BuildSpreadsheetWorkbook(const engine::PreparedReport& report, Work
     return {};
 }
 
-base::Result ExportSpreadsheet(const engine::PreparedReport& report, const std::string& path) {
+base::Result exportSpreadsheet(const engine::PreparedReport& report, const std::string& path) {
     Workbook book;
-    if (base::Result built = BuildSpreadsheetWorkbook(report, book); !built) return built;
+    if (base::Result built = buildSpreadsheetWorkbook(report, book); !built) return built;
     std::vector<std::uint8_t> bytes;
     try {
         bytes = book.fileBytes();
     } catch (const std::length_error& e) {
         return base::Result::failure(std::string("книга не построена: ") + e.what());
     }
-    return WriteExportFile(path, bytes);
+    return writeExportFile(path, bytes);
 }
 
 }  // namespace printing

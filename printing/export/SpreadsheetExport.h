@@ -24,12 +24,12 @@ struct SheetNumber {
     std::string format;
     friend bool operator==(const SheetNumber&, const SheetNumber&) = default;
 };
-std::optional<SheetNumber> SheetNumberOf(std::string_view text);
+std::optional<SheetNumber> sheetNumberOf(std::string_view text);
 
 // The workbook of the report. Failure when the report does not fit a sheet.
-base::Result BuildSpreadsheetWorkbook(const engine::PreparedReport& report, Workbook& book);
+base::Result buildSpreadsheetWorkbook(const engine::PreparedReport& report, Workbook& book);
 
 // Written whole or not at all.
-base::Result ExportSpreadsheet(const engine::PreparedReport& report, const std::string& path);
+base::Result exportSpreadsheet(const engine::PreparedReport& report, const std::string& path);
 
 }  // namespace printing

@@ -14,7 +14,7 @@ base::Result failure(const std::string& what, zip_error_t* error) {
 
 }  // namespace
 
-base::Result BuildZipArchive(const std::vector<ZipEntry>& entries, std::time_t modified,
+base::Result buildZipArchive(const std::vector<ZipEntry>& entries, std::time_t modified,
                              std::vector<std::uint8_t>& out) {
     zip_error_t error;
     zip_error_init(&error);

@@ -18,7 +18,7 @@ struct ZipEntry {
 };
 
 // The archive's bytes; every entry dated `modified`, so the same entries give the same bytes.
-base::Result BuildZipArchive(const std::vector<ZipEntry>& entries, std::time_t modified,
+base::Result buildZipArchive(const std::vector<ZipEntry>& entries, std::time_t modified,
                              std::vector<std::uint8_t>& out);
 
 }  // namespace printing

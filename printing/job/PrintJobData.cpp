@@ -90,7 +90,7 @@ const KindRecords& recordsOf(ControlKind kind) { return kKindRecords[exchange::c
 
 }  // namespace
 
-std::size_t MaxProtocolSize() {
+std::size_t maxProtocolSize() {
     std::size_t largest = INFORM_REPORT_COMPONENTS::kSize;
     for (const CalculationKind kind : exchange::kCalculationKinds) {
         const auto layout = exchange::reportBlockLayout(kind);
@@ -105,14 +105,14 @@ PrintJobData::PrintJobData() {
     PrintProtocol.Marker = 0;
 }
 
-int PrintJobData::ReportRowCount() const {
+int PrintJobData::reportRowCount() const {
     const std::optional<ControlKind> kind = Kind();
     return kind ? recordsOf(*kind).rowCount(*this) : 0;
 }
 
 int PrintJobData::ChromCount() const { return std::min<int>(ReportCalc.ChromCount, 3); }
 
-base::Result DecodePrintJob(base::ConstByteView printer, std::int32_t printerSize, base::ConstByteView protocol,
+base::Result decodePrintJob(base::ConstByteView printer, std::int32_t printerSize, base::ConstByteView protocol,
                             PrintJobData& out) {
     PrintJobData job;
 

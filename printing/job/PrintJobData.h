@@ -32,13 +32,13 @@ using exchange::ControlKind;
 
 // XMLIsYes of a job: it exports in a format whose long texts take the add-on of the
 // spreadsheet filter.
-inline bool MarksLongTexts(const INFORM_PRINT_PROTOCOL& protocol) {
+inline bool marksLongTexts(const INFORM_PRINT_PROTOCOL& protocol) {
     return protocol.DoExport != 0 && exchange::exportMarksLongTexts(protocol.ExportFormat);
 }
 
 // The most a job can hold: the header and the largest block with 100 rows. Nothing beyond
 // it is ever read, so nothing beyond it is copied out of the exchange.
-std::size_t MaxProtocolSize();
+std::size_t maxProtocolSize();
 
 struct PrintJobData {
     PrintJobData();
@@ -58,7 +58,7 @@ struct PrintJobData {
     std::optional<ControlKind> Kind() const { return exchange::controlKindOf(PrintProtocol.ReportKind); }
     // The rows of the report: RowCount of the block (0..100), or for the reference-data
     // report its CompCount limited to 0..7.
-    int ReportRowCount() const;
+    int reportRowCount() const;
     // Chromatograms of the job's list: ChromCount (at most 3) of the measurement report.
     int ChromCount() const;
 };
@@ -69,7 +69,7 @@ struct PrintJobData {
 // whole; otherwise the job is refused with the user's message and `out` is not touched.
 // A kind other than 0..3 reads the printer record and the header alone: a job with no
 // report to print.
-base::Result DecodePrintJob(base::ConstByteView printer, std::int32_t printerSize, base::ConstByteView protocol,
+base::Result decodePrintJob(base::ConstByteView printer, std::int32_t printerSize, base::ConstByteView protocol,
                             PrintJobData& out);
 
 }  // namespace printing

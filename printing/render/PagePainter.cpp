@@ -117,7 +117,7 @@ void paintText(QPainter& painter, const engine::PreparedText& t, double dpi, Pag
     painter.save();
     // Text beyond its memo is cut off at the memo's edges.
     if (overflows) painter.setClipRect(r, Qt::IntersectClip);
-    painter.setFont(QtFontOf(t.font, dpi));
+    painter.setFont(qtFontOf(t.font, dpi));
     painter.setPen(qColor(t.font.color));
     for (const engine::PreparedTextLine& line : t.lines)
         if (!line.text.empty())
@@ -163,7 +163,7 @@ void paintRichLines(QPainter& painter, const std::vector<engine::PreparedRichLin
                              QRectF(left + run.x, top + line.baseline - run.height, run.width, run.height));
                 continue;
             }
-            painter.setFont(QtFontOf(run.font, dpi));
+            painter.setFont(qtFontOf(run.font, dpi));
             painter.setPen(qColor(run.font.color));
             painter.drawText(QPointF(left + run.x, top + line.baseline), qText(run.text));
         }
@@ -187,7 +187,7 @@ void paintGradient(QPainter& painter, const engine::PreparedGradient& g) {
 
 }  // namespace
 
-void PaintPreparedPage(QPainter& painter, const engine::PreparedPage& page) {
+void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page) {
     const double dpi = deviceDpi(painter);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -212,16 +212,16 @@ void PaintPreparedPage(QPainter& painter, const engine::PreparedPage& page) {
     painter.restore();
 }
 
-void PaintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page) {
+void paintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page) {
     painter.save();
     const QPaintDevice* device = painter.device();
     const double dpiX = device ? device->logicalDpiX() : engine::kUnitsPerInch;
     painter.scale(dpiX / engine::kUnitsPerInch, deviceDpi(painter) / engine::kUnitsPerInch);
-    PaintPreparedPage(painter, page);
+    paintPreparedPage(painter, page);
     painter.restore();
 }
 
-void PaintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area) {
+void paintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area) {
     const QPaintDevice* device = painter.device();
     const double dpiX = device ? device->logicalDpiX() : engine::kUnitsPerInch;
     const double dpiY = deviceDpi(painter);
@@ -232,18 +232,18 @@ void PaintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page
     painter.save();
     painter.translate(area.center() - QPointF(width * k / 2, height * k / 2));
     painter.scale(k * dpiX / engine::kUnitsPerInch, k * dpiY / engine::kUnitsPerInch);
-    PaintPreparedPage(painter, page);
+    paintPreparedPage(painter, page);
     painter.restore();
 }
 
-QRectF PrintableAreaPixels(const QPageLayout& sheet, int resolution) {
+QRectF printableAreaPixels(const QPageLayout& sheet, int resolution) {
     // The sheet less the margins the device cannot print on; in full-page mode the layout's
     // own margins are nought, the device's minimum ones are still known.
     const QPageLayout printable(sheet.pageSize(), sheet.orientation(), sheet.minimumMargins(), sheet.units());
     return QRectF(printable.paintRectPixels(resolution));
 }
 
-bool SheetIsThePage(const QPageLayout& sheet, const engine::PageFormat& format) {
+bool sheetIsThePage(const QPageLayout& sheet, const engine::PageFormat& format) {
     // Half a millimetre: the sizes of a paper code and of the page's own millimetres.
     constexpr double kSameMm = 0.5;
     const QSizeF sheetMm = sheet.fullRect(QPageLayout::Millimeter).size();
@@ -252,25 +252,25 @@ bool SheetIsThePage(const QPageLayout& sheet, const engine::PageFormat& format) 
            std::abs(sheetMm.height() - format.heightUnits() * mmPerUnit) < kSameMm;
 }
 
-QPageSize PageSizeOf(std::int16_t devModeCode, double widthMm, double lengthMm) {
-    if (const std::optional<exchange::devmode::PaperSize> known = exchange::devmode::PaperOfCode(devModeCode))
+QPageSize pageSizeOf(std::int16_t devModeCode, double widthMm, double lengthMm) {
+    if (const std::optional<exchange::devmode::PaperSize> known = exchange::devmode::paperOfCode(devModeCode))
         return QPageSize(QSizeF(known->width / 10.0, known->length / 10.0), QPageSize::Millimeter, QString(),
                          QPageSize::FuzzyMatch);
     return QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter);
 }
 
-QPageLayout PageLayoutOf(const engine::PageFormat& format, const std::optional<QPageSize>& paper) {
+QPageLayout pageLayoutOf(const engine::PageFormat& format, const std::optional<QPageSize>& paper) {
     return QPageLayout(
-        paper ? *paper : PageSizeOf(static_cast<std::int16_t>(format.paperSize), format.paperWidth, format.paperHeight),
+        paper ? *paper : pageSizeOf(static_cast<std::int16_t>(format.paperSize), format.paperWidth, format.paperHeight),
         format.orientation == engine::Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
+bool paintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
                 const std::optional<QPageSize>& paper, engine::WorkProgress* progress) {
     last = std::min(last, report.pages.size());
     if (first >= last) return true;
-    device.setPageLayout(PageLayoutOf(report.pages[first].format, paper));
+    device.setPageLayout(pageLayoutOf(report.pages[first].format, paper));
     QPainter painter;
     if (!painter.begin(&device)) return false;
     for (std::size_t i = first; i < last; ++i) {
@@ -279,7 +279,7 @@ bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report,
             return false;
         }
         if (i > first) {
-            device.setPageLayout(PageLayoutOf(report.pages[i].format, paper));
+            device.setPageLayout(pageLayoutOf(report.pages[i].format, paper));
             if (!device.newPage()) {
                 painter.end();
                 return false;
@@ -288,10 +288,10 @@ bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report,
         // A sheet other than the page's takes the whole page, scaled down or up to what the
         // device can print on: nothing of it is cut off.
         const QPageLayout sheet = device.pageLayout();
-        if (SheetIsThePage(sheet, report.pages[i].format))
-            PaintPreparedPageOn(painter, report.pages[i]);
+        if (sheetIsThePage(sheet, report.pages[i].format))
+            paintPreparedPageOn(painter, report.pages[i]);
         else
-            PaintPreparedPageFitted(painter, report.pages[i], PrintableAreaPixels(sheet, device.logicalDpiX()));
+            paintPreparedPageFitted(painter, report.pages[i], printableAreaPixels(sheet, device.logicalDpiX()));
     }
     return painter.end();
 }

@@ -14,35 +14,35 @@
 namespace printing::render {
 
 // Paints a page in layout units. The painter's transform maps layout units onto the
-// device (PaintPreparedPageOn sets that up for a whole device page); fonts are sized for
+// device (paintPreparedPageOn sets that up for a whole device page); fonts are sized for
 // the device's resolution, so text comes out at its character height in layout units.
-void PaintPreparedPage(QPainter& painter, const engine::PreparedPage& page);
+void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page);
 
 // Scales the painter so that the page's sheet fills the device page (at its resolution,
 // from the device's top left corner), then paints it.
-void PaintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page);
+void paintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page);
 
 // Paints the whole page into `area` (device pixels), scaled keeping its proportions and
 // centred there: a page on a sheet other than its own ("fit to page").
-void PaintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area);
+void paintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area);
 
 // What of the sheet a device can print on, in pixels at `resolution` from the sheet's corner.
-QRectF PrintableAreaPixels(const QPageLayout& sheet, int resolution);
+QRectF printableAreaPixels(const QPageLayout& sheet, int resolution);
 // Whether the sheet is the page's own (same size as the page, turned as it).
-bool SheetIsThePage(const QPageLayout& sheet, const engine::PageFormat& format);
+bool sheetIsThePage(const QPageLayout& sheet, const engine::PageFormat& format);
 
 // The Qt sheet of a paper: the standard sheet of a DEVMODE code the system knows, otherwise
 // the size given (millimetres, portrait).
-QPageSize PageSizeOf(std::int16_t devModeCode, double widthMm, double lengthMm);
+QPageSize pageSizeOf(std::int16_t devModeCode, double widthMm, double lengthMm);
 // A page's sheet, turned as the page is, without margins; on `paper` instead when given.
-QPageLayout PageLayoutOf(const engine::PageFormat& format, const std::optional<QPageSize>& paper = std::nullopt);
+QPageLayout pageLayoutOf(const engine::PageFormat& format, const std::optional<QPageSize>& paper = std::nullopt);
 
 // Paints pages [first, last) of the report onto a paged device (a PDF writer, a printer),
 // each on its own sheet or on `paper`; a page on a sheet other than its own is fitted to
 // the sheet's printable area. False when the device cannot be painted on or refuses a page.
 // `progress` is told of each page before it is painted; a cancel ends the painting as a
 // failure.
-bool PaintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
+bool paintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
                 const std::optional<QPageSize>& paper = std::nullopt, engine::WorkProgress* progress = nullptr);
 
 }  // namespace printing::render

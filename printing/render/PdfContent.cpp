@@ -897,7 +897,7 @@ private:
 
 }  // namespace
 
-std::optional<std::string> CompactPageContent(std::string_view content, const PdfPageFonts& fonts) {
+std::optional<std::string> compactPageContent(std::string_view content, const PdfPageFonts& fonts) {
     std::string out;
     out.reserve(content.size() / 3);
     Compactor compactor(fonts, out);

@@ -30,6 +30,6 @@ using PdfPageFonts = std::map<std::string, PdfFontWidths, std::less<>>;
 
 // The compact content of `content`; nothing when the stream holds an operator or a form
 // the compaction does not know (the page is then left as it is).
-std::optional<std::string> CompactPageContent(std::string_view content, const PdfPageFonts& fonts);
+std::optional<std::string> compactPageContent(std::string_view content, const PdfPageFonts& fonts);
 
 }  // namespace printing::render

@@ -37,7 +37,7 @@ bool paintPdf(const engine::PreparedReport& report, const std::string& creator, 
         QPdfWriter writer(&out);
         writer.setResolution(kPdfResolution);
         writer.setCreator(QString::fromStdString(creator));
-        if (!PaintPages(writer, report, 0, report.pages.size(), std::nullopt, progress)) return false;
+        if (!paintPages(writer, report, 0, report.pages.size(), std::nullopt, progress)) return false;
     }
     return out.flush() && out.size() > 0;
 }
@@ -108,7 +108,7 @@ void compactPages(QPDF& pdf) {
         std::optional<std::string> compact;
     };
     const auto compact = [](Page& p) {
-        p.compact = CompactPageContent(
+        p.compact = compactPageContent(
             std::string_view(reinterpret_cast<const char*>(p.data->getBuffer()), p.data->getSize()), p.fonts);
     };
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
@@ -134,19 +134,19 @@ void compactPages(QPDF& pdf) {
 
 }  // namespace
 
-void RegisterPdfExport(ExportWriters& writers, std::function<std::string()> author) {
+void registerPdfExport(ExportWriters& writers, std::function<std::string()> author) {
     writers.add(exchange::ExportFormat::Pdf,
                 {.needsPages = true,
                  .showsProgress = true,
                  .write = [author = std::move(author)](const ExportInput& in) -> base::Result {
                      if (in.path.empty()) return base::Result::failure("не задано имя файла PDF");
-                     PdfExport pdf(PdfExportInfo(author()));
+                     PdfExport pdf(pdfExportInfo(author()));
                      if (!pdf.Write(*in.pages, in.path, in.progress)) return base::Result::failure(pdf.errorString());
                      return {};
                  }});
 }
 
-PdfDocumentInfo PdfExportInfo(std::string author) {
+PdfDocumentInfo pdfExportInfo(std::string author) {
     return {std::move(author), "VentrixGas PDF Export", "VentrixGas", "VentrixGas"};
 }
 
@@ -199,7 +199,7 @@ bool PdfExport::Write(const engine::PreparedReport& report, const std::string& p
         error_ = "не удалось прочитать временный файл PDF";
         return false;
     }
-    const base::Result written = WriteExportFile(path, std::span(bytes, static_cast<std::size_t>(size)));
+    const base::Result written = writeExportFile(path, std::span(bytes, static_cast<std::size_t>(size)));
     error_ = written.errorString();
     return written.ok();
 }

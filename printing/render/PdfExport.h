@@ -2,7 +2,7 @@
 // The PDF export: the prepared pages painted into a PDF with the fonts embedded, then
 // rewritten with the document information set, each page's content compact (PdfContent.h)
 // and every stream left uncompressed. The
-// file appears under its name only when it is whole, as every export's (WriteExportFile).
+// file appears under its name only when it is whole, as every export's (writeExportFile).
 
 #include <functional>
 #include <string>
@@ -21,7 +21,7 @@ struct PdfDocumentInfo {
 };
 
 // The stored settings of the PDF filter, with the organisation's name as the author.
-PdfDocumentInfo PdfExportInfo(std::string author);
+PdfDocumentInfo pdfExportInfo(std::string author);
 
 class PdfExport {
 public:
@@ -39,6 +39,6 @@ private:
 };
 
 // Registers the PDF writer (format 1); `author` gives the organisation's name at each export.
-void RegisterPdfExport(ExportWriters& writers, std::function<std::string()> author);
+void registerPdfExport(ExportWriters& writers, std::function<std::string()> author);
 
 }  // namespace printing::render

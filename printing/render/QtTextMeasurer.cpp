@@ -21,7 +21,7 @@ QFont baseFont(const engine::FontSpec& font) {
 
 }  // namespace
 
-QFont QtFontOf(const engine::FontSpec& font, double dpi) {
+QFont qtFontOf(const engine::FontSpec& font, double dpi) {
     QFont f = baseFont(font);
     f.setPointSizeF(font.height * 72.0 / dpi);
     return f;
@@ -41,13 +41,13 @@ const QFontMetricsF& QtTextMeasurer::reference(const engine::FontSpec& font) {
     return *it->second;
 }
 
-engine::FontMetrics QtTextMeasurer::Metrics(const engine::FontSpec& font) {
+engine::FontMetrics QtTextMeasurer::metrics(const engine::FontSpec& font) {
     const QFontMetricsF& m = reference(font);
     const double k = font.height / kReferencePixels;
     return {m.ascent() * k, m.descent() * k, m.lineSpacing() * k};
 }
 
-double QtTextMeasurer::Width(const engine::FontSpec& font, std::string_view text) {
+double QtTextMeasurer::width(const engine::FontSpec& font, std::string_view text) {
     const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     return reference(font).horizontalAdvance(s) * font.height / kReferencePixels;
 }

@@ -14,14 +14,14 @@ namespace printing::render {
 
 // The Qt font of a report font for a device of `dpi` dots per inch, when the painter maps
 // one layout unit onto dpi / 96 device dots (Qt converts point sizes by the device's dpi).
-QFont QtFontOf(const engine::FontSpec& font, double dpi);
+QFont qtFontOf(const engine::FontSpec& font, double dpi);
 
 class QtTextMeasurer : public engine::TextMeasurer {
 public:
     QtTextMeasurer();
     ~QtTextMeasurer() override;
-    engine::FontMetrics Metrics(const engine::FontSpec& font) override;
-    double Width(const engine::FontSpec& font, std::string_view text) override;
+    engine::FontMetrics metrics(const engine::FontSpec& font) override;
+    double width(const engine::FontSpec& font, std::string_view text) override;
 
 private:
     // Metrics at a large reference size, scaled: unhinted advances grow linearly.

@@ -46,25 +46,25 @@ void requestOrientation(QPrinter& printer, bool landscape) {
 
 }  // namespace
 
-std::optional<QPageSize> PaperOf(const PrinterChoice& choice) {
+std::optional<QPageSize> paperOf(const PrinterChoice& choice) {
     if (!choice.parameters || !choice.parameters->paper) return std::nullopt;
     const PaperChoice& p = *choice.parameters->paper;
-    return PageSizeOf(p.code, p.widthMm, p.lengthMm);
+    return pageSizeOf(p.code, p.widthMm, p.lengthMm);
 }
 
-std::vector<std::string> SystemPrinterNames() {
+std::vector<std::string> systemPrinterNames() {
     std::vector<std::string> names;
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         names.push_back(utf8(name));
-    return exchange::SortedPrinterNames(std::move(names));
+    return exchange::sortedPrinterNames(std::move(names));
 }
 
-bool SetUpPrinter(QPrinter& printer, const PrinterChoice& choice, std::string& error) {
+bool setUpPrinter(QPrinter& printer, const PrinterChoice& choice, std::string& error) {
     QString name = QString::fromUtf8(choice.printerName.c_str());
     if (choice.printerName.empty()) {
         // The system's default printer; where none is marked so, the first one.
         name = QPrinterInfo::defaultPrinterName();
-        const std::vector<std::string> all = SystemPrinterNames();
+        const std::vector<std::string> all = systemPrinterNames();
         if (name.isEmpty() && !all.empty()) name = QString::fromUtf8(all.front().c_str());
     }
     if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) {
@@ -73,7 +73,7 @@ bool SetUpPrinter(QPrinter& printer, const PrinterChoice& choice, std::string& e
     }
     printer.setPrinterName(name);
     printer.setFullPage(true);
-    if (const std::optional<QPageSize> paper = PaperOf(choice)) printer.setPageSize(*paper);
+    if (const std::optional<QPageSize> paper = paperOf(choice)) printer.setPageSize(*paper);
     if (choice.parameters) {
         printer.setCopyCount(choice.parameters->copies);
         if (choice.parameters->duplex != DuplexMode::PrinterDefault)
@@ -82,7 +82,7 @@ bool SetUpPrinter(QPrinter& printer, const PrinterChoice& choice, std::string& e
     return true;
 }
 
-bool PrintPreparedReport(QPrinter& printer, const engine::PreparedReport& report, const std::optional<QPageSize>& paper,
+bool printPreparedReport(QPrinter& printer, const engine::PreparedReport& report, const std::optional<QPageSize>& paper,
                          std::string& error, engine::WorkProgress* progress) {
     std::size_t first = 0, last = report.pages.size();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -96,7 +96,7 @@ bool PrintPreparedReport(QPrinter& printer, const engine::PreparedReport& report
                                         return page.format.orientation == engine::Orientation::Landscape;
                                     });
     requestOrientation(printer, landscape);
-    if (!PaintPages(printer, report, first, last, paper, progress) || printer.printerState() == QPrinter::Error) {
+    if (!paintPages(printer, report, first, last, paper, progress) || printer.printerState() == QPrinter::Error) {
         error = "принтер \"" + utf8(printer.printerName()) + "\" не принял страницы отчета";
         return false;
     }

@@ -15,20 +15,20 @@
 namespace printing::render {
 
 // The names of the system's printers (CUPS queues) in the shared order.
-std::vector<std::string> SystemPrinterNames();
+std::vector<std::string> systemPrinterNames();
 
 // Sets the printer up as chosen: the printer by name (or the default one), the sheet's
 // corner as the page's origin, paper, copies and duplex. False with the reason when the
 // chosen printer does not exist.
-bool SetUpPrinter(QPrinter& printer, const PrinterChoice& choice, std::string& error);
+bool setUpPrinter(QPrinter& printer, const PrinterChoice& choice, std::string& error);
 
 // The sheet the choice prints on; none: each page on its own.
-std::optional<QPageSize> PaperOf(const PrinterChoice& choice);
+std::optional<QPageSize> paperOf(const PrinterChoice& choice);
 
 // Prints the report on a printer set up as chosen: the pages of the printer's page range
 // (all without one), each turned as it is, on `paper` or on its own sheet. False with the
 // reason when the printer does not take the pages.
-bool PrintPreparedReport(QPrinter& printer, const engine::PreparedReport& report, const std::optional<QPageSize>& paper,
+bool printPreparedReport(QPrinter& printer, const engine::PreparedReport& report, const std::optional<QPageSize>& paper,
                          std::string& error, engine::WorkProgress* progress = nullptr);
 
 }  // namespace printing::render

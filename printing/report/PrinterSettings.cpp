@@ -8,7 +8,7 @@ namespace printing {
 
 namespace dm = exchange::devmode;
 
-DuplexMode DuplexOfDevMode(std::int16_t code) {
+DuplexMode duplexOfDevMode(std::int16_t code) {
     switch (code) {
         case dm::DMDUP_SIMPLEX: return DuplexMode::Simplex;
         case dm::DMDUP_VERTICAL: return DuplexMode::Vertical;
@@ -17,18 +17,18 @@ DuplexMode DuplexOfDevMode(std::int16_t code) {
     }
 }
 
-PrintParameters PrintParametersOf(const INFORM_PRINTER_DATA& printer) {
+PrintParameters printParametersOf(const INFORM_PRINTER_DATA& printer) {
     const auto value = [&](INFORM_PRINTER_DATA::DevModeValue v) { return printer.dm[static_cast<std::size_t>(v)]; };
     PrintParameters p;
     const std::int16_t code = value(INFORM_PRINTER_DATA::dmPaperSize);
     const std::int16_t width = value(INFORM_PRINTER_DATA::dmPaperWidth);
     const std::int16_t length = value(INFORM_PRINTER_DATA::dmPaperLength);
-    if (const std::optional<dm::PaperSize> known = dm::PaperOfCode(code))
+    if (const std::optional<dm::PaperSize> known = dm::paperOfCode(code))
         p.paper = PaperChoice{known->code, known->width / 10.0, known->length / 10.0};
     else if (width > 0 && length > 0)
         p.paper = PaperChoice{dm::DMPAPER_USER, width / 10.0, length / 10.0};
     p.copies = std::clamp<int>(value(INFORM_PRINTER_DATA::dmCopies), 1, kMaxCopies);
-    p.duplex = DuplexOfDevMode(value(INFORM_PRINTER_DATA::dmDuplex));
+    p.duplex = duplexOfDevMode(value(INFORM_PRINTER_DATA::dmDuplex));
     return p;
 }
 
@@ -50,7 +50,7 @@ bool ApplyPrinterSettings(TVizeroPrintDataModule& module, const std::vector<std:
     PrinterChoice chosen;
     if (index >= 0) {
         if (!SelectPrinterByIndex(printers, index, chosen.printerName, error)) return false;
-        chosen.parameters = PrintParametersOf(record);
+        chosen.parameters = printParametersOf(record);
     }
     module.MatrixMode = record.SimplePrint != 0;
     if (index != exchange::kNoPrinterIndex) {

@@ -48,11 +48,11 @@ struct PrinterChoice {
 
 // The DEVMODE duplex code as a duplex mode: 1 simplex, 2 vertical, 3 horizontal; any other
 // value leaves the printer's default.
-DuplexMode DuplexOfDevMode(std::int16_t code);
+DuplexMode duplexOfDevMode(std::int16_t code);
 
 // The print parameters of a printer record: the paper of a known code, else the record's
 // own width and length when both are given; copies held within 1..kMaxCopies.
-PrintParameters PrintParametersOf(const INFORM_PRINTER_DATA& printer);
+PrintParameters printParametersOf(const INFORM_PRINTER_DATA& printer);
 
 // SelectPrinterByIndex: the name at `index` (0 or more) of the printers in the shared order.
 // False with the reason when the list has no such entry.

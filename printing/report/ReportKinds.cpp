@@ -29,71 +29,71 @@ void componentsWorkbook(TExcelModule& m, const PrintJobData& job) { ExportCompon
 const std::array<ReportKindDescriptor, exchange::kControlKinds.size()> kDescriptors = {{
     {.kind = ControlKind::Measurement,
      .report = &Module::CalcGost,
-     .layout = layouts::CalcGostLayout,
+     .layout = layouts::calcGostLayout,
      .fill = &Module::FillCalcReportVariables,
      .sampleLine = calcSampleLine,
      .conditionHeaderReport = &Module::CalcGost,
-     .chromListRecord = &Module::FillCalcChromEntry,
-     .componentRecord = &Module::FillCalcComponent,
+     .chromListRecord = &Module::fillCalcChromEntry,
+     .componentRecord = &Module::fillCalcComponent,
      .workbook = calcWorkbook},
     {.kind = ControlKind::Calibration,
      .report = &Module::GradReport,
-     .layout = layouts::GradReportLayout,
+     .layout = layouts::gradReportLayout,
      .fill = &Module::FillGradReportVariables,
      .sampleLine = nullptr,
      .conditionHeaderReport = nullptr,
-     .chromListRecord = &Module::FillGradChromEntries,
-     .componentRecord = &Module::FillGradComponent,
+     .chromListRecord = &Module::fillGradChromEntries,
+     .componentRecord = &Module::fillGradComponent,
      .workbook = gradWorkbook},
     {.kind = ControlKind::Accuracy,
      .report = &Module::ACCReport,
-     .layout = layouts::ACCReportLayout,
+     .layout = layouts::accReportLayout,
      .fill = &Module::FillAccuracyReportVariables,
      .sampleLine = accuracySampleLine,
      .conditionHeaderReport = &Module::ACCReport,
-     .chromListRecord = &Module::FillAccuracyChromEntry,
-     .componentRecord = &Module::FillAccuracyComponent,
+     .chromListRecord = &Module::fillAccuracyChromEntry,
+     .componentRecord = &Module::fillAccuracyComponent,
      .workbook = accuracyWorkbook},
     // The reference-data report has no condition list, but its records set the measurement
     // report's condition header, as the stored design's handler does.
     {.kind = ControlKind::ReferenceData,
      .report = &Module::CompPropertyReport,
-     .layout = layouts::CompPropertyReportLayout,
+     .layout = layouts::compPropertyReportLayout,
      .fill = &Module::FillCompPropertyReportVariables,
      .sampleLine = nullptr,
      .conditionHeaderReport = &Module::CalcGost,
      .chromListRecord = nullptr,
-     .componentRecord = &Module::FillReferenceComponent,
+     .componentRecord = &Module::fillReferenceComponent,
      .workbook = componentsWorkbook},
 }};
 
 }  // namespace
 
-const ReportKindDescriptor& ReportKindOf(ControlKind kind) {
+const ReportKindDescriptor& reportKindOf(ControlKind kind) {
     const ReportKindDescriptor& d = kDescriptors[exchange::controlKindNumber(kind)];
     return d;
 }
 
-std::optional<engine::ReportLayout> LayoutOfModuleReport(const TVizeroPrintDataModule& module,
+std::optional<engine::ReportLayout> layoutOfModuleReport(const TVizeroPrintDataModule& module,
                                                          const PrintReport& report) {
     for (const ReportKindDescriptor& d : kDescriptors)
         if (&(module.*d.report) == &report) return d.layout();
     return std::nullopt;
 }
 
-base::Result SaveJobWorkbook(TExcelModule& excel, const PrintJobData& job, const std::string& path) {
+base::Result saveJobWorkbook(TExcelModule& excel, const PrintJobData& job, const std::string& path) {
     if (path.empty()) return base::Result::failure("не задано имя файла");
     const std::optional<ControlKind> kind = job.Kind();
     if (kind) {
-        const ReportKindDescriptor& d = ReportKindOf(*kind);
-        excel.SetReportBuilder(*kind, [&job, &d](TExcelModule& m) { d.workbook(m, job); });
+        const ReportKindDescriptor& d = reportKindOf(*kind);
+        excel.setReportBuilder(*kind, [&job, &d](TExcelModule& m) { d.workbook(m, job); });
     }
     // The builder reads the job while SaveToExcelXLS runs; it is let go after it.
     struct Unregister {
         TExcelModule& excel;
         std::optional<ControlKind> kind;
         ~Unregister() {
-            if (kind) excel.SetReportBuilder(*kind, nullptr);
+            if (kind) excel.setReportBuilder(*kind, nullptr);
         }
     } unregister{excel, kind};
     if (!excel.SaveToExcelXLS(path, job.ReportKind()))
@@ -101,9 +101,9 @@ base::Result SaveJobWorkbook(TExcelModule& excel, const PrintJobData& job, const
     return {};
 }
 
-void RegisterJobWorkbookExport(ExportWriters& writers, TExcelModule& excel) {
+void registerJobWorkbookExport(ExportWriters& writers, TExcelModule& excel) {
     writers.add(exchange::ExportFormat::ExcelWorkbook, {.needsPages = false, .write = [&excel](const ExportInput& in) {
-                                                            return SaveJobWorkbook(excel, in.job, in.path);
+                                                            return saveJobWorkbook(excel, in.job, in.path);
                                                         }});
 }
 

@@ -21,7 +21,7 @@ struct ReportKindDescriptor {
     // The module's report of the kind and its stored layout.
     PrintReport TVizeroPrintDataModule::*report;
     engine::ReportLayout (*layout)();
-    // The fill routine of the kind (FillReportOfJob).
+    // The fill routine of the kind (fillReportOfJob).
     void (TVizeroPrintDataModule::*fill)();
     // The sample line the condition list is made of, filled before the report; none for a
     // report without condition list.
@@ -36,17 +36,17 @@ struct ReportKindDescriptor {
     void (*workbook)(TExcelModule&, const PrintJobData&);
 };
 
-const ReportKindDescriptor& ReportKindOf(ControlKind kind);
+const ReportKindDescriptor& reportKindOf(ControlKind kind);
 
 // The stored layout of a report of the module; nothing for a report of no kind.
-std::optional<engine::ReportLayout> LayoutOfModuleReport(const TVizeroPrintDataModule& module,
+std::optional<engine::ReportLayout> layoutOfModuleReport(const TVizeroPrintDataModule& module,
                                                          const PrintReport& report);
 
 // Export format 6: SaveToExcelXLS of the job's report kind with the path, the workbook built
 // from the job's records.
-base::Result SaveJobWorkbook(TExcelModule& excel, const PrintJobData& job, const std::string& path);
+base::Result saveJobWorkbook(TExcelModule& excel, const PrintJobData& job, const std::string& path);
 
 // Registers the writer of format 6; `excel` outlives `writers`.
-void RegisterJobWorkbookExport(ExportWriters& writers, TExcelModule& excel);
+void registerJobWorkbookExport(ExportWriters& writers, TExcelModule& excel);
 
 }  // namespace printing

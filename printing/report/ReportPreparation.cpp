@@ -55,7 +55,7 @@ std::optional<int> ModuleDataSource::RecordCount(std::string_view dataSet) {
     return std::max(0, set->RecordCount);
 }
 
-void ModuleDataSource::SelectRecord(std::string_view dataSet, int record) {
+void ModuleDataSource::selectRecord(std::string_view dataSet, int record) {
     if (dataSet == datasets::kComponents) {
         module_.CompDataSetFirst(record);
     } else if (dataSet == datasets::kChromList) {
@@ -66,10 +66,10 @@ void ModuleDataSource::SelectRecord(std::string_view dataSet, int record) {
     }
 }
 
-std::optional<engine::Value> ModuleDataSource::Variable(std::string_view name) {
-    const ReportValue* v = report_.Variables.Find(name);
+std::optional<engine::Value> ModuleDataSource::variable(std::string_view name) {
+    const ReportValue* v = report_.Variables.find(name);
     if (!v) return std::nullopt;
-    if (const auto* s = std::get_if<std::string>(v)) return engine::EvaluateLiteral(*s);
+    if (const auto* s = std::get_if<std::string>(v)) return engine::evaluateLiteral(*s);
     if (const auto* b = std::get_if<bool>(v)) return engine::Value::Boolean(*b);
     if (const auto* d = std::get_if<double>(v)) return engine::Value::Number(*d);
     return std::nullopt;  // a category entry
@@ -80,17 +80,17 @@ void ModuleDataSource::BeforePrint(engine::ReportObject& object) {
     LoadTitleEndRtf(module_, object);
     auto* memo = std::get_if<engine::MemoView>(&object);
     if (!memo) return;
-    if (std::optional<std::string> text = module_.BeforePrintMemoText(report_, memo->name, conditionRecord_))
+    if (std::optional<std::string> text = module_.beforePrintMemoText(report_, memo->name, conditionRecord_))
         memo->text = std::move(*text);
 }
 
-bool PrepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& measurer, const base::Clock& clock,
+bool prepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& measurer, const base::Clock& clock,
                        engine::PreparedReport& out, std::string& error, engine::WorkProgress* progress) {
     if (!module.WorkReport) {
         error = "no report for the job's kind";
         return false;
     }
-    std::optional<engine::ReportLayout> layout = LayoutOfModuleReport(module, *module.WorkReport);
+    std::optional<engine::ReportLayout> layout = layoutOfModuleReport(module, *module.WorkReport);
     if (!layout) {
         error = "no layout for the report " + module.WorkReport->Name;
         return false;
@@ -98,8 +98,8 @@ bool PrepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& mea
     if (module.WorkReport->PageOrientation) layout->page.format.orientation = *module.WorkReport->PageOrientation;
     ModuleDataSource source(module, *module.WorkReport);
     engine::ReportEngine engine(measurer, clock);
-    engine.SetProgress(progress);
-    if (!engine.Prepare(*layout, source, out)) {
+    engine.setProgress(progress);
+    if (!engine.prepare(*layout, source, out)) {
         error = engine.errorString();
         return false;
     }

@@ -29,8 +29,8 @@ public:
     ModuleDataSource(TVizeroPrintDataModule& module, const PrintReport& report) : module_(module), report_(report) {}
 
     std::optional<int> RecordCount(std::string_view dataSet) override;
-    void SelectRecord(std::string_view dataSet, int record) override;
-    std::optional<engine::Value> Variable(std::string_view name) override;
+    void selectRecord(std::string_view dataSet, int record) override;
+    std::optional<engine::Value> variable(std::string_view name) override;
     // CalcGostBeforePrint, GradReportBeforePrint, ACCReportBeforePrint,
     // CompPropertyReportBeforePrint: matrix mode, the RTF blocks, then the memo texts.
     void BeforePrint(engine::ReportObject& object) override;
@@ -44,9 +44,9 @@ private:
 };
 
 // Prepares the module's work report (the report of the job's kind) with its stored layout;
-// the title and end blocks are those the module holds (ReadRtfBlocks). False with the
+// the title and end blocks are those the module holds (readRtfBlocks). False with the
 // reason when there is none or it cannot be prepared (or the progress was cancelled).
-bool PrepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& measurer, const base::Clock& clock,
+bool prepareWorkReport(TVizeroPrintDataModule& module, engine::TextMeasurer& measurer, const base::Clock& clock,
                        engine::PreparedReport& out, std::string& error, engine::WorkProgress* progress = nullptr);
 
 }  // namespace printing

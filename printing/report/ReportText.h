@@ -13,13 +13,13 @@ namespace printing {
 std::string QuoteReportString(std::string_view text);
 
 // The text before the first occurrence of `sub`; the whole text when it does not occur.
-std::string TextBefore(std::string_view text, std::string_view sub);
+std::string textBefore(std::string_view text, std::string_view sub);
 // The text after the first occurrence of `sub`; empty when it does not occur.
-std::string TextAfter(std::string_view text, std::string_view sub);
+std::string textAfter(std::string_view text, std::string_view sub);
 
 // True when the text, without its leading and trailing blanks and control characters,
 // is not empty.
-bool IsNonBlank(std::string_view text);
+bool isNonBlank(std::string_view text);
 
 // The spreadsheet filter cuts a long memo short unless a line break and 64 blanks follow it:
 // that add-on (66 characters) when xmlIsYes and the text has more than one line or more

@@ -4,7 +4,7 @@
 
 namespace printing {
 
-void ReportVariables::AddCategory(std::string name) { items_.push_back({std::move(name), std::monostate{}}); }
+void ReportVariables::addCategory(std::string name) { items_.push_back({std::move(name), std::monostate{}}); }
 
 void ReportVariables::Set(std::string_view name, ReportValue value) {
     const auto it = std::find_if(items_.begin(), items_.end(), [&](const ReportVariable& v) { return v.name == name; });
@@ -14,7 +14,7 @@ void ReportVariables::Set(std::string_view name, ReportValue value) {
         items_.push_back({std::string(name), std::move(value)});
 }
 
-const ReportValue* ReportVariables::Find(std::string_view name) const {
+const ReportValue* ReportVariables::find(std::string_view name) const {
     const auto it = std::find_if(items_.begin(), items_.end(), [&](const ReportVariable& v) { return v.name == name; });
     return it == items_.end() ? nullptr : &it->value;
 }

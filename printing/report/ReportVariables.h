@@ -25,11 +25,11 @@ struct ReportVariable {
 
 class ReportVariables {
 public:
-    void AddCategory(std::string name);
+    void addCategory(std::string name);
     // Sets an existing variable; a name the list does not hold is added at its end.
     void Set(std::string_view name, ReportValue value);
-    const ReportValue* Find(std::string_view name) const;
-    const std::vector<ReportVariable>& Items() const { return items_; }
+    const ReportValue* find(std::string_view name) const;
+    const std::vector<ReportVariable>& items() const { return items_; }
 
 private:
     std::vector<ReportVariable> items_;

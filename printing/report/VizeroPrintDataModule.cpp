@@ -56,15 +56,15 @@ TVizeroPrintDataModule::TVizeroPrintDataModule()
     CalcGost.DataSets = controlSets;
     {
         ReportVariables& v = CalcGost.Variables;
-        v.AddCategory(" Разное");
+        v.addCategory(" Разное");
         addAll(v, {"StringHeader1", "StringMain1", "szConcAll"}, kZero);
-        v.AddCategory(" Общие");
+        v.addCategory(" Общие");
         v.Set("szVersionProgram", kVersion);
         addAll(v, {"ChromPath", "szNameFileChrom"}, kDash);
         addAll(v, {"szNameFileChromDate", "szNameFileChromTime"}, kZero);
         v.Set("szNameMan", kDash);
         v.Set("bFlag_Correct", kZero);
-        v.AddCategory(" Компоненты");
+        v.addCategory(" Компоненты");
         addAll(v,
                {"szNameComp", "szConcBegin1", "szConcBegin2", "szConcBegin3", "szConc", "szExpandError", "szDivergence",
                 "szNormDivergence", "bFlag_NormConc", "bFlag_NormDivergence"},
@@ -75,14 +75,14 @@ TVizeroPrintDataModule::TVizeroPrintDataModule()
     ACCReport.DataSets = controlSets;
     {
         ReportVariables& v = ACCReport.Variables;
-        v.AddCategory(" Разное");
+        v.addCategory(" Разное");
         addAll(v, {"StringHeader1", "StringMain1"}, kZero);
-        v.AddCategory(" Общие");
+        v.addCategory(" Общие");
         v.Set("szVersionProgram", kVersion);
         addAll(v, {"ChromPath", "szNameFileChrom", "szNameFileChromDate", "szNameFileChromTime"}, kZero);
         v.Set("szNameMan", kDash);
         v.Set("bFlag_Correct", kFalse);
-        v.AddCategory(" Компоненты");
+        v.addCategory(" Компоненты");
         addAll(v,
                {"szNameComp", "szConcBegin1", "szConcBegin2", "szConcBegin3", "szConc", "bFlag_NormConc",
                 "szConcControl", "szDivergence", "szNormDivergence", "bFlag_NormDivergence"},
@@ -94,7 +94,7 @@ TVizeroPrintDataModule::TVizeroPrintDataModule()
                            "CalcGost_AllGradFileRemark", "ChromListDataSet"};
     {
         ReportVariables& v = GradReport.Variables;
-        v.AddCategory(" Общие");
+        v.addCategory(" Общие");
         v.Set("szVersionProgram", kVersion);
         v.Set("ChromPath", kDash);
         addAll(
@@ -115,7 +115,7 @@ TVizeroPrintDataModule::TVizeroPrintDataModule()
     CompPropertyReport.DataSets = {"CompDataSet", "EndPrintDataSet", "TitlePrintDataSet"};
     {
         ReportVariables& v = CompPropertyReport.Variables;
-        v.AddCategory(" Все");
+        v.addCategory(" Все");
         v.Set("szVersionProgram", kVersion);
         // The design has no dSKO: the first component's fill adds it at the end.
         addAll(
@@ -126,19 +126,19 @@ TVizeroPrintDataModule::TVizeroPrintDataModule()
     }
 }
 
-PrintReport* TVizeroPrintDataModule::ReportOfKind(std::uint8_t kind) {
+PrintReport* TVizeroPrintDataModule::reportOfKind(std::uint8_t kind) {
     const std::optional<ControlKind> known = exchange::controlKindOf(kind);
-    return known ? &(this->*ReportKindOf(*known).report) : nullptr;
+    return known ? &(this->*reportKindOf(*known).report) : nullptr;
 }
 
 std::string TVizeroPrintDataModule::GetXMLAddOn(std::string_view ASource) const {
     return printing::GetXMLAddOn(ASource, XMLIsYes);
 }
 
-void TVizeroPrintDataModule::SetResultBands(const std::string& comment) {
-    const bool results1 = IsNonBlank(AllGostResultsText1);
-    const bool results2 = IsNonBlank(AllGostResultsText2);
-    SetDataSetVisible(CalcGost_szComment, IsNonBlank(comment));
+void TVizeroPrintDataModule::setResultBands(const std::string& comment) {
+    const bool results1 = isNonBlank(AllGostResultsText1);
+    const bool results2 = isNonBlank(AllGostResultsText2);
+    SetDataSetVisible(CalcGost_szComment, isNonBlank(comment));
     SetDataSetVisible(CalcGost_AllGostResults1, results1);
     SetDataSetVisible(CalcGost_AllGostResults2, results2);
     SetDataSetVisible(CalcGost_AllGostResults, results1 || results2);
@@ -149,8 +149,8 @@ void TVizeroPrintDataModule::FillCalcReportVariables() {
     AllGostResultsText1.clear();
     AllGostResultsText2.clear();
     SetDataSetVisible(CalcGost0SourceData, r.PrintSourceData);
-    if (IsNonBlank(r.ResultText)) AllGostResultsText1 = r.ResultText;
-    if (IsNonBlank(r.ResultDetails)) AllGostResultsText2 = r.ResultDetails;
+    if (isNonBlank(r.ResultText)) AllGostResultsText1 = r.ResultText;
+    if (isNonBlank(r.ResultDetails)) AllGostResultsText2 = r.ResultDetails;
 
     ReportVariables& v = CalcGost.Variables;
     v.Set("szVersionProgram", quoted(r.VersionProgram));
@@ -159,18 +159,18 @@ void TVizeroPrintDataModule::FillCalcReportVariables() {
     v.Set("bFlag_Correct", r.ResultFailed);
 
     ChromListDataSet.RecordCount = Job.ChromCount();
-    CompDataSet.RecordCount = Job.ReportRowCount();
-    SetResultBands(r.Comment);
+    CompDataSet.RecordCount = Job.reportRowCount();
+    setResultBands(r.Comment);
 }
 
 void TVizeroPrintDataModule::FillAccuracyReportVariables() {
     const INFORM_REPORT_ACCURACY& r = Job.ReportAccuracy;
     AllGostResultsText1.clear();
     AllGostResultsText2.clear();
-    if (IsNonBlank(r.ResultText)) AllGostResultsText1 = r.ResultText;
-    if (IsNonBlank(r.ResultDetails)) AllGostResultsText2 = r.ResultDetails;
+    if (isNonBlank(r.ResultText)) AllGostResultsText1 = r.ResultText;
+    if (isNonBlank(r.ResultDetails)) AllGostResultsText2 = r.ResultDetails;
     // Also after an empty text, which then begins with the line break.
-    if (IsNonBlank(r.ControlDetails)) AllGostResultsText2 += "\r\n" + r.ControlDetails;
+    if (isNonBlank(r.ControlDetails)) AllGostResultsText2 += "\r\n" + r.ControlDetails;
     // The accuracy design hides its source-data bands whatever the block asks.
     CalcGost0SourceData.RecordCount = 1;
     AllGradFileRemarkText.clear();
@@ -182,19 +182,19 @@ void TVizeroPrintDataModule::FillAccuracyReportVariables() {
     v.Set("bFlag_Correct", r.ResultFailed);
 
     ChromListDataSet.RecordCount = 3;
-    CompDataSet.RecordCount = Job.ReportRowCount();
-    SetResultBands(r.Comment);
+    CompDataSet.RecordCount = Job.reportRowCount();
+    setResultBands(r.Comment);
 }
 
 void TVizeroPrintDataModule::FillGradReportVariables() {
     const INFORM_REPORT_GRAD& r = Job.ReportGrad;
     AllGradFileRemarkText.clear();
-    if (IsNonBlank(r.ResultText)) AllGradFileRemarkText = r.ResultText;
-    SetDataSetVisible(CalcGost_AllGradFileRemark, IsNonBlank(AllGradFileRemarkText));
-    SetDataSetVisible(CalcGost_szComment, IsNonBlank(r.Comment));
+    if (isNonBlank(r.ResultText)) AllGradFileRemarkText = r.ResultText;
+    SetDataSetVisible(CalcGost_AllGradFileRemark, isNonBlank(AllGradFileRemarkText));
+    SetDataSetVisible(CalcGost_szComment, isNonBlank(r.Comment));
     // Four chromatograms per calibration mixture, named or not.
     ChromListDataSet.RecordCount = 4;
-    CompDataSet.RecordCount = Job.ReportRowCount();
+    CompDataSet.RecordCount = Job.reportRowCount();
 
     ReportVariables& v = GradReport.Variables;
     v.Set("szVersionProgram", quoted(r.VersionProgram));
@@ -205,15 +205,15 @@ void TVizeroPrintDataModule::FillGradReportVariables() {
 
 void TVizeroPrintDataModule::FillCompPropertyReportVariables() {
     CompPropertyReport.Variables.Set("szVersionProgram", quoted(Job.ReportComponents.VersionProgram));
-    CompDataSet.RecordCount = Job.ReportRowCount();
+    CompDataSet.RecordCount = Job.reportRowCount();
 }
 
 void TVizeroPrintDataModule::FillConditionList() {
     std::string text;
     if (const std::optional<ControlKind> kind = Job.Kind())
-        if (const auto sampleLine = ReportKindOf(*kind).sampleLine) text = sampleLine(Job);
+        if (const auto sampleLine = reportKindOf(*kind).sampleLine) text = sampleLine(Job);
     CommonConditionList[0].clear();
-    if (IsNonBlank(text)) {
+    if (isNonBlank(text)) {
         CommonConditionList[0] = text + GetXMLAddOn(text);
         StringDataSet1.RecordCount = 1;
     } else {
@@ -221,24 +221,24 @@ void TVizeroPrintDataModule::FillConditionList() {
     }
 }
 
-void TVizeroPrintDataModule::FillReportOfJob() {
+void TVizeroPrintDataModule::fillReportOfJob() {
     const std::optional<ControlKind> kind = Job.Kind();
     if (!kind) return;
-    const ReportKindDescriptor& descriptor = ReportKindOf(*kind);
+    const ReportKindDescriptor& descriptor = reportKindOf(*kind);
     if (descriptor.sampleLine) FillConditionList();
     (this->*descriptor.fill)();
 }
 
-void TVizeroPrintDataModule::ReadRtfBlocks() {
-    RtfBlockContent title = LoadRtfBlock(Job.PrintProtocol, RtfBlock::Title);
-    RtfBlockContent end = LoadRtfBlock(Job.PrintProtocol, RtfBlock::End);
+void TVizeroPrintDataModule::readRtfBlocks() {
+    RtfBlockContent title = loadRtfBlock(Job.PrintProtocol, RtfBlock::Title);
+    RtfBlockContent end = loadRtfBlock(Job.PrintProtocol, RtfBlock::End);
     SetDataSetVisible(TitlePrintDataSet, title.wanted);
     SetDataSetVisible(EndPrintDataSet, end.wanted);
     TitleRTF = std::move(title.document);
     EndRTF = std::move(end.document);
 }
 
-void TVizeroPrintDataModule::SetChromEntry(PrintReport& report, std::string_view suffix, const std::string& path,
+void TVizeroPrintDataModule::setChromEntry(PrintReport& report, std::string_view suffix, const std::string& path,
                                            double date) {
     const std::string s(suffix);
     ReportVariables& v = report.Variables;
@@ -254,33 +254,33 @@ void TVizeroPrintDataModule::FillChromListVariables(int record) {
     if (record < 0 || record >= ChromListDataSet.RecordCount) return;
     const std::optional<ControlKind> kind = Job.Kind();
     if (!kind) return;
-    if (const auto fill = ReportKindOf(*kind).chromListRecord) (this->*fill)(static_cast<std::size_t>(record));
+    if (const auto fill = reportKindOf(*kind).chromListRecord) (this->*fill)(static_cast<std::size_t>(record));
 }
 
-void TVizeroPrintDataModule::FillCalcChromEntry(std::size_t r) {
+void TVizeroPrintDataModule::fillCalcChromEntry(std::size_t r) {
     if (r < Job.ReportCalc.ChromFileNames.size())
-        SetChromEntry(CalcGost, "", Job.ReportCalc.ChromFileNames[r], Job.ReportCalc.ChromDates[r]);
+        setChromEntry(CalcGost, "", Job.ReportCalc.ChromFileNames[r], Job.ReportCalc.ChromDates[r]);
 }
 
-void TVizeroPrintDataModule::FillGradChromEntries(std::size_t r) {
+void TVizeroPrintDataModule::fillGradChromEntries(std::size_t r) {
     if (r < Job.ReportGrad.MixFileNames[0].size())
         for (std::size_t m = 0; m < 3; ++m)
-            SetChromEntry(GradReport, std::to_string(m + 1), Job.ReportGrad.MixFileNames[m][r],
+            setChromEntry(GradReport, std::to_string(m + 1), Job.ReportGrad.MixFileNames[m][r],
                           Job.ReportGrad.MixDates[m][r]);
 }
 
-void TVizeroPrintDataModule::FillAccuracyChromEntry(std::size_t r) {
+void TVizeroPrintDataModule::fillAccuracyChromEntry(std::size_t r) {
     if (r < Job.ReportAccuracy.ChromFileNames.size())
-        SetChromEntry(ACCReport, "", Job.ReportAccuracy.ChromFileNames[r], Job.ReportAccuracy.ChromDates[r]);
+        setChromEntry(ACCReport, "", Job.ReportAccuracy.ChromFileNames[r], Job.ReportAccuracy.ChromDates[r]);
 }
 
 void TVizeroPrintDataModule::FillComponentVariables(int record) {
     const std::optional<ControlKind> kind = Job.Kind();
-    if (!kind || record < 0 || record >= CompDataSet.RecordCount || record >= Job.ReportRowCount()) return;
-    (this->*ReportKindOf(*kind).componentRecord)(static_cast<std::size_t>(record));
+    if (!kind || record < 0 || record >= CompDataSet.RecordCount || record >= Job.reportRowCount()) return;
+    (this->*reportKindOf(*kind).componentRecord)(static_cast<std::size_t>(record));
 }
 
-void TVizeroPrintDataModule::FillCalcComponent(std::size_t r) {
+void TVizeroPrintDataModule::fillCalcComponent(std::size_t r) {
     const INFORM_CALC_ROW& row = Job.CalcRows[r];
     ReportVariables& v = CalcGost.Variables;
     v.Set("szNameComp", quoted(row.CompName));
@@ -294,7 +294,7 @@ void TVizeroPrintDataModule::FillCalcComponent(std::size_t r) {
     v.Set("bFlag_NormDivergence", row.DivergenceOverNorm);
 }
 
-void TVizeroPrintDataModule::FillGradComponent(std::size_t r) {
+void TVizeroPrintDataModule::fillGradComponent(std::size_t r) {
     const INFORM_GRAD_ROW& row = Job.GradRows[r];
     ReportVariables& v = GradReport.Variables;
     v.Set("szNameComp", quoted(row.CompName));
@@ -308,7 +308,7 @@ void TVizeroPrintDataModule::FillGradComponent(std::size_t r) {
     v.Set("szNorm", quoted(row.NormSKO));
 }
 
-void TVizeroPrintDataModule::FillAccuracyComponent(std::size_t r) {
+void TVizeroPrintDataModule::fillAccuracyComponent(std::size_t r) {
     const INFORM_ACCURACY_ROW& row = Job.AccuracyRows[r];
     ReportVariables& v = ACCReport.Variables;
     v.Set("szNameComp", quoted(row.CompName));
@@ -322,7 +322,7 @@ void TVizeroPrintDataModule::FillAccuracyComponent(std::size_t r) {
     v.Set("bFlag_NormDivergence", row.DivergenceOverNorm);
 }
 
-void TVizeroPrintDataModule::FillReferenceComponent(std::size_t r) {
+void TVizeroPrintDataModule::fillReferenceComponent(std::size_t r) {
     const INFORM_REPORT_COMPONENTS& c = Job.ReportComponents;
     const exchange::INFORM_COMPONENT_REF& ref = c.Components[r];
     ReportVariables& v = CompPropertyReport.Variables;
@@ -348,13 +348,13 @@ void TVizeroPrintDataModule::StringDataSet1First(int record) {
     if (record < 0 || static_cast<std::size_t>(record) >= CommonConditionList.size()) return;
     const std::optional<ControlKind> kind = Job.Kind();
     if (!kind) return;
-    const auto report = ReportKindOf(*kind).conditionHeaderReport;
+    const auto report = reportKindOf(*kind).conditionHeaderReport;
     if (!report) return;
     (this->*report)
-        .Variables.Set("StringHeader1", quoted(TextBefore(CommonConditionList[static_cast<std::size_t>(record)], ":")));
+        .Variables.Set("StringHeader1", quoted(textBefore(CommonConditionList[static_cast<std::size_t>(record)], ":")));
 }
 
-std::optional<std::string> TVizeroPrintDataModule::BeforePrintMemoText(const PrintReport& report,
+std::optional<std::string> TVizeroPrintDataModule::beforePrintMemoText(const PrintReport& report,
                                                                        std::string_view objectName,
                                                                        int conditionRecord) const {
     const auto withAddOn = [this](const std::string& text) { return text + GetXMLAddOn(text); };
@@ -362,7 +362,7 @@ std::optional<std::string> TVizeroPrintDataModule::BeforePrintMemoText(const Pri
         if (objectName == "Memo257") {
             if (conditionRecord < 0 || static_cast<std::size_t>(conditionRecord) >= CommonConditionList.size())
                 return std::string();
-            return TextAfter(CommonConditionList[static_cast<std::size_t>(conditionRecord)], ":");
+            return textAfter(CommonConditionList[static_cast<std::size_t>(conditionRecord)], ":");
         }
         if (objectName == "Memo17") return withAddOn(AllGostResultsText1);
         if (objectName == "Memo1") return withAddOn(AllGostResultsText2);

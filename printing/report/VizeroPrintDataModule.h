@@ -23,7 +23,7 @@ public:
     TVizeroPrintDataModule& operator=(const TVizeroPrintDataModule&) = delete;
 
     // The report of a job kind 0..3; nullptr for any other kind.
-    PrintReport* ReportOfKind(std::uint8_t kind);
+    PrintReport* reportOfKind(std::uint8_t kind);
 
     // Fill routines, run once per job in the loading order.
     void FillConditionList();
@@ -32,11 +32,11 @@ public:
     void FillAccuracyReportVariables();
     void FillCompPropertyReportVariables();
     // The fill of the job's kind, condition list first for kinds 0 and 2.
-    void FillReportOfJob();
+    void fillReportOfJob();
     // Before the output: TitleRTF and EndRTF become the blocks the job wants, read from their
     // files (empty when not wanted, or when a file fails, which is not reported), and the
     // bands of the two blocks print only for a wanted block.
-    void ReadRtfBlocks();
+    void readRtfBlocks();
 
     // Per-record handlers (OnFirst, OnNext, OnPrior of the data sets), given the data
     // set's current record number. A number outside the data set's records sets nothing.
@@ -46,17 +46,17 @@ public:
     void FillChromListVariables(int record);
     void FillComponentVariables(int record);
     // What those two set for a record of each kind (the record within the kind's rows).
-    void FillCalcChromEntry(std::size_t record);
-    void FillGradChromEntries(std::size_t record);
-    void FillAccuracyChromEntry(std::size_t record);
-    void FillCalcComponent(std::size_t record);
-    void FillGradComponent(std::size_t record);
-    void FillAccuracyComponent(std::size_t record);
-    void FillReferenceComponent(std::size_t record);
+    void fillCalcChromEntry(std::size_t record);
+    void fillGradChromEntries(std::size_t record);
+    void fillAccuracyChromEntry(std::size_t record);
+    void fillCalcComponent(std::size_t record);
+    void fillGradComponent(std::size_t record);
+    void fillAccuracyComponent(std::size_t record);
+    void fillReferenceComponent(std::size_t record);
 
     // The text the report's OnBeforePrint handler puts into the named memo, or nothing for
     // an object it leaves alone. conditionRecord: current record of StringDataSet1.
-    std::optional<std::string> BeforePrintMemoText(const PrintReport& report, std::string_view objectName,
+    std::optional<std::string> beforePrintMemoText(const PrintReport& report, std::string_view objectName,
                                                    int conditionRecord) const;
 
     std::string GetXMLAddOn(std::string_view ASource) const;
@@ -95,8 +95,8 @@ public:
     bool XMLIsYes = false;
 
 private:
-    void SetChromEntry(PrintReport& report, std::string_view suffix, const std::string& path, double date);
-    void SetResultBands(const std::string& comment);
+    void setChromEntry(PrintReport& report, std::string_view suffix, const std::string& path, double date);
+    void setResultBands(const std::string& comment);
 };
 
 }  // namespace printing

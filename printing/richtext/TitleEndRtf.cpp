@@ -17,16 +17,16 @@ constexpr std::string_view kTooLarge = "Файл RTF больше 16 МБ: ";
 
 }  // namespace
 
-bool RtfBlocksSuppressed(const exchange::INFORM_PRINT_PROTOCOL& protocol) {
+bool rtfBlocksSuppressed(const exchange::INFORM_PRINT_PROTOCOL& protocol) {
     return protocol.DoExport != 0 && !exchange::exportReadsTitleEndRtf(protocol.ExportFormat);
 }
 
-bool RtfBlockWanted(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {
+bool rtfBlockWanted(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {
     const std::uint8_t flag = which == RtfBlock::Title ? protocol.PrintTitleRTF : protocol.PrintEndRTF;
-    return flag != 0 && !RtfBlocksSuppressed(protocol);
+    return flag != 0 && !rtfBlocksSuppressed(protocol);
 }
 
-const std::string& RtfBlockPath(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {
+const std::string& rtfBlockPath(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {
     return which == RtfBlock::Title ? protocol.TitleRTFFileName : protocol.EndRTFFileName;
 }
 
@@ -67,10 +67,10 @@ bool ReadRtfBlockFile(const std::string& path, RichTextDocument& doc, std::strin
     return true;
 }
 
-RtfBlockContent LoadRtfBlock(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {
+RtfBlockContent loadRtfBlock(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {
     RtfBlockContent block;
-    block.wanted = RtfBlockWanted(protocol, which);
-    if (block.wanted) ReadRtfBlockFile(RtfBlockPath(protocol, which), block.document, block.error);
+    block.wanted = rtfBlockWanted(protocol, which);
+    if (block.wanted) ReadRtfBlockFile(rtfBlockPath(protocol, which), block.document, block.error);
     return block;
 }
 
@@ -90,7 +90,7 @@ std::optional<RichViewContent> LoadTitleEndRtf(std::string_view objectName,
     }
     if (flag == 0) return RichViewContent{false, {}, {}};
     return RichViewContent{true, *text,
-                           RtfBlockPath(protocol, objectName == "Rich1" ? RtfBlock::Title : RtfBlock::End)};
+                           rtfBlockPath(protocol, objectName == "Rich1" ? RtfBlock::Title : RtfBlock::End)};
 }
 
 }  // namespace printing

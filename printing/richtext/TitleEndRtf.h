@@ -15,14 +15,14 @@ enum class RtfBlock { Title = 0, End = 1 };
 
 // Outputs that have no place for the blocks: the exports in a format that does not read them
 // (HTML, the spreadsheets and the workbook).
-bool RtfBlocksSuppressed(const exchange::INFORM_PRINT_PROTOCOL& protocol);
+bool rtfBlocksSuppressed(const exchange::INFORM_PRINT_PROTOCOL& protocol);
 
 // The block's flag is set and the job's output does not suppress it: its band prints, and
 // its file is read.
-bool RtfBlockWanted(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which);
+bool rtfBlockWanted(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which);
 
 // The file the job names for the block.
-const std::string& RtfBlockPath(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which);
+const std::string& rtfBlockPath(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which);
 
 // The most a block's file may hold.
 inline constexpr std::size_t kMaxRtfBlockFileBytes = 16u << 20;
@@ -38,7 +38,7 @@ struct RtfBlockContent {
     RichTextDocument document;  // empty when not wanted or when its file failed
     std::string error;          // why the file failed; the job goes on with a blank band
 };
-RtfBlockContent LoadRtfBlock(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which);
+RtfBlockContent loadRtfBlock(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which);
 
 // What a rich view shows once the job is known.
 struct RichViewContent {

@@ -7,7 +7,7 @@ namespace printing {
 
 namespace palette {
 
-std::uint16_t Nearest(std::uint32_t rgb) {
+std::uint16_t nearest(std::uint32_t rgb) {
     // The standard colours of Excel 97, entries 8 to 63.
     static constexpr std::array<std::uint32_t, 56> kStandard = {
         0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,

@@ -19,7 +19,7 @@ inline constexpr std::uint16_t Blue = 12;
 // The window text colour: what a font has until a colour is chosen.
 inline constexpr std::uint16_t Automatic = 0x7FFF;
 // The entry of the standard palette (8..63) nearest to a colour 0xRRGGBB.
-std::uint16_t Nearest(std::uint32_t rgb);
+std::uint16_t nearest(std::uint32_t rgb);
 }  // namespace palette
 
 // Thin lines on the sides of a cell.

@@ -72,8 +72,8 @@ std::string joined(const std::vector<std::string>& lines) {
 // The block's names of chromatogram slot k as the outcome code asks.
 void expectNames(const platform::StationBlock& b, int k, const std::string& input, const std::string& output) {
     SCOPED_TRACE("slot " + std::to_string(k));
-    EXPECT_EQ(b.InputFileName(kInstrument, k), input);
-    EXPECT_EQ(b.OutputFileName(kInstrument, k), output);
+    EXPECT_EQ(b.inputFileName(kInstrument, k), input);
+    EXPECT_EQ(b.outputFileName(kInstrument, k), output);
     EXPECT_EQ(b.NameChanged(kInstrument, k), input != output ? 1 : 0);
 }
 

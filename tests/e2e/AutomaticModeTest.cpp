@@ -35,10 +35,10 @@ TEST(AutomaticMode, AnUnreadableGivenChromatogram) {
 
     const platform::StationBlock& b = station.station();
     e2e::expectOutcome(station, kInstrument, 3, "Ошибка чтения файла хроматограммы 0003.chr3");
-    EXPECT_EQ(b.InputFileName(kInstrument, 0), given);
-    EXPECT_EQ(b.OutputFileName(kInstrument, 0), given);
+    EXPECT_EQ(b.inputFileName(kInstrument, 0), given);
+    EXPECT_EQ(b.outputFileName(kInstrument, 0), given);
     EXPECT_EQ(b.NameChanged(kInstrument, 0), 0);
-    EXPECT_EQ(b.InputFileName(kInstrument, 1), "");
+    EXPECT_EQ(b.inputFileName(kInstrument, 1), "");
     EXPECT_EQ(station.chromFiles(), before) << "no report is written into any chromatogram";
     e2e::expectOneEvent(station, kInstrument, "8", "Расчет после анализа. Ошибка чтения файла хроматограммы 0003.chr3");
 }
@@ -58,8 +58,8 @@ TEST(AutomaticMode, TooFewParallels) {
     const platform::StationBlock& b = station.station();
     e2e::expectOutcome(station, kInstrument, 0, kTooFew);
     for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(b.InputFileName(kInstrument, k), "");
-        EXPECT_EQ(b.OutputFileName(kInstrument, k), "");
+        EXPECT_EQ(b.inputFileName(kInstrument, k), "");
+        EXPECT_EQ(b.outputFileName(kInstrument, k), "");
         EXPECT_EQ(b.NameChanged(kInstrument, k), 0);
     }
     // The error report goes into 0004.chr and 0003.chr, the two chromatograms found; the

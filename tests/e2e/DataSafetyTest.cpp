@@ -183,9 +183,9 @@ TEST(DataSafety, AFullFileSystemLeavesEveryChromatogramAndGivesCodeFour) {
     ASSERT_EQ(station.runWithFileSizeLimit(smallest - 1, 0, given), 0) << "it ends normally";
     const platform::StationBlock& b = station.station();
     EXPECT_EQ(b.DoneFlag(0), 1);
-    EXPECT_EQ(b.StateCode(0), 4);
+    EXPECT_EQ(b.stateCode(0), 4);
     EXPECT_EQ(b.ResultText(0).rfind("Ошибка записи расчета в хроматограмму chrom0", 0), 0u) << b.ResultText(0);
-    EXPECT_EQ(station.station().OutputFileName(0, 0), given + "3");
+    EXPECT_EQ(station.station().outputFileName(0, 0), given + "3");
     EXPECT_EQ(station.chromFiles(), before);
 }
 
@@ -317,7 +317,7 @@ TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing
                 EXPECT_GT(restoring.killAfterChange, 2);
             }
             ASSERT_EQ(call(kInstrument + 1, gone), 0);
-            EXPECT_EQ(station.station().StateCode(kInstrument + 1), 3);
+            EXPECT_EQ(station.station().stateCode(kInstrument + 1), 3);
             putBack += changedFiles() < changedByTheKilledRun;
         }
         if (nextCallWritesNothing || !copyLeft) {

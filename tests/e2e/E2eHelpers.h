@@ -27,7 +27,7 @@ inline std::string eventText(const std::string& line) { return journalField(line
 inline void expectOutcome(const testsupport::StationRun& station, int instrument, int code, const std::string& text) {
     const platform::StationBlock& b = station.station();
     EXPECT_EQ(b.DoneFlag(instrument), 1);
-    EXPECT_EQ(b.StateCode(instrument), code) << b.ResultText(instrument);
+    EXPECT_EQ(b.stateCode(instrument), code) << b.ResultText(instrument);
     EXPECT_EQ(b.ResultText(instrument), text);
 }
 

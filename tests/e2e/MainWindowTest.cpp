@@ -150,10 +150,10 @@ TEST(MainWindowOnX, StartDriveAndCloseLeaveTheStateAndTheJournal) {
     const std::string exe = testsupport::installMeasurementProgram(dir.path(), e2e::binFolder());
     const std::string chroms = testsupport::writeListedChroms(dir.file("chroms"), 12);
     StateImage state;
-    state.SetDefaults();
-    state.SetCalcFolder(chroms);
-    state.SetSelCount(SelectionList::Calc, 1);
-    state.SetSelected(SelectionList::Calc, 0, 2);
+    state.setDefaults();
+    state.setCalcFolder(chroms);
+    state.setSelCount(SelectionList::Calc, 1);
+    state.setSelected(SelectionList::Calc, 0, 2);
     ASSERT_TRUE(platform::writeWholeFile(dir.file("statedravik.dat"), state.data(), StateImage::kSize));
 
     const platform::ProcessStart program = platform::startProcess(exe, {});
@@ -241,11 +241,11 @@ TEST(MainWindowOnX, F9CalculatesAndCtrlJOpensOneJournalViewerThatClosesWithThePr
     const testsupport::CalcSet set = testsupport::CalcSetBuilder(testsupport::CalcSetSpec::helium(3)).write(chroms);
     ASSERT_TRUE(measurement::SaveReferenceData(dir.path(), set.reference));
     StateImage state;
-    state.SetDefaults();
-    state.SetCalcFolder(chroms);
-    state.SetSelCount(SelectionList::Calc, 3);
+    state.setDefaults();
+    state.setCalcFolder(chroms);
+    state.setSelCount(SelectionList::Calc, 3);
     for (int k = 0; k < 3; ++k)
-        state.SetSelected(SelectionList::Calc, k, k);
+        state.setSelected(SelectionList::Calc, k, k);
     ASSERT_TRUE(platform::writeWholeFile(dir.file("statedravik.dat"), state.data(), StateImage::kSize));
 
     const platform::ProcessStart program = platform::startProcess(exe, {});

@@ -57,7 +57,7 @@ TEST(OrphanedMappings, OnlyMappingsOfProcessesThatAreGoneAreRemoved) {
     for (const std::string& n : kept)
         leave(n);
 
-    const std::vector<std::string> removed = exchange::RemoveOrphanedMappings();
+    const std::vector<std::string> removed = exchange::removeOrphanedMappings();
     for (const std::string& n : orphans) {
         EXPECT_FALSE(exists(n)) << n;
         EXPECT_NE(std::find(removed.begin(), removed.end(), n), removed.end()) << n;

@@ -26,8 +26,8 @@ constexpr int kLinesEach = 1000;
     char go;
     if (::read(startPipe, &go, 1) != 0) _exit(3);  // returns 0 when the parent closes its end
     TChromLogMaker log;
-    log.SetEditionMode(true);
-    log.SetProgramFolder(programFolder);
+    log.setEditionMode(true);
+    log.setProgramFolder(programFolder);
     int failures = 0;
     for (int n = 0; n < kLinesEach; ++n) {
         TChromEvent e;

@@ -13,8 +13,8 @@ namespace {
 class Retention : public ::testing::Test {
 protected:
     Retention() : env(dayCountOf(2021, 2, 1)) {
-        log.SetEditionMode(true);
-        log.SetProgramFolder(dir.path());
+        log.setEditionMode(true);
+        log.setProgramFolder(dir.path());
         platform::createFolder(root());
     }
 
@@ -52,7 +52,7 @@ TEST_F(Retention, BoundaryDay) {
         EXPECT_EQ(has("Journal1/1-1-2021.g_log"), c.survives);
         EXPECT_TRUE(has("Journal1/2-1-2021.g_log"));
     }
-    EXPECT_EQ(log.JournalRoot(), dir.path() + "Journals_Dravik");
+    EXPECT_EQ(log.journalRoot(), dir.path() + "Journals_Dravik");
 }
 
 TEST_F(Retention, DayKeepZeroKeepsOnlyToday) {
@@ -94,7 +94,7 @@ TEST_F(Retention, PlainModeCleansItsOwnRootAndExtension) {
     platform::createFolder(plain);
     ASSERT_TRUE(platform::writeWholeFile(plain + "1-1-2000.d_log", "x", 1));
     ASSERT_TRUE(platform::writeWholeFile(plain + "1-1-2000.g_log", "x", 1));
-    log.SetEditionMode(false);
+    log.setEditionMode(false);
     log.DeleteOldLogs();
     EXPECT_FALSE(platform::fileExists(plain + "1-1-2000.d_log"));
     EXPECT_TRUE(platform::fileExists(plain + "1-1-2000.g_log"));
@@ -102,8 +102,8 @@ TEST_F(Retention, PlainModeCleansItsOwnRootAndExtension) {
 }
 
 TEST_F(Retention, MissingRootIsSkipped) {
-    log.SetProgramFolder(dir.path() + "nowhere");
+    log.setProgramFolder(dir.path() + "nowhere");
     log.DeleteOldLogs();
-    EXPECT_EQ(log.JournalRoot(), dir.path() + "nowhere/Journals_Dravik");
-    EXPECT_FALSE(platform::folderExists(log.JournalRoot()));
+    EXPECT_EQ(log.journalRoot(), dir.path() + "nowhere/Journals_Dravik");
+    EXPECT_FALSE(platform::folderExists(log.journalRoot()));
 }

@@ -48,7 +48,7 @@ const FormatCase kFormatCases[] = {
 TEST(LogNumbers, GeneralFormatWithLocaleSeparator) {
     testsupport::FixedClockAndLocale env(0, '.');
     for (const auto& c : kFormatCases) {
-        std::string s = FormatLogFloat(c.value);
+        std::string s = formatLogFloat(c.value);
         EXPECT_EQ(s, c.pointForm) << c.value;
         env.setDecimalSeparator('.');
         MyReplaceStr(s);
@@ -68,9 +68,9 @@ TEST(LogNumbers, GeneralFormatWithLocaleSeparator) {
 }
 
 TEST(LogNumbers, NotFiniteValuesAreNamed) {
-    EXPECT_EQ(FormatLogFloat(std::numeric_limits<double>::quiet_NaN()), "NAN");
-    EXPECT_EQ(FormatLogFloat(std::numeric_limits<double>::infinity()), "INF");
-    EXPECT_EQ(FormatLogFloat(-std::numeric_limits<double>::infinity()), "-INF");
+    EXPECT_EQ(formatLogFloat(std::numeric_limits<double>::quiet_NaN()), "NAN");
+    EXPECT_EQ(formatLogFloat(std::numeric_limits<double>::infinity()), "INF");
+    EXPECT_EQ(formatLogFloat(-std::numeric_limits<double>::infinity()), "-INF");
 }
 
 TEST(LogNumbers, MyReplaceStrFollowsTheLocale) {

@@ -19,8 +19,8 @@ namespace {
 class JournalWriter : public ::testing::Test {
 protected:
     JournalWriter() : env(dayCountOf(2021, 3, 5, 12)) {
-        log.SetEditionMode(true);
-        log.SetProgramFolder(dir.path());
+        log.setEditionMode(true);
+        log.setProgramFolder(dir.path());
         platform::createFolder(dir.file("Journals_Dravik"));
     }
 
@@ -53,15 +53,15 @@ TEST_F(JournalWriter, DefaultsAndEditionModes) {
     EXPECT_EQ(fresh.GetReportDir(), "Journals");
     EXPECT_EQ(fresh.GetExtension(), ".d_log");
 
-    fresh.SetEditionModeOf(3, true);
+    fresh.setEditionModeOf(3, true);
     EXPECT_EQ(fresh.GetExtension(), ".g_log");
-    fresh.SetEditionMode(true);  // setting one clears the others
-    EXPECT_FALSE(fresh.EditionModeOf(3));
+    fresh.setEditionMode(true);  // setting one clears the others
+    EXPECT_FALSE(fresh.editionModeOf(3));
     EXPECT_EQ(fresh.GetReportDir(), "Journals_Dravik");
     EXPECT_EQ(fresh.GetReportPath(), "Journals_Dravik/Journal");
-    fresh.SetEditionModeOf(3, false);  // clearing another leaves this one
+    fresh.setEditionModeOf(3, false);  // clearing another leaves this one
     EXPECT_TRUE(fresh.EditionMode());
-    fresh.SetEditionMode(false);
+    fresh.setEditionMode(false);
     EXPECT_EQ(fresh.GetReportDir(), "Journals");
 }
 
@@ -92,7 +92,7 @@ TEST_F(JournalWriter, GoldenLinesAndOrder) {
                   "0.75\t0\t1\t6\ta b  c\t",
               }));
     EXPECT_TRUE(wellFormed);
-    EXPECT_EQ(log.CurrentEvent().Code, 6);
+    EXPECT_EQ(log.currentEvent().Code, 6);
 }
 
 TEST_F(JournalWriter, FileHoldsEncodedWindows1251) {
@@ -163,7 +163,7 @@ TEST_F(JournalWriter, HandlersAndFailures) {
 }
 
 TEST_F(JournalWriter, MissingRootIsNotCreated) {
-    log.SetProgramFolder(dir.path() + "elsewhere");
+    log.setProgramFolder(dir.path() + "elsewhere");
     platform::createFolder(dir.path() + "elsewhere");
     EXPECT_FALSE(log.SetNewEvent(event(1, "a", 0.5)));
     EXPECT_FALSE(platform::folderExists(dir.path() + "elsewhere/Journals_Dravik"));

@@ -46,7 +46,7 @@ class JournalDays : public ::testing::Test {
 protected:
     JournalDays() : env(dayCountOf(2021, 3, 10, 12)) {}
 
-    std::string folder(int instrumentIndex = 0) const { return JournalFolder(dir.path(), instrumentIndex); }
+    std::string folder(int instrumentIndex = 0) const { return journalFolder(dir.path(), instrumentIndex); }
 
     void post(double when, int code, const std::string& text, int device = 1) {
         ASSERT_TRUE(testsupport::writeJournalEvent(env, dir.path(), device, when, code, text));
@@ -62,7 +62,7 @@ protected:
     std::vector<JournalRow> read(const std::string& name, double date, std::size_t stepBytes = 1 << 20) {
         lines.Open(folder() + name, date);
         JournalDayLines::Progress p;
-        while ((p = lines.ReadStep(stepBytes)) == JournalDayLines::Progress::More) {
+        while ((p = lines.readStep(stepBytes)) == JournalDayLines::Progress::More) {
         }
         EXPECT_EQ(p, JournalDayLines::Progress::Done) << lines.errorString();
         return rowsOf(lines);
@@ -88,8 +88,8 @@ std::string encoded(std::string cp1251Line) {
 }  // namespace
 
 TEST_F(JournalDays, TheFolderIsTheWritersOneForTheInstrumentNumber) {
-    EXPECT_EQ(JournalFolder("/opt/ventrix/", 0), "/opt/ventrix/Journals_Dravik/Journal1/");
-    EXPECT_EQ(JournalFolder("/opt/ventrix", 7), "/opt/ventrix/Journals_Dravik/Journal8/");
+    EXPECT_EQ(journalFolder("/opt/ventrix/", 0), "/opt/ventrix/Journals_Dravik/Journal1/");
+    EXPECT_EQ(journalFolder("/opt/ventrix", 7), "/opt/ventrix/Journals_Dravik/Journal8/");
 }
 
 TEST_F(JournalDays, EveryEventOfADayShowsDecoded) {
@@ -137,7 +137,7 @@ TEST_F(JournalDays, EveryEventOfADayShowsDecoded) {
     }
     post(at(2021, 3, 10, 15, 0, 0), 5, "Печать отчета", 2);  // another instrument's journal
 
-    const std::vector<JournalDay> days = ListJournalDays(folder());
+    const std::vector<JournalDay> days = listJournalDays(folder());
     ASSERT_EQ(namesOf(days), std::vector<std::string>{"10-3-2021.g_log"});
     EXPECT_EQ(days[0].caption, d);
     const std::vector<JournalRow> rows = read(days[0].fileName, days[0].date);
@@ -153,7 +153,7 @@ TEST_F(JournalDays, DaysComeNewestFirstByTheirDatesNotTheirNames) {
         post(when, 1, "Ручной запуск программы");
     post(at(2021, 3, 11, 8, 0, 0), 1, "x", 3);  // instrument 3 only
 
-    const std::vector<JournalDay> days = ListJournalDays(folder());
+    const std::vector<JournalDay> days = listJournalDays(folder());
     EXPECT_EQ(namesOf(days), (std::vector<std::string>{"10-3-2021.g_log", "9-3-2021.g_log", "28-2-2021.g_log",
                                                        "2-1-2021.g_log", "1-12-2020.g_log"}));
     std::vector<std::string> captions;
@@ -162,7 +162,7 @@ TEST_F(JournalDays, DaysComeNewestFirstByTheirDatesNotTheirNames) {
     EXPECT_EQ(captions,
               (std::vector<std::string>{"10.03.2021", "09.03.2021", "28.02.2021", "02.01.2021", "01.12.2020"}));
     EXPECT_EQ(read("1-12-2020.g_log", days[4].date).size(), 2u);
-    EXPECT_EQ(namesOf(ListJournalDays(folder(2))), std::vector<std::string>{"11-3-2021.g_log"});
+    EXPECT_EQ(namesOf(listJournalDays(folder(2))), std::vector<std::string>{"11-3-2021.g_log"});
 }
 
 TEST_F(JournalDays, OnlyDayFilesAreListed) {
@@ -179,21 +179,21 @@ TEST_F(JournalDays, OnlyDayFilesAreListed) {
     };
     for (const Case& c : cases) {
         double date = 0;
-        EXPECT_EQ(JournalDayDate(c.name, date), c.day) << c.name;
+        EXPECT_EQ(journalDayDate(c.name, date), c.day) << c.name;
         writeRaw(c.name, "");
     }
     ASSERT_TRUE(platform::createFolder(folder() + "6-3-2021.g_log"));  // a folder is no day file
 
-    EXPECT_EQ(namesOf(ListJournalDays(folder())),
+    EXPECT_EQ(namesOf(listJournalDays(folder())),
               (std::vector<std::string>{"05-03-2021.g_log", "5-3-2021.g_log", "29-2-2020.g_log"}));
 }
 
 TEST_F(JournalDays, AnEmptyOrMissingFolderHasNoDays) {
-    EXPECT_TRUE(ListJournalDays(folder()).empty());
+    EXPECT_TRUE(listJournalDays(folder()).empty());
     platform::createFolder(dir.file("Journals_Dravik"));
-    EXPECT_TRUE(ListJournalDays(folder()).empty());
+    EXPECT_TRUE(listJournalDays(folder()).empty());
     platform::createFolder(folder());
-    EXPECT_TRUE(ListJournalDays(folder()).empty());
+    EXPECT_TRUE(listJournalDays(folder()).empty());
 }
 
 TEST_F(JournalDays, DamagedLinesAreShownOrSkippedAndNeverBreakTheDay) {
@@ -233,14 +233,14 @@ TEST_F(JournalDays, DamagedLinesAreShownOrSkippedAndNeverBreakTheDay) {
 
 TEST_F(JournalDays, AMissingOrOversizedFileIsRefusedWithItsReason) {
     lines.Open(folder() + "1-3-2021.g_log", 0);
-    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Failed);
+    EXPECT_EQ(lines.readStep(1 << 20), JournalDayLines::Progress::Failed);
     EXPECT_EQ(lines.size(), 0u);
     EXPECT_EQ(lines.errorString(), "Не удалось прочитать файл журнала " + folder() + "1-3-2021.g_log");
 
     writeRaw("2-3-2021.g_log", "");
     ASSERT_EQ(::truncate((folder() + "2-3-2021.g_log").c_str(), static_cast<off_t>(kMaxDayFileBytes + 1)), 0);
     lines.Open(folder() + "2-3-2021.g_log", 0);
-    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Failed);
+    EXPECT_EQ(lines.readStep(1 << 20), JournalDayLines::Progress::Failed);
     EXPECT_EQ(lines.errorString(), "Файл журнала слишком велик: " + folder() + "2-3-2021.g_log");
 
     writeRaw("3-3-2021.g_log", "");
@@ -252,7 +252,7 @@ TEST_F(JournalDays, AMissingOrOversizedFileIsRefusedWithItsReason) {
     EXPECT_EQ(read("4-3-2021.g_log", 0).size(), 1u);
     ASSERT_EQ(::truncate((folder() + "4-3-2021.g_log").c_str(), static_cast<off_t>(kMaxDayFileBytes + 1)), 0);
     EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Appended);
-    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Failed);
+    EXPECT_EQ(lines.readStep(1 << 20), JournalDayLines::Progress::Failed);
     EXPECT_EQ(lines.size(), 0u);
     EXPECT_EQ(lines.errorString(), "Файл журнала слишком велик: " + folder() + "4-3-2021.g_log");
 }
@@ -326,7 +326,7 @@ TEST_F(JournalDays, AppendedLinesAreReadOnFromWhereTheReadingStopped) {
     ASSERT_TRUE(file.writeAt(2, changed.data(), 1));
     post(at(2021, 3, 10, 9, 0, 0), 6, "/data/отчет.pdf");
     EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Appended);
-    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Done);
+    EXPECT_EQ(lines.readStep(1 << 20), JournalDayLines::Progress::Done);
     std::vector<JournalRow> rows = rowsOf(lines);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].time, "08:00:00");
@@ -337,13 +337,13 @@ TEST_F(JournalDays, AppendedLinesAreReadOnFromWhereTheReadingStopped) {
     const std::string line = encoded("0.5\t0\t1\t7\tExit\t") + "\r\n";
     const std::int64_t end = file.length();
     ASSERT_TRUE(file.writeAt(end, line.data(), 10));
-    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Done);
+    EXPECT_EQ(lines.readStep(1 << 20), JournalDayLines::Progress::Done);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(lines.lastLineUnfinished());
     EXPECT_TRUE(lines.row(3).damaged);
     ASSERT_TRUE(file.writeAt(end + 10, line.data() + 10, line.size() - 10));
     EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Appended);
-    EXPECT_EQ(lines.ReadStep(1 << 20), JournalDayLines::Progress::Done);
+    EXPECT_EQ(lines.readStep(1 << 20), JournalDayLines::Progress::Done);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_FALSE(lines.lastLineUnfinished());
     EXPECT_EQ(lines.row(3).code, "7");

@@ -24,7 +24,7 @@ protected:
 
     // The chosen day read to its end, as the window's steps read it.
     static void load(JournalViewerModel& m) {
-        while (m.LoadStep()) {
+        while (m.loadStep()) {
         }
     }
 
@@ -69,7 +69,7 @@ TEST_F(ViewerModel, StartsOnTheNewestDayAndKeepsTheChosenOneOnRefresh) {
     EXPECT_EQ(text(m, 1), "Печать отчета");
     EXPECT_EQ(m.statusText(), "Записей: 2");
 
-    m.ChooseDay(1);
+    m.chooseDay(1);
     load(m);
     EXPECT_EQ(chosenName(m), "9-3-2021.g_log");
     ASSERT_EQ(m.lines().size(), 2u);
@@ -101,7 +101,7 @@ TEST_F(ViewerModel, StartsOnTheNewestDayAndKeepsTheChosenOneOnRefresh) {
     EXPECT_EQ(m.lines().size(), 1u);
 
     for (const int outside : {-1, 2, 100}) {
-        m.ChooseDay(outside);
+        m.chooseDay(outside);
         EXPECT_EQ(m.chosenDay(), -1);
         EXPECT_FALSE(m.loading());
         EXPECT_EQ(m.lines().size(), 0u);
@@ -114,7 +114,7 @@ TEST_F(ViewerModel, AnUnreadableDayShowsWhyInTheStatus) {
     JournalViewerModel m(dir.path(), 1);
     m.Refresh();
     ASSERT_EQ(::unlink((m.folder() + "10-3-2021.g_log").c_str()), 0);
-    m.ChooseDay(0);  // listed before it went away
+    m.chooseDay(0);  // listed before it went away
     load(m);
     EXPECT_EQ(m.chosenDay(), 0);
     EXPECT_EQ(m.lines().size(), 0u);

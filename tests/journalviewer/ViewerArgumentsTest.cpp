@@ -38,7 +38,7 @@ TEST(ViewerArguments, IndexAndMarkOrARefusal) {
         for (const std::string& a : c.args)
             shown += "[" + a + "]";
         SCOPED_TRACE(shown);
-        const ViewerArguments r = ParseViewerArguments(c.args);
+        const ViewerArguments r = parseViewerArguments(c.args);
         EXPECT_EQ(r.accepted, c.accepted);
         EXPECT_EQ(r.instrumentIndex, c.index);
         EXPECT_EQ(r.errorString.empty(), c.accepted);
@@ -46,13 +46,13 @@ TEST(ViewerArguments, IndexAndMarkOrARefusal) {
 }
 
 TEST(ViewerArguments, TheRefusalNamesTheWordAndTheExpectedForm) {
-    EXPECT_EQ(ParseViewerArguments({"9", "/H"}).errorString,
+    EXPECT_EQ(parseViewerArguments({"9", "/H"}).errorString,
               "Неверный параметр запуска: \"9\". Ожидается номер прибора от 0 до 7 и /H.");
-    EXPECT_EQ(ParseViewerArguments({"1", "/Q"}).errorString,
+    EXPECT_EQ(parseViewerArguments({"1", "/Q"}).errorString,
               "Неверный параметр запуска: \"/Q\". Ожидается номер прибора от 0 до 7 и /H.");
 }
 
 TEST(ViewerArguments, TheTitleCarriesWhatTheMeasurementProgramSearchesFor) {
-    EXPECT_EQ(ViewerTitle(0), "Журнал VentrixDravik - прибор 1");
-    EXPECT_EQ(ViewerTitle(7), "Журнал VentrixDravik - прибор 8");
+    EXPECT_EQ(viewerTitle(0), "Журнал VentrixDravik - прибор 1");
+    EXPECT_EQ(viewerTitle(7), "Журнал VentrixDravik - прибор 8");
 }

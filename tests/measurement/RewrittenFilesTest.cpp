@@ -93,12 +93,12 @@ int rewriteState(const std::string& folder, bool expectOlderLayout) {
     if (expectOlderLayout) {
         // The replacement of an older layout is not reported: its file tells.
         std::vector<std::uint8_t> now;
-        platform::readWholeFile(StateFilePath(ctx), now, 1 << 20);
+        platform::readWholeFile(stateFilePath(ctx), now, 1 << 20);
         return read == StateFileOutcome::OldLayoutReplaced && now.size() == StateImage::kSize ? 0 : 2;
     }
     if (read != StateFileOutcome::Read) return 3;
-    ctx.StateImage->SetNumDigitCalc(7);
-    ctx.StateImage->SetWindowTop(0, 123);
+    ctx.StateImage->setNumDigitCalc(7);
+    ctx.StateImage->setWindowTop(0, 123);
     return WriteStateFile(ctx) ? 0 : 4;
 }
 

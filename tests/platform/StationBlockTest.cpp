@@ -39,9 +39,9 @@ TEST(StationBlock, ReadsTheStationsFieldsAtTheirOffsets) {
     ASSERT_TRUE(block.open(station.name()));
     EXPECT_EQ(block.StationInstrument(), 5);
     EXPECT_EQ(block.StationInstrumentCount(), 7);
-    EXPECT_EQ(block.CurrentFileName(3), "/хром/Проба 1.chr3");
-    EXPECT_EQ(block.CurrentFileNameRaw(3), base::toCp1251("/хром/Проба 1.chr3"));
-    EXPECT_EQ(block.CurrentFileName(2), "");
+    EXPECT_EQ(block.currentFileName(3), "/хром/Проба 1.chr3");
+    EXPECT_EQ(block.currentFileNameRaw(3), base::toCp1251("/хром/Проба 1.chr3"));
+    EXPECT_EQ(block.currentFileName(2), "");
     EXPECT_EQ(block.EarliestTimeSet(6), 1);
     EXPECT_EQ(block.EarliestTimeSet(5), 0);
     EXPECT_EQ(block.EarliestTime(6), 44197.5);
@@ -63,27 +63,27 @@ TEST(StationBlock, WritesOnlyTheOutcomeFieldsOfTheGivenInstrument) {
     StationBlock block;
     ASSERT_TRUE(block.open(station.name()));
     const int i = 2;
-    block.SetDoneFlag(i, 1);
+    block.setDoneFlag(i, 1);
     expect(8 + 2, {1});
-    block.SetStateCode(i, -3);
+    block.setStateCode(i, -3);
     expect(16 + 2 * 4, {0xFD, 0xFF, 0xFF, 0xFF});
-    EXPECT_TRUE(block.SetResultText(i, "Ошибка"));
+    EXPECT_TRUE(block.setResultText(i, "Ошибка"));
     expectText(48 + 2 * 1000, 1000, base::toCp1251("Ошибка"));
-    block.SetCurrentFileUsed(i, 1);
+    block.setCurrentFileUsed(i, 1);
     expect(10128 + 2, {1});
-    block.SetNameChanged(i, 1, 1);
+    block.setNameChanged(i, 1, 1);
     expect(10144 + 2 * 6 + 1, {1});
-    EXPECT_TRUE(block.SetInputFileName(i, 1, "/data/A.chr3"));
+    EXPECT_TRUE(block.setInputFileName(i, 1, "/data/A.chr3"));
     expectText(10192 + (2 * 6 + 1) * 260, 260, "/data/A.chr3");
-    EXPECT_TRUE(block.SetOutputFileName(i, 1, "/data/A.chr"));
+    EXPECT_TRUE(block.setOutputFileName(i, 1, "/data/A.chr"));
     expectText(22672 + (2 * 6 + 1) * 260, 260, "/data/A.chr");
 
     EXPECT_EQ(std::vector<std::uint8_t>(raw.data(), raw.data() + raw.size()), expected);
     EXPECT_EQ(block.ResultText(i), "Ошибка");
-    EXPECT_EQ(block.InputFileName(i, 1), "/data/A.chr3");
-    EXPECT_EQ(block.OutputFileName(i, 1), "/data/A.chr");
+    EXPECT_EQ(block.inputFileName(i, 1), "/data/A.chr3");
+    EXPECT_EQ(block.outputFileName(i, 1), "/data/A.chr");
     EXPECT_EQ(block.NameChanged(i, 1), 1);
-    EXPECT_EQ(block.StateCode(i), -3);
+    EXPECT_EQ(block.stateCode(i), -3);
 }
 
 TEST(StationBlock, TextsAreCutToTheirFieldAndIndicesAreBounded) {
@@ -91,22 +91,22 @@ TEST(StationBlock, TextsAreCutToTheirFieldAndIndicesAreBounded) {
     StationBlock block;
     ASSERT_TRUE(block.open(station.name()));
 
-    EXPECT_FALSE(block.SetResultText(7, std::string(1500, 'x')));
+    EXPECT_FALSE(block.setResultText(7, std::string(1500, 'x')));
     EXPECT_EQ(block.ResultText(7), std::string(999, 'x'));
     EXPECT_EQ(station.bytes().readU8(48 + 7 * 1000 + 999), 0);
     EXPECT_EQ(station.bytes().readU8(8048), 0) << "the next field is untouched";
 
-    EXPECT_FALSE(block.SetOutputFileName(7, 5, std::string(300, 'p')));
-    EXPECT_EQ(block.OutputFileName(7, 5), std::string(259, 'p'));
+    EXPECT_FALSE(block.setOutputFileName(7, 5, std::string(300, 'p')));
+    EXPECT_EQ(block.outputFileName(7, 5), std::string(259, 'p'));
 
     for (int bad : {-1, 8, 1000}) {
-        EXPECT_THROW(block.SetDoneFlag(bad, 1), std::out_of_range);
-        EXPECT_THROW(block.StateCode(bad), std::out_of_range);
+        EXPECT_THROW(block.setDoneFlag(bad, 1), std::out_of_range);
+        EXPECT_THROW(block.stateCode(bad), std::out_of_range);
         EXPECT_THROW(block.EarliestTime(bad), std::out_of_range);
-        EXPECT_THROW(block.SetInputFileName(bad, 0, "x"), std::out_of_range);
+        EXPECT_THROW(block.setInputFileName(bad, 0, "x"), std::out_of_range);
     }
     for (int bad : {-1, 6}) {
-        EXPECT_THROW(block.SetNameChanged(0, bad, 1), std::out_of_range);
-        EXPECT_THROW(block.OutputFileName(0, bad), std::out_of_range);
+        EXPECT_THROW(block.setNameChanged(0, bad, 1), std::out_of_range);
+        EXPECT_THROW(block.outputFileName(0, bad), std::out_of_range);
     }
 }

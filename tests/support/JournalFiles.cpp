@@ -43,9 +43,9 @@ double dayCountOf(int year, int month, int day, int hour, int minute, int second
 bool writeJournalEvent(FixedClockAndLocale& env, const std::string& programFolder, int device, double when, int code,
                        const std::string& text) {
     journal::TChromLogMaker writer;
-    writer.SetEditionMode(true);
-    writer.SetProgramFolder(programFolder);
-    platform::createFolder(writer.ProgramFolder() + writer.GetReportDir());
+    writer.setEditionMode(true);
+    writer.setProgramFolder(programFolder);
+    platform::createFolder(writer.programFolder() + writer.GetReportDir());
     env.setNow(when);
     journal::TChromEvent event;
     event.DateTime = when;

@@ -6,7 +6,7 @@
 
 namespace testsupport {
 
-CommandOutput RunCommand(const std::string& command) {
+CommandOutput runCommand(const std::string& command) {
     CommandOutput out;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return out;
@@ -19,19 +19,19 @@ CommandOutput RunCommand(const std::string& command) {
     return out;
 }
 
-std::string ShellQuoted(const std::string& path) {
+std::string shellQuoted(const std::string& path) {
     std::string q = "'";
     for (const char c : path)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
-std::string PdfText(const std::string& path) {
-    const CommandOutput out = RunCommand("pdftotext -raw -enc UTF-8 " + ShellQuoted(path) + " - 2>/dev/null");
+std::string pdfText(const std::string& path) {
+    const CommandOutput out = runCommand("pdftotext -raw -enc UTF-8 " + shellQuoted(path) + " - 2>/dev/null");
     return out.status == 0 ? out.text : std::string();
 }
 
-std::optional<std::string> FirstMissingInOrder(const std::string& text, const std::vector<std::string>& lines) {
+std::optional<std::string> firstMissingInOrder(const std::string& text, const std::vector<std::string>& lines) {
     const auto squeezed = [](const std::string& s) {
         std::string out;
         for (const char c : s)
@@ -49,9 +49,9 @@ std::optional<std::string> FirstMissingInOrder(const std::string& text, const st
     return std::nullopt;
 }
 
-std::map<std::string, std::string> PdfInfo(const std::string& path) {
+std::map<std::string, std::string> pdfInfo(const std::string& path) {
     std::map<std::string, std::string> info;
-    const CommandOutput out = RunCommand("pdfinfo -enc UTF-8 " + ShellQuoted(path) + " 2>/dev/null");
+    const CommandOutput out = runCommand("pdfinfo -enc UTF-8 " + shellQuoted(path) + " 2>/dev/null");
     std::size_t pos = 0;
     while (pos < out.text.size()) {
         std::size_t end = out.text.find('\n', pos);

@@ -13,19 +13,19 @@ struct CommandOutput {
     int status = -1;
     std::string text;
 };
-CommandOutput RunCommand(const std::string& command);
+CommandOutput runCommand(const std::string& command);
 
 // A path quoted for the shell.
-std::string ShellQuoted(const std::string& path);
+std::string shellQuoted(const std::string& path);
 
 // pdftotext of the whole file (raw: in the order the text was drawn), pages separated by
 // form feeds; empty when it cannot be read.
-std::string PdfText(const std::string& path);
+std::string pdfText(const std::string& path);
 // The first of `lines` that the text does not hold after the one before it, blanks left
 // out of both (a reader may split a word or join two); none when it holds them all in order.
-std::optional<std::string> FirstMissingInOrder(const std::string& text, const std::vector<std::string>& lines);
+std::optional<std::string> firstMissingInOrder(const std::string& text, const std::vector<std::string>& lines);
 
 // pdfinfo's fields ("Author", "Pages", ...).
-std::map<std::string, std::string> PdfInfo(const std::string& path);
+std::map<std::string, std::string> pdfInfo(const std::string& path);
 
 }  // namespace testsupport

@@ -27,7 +27,7 @@ std::string value(int row, int column) { return std::to_string(row) + "," + std:
 
 }  // namespace
 
-CalcJobReport MakeCalcJobReport(int rows) {
+CalcJobReport makeCalcJobReport(int rows) {
     CalcJobReport r;
     INFORM_REPORT_CALC& b = r.block;
     b.VersionProgram = "1.2.0.3";
@@ -59,7 +59,7 @@ CalcJobReport MakeCalcJobReport(int rows) {
     return r;
 }
 
-GradJobReport MakeGradJobReport(int rows) {
+GradJobReport makeGradJobReport(int rows) {
     GradJobReport r;
     INFORM_REPORT_GRAD& b = r.block;
     b.VersionProgram = "1.2.0.3";
@@ -90,7 +90,7 @@ GradJobReport MakeGradJobReport(int rows) {
     return r;
 }
 
-AccuracyJobReport MakeAccuracyJobReport(int rows) {
+AccuracyJobReport makeAccuracyJobReport(int rows) {
     AccuracyJobReport r;
     INFORM_REPORT_ACCURACY& b = r.block;
     b.VersionProgram = "1.2.0.3";
@@ -121,7 +121,7 @@ AccuracyJobReport MakeAccuracyJobReport(int rows) {
     return r;
 }
 
-INFORM_REPORT_COMPONENTS MakeComponentsJobReport() {
+INFORM_REPORT_COMPONENTS makeComponentsJobReport() {
     INFORM_REPORT_COMPONENTS c;
     c.VersionProgram = "1.2.0.3";
     c.CompCount = 7;
@@ -148,11 +148,11 @@ INFORM_REPORT_COMPONENTS MakeComponentsJobReport() {
     return c;
 }
 
-std::vector<std::uint8_t> ReportStreamBytes(const CalcJobReport& r) { return streamOf(r.block, r.rows); }
-std::vector<std::uint8_t> ReportStreamBytes(const GradJobReport& r) { return streamOf(r.block, r.rows); }
-std::vector<std::uint8_t> ReportStreamBytes(const AccuracyJobReport& r) { return streamOf(r.block, r.rows); }
+std::vector<std::uint8_t> reportStreamBytes(const CalcJobReport& r) { return streamOf(r.block, r.rows); }
+std::vector<std::uint8_t> reportStreamBytes(const GradJobReport& r) { return streamOf(r.block, r.rows); }
+std::vector<std::uint8_t> reportStreamBytes(const AccuracyJobReport& r) { return streamOf(r.block, r.rows); }
 
-INFORM_PRINT_PROTOCOL MakeJobHeader(std::uint8_t kind) {
+INFORM_PRINT_PROTOCOL makeJobHeader(std::uint8_t kind) {
     INFORM_PRINT_PROTOCOL h;
     h.Marker = 1;
     h.ReportKind = kind;
@@ -165,7 +165,7 @@ INFORM_PRINT_PROTOCOL MakeJobHeader(std::uint8_t kind) {
     return h;
 }
 
-INFORM_PRINTER_DATA MakePrinterData() {
+INFORM_PRINTER_DATA makePrinterData() {
     INFORM_PRINTER_DATA p;
     p.PrinterIndex = 2;
     p.Landscape = 1;
@@ -178,7 +178,7 @@ INFORM_PRINTER_DATA MakePrinterData() {
     return p;
 }
 
-std::vector<std::uint8_t> ProtocolBytes(const INFORM_PRINT_PROTOCOL& header, const std::vector<std::uint8_t>& report) {
+std::vector<std::uint8_t> protocolBytes(const INFORM_PRINT_PROTOCOL& header, const std::vector<std::uint8_t>& report) {
     const auto h = header.toRecord();
     std::vector<std::uint8_t> out(h.bytes.begin(), h.bytes.end());
     out.insert(out.end(), report.begin(), report.end());
@@ -207,21 +207,21 @@ bool JobPublisher::publish(const std::vector<std::uint8_t>* printer, const std::
     return ok;
 }
 
-std::vector<std::uint8_t> SharedMappingBytes(TMMFFileType kind, std::uint32_t mainHandle) {
+std::vector<std::uint8_t> sharedMappingBytes(TMMFFileType kind, std::uint32_t mainHandle) {
     platform::SharedMemory m;
     if (!m.open(mmfMappingName(kind, mainHandle))) return {};
     return {m.data(), m.data() + m.size()};
 }
 
-TMemConfig SharedControlRecord(std::uint32_t mainHandle) {
+TMemConfig sharedControlRecord(std::uint32_t mainHandle) {
     TMemConfig c{};
-    const auto bytes = SharedMappingBytes(mmf_CONFIG, mainHandle);
+    const auto bytes = sharedMappingBytes(mmf_CONFIG, mainHandle);
     if (bytes.size() == sizeof c) std::memcpy(&c, bytes.data(), sizeof c);
     return c;
 }
 
-std::vector<std::uint8_t> JobPublisher::sharedConfigBytes() const { return SharedMappingBytes(mmf_CONFIG, handle()); }
+std::vector<std::uint8_t> JobPublisher::sharedConfigBytes() const { return sharedMappingBytes(mmf_CONFIG, handle()); }
 
-TMemConfig JobPublisher::shared() const { return SharedControlRecord(handle()); }
+TMemConfig JobPublisher::shared() const { return sharedControlRecord(handle()); }
 
 }  // namespace testsupport

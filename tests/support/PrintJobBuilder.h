@@ -28,28 +28,28 @@ struct AccuracyJobReport {
 };
 
 // Reports with `rows` rows (RowCount set to match).
-CalcJobReport MakeCalcJobReport(int rows);
-GradJobReport MakeGradJobReport(int rows);
-AccuracyJobReport MakeAccuracyJobReport(int rows);
-exchange::INFORM_REPORT_COMPONENTS MakeComponentsJobReport();
+CalcJobReport makeCalcJobReport(int rows);
+GradJobReport makeGradJobReport(int rows);
+AccuracyJobReport makeAccuracyJobReport(int rows);
+exchange::INFORM_REPORT_COMPONENTS makeComponentsJobReport();
 
 // The block followed by its rows: a page's report stream.
-std::vector<std::uint8_t> ReportStreamBytes(const CalcJobReport& r);
-std::vector<std::uint8_t> ReportStreamBytes(const GradJobReport& r);
-std::vector<std::uint8_t> ReportStreamBytes(const AccuracyJobReport& r);
+std::vector<std::uint8_t> reportStreamBytes(const CalcJobReport& r);
+std::vector<std::uint8_t> reportStreamBytes(const GradJobReport& r);
+std::vector<std::uint8_t> reportStreamBytes(const AccuracyJobReport& r);
 
 // A job header for the kind, asking for a preview.
-exchange::INFORM_PRINT_PROTOCOL MakeJobHeader(std::uint8_t kind);
-exchange::INFORM_PRINTER_DATA MakePrinterData();
+exchange::INFORM_PRINT_PROTOCOL makeJobHeader(std::uint8_t kind);
+exchange::INFORM_PRINTER_DATA makePrinterData();
 
 // The protocol mapping's bytes: the header, then the report bytes.
-std::vector<std::uint8_t> ProtocolBytes(const exchange::INFORM_PRINT_PROTOCOL& header,
+std::vector<std::uint8_t> protocolBytes(const exchange::INFORM_PRINT_PROTOCOL& header,
                                         const std::vector<std::uint8_t>& report);
 
 // What another process sees under a mapping name right now; empty when there is none.
-std::vector<std::uint8_t> SharedMappingBytes(exchange::TMMFFileType kind, std::uint32_t mainHandle);
+std::vector<std::uint8_t> sharedMappingBytes(exchange::TMMFFileType kind, std::uint32_t mainHandle);
 // The control record under a MainHandle (zero when there is none of the full size).
-exchange::TMemConfig SharedControlRecord(std::uint32_t mainHandle);
+exchange::TMemConfig sharedControlRecord(std::uint32_t mainHandle);
 
 // The measurement side of the exchange for one MainHandle: the control mapping exists from
 // construction on; publish() puts a job in as the measurement program does.

@@ -15,13 +15,13 @@ bool RecordingChromatogram::ReplaceRtfBlock(std::vector<std::uint8_t> block) {
     return true;
 }
 
-void RecordingChromatogram::SetResultStored(bool stored) { calls.push_back(stored ? "stored 1" : "stored 0"); }
+void RecordingChromatogram::setResultStored(bool stored) { calls.push_back(stored ? "stored 1" : "stored 0"); }
 
-void RecordingChromatogram::SetResultNegative(bool negative) {
+void RecordingChromatogram::setResultNegative(bool negative) {
     calls.push_back(negative ? "negative 1" : "negative 0");
 }
 
-void RecordingChromatogram::SetPairedFileName(const std::string& utf8) { calls.push_back("paired " + utf8); }
+void RecordingChromatogram::setPairedFileName(const std::string& utf8) { calls.push_back("paired " + utf8); }
 
 bool RecordingChromatogram::SaveChromResult() {
     calls.push_back("save");

@@ -19,9 +19,9 @@ public:
 
     bool LoadChromFile(const std::string& path) override;
     bool ReplaceRtfBlock(std::vector<std::uint8_t> block) override;
-    void SetResultStored(bool stored) override;
-    void SetResultNegative(bool negative) override;
-    void SetPairedFileName(const std::string& utf8) override;
+    void setResultStored(bool stored) override;
+    void setResultNegative(bool negative) override;
+    void setPairedFileName(const std::string& utf8) override;
     bool SaveChromResult() override;
     void ReleaseChromFile() override;
     std::string errorString() const override;

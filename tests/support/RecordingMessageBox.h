@@ -22,7 +22,7 @@ public:
     measurement::MessageAnswer show(const std::string& text, const std::string& caption, measurement::MessageIcon icon,
                                     measurement::MessageButtons buttons) override {
         shown.push_back({text, caption, icon, buttons});
-        if (answers.empty()) return measurement::FirstChoice(buttons);
+        if (answers.empty()) return measurement::firstChoice(buttons);
         const measurement::MessageAnswer a = answers.front();
         answers.erase(answers.begin());
         return a;

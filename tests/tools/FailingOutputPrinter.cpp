@@ -19,6 +19,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    return printing::RunPrintProgram(argc, argv,
+    return printing::runPrintProgram(argc, argv,
                                      [](printing::TExcelModule&) { return std::make_unique<FailingOutput>(); });
 }

@@ -52,7 +52,7 @@ void placeMethaneEntries(CALC_COMP_RECORD& record, const CALC_COMP_RECORD& first
     const auto place = [&record](std::int32_t current, std::int32_t wanted) {
         if (current < 0 || wanted < 0 || current == wanted || current >= record.PeakCount || wanted >= record.PeakCount)
             return;
-        if (record.TableIndex[at(current)] == record.TableIndex[at(wanted)]) SwapEntries(record, current, wanted);
+        if (record.TableIndex[at(current)] == record.TableIndex[at(wanted)]) swapEntries(record, current, wanted);
     };
     place(record.MethanePeak, first.MethanePeak);
     place(record.MethanePeak2, first.MethanePeak2);
@@ -60,7 +60,7 @@ void placeMethaneEntries(CALC_COMP_RECORD& record, const CALC_COMP_RECORD& first
 
 }  // namespace
 
-std::int32_t FindTableRow(const CALC_CONTEXT& context, std::string_view name) {
+std::int32_t findTableRow(const CALC_CONTEXT& context, std::string_view name) {
     const auto& table = *context.CompTable;
     for (std::size_t t = 0; t < kComponentCount; ++t) {
         const std::string& synonym = context.Synonyms[t];
@@ -86,7 +86,7 @@ bool CheckComposition(CALC_CONTEXT& context, std::string& lastErrorText) {
     if (!misses.empty()) return fail(lastErrorText, kNamesDiffer, misses);
 
     for (std::int32_t e = 0; e < first.PeakCount; ++e) {
-        const std::int32_t t = FindTableRow(context, first.CompNames[at(e)]);
+        const std::int32_t t = findTableRow(context, first.CompNames[at(e)]);
         context.TableIndex[at(e)] = t;
         if (t < 0) appendMiss(misses, first.CompNames[at(e)]);
     }
@@ -94,7 +94,7 @@ bool CheckComposition(CALC_CONTEXT& context, std::string& lastErrorText) {
 
     for (CALC_COMP_RECORD& r : records)
         for (std::int32_t e = 0; e < r.PeakCount; ++e)
-            r.TableIndex[at(e)] = FindTableRow(context, r.CompNames[at(e)]);
+            r.TableIndex[at(e)] = findTableRow(context, r.CompNames[at(e)]);
     return true;
 }
 
@@ -118,7 +118,7 @@ bool AlignEntries(CALC_CONTEXT& context, std::string& lastErrorText) {
                 appendMiss(misses, first.CompNames[at(j)]);
                 ordered = false;
             } else {
-                SwapEntries(record, j, k);
+                swapEntries(record, j, k);
             }
         }
         if (ordered) placeMethaneEntries(record, first);
@@ -140,7 +140,7 @@ bool CheckControlConc(CALC_CONTEXT& context, std::string& lastErrorText) {
                          [&context](std::size_t t) { return context.ControlConc[t] != 0; });
 }
 
-void SwapEntries(CALC_COMP_RECORD& record, std::int32_t a, std::int32_t b) {
+void swapEntries(CALC_COMP_RECORD& record, std::int32_t a, std::int32_t b) {
     if (a < 0 || b < 0 || a >= kMaxEntries || b >= kMaxEntries) return;
     using std::swap;
     swap(record.CompNames[at(a)], record.CompNames[at(b)]);
@@ -156,7 +156,7 @@ void SwapEntries(CALC_COMP_RECORD& record, std::int32_t a, std::int32_t b) {
     }
 }
 
-void RemoveEntry(CALC_COMP_RECORD& record, std::int32_t e) {
+void removeEntry(CALC_COMP_RECORD& record, std::int32_t e) {
     if (!entryCountFits(record.PeakCount) || e < 0 || e >= record.PeakCount) return;
     const std::int32_t last = record.PeakCount - 1;
     for (std::int32_t i = e; i < last; ++i) {

@@ -22,7 +22,7 @@ inline constexpr std::string_view kNameSeparator = " ,";
 
 // The first row of ComponentTable whose name or synonym equals `name` ignoring case; -1 for
 // none. An empty synonym matches nothing.
-std::int32_t FindTableRow(const CALC_CONTEXT& context, std::string_view name);
+std::int32_t findTableRow(const CALC_CONTEXT& context, std::string_view name);
 
 // Every record has record 0's entry count and names, and every name of record 0 is a
 // component of the table. Sets the table index of each entry of the context and of every record.
@@ -42,7 +42,7 @@ bool CheckControlConc(CALC_CONTEXT& context, std::string& lastErrorText);
 
 // Record editing shared with the methane merge: entries a and b change places with all their
 // data (the methane entries follow), or entry e is removed and the later ones move up.
-void SwapEntries(CALC_COMP_RECORD& record, std::int32_t a, std::int32_t b);
-void RemoveEntry(CALC_COMP_RECORD& record, std::int32_t e);
+void swapEntries(CALC_COMP_RECORD& record, std::int32_t a, std::int32_t b);
+void removeEntry(CALC_COMP_RECORD& record, std::int32_t e);
 
 }  // namespace measurement

@@ -11,11 +11,11 @@ CALC_CONTEXT& CreateCalcContext(std::unique_ptr<CALC_CONTEXT>& slot) {
 
 void FreeCalcContext(std::unique_ptr<CALC_CONTEXT>& slot) { slot.reset(); }
 
-std::string TooManyEntriesText(const std::string& fileName) {
+std::string tooManyEntriesText(const std::string& fileName) {
     return "В хроматограмме " + fileName + " идентифицировано больше " + std::to_string(kMaxEntries) + " компонентов";
 }
 
-std::string CheckCompRecords(const CALC_CONTEXT& context) {
+std::string checkCompRecords(const CALC_CONTEXT& context) {
     if (context.CompRecords.empty()) return "Нет загруженных хроматограмм для расчета";
     const std::int32_t peaks = context.CompRecords.front().PeakCount;
     if (peaks < 0 || peaks > kMaxEntries)

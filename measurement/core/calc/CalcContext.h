@@ -57,11 +57,11 @@ CALC_CONTEXT& CreateCalcContext(std::unique_ptr<CALC_CONTEXT>& slot);
 void FreeCalcContext(std::unique_ptr<CALC_CONTEXT>& slot);
 
 // The loader's message for a chromatogram with more entries than a record holds.
-std::string TooManyEntriesText(const std::string& fileName);
+std::string tooManyEntriesText(const std::string& fileName);
 
 // Empty when the records can be evaluated safely: at least one record, every one with the
 // same PeakCount in 0..kMaxEntries, and every table index used in 0..6. Otherwise the
 // reason, so that a damaged context is refused instead of read past its arrays.
-std::string CheckCompRecords(const CALC_CONTEXT& context);
+std::string checkCompRecords(const CALC_CONTEXT& context);
 
 }  // namespace measurement

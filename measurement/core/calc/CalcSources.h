@@ -22,10 +22,10 @@ struct CalcSources {
 
 // Chromatograms a measurement needs by the state's NumChrom: 0 gives 3, 1 gives 2, 2 gives 1,
 // any other value 3.
-std::int32_t MeasurementChromCount(std::uint8_t numChrom);
+std::int32_t measurementChromCount(std::uint8_t numChrom);
 
-// Automatic mode: the first MeasurementChromCount(numChrom) entries of ChromPaths (the given
+// Automatic mode: the first measurementChromCount(numChrom) entries of ChromPaths (the given
 // chromatogram, then its parallels), read under those names.
-CalcSources AutomaticCalcSources(const std::array<std::string, 3>& chromPaths, std::uint8_t numChrom);
+CalcSources automaticCalcSources(const std::array<std::string, 3>& chromPaths, std::uint8_t numChrom);
 
 }  // namespace measurement

@@ -200,7 +200,7 @@ AccuracyReport evaluateAccuracy(const EvaluationInput& in) {
             noControl.push_back(e.name);
             anyFailed = true;
         } else {
-            row.ConcControl = base::utf8Left(FormatGeneralNumber(control), kValueMax);
+            row.ConcControl = base::utf8Left(formatGeneralNumber(control), kValueMax);
             if (!(std::fabs(m - control) <= 0.21 * control)) {  // a mean that is not a number fails too
                 row.ConcOutOfRange = true;
                 anyFailed = true;
@@ -242,7 +242,7 @@ EvaluationInput gatherInput(const CALC_CONTEXT& ctx, Source source) {
 // Refuses a context that cannot be evaluated; on refusal ReportRows is left empty.
 bool admit(CALC_CONTEXT& ctx, CalculationKind kind, std::size_t minChroms, std::size_t maxChroms, std::string* error) {
     ctx.ReportRows = ReportStream(kind);
-    std::string why = CheckCompRecords(ctx);
+    std::string why = checkCompRecords(ctx);
     const std::size_t n = ctx.CompRecords.size();
     if (why.empty() && (n < minChroms || n > maxChroms))
         why = "Неверное число хроматограмм для расчета: " + std::to_string(n);

@@ -49,7 +49,7 @@ CalibrationReport evaluateCalibration(const EvaluationInput& in);
 AccuracyReport evaluateAccuracy(const EvaluationInput& in);
 
 // On the context. False, with the reason in *error and ReportRows emptied, when the records
-// cannot be evaluated (see CheckCompRecords, or a chromatogram count the control does not take).
+// cannot be evaluated (see checkCompRecords, or a chromatogram count the control does not take).
 bool EvaluateMeasurement(CALC_CONTEXT& context, std::string* error = nullptr);
 bool EvaluateCalibration(CALC_CONTEXT& context, std::string* error = nullptr);
 bool EvaluateAccuracy(CALC_CONTEXT& context, std::string* error = nullptr);

@@ -30,20 +30,20 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 double cellValue(const std::string& text) {
     double v = 0;
-    ParseConcentrationCell(text, v);
+    parseConcentrationCell(text, v);
     return v;
 }
 
 }  // namespace
 
-ReferenceGridTexts MakeReferenceGridTexts(const ReferenceData& data) {
+ReferenceGridTexts makeReferenceGridTexts(const ReferenceData& data) {
     ReferenceGridTexts g;
     for (std::size_t i = 0; i < kComponentCount; ++i) {
         g.names[i] = ComponentTable[i].Name;
         g.formulas[i] = ComponentTable[i].Formula;
         g.synonyms[i] = i < data.SynonymList.size() ? data.SynonymList[i] : std::string();
         for (std::size_t m = 0; m < kMixtureCount; ++m)
-            g.concentrations[m][i] = FormatGeneralNumber(data.mixConc(m, i));
+            g.concentrations[m][i] = formatGeneralNumber(data.mixConc(m, i));
     }
     return g;
 }
@@ -76,7 +76,7 @@ std::string CheckMissingConcentrations(const ReferenceGridTexts& g) {
     for (std::size_t i = 0; i < kComponentCount; ++i) {
         double v = 0;
         for (std::size_t m = 0; m < kMixtureCount; ++m) {
-            if (!ParseConcentrationCell(g.concentrations[m][i], v)) {
+            if (!parseConcentrationCell(g.concentrations[m][i], v)) {
                 bad.add(g.names[i]);
                 break;
             }
@@ -102,7 +102,7 @@ std::string CheckMissingConcentrations(const ReferenceGridTexts& g) {
     return list.result();
 }
 
-bool ParseConcentrationCell(std::string_view text, double& value) {
+bool parseConcentrationCell(std::string_view text, double& value) {
     const std::string t = base::trim(text);
     std::string number;
     std::size_t i = 0, digits = 0;
@@ -138,7 +138,7 @@ bool ParseConcentrationCell(std::string_view text, double& value) {
     return true;
 }
 
-std::string TakeOverReferenceGrids(const ReferenceGridTexts& g, ReferenceData& data, TakeOverOccasion occasion,
+std::string takeOverReferenceGrids(const ReferenceGridTexts& g, ReferenceData& data, TakeOverOccasion occasion,
                                    const JournalEventPoster& postEvent) {
     const bool post = occasion == TakeOverOccasion::LeavePage && postEvent;
     for (const auto& check : {CheckDuplicateNames, CheckMissingSynonyms}) {

@@ -21,7 +21,7 @@ struct ReferenceGridTexts {
 };
 
 // The grids filled from the working data (concentrations in general format).
-ReferenceGridTexts MakeReferenceGridTexts(const ReferenceData& data);
+ReferenceGridTexts makeReferenceGridTexts(const ReferenceData& data);
 
 // Each returns its complete message, or an empty text when the check passes.
 std::string CheckDuplicateNames(const ReferenceGridTexts& grids);
@@ -31,7 +31,7 @@ std::string CheckMissingConcentrations(const ReferenceGridTexts& grids);
 // A concentration cell as a number: digits with one decimal comma or point, an optional
 // exponent as the grid shows very small or large values. An empty cell, or one left with only
 // the separator, is 0 (not given). False for anything else.
-bool ParseConcentrationCell(std::string_view text, double& value);
+bool parseConcentrationCell(std::string_view text, double& value);
 
 enum class TakeOverOccasion { LeavePage, CloseWindow };
 
@@ -44,7 +44,7 @@ inline constexpr int kReferenceDataEvent = 9;
 // The first failing check stops there and its message is returned (what was taken over
 // before it stays). On leaving the page, event 9 is posted after each take-over whose data
 // differs from what was loaded.
-std::string TakeOverReferenceGrids(const ReferenceGridTexts& grids, ReferenceData& data, TakeOverOccasion occasion,
+std::string takeOverReferenceGrids(const ReferenceGridTexts& grids, ReferenceData& data, TakeOverOccasion occasion,
                                    const JournalEventPoster& postEvent);
 
 namespace reference_texts {

@@ -140,7 +140,7 @@ std::string FormatReportNumber(std::int32_t n, double x) {
     return trimmed;
 }
 
-std::string FormatGeneralNumber(double x) {
+std::string formatGeneralNumber(double x) {
     if (!std::isfinite(x)) return " - ";
     if (x == 0) return "0";
     const char sep = base::currentLocale().decimalSeparator();

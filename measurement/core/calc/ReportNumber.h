@@ -13,6 +13,6 @@ std::string FormatReportNumber(std::int32_t digits, double value);
 
 // The shortest general text of a double, up to 15 significant digits, no trailing zeros,
 // with the user's decimal separator ("0" for zero, "1E-6" style below 0.00001).
-std::string FormatGeneralNumber(double value);
+std::string formatGeneralNumber(double value);
 
 }  // namespace measurement

@@ -18,7 +18,7 @@ public:
 };
 
 // The first choice of a box: OK, or Yes where it asks.
-inline MessageAnswer FirstChoice(MessageButtons buttons) {
+inline MessageAnswer firstChoice(MessageButtons buttons) {
     return buttons == MessageButtons::Ok || buttons == MessageButtons::OkCancel ? MessageAnswer::Ok
                                                                                 : MessageAnswer::Yes;
 }
@@ -27,7 +27,7 @@ inline MessageAnswer FirstChoice(MessageButtons buttons) {
 class SilentMessageBox : public MessageBoxSink {
 public:
     MessageAnswer show(const std::string&, const std::string&, MessageIcon, MessageButtons buttons) override {
-        return FirstChoice(buttons);
+        return firstChoice(buttons);
     }
 };
 

@@ -13,12 +13,12 @@
 
 namespace measurement {
 
-bool IsChromFileName(std::string_view fileName) {
+bool isChromFileName(std::string_view fileName) {
     const std::size_t dot = fileName.rfind('.');
     return dot != std::string_view::npos && fileName.substr(dot).starts_with(".chr");
 }
 
-SelectionList ChromSelectionList(CalculationKind kind, int mixture) {
+SelectionList chromSelectionList(CalculationKind kind, int mixture) {
     if (kind == ControlKind::Measurement) return SelectionList::Calc;
     if (kind == ControlKind::Accuracy) return SelectionList::Accuracy;
     if (mixture < 0 || mixture > 2) throw std::out_of_range("calibration mixture outside 0..2");
@@ -33,7 +33,7 @@ ChromFolderLists::ChromFolderLists(StateImage& state)
 int ChromFolderLists::listedCount(SelectionList which) const { return listed_.at(slot(which)); }
 
 int ChromFolderLists::ScanChromFolder(const std::string& folder, CalculationKind kind, int mixture) {
-    const SelectionList which = ChromSelectionList(kind, mixture);
+    const SelectionList which = chromSelectionList(kind, mixture);
     ChromList& target = list(which);
     // The whole refill reaches the list's observers as one change.
     const ChromList::Update update(target);
@@ -55,7 +55,7 @@ int ChromFolderLists::ScanChromFolder(const std::string& folder, CalculationKind
     if (journal::BuildFileList(buffer->path + "*.chr*", journal::kFileAttrAny, names)) {
         target.reserve(names.size());
         for (const std::string& name : names) {
-            if (IsChromFileName(name) && addChromListItem(*buffer, folderLength, name, which) == kChromListed) ++listed;
+            if (isChromFileName(name) && addChromListItem(*buffer, folderLength, name, which) == kChromListed) ++listed;
         }
     }
     listed_[slot(which)] = listed;
@@ -67,7 +67,7 @@ ChromListResult ChromFolderLists::AddChromListItem(const std::string& folder, co
                                                    CalculationKind kind, int mixture) {
     ScanBuffer buffer;
     buffer.path = base::withTrailingSlash(folder);
-    return addChromListItem(buffer, buffer.path.size(), fileName, ChromSelectionList(kind, mixture));
+    return addChromListItem(buffer, buffer.path.size(), fileName, chromSelectionList(kind, mixture));
 }
 
 ChromListResult ChromFolderLists::addChromListItem(ScanBuffer& buffer, std::size_t folderLength,
@@ -103,13 +103,13 @@ ChromListResult ChromFolderLists::addChromListItem(ScanBuffer& buffer, std::size
     const std::size_t position = target.lineCount();
     bool selected = false;
     // A count outside 0..10 remembers nothing, as the state file's repair would make it.
-    std::int32_t remembered = state_.SelCount(which);
+    std::int32_t remembered = state_.selCount(which);
     if (remembered < 0 || remembered > statelayout::kMaxSelected) remembered = 0;
     for (int k = 0; k < remembered; ++k) {
-        const std::int32_t p = state_.Selected(which, k);
+        const std::int32_t p = state_.selected(which, k);
         if (p >= 0 && static_cast<std::size_t>(p) == position) selected = true;
     }
-    target.append({fileName, {header.dateText(), header.timeText(), ChromListSampleText(header.sampleText())}},
+    target.append({fileName, {header.dateText(), header.timeText(), chromListSampleText(header.sampleText())}},
                   selected);
     return kChromListed;
 }
@@ -143,14 +143,14 @@ constexpr std::array<ListScan, 5> kScanOrder = {{
 
 }  // namespace
 
-void ChromFolderLists::ScanStoredFolders() {
+void ChromFolderLists::scanStoredFolders() {
     for (const ListScan& s : kScanOrder)
         ScanChromFolder(storedFolder(s.which), s.kind, s.mixture);
 }
 
-void ChromFolderLists::RefreshLists() {
+void ChromFolderLists::refreshLists() {
     for (const ListScan& s : kScanOrder) {
-        state_.SetSelCount(s.which, 0);
+        state_.setSelCount(s.which, 0);
         ScanChromFolder(storedFolder(s.which), s.kind, s.mixture);
     }
 }

@@ -31,11 +31,11 @@ enum ChromListResult { kChromNotListable = 0, kChromOlderLayout = 1, kChromListe
 
 // ".chr" and ".chr3", and any extension (from the last point on) that begins with ".chr";
 // case-sensitive, so "d.CHR" is not a chromatogram.
-bool IsChromFileName(std::string_view fileName);
+bool isChromFileName(std::string_view fileName);
 
 // The selection list of the state behind a list kind and mixture; throws std::out_of_range
 // for a mixture outside 0..2 of the calibration kind.
-SelectionList ChromSelectionList(CalculationKind kind, int mixture);
+SelectionList chromSelectionList(CalculationKind kind, int mixture);
 
 // The five lists, indexed by SelectionList.
 class ChromLists {
@@ -61,7 +61,7 @@ public:
     ChromFolderLists& operator=(const ChromFolderLists&) = delete;
 
     ChromList& list(SelectionList which) { return lists_[which]; }
-    ChromList& list(CalculationKind kind, int mixture) { return list(ChromSelectionList(kind, mixture)); }
+    ChromList& list(CalculationKind kind, int mixture) { return list(chromSelectionList(kind, mixture)); }
 
     WaitCursor& cursor() { return cursor_; }
 
@@ -91,10 +91,10 @@ public:
 
     // The start-up scans: the five stored folders, measurement list first, then the three
     // mixtures, then accuracy.
-    void ScanStoredFolders();
+    void scanStoredFolders();
     // The refresh command: the same scans, each list's remembered selection cleared first,
     // so the lists come back with nothing selected.
-    void RefreshLists();
+    void refreshLists();
 
 private:
     static std::size_t slot(SelectionList which) { return static_cast<std::size_t>(which); }

@@ -324,7 +324,7 @@ std::optional<double> ChromImage::peakArea(std::size_t peakIndex) const {
 
 bool LoadChromFile(ChromImage& image, MethodEngine& engine, const std::string& path) {
     if (!image.load(path)) return false;
-    if (!engine.AdoptChromMethodBlock(image.methodBlock())) {
+    if (!engine.adoptChromMethodBlock(image.methodBlock())) {
         image.release();
         return false;
     }
@@ -333,7 +333,7 @@ bool LoadChromFile(ChromImage& image, MethodEngine& engine, const std::string& p
 
 void ReleaseChromFile(ChromImage& image, MethodEngine& engine) {
     image.release();
-    engine.ReleaseChromMethodBlock();
+    engine.releaseChromMethodBlock();
 }
 
 }  // namespace measurement

@@ -70,13 +70,13 @@ void ChromList::addObserver(ChromListObserver& observer) {
 
 void ChromList::removeObserver(ChromListObserver& observer) { std::erase(observers_, &observer); }
 
-std::string ChromListCaption(std::string_view fileName) {
+std::string chromListCaption(std::string_view fileName) {
     std::string caption(1, ' ');
     caption.append(fileName);
     return caption;
 }
 
-std::string ChromListSampleText(std::string sampleText) {
+std::string chromListSampleText(std::string sampleText) {
     std::replace_if(
         sampleText.begin(), sampleText.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return sampleText;

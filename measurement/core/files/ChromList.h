@@ -99,8 +99,8 @@ private:
 };
 
 // The caption of a listed file as the list shows it: one blank, then the file name.
-std::string ChromListCaption(std::string_view fileName);
+std::string chromListCaption(std::string_view fileName);
 // The header's sample text as a list shows it: every CR and LF becomes a blank.
-std::string ChromListSampleText(std::string sampleText);
+std::string chromListSampleText(std::string sampleText);
 
 }  // namespace measurement

@@ -252,7 +252,7 @@ std::int32_t MethodEngine::CloseMethodFile() {
     return 1;
 }
 
-bool MethodEngine::AdoptChromMethodBlock(std::vector<std::uint8_t> block) {
+bool MethodEngine::adoptChromMethodBlock(std::vector<std::uint8_t> block) {
     if (slot_ == Slot::MethodFile) {
         refuse("Образ метода занят файлом метода");
         return false;
@@ -280,7 +280,7 @@ bool MethodEngine::AdoptChromMethodBlock(std::vector<std::uint8_t> block) {
     return true;
 }
 
-void MethodEngine::ReleaseChromMethodBlock() {
+void MethodEngine::releaseChromMethodBlock() {
     if (slot_ == Slot::ChromBlock) clearSlot();
 }
 
@@ -321,7 +321,7 @@ bool MethodEngine::NewCalibrationPoint() {
     const MethodPoint& p = *point;
     p.bytes().fill(0, p.bytes().size());
     p.setPointTime(CurrentTimeText());
-    p.setPointDate(PointDateText());
+    p.setPointDate(pointDateText());
     p.setPointName("Ручная точка");
     p.setManual(1);
     p.setPointConc(1.0);
@@ -341,7 +341,7 @@ std::string CurrentTimeText() {
     return t;
 }
 
-std::string PointDateText() {
+std::string pointDateText() {
     // The short date's four-digit year is shortened in place: its last two digits (9th and
     // 10th characters) move to the 7th and 8th places, and the text is cut to 8 characters.
     std::string d = base::formatShortDate(base::currentClock().now());

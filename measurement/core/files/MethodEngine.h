@@ -86,9 +86,9 @@ public:
     // Makes a chromatogram's method block the image and the current image. A block in an
     // older layout is converted; an empty block gives an empty method. False (slot left as
     // it was) when a method file is open or the block lies about its sizes.
-    bool AdoptChromMethodBlock(std::vector<std::uint8_t> block);
+    bool adoptChromMethodBlock(std::vector<std::uint8_t> block);
     // Frees the slot when it holds a chromatogram's method block.
-    void ReleaseChromMethodBlock();
+    void releaseChromMethodBlock();
 
     // Typed access to the current image. Views stay valid until the next edit, open, close,
     // adoption or release.
@@ -142,6 +142,6 @@ private:
 // The time of now as "hh:mm:ss" (a one-digit hour gets a leading "0").
 std::string CurrentTimeText();
 // Today's short date with a two-digit year, as calibration points store it ("05.03.21").
-std::string PointDateText();
+std::string pointDateText();
 
 }  // namespace measurement

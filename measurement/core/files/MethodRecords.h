@@ -208,8 +208,8 @@ public:
     std::string PointName() const { return v_.readText(methodpoint::kPointName, methodpoint::kPointNameWidth); }
     std::string PointDate() const { return v_.readText(methodpoint::kPointDate, methodpoint::kPointDateWidth); }
     std::string PointTime() const { return v_.readText(methodpoint::kPointTime, methodpoint::kPointTimeWidth); }
-    std::int32_t NewMark() const { return v_.readI32(methodpoint::kNewMark); }
-    double NewValue(int channel) const {
+    std::int32_t newMark() const { return v_.readI32(methodpoint::kNewMark); }
+    double newValue(int channel) const {
         return v_.readF64(detail::channelOffset(methodpoint::kNewValues, channel, 8));
     }
 

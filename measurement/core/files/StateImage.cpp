@@ -53,27 +53,27 @@ std::size_t StateImage::slotOffset(std::size_t base, int slot, std::size_t width
     return base + static_cast<std::size_t>(slot) * width;
 }
 
-void StateImage::SetCurrentHeader() {
+void StateImage::setCurrentHeader() {
     view().writeI32(kLayoutMarker, kCurrentMarker);
     view().writeI32(kStateSizeField, static_cast<std::int32_t>(kStateSize));
     view().writeI32(kSettingsSizeField, static_cast<std::int32_t>(kSettingsSize));
 }
 
-void StateImage::SetDefaults() {
+void StateImage::setDefaults() {
     record_.clear();
-    SetCurrentHeader();
-    SetBeginDataCalc(true);
-    SetBeginDataGrad(true);
-    SetBeginDataAccuracy(true);
-    SetNumDigitCalc(kDefaultDigits);
-    SetNumDigitGrad(kDefaultDigits);
-    SetNumDigitAccuracy(kDefaultDigits);
-    SetJournalKeep(kDefaultJournalKeep);
-    SetCalcMVI(true);
-    SetGradMVI(true);
+    setCurrentHeader();
+    setBeginDataCalc(true);
+    setBeginDataGrad(true);
+    setBeginDataAccuracy(true);
+    setNumDigitCalc(kDefaultDigits);
+    setNumDigitGrad(kDefaultDigits);
+    setNumDigitAccuracy(kDefaultDigits);
+    setJournalKeep(kDefaultJournalKeep);
+    setCalcMVI(true);
+    setGradMVI(true);
 }
 
-int StateImage::RepairStoredValues() {
+int StateImage::repairStoredValues() {
     int repaired = 0;
     for (std::size_t off : kSelCountOffsets) {
         const std::int32_t n = view().readI32(off);
@@ -107,36 +107,36 @@ int StateImage::RepairStoredValues() {
     return repaired;
 }
 
-std::string StateImage::GradFolder(int mixture) const {
+std::string StateImage::gradFolder(int mixture) const {
     if (mixture < 0 || mixture > 2) throw std::out_of_range("calibration mixture outside 0..2");
     return text(kGradFolderOffsets[static_cast<std::size_t>(mixture)], kPathWidth);
 }
 
-bool StateImage::SetGradFolder(int mixture, std::string_view v) {
+bool StateImage::setGradFolder(int mixture, std::string_view v) {
     if (mixture < 0 || mixture > 2) throw std::out_of_range("calibration mixture outside 0..2");
     return setText(kGradFolderOffsets[static_cast<std::size_t>(mixture)], kPathWidth, v);
 }
 
-std::int32_t StateImage::SelCount(SelectionList list) const {
+std::int32_t StateImage::selCount(SelectionList list) const {
     return view().readI32(kSelCountOffsets[listIndex(list)]);
 }
 
-void StateImage::SetSelCount(SelectionList list, std::int32_t count) {
+void StateImage::setSelCount(SelectionList list, std::int32_t count) {
     if (count < 0 || count > kMaxSelected) throw std::out_of_range("selection count outside 0..10");
     view().writeI32(kSelCountOffsets[listIndex(list)], count);
 }
 
-std::int32_t StateImage::Selected(SelectionList list, int k) const {
+std::int32_t StateImage::selected(SelectionList list, int k) const {
     if (k < 0 || k >= kMaxSelected) throw std::out_of_range("selection entry outside 0..9");
     return view().readI32(kSelectedOffsets[listIndex(list)] + 4 * static_cast<std::size_t>(k));
 }
 
-void StateImage::SetSelected(SelectionList list, int k, std::int32_t itemIndex) {
+void StateImage::setSelected(SelectionList list, int k, std::int32_t itemIndex) {
     if (k < 0 || k >= kMaxSelected) throw std::out_of_range("selection entry outside 0..9");
     view().writeI32(kSelectedOffsets[listIndex(list)] + 4 * static_cast<std::size_t>(k), itemIndex);
 }
 
-void StateImage::SetReportFormat(std::uint8_t format) {
+void StateImage::setReportFormat(std::uint8_t format) {
     if (format > exchange::kMaxExportFormat) throw std::out_of_range("report format outside 0..6");
     view().writeU8(kReportFormat, format);
 }
@@ -146,7 +146,7 @@ void StateImage::setDigits(std::size_t off, std::uint8_t v) {
     view().writeU8(off, v);
 }
 
-void StateImage::SetNumChrom(std::uint8_t v) {
+void StateImage::setNumChrom(std::uint8_t v) {
     if (v > kMaxNumChrom) throw std::out_of_range("NumChrom outside 0..2");
     view().writeU8(kNumChrom, v);
 }

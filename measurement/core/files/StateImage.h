@@ -4,7 +4,7 @@
 // holds it for the whole run and reads and changes its fields in place by these names;
 // the file is read and written whole (StateFile.h).
 //
-// Stored values are repaired when the file is read (RepairStoredValues), and the setters
+// Stored values are repaired when the file is read (repairStoredValues), and the setters
 // refuse values outside the documented ranges, so a count, a rounding digit or a format
 // taken from the image can always index what it is meant to index.
 
@@ -116,14 +116,14 @@ public:
     std::uint8_t* data() { return record_.bytes.data(); }
 
     // Zero-fills the image, sets the current header and the defaults of every field.
-    void SetDefaults();
+    void setDefaults();
     // Sets the header of the current layout (-1, 3911, 529).
-    void SetCurrentHeader();
+    void setCurrentHeader();
     // Brings stored values into their ranges: selection counts outside 0..10 become 0,
     // rounding digits outside 4..8 become 4, NumChrom above 2 and ReportFormat above 6
     // become 0, and a text without its terminator loses its last byte. Returns the number
     // of fields changed.
-    int RepairStoredValues();
+    int repairStoredValues();
 
     // STATE_FILE_HEADER
     std::int32_t LayoutMarker() const { return view().readI32(statelayout::kLayoutMarker); }
@@ -138,15 +138,15 @@ public:
     }
     std::int32_t WindowWidth(int slot) const { return view().readI32(slotOffset(statelayout::kWindowWidth, slot, 4)); }
     std::uint8_t WindowMode(int slot) const { return view().readU8(slotOffset(statelayout::kWindowMode, slot, 1)); }
-    void SetWindowTop(int slot, std::int32_t v) { view().writeI32(slotOffset(statelayout::kWindowTop, slot, 4), v); }
-    void SetWindowLeft(int slot, std::int32_t v) { view().writeI32(slotOffset(statelayout::kWindowLeft, slot, 4), v); }
-    void SetWindowHeight(int slot, std::int32_t v) {
+    void setWindowTop(int slot, std::int32_t v) { view().writeI32(slotOffset(statelayout::kWindowTop, slot, 4), v); }
+    void setWindowLeft(int slot, std::int32_t v) { view().writeI32(slotOffset(statelayout::kWindowLeft, slot, 4), v); }
+    void setWindowHeight(int slot, std::int32_t v) {
         view().writeI32(slotOffset(statelayout::kWindowHeight, slot, 4), v);
     }
-    void SetWindowWidth(int slot, std::int32_t v) {
+    void setWindowWidth(int slot, std::int32_t v) {
         view().writeI32(slotOffset(statelayout::kWindowWidth, slot, 4), v);
     }
-    void SetWindowMode(int slot, std::uint8_t v) { view().writeU8(slotOffset(statelayout::kWindowMode, slot, 1), v); }
+    void setWindowMode(int slot, std::uint8_t v) { view().writeU8(slotOffset(statelayout::kWindowMode, slot, 1), v); }
 
     // Chromatogram folders (UTF-8 inside, at most 259 Windows-1251 characters stored).
     // Setters return false when the text was cut or held a character the code page lacks.
@@ -155,115 +155,115 @@ public:
     std::string GradFolder2() const { return text(statelayout::kGradFolder2, statelayout::kPathWidth); }
     std::string GradFolder3() const { return text(statelayout::kGradFolder3, statelayout::kPathWidth); }
     std::string AccuracyFolder() const { return text(statelayout::kAccuracyFolder, statelayout::kPathWidth); }
-    bool SetCalcFolder(std::string_view v) { return setText(statelayout::kCalcFolder, statelayout::kPathWidth, v); }
-    bool SetGradFolder1(std::string_view v) { return setText(statelayout::kGradFolder1, statelayout::kPathWidth, v); }
-    bool SetGradFolder2(std::string_view v) { return setText(statelayout::kGradFolder2, statelayout::kPathWidth, v); }
-    bool SetGradFolder3(std::string_view v) { return setText(statelayout::kGradFolder3, statelayout::kPathWidth, v); }
-    bool SetAccuracyFolder(std::string_view v) {
+    bool setCalcFolder(std::string_view v) { return setText(statelayout::kCalcFolder, statelayout::kPathWidth, v); }
+    bool setGradFolder1(std::string_view v) { return setText(statelayout::kGradFolder1, statelayout::kPathWidth, v); }
+    bool setGradFolder2(std::string_view v) { return setText(statelayout::kGradFolder2, statelayout::kPathWidth, v); }
+    bool setGradFolder3(std::string_view v) { return setText(statelayout::kGradFolder3, statelayout::kPathWidth, v); }
+    bool setAccuracyFolder(std::string_view v) {
         return setText(statelayout::kAccuracyFolder, statelayout::kPathWidth, v);
     }
     // Folder of calibration mixture 0..2.
-    std::string GradFolder(int mixture) const;
-    bool SetGradFolder(int mixture, std::string_view v);
+    std::string gradFolder(int mixture) const;
+    bool setGradFolder(int mixture, std::string_view v);
 
     // Remembered selections: a count 0..10 and that many item indices.
-    std::int32_t SelCount(SelectionList list) const;
-    void SetSelCount(SelectionList list, std::int32_t count);  // throws std::out_of_range outside 0..10
-    std::int32_t Selected(SelectionList list, int k) const;    // k 0..9
-    void SetSelected(SelectionList list, int k, std::int32_t itemIndex);
-    std::int32_t CalcSelCount() const { return SelCount(SelectionList::Calc); }
-    std::int32_t Grad1SelCount() const { return SelCount(SelectionList::Grad1); }
-    std::int32_t Grad2SelCount() const { return SelCount(SelectionList::Grad2); }
-    std::int32_t Grad3SelCount() const { return SelCount(SelectionList::Grad3); }
-    std::int32_t AccuracySelCount() const { return SelCount(SelectionList::Accuracy); }
-    std::int32_t CalcSelected(int k) const { return Selected(SelectionList::Calc, k); }
-    std::int32_t Grad1Selected(int k) const { return Selected(SelectionList::Grad1, k); }
-    std::int32_t Grad2Selected(int k) const { return Selected(SelectionList::Grad2, k); }
-    std::int32_t Grad3Selected(int k) const { return Selected(SelectionList::Grad3, k); }
-    std::int32_t AccuracySelected(int k) const { return Selected(SelectionList::Accuracy, k); }
+    std::int32_t selCount(SelectionList list) const;
+    void setSelCount(SelectionList list, std::int32_t count);  // throws std::out_of_range outside 0..10
+    std::int32_t selected(SelectionList list, int k) const;    // k 0..9
+    void setSelected(SelectionList list, int k, std::int32_t itemIndex);
+    std::int32_t CalcSelCount() const { return selCount(SelectionList::Calc); }
+    std::int32_t Grad1SelCount() const { return selCount(SelectionList::Grad1); }
+    std::int32_t Grad2SelCount() const { return selCount(SelectionList::Grad2); }
+    std::int32_t Grad3SelCount() const { return selCount(SelectionList::Grad3); }
+    std::int32_t AccuracySelCount() const { return selCount(SelectionList::Accuracy); }
+    std::int32_t CalcSelected(int k) const { return selected(SelectionList::Calc, k); }
+    std::int32_t Grad1Selected(int k) const { return selected(SelectionList::Grad1, k); }
+    std::int32_t Grad2Selected(int k) const { return selected(SelectionList::Grad2, k); }
+    std::int32_t Grad3Selected(int k) const { return selected(SelectionList::Grad3, k); }
+    std::int32_t AccuracySelected(int k) const { return selected(SelectionList::Accuracy, k); }
 
     // Report saving.
     std::uint8_t ReportFormat() const { return view().readU8(statelayout::kReportFormat); }
-    void SetReportFormat(std::uint8_t format);  // 0..6, throws std::out_of_range otherwise
+    void setReportFormat(std::uint8_t format);  // 0..6, throws std::out_of_range otherwise
     std::string ReportPath() const { return text(statelayout::kReportPath, statelayout::kPathWidth); }
-    bool SetReportPath(std::string_view v) { return setText(statelayout::kReportPath, statelayout::kPathWidth, v); }
+    bool setReportPath(std::string_view v) { return setText(statelayout::kReportPath, statelayout::kPathWidth, v); }
 
     bool BeginDataCalc() const { return view().readFlag(statelayout::kBeginDataCalc); }
     bool BeginDataGrad() const { return view().readFlag(statelayout::kBeginDataGrad); }
     bool BeginDataAccuracy() const { return view().readFlag(statelayout::kBeginDataAccuracy); }
-    void SetBeginDataCalc(bool v) { view().writeFlag(statelayout::kBeginDataCalc, v); }
-    void SetBeginDataGrad(bool v) { view().writeFlag(statelayout::kBeginDataGrad, v); }
-    void SetBeginDataAccuracy(bool v) { view().writeFlag(statelayout::kBeginDataAccuracy, v); }
+    void setBeginDataCalc(bool v) { view().writeFlag(statelayout::kBeginDataCalc, v); }
+    void setBeginDataGrad(bool v) { view().writeFlag(statelayout::kBeginDataGrad, v); }
+    void setBeginDataAccuracy(bool v) { view().writeFlag(statelayout::kBeginDataAccuracy, v); }
 
     // Rounding digits, 4..8; the setters throw std::out_of_range otherwise.
     std::uint8_t NumDigitCalc() const { return view().readU8(statelayout::kNumDigitCalc); }
     std::uint8_t NumDigitGrad() const { return view().readU8(statelayout::kNumDigitGrad); }
     std::uint8_t NumDigitAccuracy() const { return view().readU8(statelayout::kNumDigitAccuracy); }
-    void SetNumDigitCalc(std::uint8_t v) { setDigits(statelayout::kNumDigitCalc, v); }
-    void SetNumDigitGrad(std::uint8_t v) { setDigits(statelayout::kNumDigitGrad, v); }
-    void SetNumDigitAccuracy(std::uint8_t v) { setDigits(statelayout::kNumDigitAccuracy, v); }
+    void setNumDigitCalc(std::uint8_t v) { setDigits(statelayout::kNumDigitCalc, v); }
+    void setNumDigitGrad(std::uint8_t v) { setDigits(statelayout::kNumDigitGrad, v); }
+    void setNumDigitAccuracy(std::uint8_t v) { setDigits(statelayout::kNumDigitAccuracy, v); }
 
     // Chromatograms of a measurement: 0 three (as the procedure asks), 1 two, 2 one.
     std::uint8_t NumChrom() const { return view().readU8(statelayout::kNumChrom); }
-    void SetNumChrom(std::uint8_t v);  // 0..2, throws std::out_of_range otherwise
+    void setNumChrom(std::uint8_t v);  // 0..2, throws std::out_of_range otherwise
     // Main page at the last exit; values other than 0..3 leave the form's page.
     std::uint8_t ActivePage() const { return view().readU8(statelayout::kActivePage); }
-    void SetActivePage(std::uint8_t v) { view().writeU8(statelayout::kActivePage, v); }
+    void setActivePage(std::uint8_t v) { view().writeU8(statelayout::kActivePage, v); }
 
     // Report comments, at most 500 Windows-1251 characters.
     std::string CommentCalc() const { return text(statelayout::kCommentCalc, statelayout::kCommentWidth); }
     std::string CommentGrad() const { return text(statelayout::kCommentGrad, statelayout::kCommentWidth); }
     std::string CommentAccuracy() const { return text(statelayout::kCommentAccuracy, statelayout::kCommentWidth); }
-    bool SetCommentCalc(std::string_view v) {
+    bool setCommentCalc(std::string_view v) {
         return setText(statelayout::kCommentCalc, statelayout::kCommentWidth, v);
     }
-    bool SetCommentGrad(std::string_view v) {
+    bool setCommentGrad(std::string_view v) {
         return setText(statelayout::kCommentGrad, statelayout::kCommentWidth, v);
     }
-    bool SetCommentAccuracy(std::string_view v) {
+    bool setCommentAccuracy(std::string_view v) {
         return setText(statelayout::kCommentAccuracy, statelayout::kCommentWidth, v);
     }
 
     bool CalcMVI() const { return view().readFlag(statelayout::kCalcMVI); }
     bool GradMVI() const { return view().readFlag(statelayout::kGradMVI); }
-    void SetCalcMVI(bool v) { view().writeFlag(statelayout::kCalcMVI, v); }
-    void SetGradMVI(bool v) { view().writeFlag(statelayout::kGradMVI, v); }
+    void setCalcMVI(bool v) { view().writeFlag(statelayout::kCalcMVI, v); }
+    void setGradMVI(bool v) { view().writeFlag(statelayout::kGradMVI, v); }
 
     // Result page heights; 0 = as designed.
     std::int32_t CalcPageHeight() const { return view().readI32(statelayout::kCalcPageHeight); }
     std::int32_t GradPageHeight() const { return view().readI32(statelayout::kGradPageHeight); }
     std::int32_t AccuracyPageHeight() const { return view().readI32(statelayout::kAccuracyPageHeight); }
-    void SetCalcPageHeight(std::int32_t v) { view().writeI32(statelayout::kCalcPageHeight, v); }
-    void SetGradPageHeight(std::int32_t v) { view().writeI32(statelayout::kGradPageHeight, v); }
-    void SetAccuracyPageHeight(std::int32_t v) { view().writeI32(statelayout::kAccuracyPageHeight, v); }
+    void setCalcPageHeight(std::int32_t v) { view().writeI32(statelayout::kCalcPageHeight, v); }
+    void setGradPageHeight(std::int32_t v) { view().writeI32(statelayout::kGradPageHeight, v); }
+    void setAccuracyPageHeight(std::int32_t v) { view().writeI32(statelayout::kAccuracyPageHeight, v); }
 
     std::string MethodFile1() const { return text(statelayout::kMethodFile1, statelayout::kPathWidth); }
     std::string MethodFile2() const { return text(statelayout::kMethodFile2, statelayout::kPathWidth); }
-    bool SetMethodFile1(std::string_view v) { return setText(statelayout::kMethodFile1, statelayout::kPathWidth, v); }
-    bool SetMethodFile2(std::string_view v) { return setText(statelayout::kMethodFile2, statelayout::kPathWidth, v); }
+    bool setMethodFile1(std::string_view v) { return setText(statelayout::kMethodFile1, statelayout::kPathWidth, v); }
+    bool setMethodFile2(std::string_view v) { return setText(statelayout::kMethodFile2, statelayout::kPathWidth, v); }
 
     // PROGRAM_SETTINGS
     bool Sound() const { return view().readFlag(statelayout::kSound); }
-    void SetSound(bool v) { view().writeFlag(statelayout::kSound, v); }
+    void setSound(bool v) { view().writeFlag(statelayout::kSound, v); }
     // Days the journal keeps; the journal takes the low 16 bits.
     std::int32_t JournalKeep() const { return view().readI32(statelayout::kJournalKeep); }
-    void SetJournalKeep(std::int32_t v) { view().writeI32(statelayout::kJournalKeep, v); }
+    void setJournalKeep(std::int32_t v) { view().writeI32(statelayout::kJournalKeep, v); }
     bool SimplePrint() const { return view().readFlag(statelayout::kSimplePrint); }
     bool PrintTitleRTF() const { return view().readFlag(statelayout::kPrintTitleRTF); }
     bool PrintEndRTF() const { return view().readFlag(statelayout::kPrintEndRTF); }
-    void SetSimplePrint(bool v) { view().writeFlag(statelayout::kSimplePrint, v); }
-    void SetPrintTitleRTF(bool v) { view().writeFlag(statelayout::kPrintTitleRTF, v); }
-    void SetPrintEndRTF(bool v) { view().writeFlag(statelayout::kPrintEndRTF, v); }
+    void setSimplePrint(bool v) { view().writeFlag(statelayout::kSimplePrint, v); }
+    void setPrintTitleRTF(bool v) { view().writeFlag(statelayout::kPrintTitleRTF, v); }
+    void setPrintEndRTF(bool v) { view().writeFlag(statelayout::kPrintEndRTF, v); }
     std::string TitleRTFFileName() const { return text(statelayout::kTitleRTFFileName, statelayout::kPathWidth); }
     std::string EndRTFFileName() const { return text(statelayout::kEndRTFFileName, statelayout::kPathWidth); }
-    bool SetTitleRTFFileName(std::string_view v) {
+    bool setTitleRTFFileName(std::string_view v) {
         return setText(statelayout::kTitleRTFFileName, statelayout::kPathWidth, v);
     }
-    bool SetEndRTFFileName(std::string_view v) {
+    bool setEndRTFFileName(std::string_view v) {
         return setText(statelayout::kEndRTFFileName, statelayout::kPathWidth, v);
     }
     bool GeneralBook() const { return view().readFlag(statelayout::kGeneralBook); }
-    void SetGeneralBook(bool v) { view().writeFlag(statelayout::kGeneralBook, v); }
+    void setGeneralBook(bool v) { view().writeFlag(statelayout::kGeneralBook, v); }
 
 private:
     static std::size_t slotOffset(std::size_t base, int slot, std::size_t width);

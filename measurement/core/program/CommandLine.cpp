@@ -8,7 +8,7 @@ namespace {
 constexpr std::string_view kIndex = "/N=", kPath = "/F=", kAfter = "/R", kAdditional = "/A";
 }  // namespace
 
-RunRequest ParseRunRequest(const std::vector<std::string>& args) {
+RunRequest parseRunRequest(const std::vector<std::string>& args) {
     RunRequest request;
     // No option holds a blank, so searching argument by argument finds what a search of
     // the joined line finds. The options are the arguments before the one holding "/F="
@@ -45,21 +45,21 @@ RunRequest ParseRunRequest(const std::vector<std::string>& args) {
     return request;
 }
 
-std::string CalcPathOf(std::string_view chromPath) {
+std::string calcPathOf(std::string_view chromPath) {
     // The station names ".chr3" files; the calculation works on the ".chr" name.
     if (base::utf8Length(base::extensionOf(chromPath)) > 4)
         return base::utf8Left(chromPath, base::utf8Length(chromPath) - 1);
     return std::string(chromPath);
 }
 
-void ApplyRunRequest(ProgramContext& ctx, const RunRequest& request) {
+void applyRunRequest(ProgramContext& ctx, const RunRequest& request) {
     if (request.instrumentIndex) ctx.InstrumentIndex = *request.instrumentIndex;
     ctx.AutoMode = request.automatic;
     ctx.AfterAnalysis = request.afterAnalysis;
     ctx.AdditionalAnalysis = request.additionalAnalysis;
     if (request.automatic) {
         ctx.ChromPaths = {request.chromPath, "", ""};
-        ctx.CalcPaths = {CalcPathOf(request.chromPath), "", ""};
+        ctx.CalcPaths = {calcPathOf(request.chromPath), "", ""};
     }
 }
 

@@ -25,14 +25,14 @@ struct RunRequest {
 };
 
 // The arguments after the program name.
-RunRequest ParseRunRequest(const std::vector<std::string>& args);
+RunRequest parseRunRequest(const std::vector<std::string>& args);
 
 // The name a chromatogram is calculated and reported under: a path whose extension (dot
 // included) is longer than 4 characters loses its last character, so ".chr3" becomes ".chr".
-std::string CalcPathOf(std::string_view chromPath);
+std::string calcPathOf(std::string_view chromPath);
 
 // The request into the process-wide values: InstrumentIndex (only when the request names
 // one), AutoMode, AfterAnalysis, AdditionalAnalysis, and entry 0 of ChromPaths and CalcPaths.
-void ApplyRunRequest(ProgramContext& ctx, const RunRequest& request);
+void applyRunRequest(ProgramContext& ctx, const RunRequest& request);
 
 }  // namespace measurement

@@ -7,7 +7,7 @@
 
 namespace measurement {
 
-void SetErrorSoundPath(ProgramContext& ctx) {
+void setErrorSoundPath(ProgramContext& ctx) {
     ctx.ErrorSoundPath = std::string(texts::kErrorSoundFile);
     const std::string soundFolder = ctx.ExeFolder + std::string(texts::kSoundFolder);
     if (platform::folderExists(soundFolder))

@@ -10,7 +10,7 @@ namespace measurement {
 
 // Sets ctx.ErrorSoundPath: "Error.wav"; the program's "Sound/Error.wav" when that folder
 // exists; the user's sound scheme value when the scheme key exists (even an empty value).
-void SetErrorSoundPath(ProgramContext& ctx);
+void setErrorSoundPath(ProgramContext& ctx);
 
 // Sets ctx.WaveDevicePresent from the system's wave output devices.
 void CheckWaveDevice(ProgramContext& ctx);

@@ -45,7 +45,7 @@ void PostJournalEvent(journal::TChromLogMaker& log, TEventPool& pool, std::int32
     log.SetNewEvent(*slot);  // a lost line is not reported: nothing waits for the journal
 }
 
-void InstallJournal(TDataModuleLog* module, TEventPool* pool) {
+void installJournal(TDataModuleLog* module, TEventPool* pool) {
     gModule = module;
     gPool = pool;
 }
@@ -58,8 +58,8 @@ void PostJournalEvent(std::int32_t instrumentIndex, std::int32_t code, const std
 
 void StartJournal(TDataModuleLog& module, TEventPool& pool, const JournalStartValues& values) {
     journal::TChromLogMaker& log = module.ChromLog;
-    log.SetEditionMode(true);
-    log.SetProgramFolder(values.exeFolder);
+    log.setEditionMode(true);
+    log.setProgramFolder(values.exeFolder);
     log.SetDayKeep(static_cast<std::uint16_t>(values.journalKeep & 0xFFFF));
     log.DeleteOldLogs();
     if (!values.autoMode)

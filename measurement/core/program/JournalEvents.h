@@ -14,7 +14,7 @@ namespace measurement {
 // Holds the program's one journal component, set to this program's edition mode.
 class TDataModuleLog {
 public:
-    TDataModuleLog() { ChromLog.SetEditionMode(true); }
+    TDataModuleLog() { ChromLog.setEditionMode(true); }
     journal::TChromLogMaker ChromLog;
 };
 
@@ -29,7 +29,7 @@ void PostJournalEvent(journal::TChromLogMaker& log, TEventPool& pool, std::int32
 
 // The process's journal: the start-up installs the data module and the pool it created;
 // PostJournalEvent below writes through them (and does nothing before they are installed).
-void InstallJournal(TDataModuleLog* module, TEventPool* pool);
+void installJournal(TDataModuleLog* module, TEventPool* pool);
 TDataModuleLog* DataModuleLog();
 void PostJournalEvent(std::int32_t instrumentIndex, std::int32_t code, const std::string& text);
 

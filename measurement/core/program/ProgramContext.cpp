@@ -16,7 +16,7 @@ void BuildKeySets(ProgramContext& ctx) {
     ctx.KeySetDecimal.insert(kBackspace);
 }
 
-ChromSlots ChromSlotsOf(const ProgramContext& ctx) {
+ChromSlots chromSlotsOf(const ProgramContext& ctx) {
     return {base::required(ctx.ChromImage, "ChromImage"), base::required(ctx.MethodEngine, "MethodEngine")};
 }
 

@@ -28,7 +28,7 @@
 namespace measurement {
 
 struct ProgramContext {
-    // What the command line asked for (ApplyRunRequest).
+    // What the command line asked for (applyRunRequest).
     std::int32_t InstrumentIndex = 0;  // 0-based; shown as InstrumentIndex + 1
     std::int32_t InstrumentCount = 1;  // 1..8
     bool AutoMode = false;
@@ -95,7 +95,7 @@ struct ChromSlots {
     measurement::ChromImage& image;
     measurement::MethodEngine& engine;
 };
-ChromSlots ChromSlotsOf(const ProgramContext& ctx);
+ChromSlots chromSlotsOf(const ProgramContext& ctx);
 
 // Fills KeySetDigits ('0'..'9', backspace) and KeySetDecimal ('0'..'9', ',', '.', backspace).
 void BuildKeySets(ProgramContext& ctx);

@@ -18,7 +18,7 @@ namespace measurement {
 
 bool IsWindowsNT() { return true; }
 
-void PrepareManualRun(ProgramContext& ctx) {
+void prepareManualRun(ProgramContext& ctx) {
     CreateWorkObjects(ctx);
     OpenStationBlock(ctx);
     ReadStateFile(ctx);
@@ -28,24 +28,24 @@ void PrepareManualRun(ProgramContext& ctx) {
     // A file that cannot be read leaves the defaults; the run goes on with them.
     static_cast<void>(LoadReferenceData(ctx.ExeFolder, ctx.Reference));
     // Mappings a killed run of this program left behind go first.
-    exchange::RemoveOrphanedMappings();
+    exchange::removeOrphanedMappings();
     exchange::CreateConfigMapping(*ctx.MemoryWorker);
-    StartProgramJournal(ctx);
+    startProgramJournal(ctx);
     // The main window continues with the chromatogram lists.
 }
 
-void StartProgramJournal(ProgramContext& ctx) {
+void startProgramJournal(ProgramContext& ctx) {
     if (!ctx.DataModuleLog || !ctx.EventPool || !ctx.StateImage) return;
     StartJournal(*ctx.DataModuleLog, *ctx.EventPool,
                  JournalStartValues{ctx.ExeFolder, ctx.InstrumentIndex, ctx.AutoMode, ctx.StateImage->JournalKeep()});
     if (ctx.OldLayoutFound) PostJournalEvent(ctx.InstrumentIndex, kEventOldSettings, std::string(kTextOldSettings));
 }
 
-int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, const ProgramModes& modes) {
+int programEntry(ProgramContext& ctx, const std::vector<std::string>& args, const ProgramModes& modes) {
     try {
         if (!IsWindowsNT()) return 0;
-        ApplyRunRequest(ctx, ParseRunRequest(args));
-        if (ctx.AutoMode || !modes.ManualHandedOver) PrepareWriteRecovery(ctx.ExeFolder);
+        applyRunRequest(ctx, parseRunRequest(args));
+        if (ctx.AutoMode || !modes.ManualHandedOver) prepareWriteRecovery(ctx.ExeFolder);
         ctx.AppHandle = static_cast<std::int64_t>(::getpid());
         ctx.DataModuleLog = std::make_unique<TDataModuleLog>();
         if (ctx.AutoMode) {
@@ -53,7 +53,7 @@ int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, cons
         } else if (modes.RunManual) {
             modes.RunManual(ctx);
         } else {
-            PrepareManualRun(ctx);
+            prepareManualRun(ctx);
             FreeWorkObjects(ctx);
         }
     } catch (const std::exception& e) {

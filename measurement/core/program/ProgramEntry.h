@@ -10,7 +10,7 @@
 namespace measurement {
 
 // The two modes' runs. Either may be empty while it is not built: an automatic start then
-// ends at once, and a manual start runs PrepareManualRun and ends without a window.
+// ends at once, and a manual start runs prepareManualRun and ends without a window.
 struct ProgramModes {
     std::function<void(ProgramContext&)> RunAutomatic;
     std::function<void(ProgramContext&)> RunManual;
@@ -26,15 +26,15 @@ bool IsWindowsNT();
 // OpenStationBlock, ReadStateFile, BuildKeySets, CreateProgramFolders, CheckWaveDevice,
 // the reference data, the removal of mappings a killed run left, the configuration mapping
 // and the journal's start.
-void PrepareManualRun(ProgramContext& ctx);
+void prepareManualRun(ProgramContext& ctx);
 
 // StartJournal with the state's keep time, then event 11 when the state file had an older
 // layout. Both modes call it once the state file is read.
-void StartProgramJournal(ProgramContext& ctx);
+void startProgramJournal(ProgramContext& ctx);
 
 // The entry: platform check, command line (args without the program name), AppHandle (the
 // process id), then the run of the mode. An escaping exception is reported on stderr and
 // ends the program. Always returns 0.
-int ProgramEntry(ProgramContext& ctx, const std::vector<std::string>& args, const ProgramModes& modes);
+int programEntry(ProgramContext& ctx, const std::vector<std::string>& args, const ProgramModes& modes);
 
 }  // namespace measurement

@@ -8,7 +8,7 @@
 
 namespace measurement {
 
-std::vector<std::string> ProgramFolderPaths(const ProgramContext& ctx) {
+std::vector<std::string> programFolderPaths(const ProgramContext& ctx) {
     const std::string reports = ctx.ExeFolder + std::string(texts::kReportsFolder);
     const std::string journals = ctx.ExeFolder + std::string(texts::kJournalsFolder);
     std::vector<std::string> paths = {reports, journals, ctx.ExeFolder + std::string(texts::kPrintFolder)};
@@ -21,11 +21,11 @@ std::vector<std::string> ProgramFolderPaths(const ProgramContext& ctx) {
 }
 
 void CreateProgramFolders(const ProgramContext& ctx) {
-    for (const std::string& path : ProgramFolderPaths(ctx))
+    for (const std::string& path : programFolderPaths(ctx))
         if (!platform::folderExists(path)) platform::createFolder(path);
 }
 
-void PrepareWriteRecovery(const std::string& exeFolder) {
+void prepareWriteRecovery(const std::string& exeFolder) {
     if (exeFolder.empty()) return;
     const std::string folder = exeFolder + std::string(texts::kRecoveryFolder);
     platform::setRecoveryFolder(folder);

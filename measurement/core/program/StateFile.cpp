@@ -24,30 +24,30 @@ std::int64_t boundedTake(std::int64_t storedSize, std::int64_t recordSize, std::
 }
 
 // Replaced whole, so an older file is never left emptied or half-written.
-bool CreateWithDefaults(const std::string& path, const StateImage& image) {
+bool createWithDefaults(const std::string& path, const StateImage& image) {
     return platform::replaceWholeFile(path, image.data(), StateImage::kSize);
 }
 
-void FinishRead(ProgramContext& ctx) {
+void finishRead(ProgramContext& ctx) {
     ctx.HelpFilePath = ctx.ExeFolder + std::string(texts::kHelpFileName);
-    SetErrorSoundPath(ctx);
+    setErrorSoundPath(ctx);
 }
 
 }  // namespace
 
-std::string StateFilePath(const ProgramContext& ctx) { return ctx.ExeFolder + std::string(texts::kStateFileName); }
+std::string stateFilePath(const ProgramContext& ctx) { return ctx.ExeFolder + std::string(texts::kStateFileName); }
 
 StateFileOutcome ReadStateFile(ProgramContext& ctx) {
     StateImage& image = base::required(ctx.StateImage, "StateImage");
-    image.SetDefaults();
-    const std::string path = StateFilePath(ctx);
+    image.setDefaults();
+    const std::string path = stateFilePath(ctx);
 
     platform::FileHandle f;
     if (!f.open(path, platform::FileHandle::Mode::ReadWrite)) {
         // Only a missing file is created; an existing one we may not open keeps its bytes.
         const bool missing = !platform::fileExists(path) && !platform::folderExists(path);
-        const bool created = missing && CreateWithDefaults(path, image);
-        FinishRead(ctx);
+        const bool created = missing && createWithDefaults(path, image);
+        finishRead(ctx);
         return created ? StateFileOutcome::Created : StateFileOutcome::Unavailable;
     }
 
@@ -61,8 +61,8 @@ StateFileOutcome ReadStateFile(ProgramContext& ctx) {
     if (!current) {
         f.close();
         ctx.OldLayoutFound = true;
-        CreateWithDefaults(path, image);
-        FinishRead(ctx);
+        createWithDefaults(path, image);
+        finishRead(ctx);
         return StateFileOutcome::OldLayoutReplaced;
     }
 
@@ -79,16 +79,16 @@ StateFileOutcome ReadStateFile(ProgramContext& ctx) {
     ok = ok && f.readAt(settingsAt, fromFile.data() + kSettings, static_cast<std::size_t>(settingsTake));
     f.close();
     if (ok) image = fromFile;
-    image.SetCurrentHeader();
-    image.RepairStoredValues();
-    FinishRead(ctx);
+    image.setCurrentHeader();
+    image.repairStoredValues();
+    finishRead(ctx);
     return StateFileOutcome::Read;
 }
 
 base::Result WriteStateFile(const ProgramContext& ctx) {
     const StateImage& image = base::required(ctx.StateImage, "StateImage");
     // Opened for writing first: a file we may not write is not replaced either.
-    const std::string path = StateFilePath(ctx);
+    const std::string path = stateFilePath(ctx);
     platform::FileHandle f;
     if (!f.open(path, platform::FileHandle::Mode::ReadWrite))
         return base::Result::failure("Не удалось открыть файл настроек " + path);

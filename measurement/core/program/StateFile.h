@@ -15,12 +15,12 @@ enum class StateFileOutcome {
     Unavailable,        // neither readable for writing nor creatable: the run goes on the defaults
 };
 
-std::string StateFilePath(const ProgramContext& ctx);
+std::string stateFilePath(const ProgramContext& ctx);
 
 // Fills ctx.StateImage (created by CreateWorkObjects) from the file or the defaults and
 // leaves the current header in it; sets OldLayoutFound, HelpFilePath and the error sound
 // path. The header's sizes are bounded, so no read leaves the file or its record, and the
-// stored values are brought into their ranges (StateImage::RepairStoredValues). An existing
+// stored values are brought into their ranges (StateImage::repairStoredValues). An existing
 // file that cannot be opened is never emptied or replaced.
 StateFileOutcome ReadStateFile(ProgramContext& ctx);
 

@@ -7,7 +7,7 @@ void CreateWorkObjects(ProgramContext& ctx) {
     ctx.MemoryWorker = std::make_unique<exchange::TMemoryWorker>(exchange::TMemoryWorker::Build::Measurement);
     ctx.MemoryWorker->MainHandle = static_cast<std::uint32_t>(ctx.AppHandle);
     ctx.EventPool = std::make_unique<TEventPool>();
-    if (ctx.DataModuleLog) InstallJournal(ctx.DataModuleLog.get(), ctx.EventPool.get());
+    if (ctx.DataModuleLog) installJournal(ctx.DataModuleLog.get(), ctx.EventPool.get());
     // The printer object comes between the pool and the report streams once the windows exist.
     ctx.ReportStreams = std::make_unique<TabReportStreams>();
     ctx.RtfEdit = std::make_unique<RtfComposer>();
@@ -19,7 +19,7 @@ void FreeWorkObjects(ProgramContext& ctx) {
     ctx.Station.close();
     ctx.StateImage.reset();
     ctx.MemoryWorker.reset();
-    InstallJournal(ctx.DataModuleLog.get(), nullptr);
+    installJournal(ctx.DataModuleLog.get(), nullptr);
     ctx.EventPool.reset();
     ctx.Reference = ReferenceData{};
     ctx.ReportStreams.reset();

@@ -1,5 +1,5 @@
 #pragma once
-// The report writers' view of a chromatogram file image: what StoreRtfBlock, WriteReportBlock
+// The report writers' view of a chromatogram file image: what StoreRtfBlock, writeReportBlock
 // and the error report ask of "the loaded chromatogram" done on a ChromImage: the one
 // chromatogram slot, loaded and released for each report, or the images a calculation holds
 // loaded, taken up as their files hold them.
@@ -31,14 +31,14 @@ public:
     bool ReplaceRtfBlock(std::vector<std::uint8_t> block) override {
         return image_ && image_->replaceRtfBlock(base::ConstByteView(block));
     }
-    void SetResultStored(bool stored) override {
+    void setResultStored(bool stored) override {
         if (image_) image_->header().setResultStored(stored);
     }
-    void SetResultNegative(bool negative) override {
+    void setResultNegative(bool negative) override {
         if (image_) image_->header().setResultNegative(negative);
     }
     // The field keeps 259 characters; a longer name is stored cut, as the station reads it.
-    void SetPairedFileName(const std::string& utf8) override {
+    void setPairedFileName(const std::string& utf8) override {
         if (image_) (void)image_->header().setPairedFileName(utf8);
     }
     bool SaveChromResult() override { return !image_ || image_->saveResult(); }

@@ -4,7 +4,7 @@
 
 namespace measurement {
 
-ComponentsReportInput ComponentsReportOf(const ReferenceData& data) {
+ComponentsReportInput componentsReportOf(const ReferenceData& data) {
     ComponentsReportInput input;
     // The table rows go over byte for byte, as their own records hold them.
     for (std::size_t i = 0; i < kComponentCount; ++i)
@@ -14,7 +14,7 @@ ComponentsReportInput ComponentsReportOf(const ReferenceData& data) {
     return input;
 }
 
-exchange::INFORM_REPORT_COMPONENTS BuildComponentsReport(const ComponentsReportInput& input) {
+exchange::INFORM_REPORT_COMPONENTS buildComponentsReport(const ComponentsReportInput& input) {
     using R = exchange::INFORM_REPORT_COMPONENTS;
     R report;
     report.VersionProgram = std::string(texts::kVersion);

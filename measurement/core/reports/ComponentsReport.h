@@ -23,8 +23,8 @@ struct ComponentsReportInput {
 
 // The report's input as the program holds it: the component table and the working
 // reference data (SynonymList, MixConcArray) as last taken over.
-ComponentsReportInput ComponentsReportOf(const ReferenceData& data);
+ComponentsReportInput componentsReportOf(const ReferenceData& data);
 
-exchange::INFORM_REPORT_COMPONENTS BuildComponentsReport(const ComponentsReportInput& input);
+exchange::INFORM_REPORT_COMPONENTS buildComponentsReport(const ComponentsReportInput& input);
 
 }  // namespace measurement

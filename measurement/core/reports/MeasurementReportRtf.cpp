@@ -32,7 +32,7 @@ bool wholeCalcReport(const ReportStream& s) { return s.kind() == ControlKind::Me
 
 }  // namespace
 
-std::optional<CalcReportCopy> CopyCalcReport(const ReportStream& calcReport) {
+std::optional<CalcReportCopy> copyCalcReport(const ReportStream& calcReport) {
     if (!wholeCalcReport(calcReport)) return std::nullopt;
     CalcReportCopy copy;
     if (!calcReport.readBlock(copy.CalcData)) return std::nullopt;
@@ -44,7 +44,7 @@ std::optional<CalcReportCopy> CopyCalcReport(const ReportStream& calcReport) {
     return copy;
 }
 
-std::optional<bool> IsNegativeCalcReport(const ReportStream& calcReport) {
+std::optional<bool> isNegativeCalcReport(const ReportStream& calcReport) {
     if (!wholeCalcReport(calcReport)) return std::nullopt;
     INFORM_REPORT_CALC block;
     if (!calcReport.readBlock(block)) return std::nullopt;
@@ -164,13 +164,13 @@ void FillRTF0(RtfComposer& rtf, const CalcReportCopy& report) {
     rtf.addLine("Оператор: " + data.Operator);
 }
 
-ReportWrite WriteMeasurementReport(ReportChromatogram& chrom, const std::string& path, RtfComposer& rtfEdit,
+ReportWrite writeMeasurementReport(ReportChromatogram& chrom, const std::string& path, RtfComposer& rtfEdit,
                                    const ReportStream& calcReport, const std::optional<std::string>& pairedFileName) {
-    const std::optional<CalcReportCopy> copy = CopyCalcReport(calcReport);
-    const std::optional<bool> negative = IsNegativeCalcReport(calcReport);
+    const std::optional<CalcReportCopy> copy = copyCalcReport(calcReport);
+    const std::optional<bool> negative = isNegativeCalcReport(calcReport);
     if (!copy || !negative) return ReportWrite::Failed;
     FillRTF0(rtfEdit, *copy);
-    return WriteReportBlock(chrom, path, rtfEdit,
+    return writeReportBlock(chrom, path, rtfEdit,
                             {.resultStored = true, .resultNegative = *negative, .pairedFileName = pairedFileName});
 }
 

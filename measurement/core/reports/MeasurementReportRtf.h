@@ -25,12 +25,12 @@ struct CalcReportCopy {
 
 // Copies the block and its first rows (at most seven) out of a measurement report stream.
 // None when the stream is not a whole measurement report.
-std::optional<CalcReportCopy> CopyCalcReport(const ReportStream& calcReport);
+std::optional<CalcReportCopy> copyCalcReport(const ReportStream& calcReport);
 
 // The verdict of a whole measurement report: negative when ResultDetails is not empty or any
 // row's divergence is over its norm. None when the stream is not a whole measurement report.
 // The run's result and the ResultNegative flag written beside the report both come from here.
-std::optional<bool> IsNegativeCalcReport(const ReportStream& calcReport);
+std::optional<bool> isNegativeCalcReport(const ReportStream& calcReport);
 
 // Clears the composer and composes the measurement-control report of `report`.
 void FillRTF0(RtfComposer& rtf, const CalcReportCopy& report);
@@ -39,7 +39,7 @@ void FillRTF0(RtfComposer& rtf, const CalcReportCopy& report);
 // `path` with ResultStored set, ResultNegative the report's own verdict and, when given, the
 // paired file name. Failed when the stream is not a whole measurement report (nothing is
 // written then).
-ReportWrite WriteMeasurementReport(ReportChromatogram& chrom, const std::string& path, RtfComposer& rtfEdit,
+ReportWrite writeMeasurementReport(ReportChromatogram& chrom, const std::string& path, RtfComposer& rtfEdit,
                                    const ReportStream& calcReport,
                                    const std::optional<std::string>& pairedFileName = std::nullopt);
 

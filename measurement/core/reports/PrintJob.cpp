@@ -41,7 +41,7 @@ bool appendReport(const std::vector<std::uint8_t>& stream, const exchange::Repor
 
 }  // namespace
 
-bool BuildPrintProtocol(const PrintJobInput& input, ControlKind kind, exchange::PrintAction action,
+bool buildPrintProtocol(const PrintJobInput& input, ControlKind kind, exchange::PrintAction action,
                         std::vector<std::uint8_t>& out) {
     out.clear();
     using exchange::PrintAction;
@@ -67,7 +67,7 @@ bool BuildPrintProtocol(const PrintJobInput& input, ControlKind kind, exchange::
             return false;
         }
     } else {
-        append(out, BuildComponentsReport(input.components).toRecord().view());
+        append(out, buildComponentsReport(input.components).toRecord().view());
     }
     return true;
 }
@@ -100,7 +100,7 @@ PrintJobOutcome StartPrintJob(PrintJobContext& ctx, const PrintJobInput& input, 
     // The job is built before anything is touched, so a report that cannot be sent leaves
     // the previous job's mappings and the control record as they were.
     std::vector<std::uint8_t> protocol;
-    if (!BuildPrintProtocol(input, kind, action, protocol)) {
+    if (!buildPrintProtocol(input, kind, action, protocol)) {
         showError(ctx, texts::kPrintProgramFailed);
         return outcome;
     }
@@ -108,7 +108,7 @@ PrintJobOutcome StartPrintJob(PrintJobContext& ctx, const PrintJobInput& input, 
     w.CloseFile(exchange::mmf_PRINTER_DATA);
     w.CloseFile(exchange::mmf_PROTOCOL);
 
-    const auto printer = BuildPrinterData(input.printer, input.settings.SimplePrint).toRecord();
+    const auto printer = buildPrinterData(input.printer, input.settings.SimplePrint).toRecord();
     w.ClearStream();
     w.MemStream.write(printer.bytes.data(), printer.bytes.size());
     if (!w.CreateMappedFile(exchange::mmf_PRINTER_DATA)) {

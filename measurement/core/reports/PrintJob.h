@@ -71,7 +71,7 @@ PrintJobOutcome StartPrintJob(PrintJobContext& context, const PrintJobInput& inp
 // The bytes of the protocol mapping: the job header, then the report block and its rows.
 // False when the action is unknown or the report stream does not hold a whole
 // report (a block and RowCount rows, RowCount 0..100).
-bool BuildPrintProtocol(const PrintJobInput& input, ControlKind kind, exchange::PrintAction action,
+bool buildPrintProtocol(const PrintJobInput& input, ControlKind kind, exchange::PrintAction action,
                         std::vector<std::uint8_t>& out);
 
 }  // namespace measurement

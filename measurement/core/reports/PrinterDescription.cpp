@@ -2,7 +2,7 @@
 
 namespace measurement {
 
-exchange::INFORM_PRINTER_DATA BuildPrinterData(const PrinterDescription& printer, bool simplePrint) {
+exchange::INFORM_PRINTER_DATA buildPrinterData(const PrinterDescription& printer, bool simplePrint) {
     exchange::INFORM_PRINTER_DATA d;
     if (!printer.anyPrinter) {
         d.PrinterIndex = exchange::kNoPrinterIndex;

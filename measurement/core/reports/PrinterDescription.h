@@ -21,6 +21,6 @@ struct PrinterDescription {
 
 // The printer record of a job: index -2 and nothing else without a printer; device mode
 // values only when they could be read.
-exchange::INFORM_PRINTER_DATA BuildPrinterData(const PrinterDescription& printer, bool simplePrint);
+exchange::INFORM_PRINTER_DATA buildPrinterData(const PrinterDescription& printer, bool simplePrint);
 
 }  // namespace measurement

@@ -9,7 +9,7 @@ namespace measurement {
 namespace dm = exchange::devmode;
 using Value = exchange::INFORM_PRINTER_DATA::DevModeValue;
 
-std::int16_t DevModePaperCode(PaperKind paper) {
+std::int16_t devModePaperCode(PaperKind paper) {
     switch (paper) {
         case PaperKind::Letter: return dm::DMPAPER_LETTER;
         case PaperKind::Tabloid: return 3;
@@ -56,7 +56,7 @@ std::int16_t clamp16(int v) {
 
 }  // namespace
 
-PrinterDescription DescribePrinter(const PrinterSetup& s) {
+PrinterDescription describePrinter(const PrinterSetup& s) {
     PrinterDescription d;
     if (s.printerCount <= 0) return d;
     d.anyPrinter = true;
@@ -69,7 +69,7 @@ PrinterDescription DescribePrinter(const PrinterSetup& s) {
         d.dm[static_cast<std::size_t>(which)] = v;
     };
     set(dm::DM_ORIENTATION, Value::dmOrientation, s.landscape ? dm::DMORIENT_LANDSCAPE : dm::DMORIENT_PORTRAIT);
-    set(dm::DM_PAPERSIZE, Value::dmPaperSize, DevModePaperCode(s.paper));
+    set(dm::DM_PAPERSIZE, Value::dmPaperSize, devModePaperCode(s.paper));
     set(dm::DM_PAPERLENGTH, Value::dmPaperLength, tenthsOfMm(s.paperLengthMm));
     set(dm::DM_PAPERWIDTH, Value::dmPaperWidth, tenthsOfMm(s.paperWidthMm));
     set(dm::DM_SCALE, Value::dmScale, 100);

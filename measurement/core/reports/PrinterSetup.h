@@ -60,13 +60,13 @@ struct PrinterSetup {
 };
 
 // DMPAPER_* of a paper kind; 256 (user size) for Custom.
-std::int16_t DevModePaperCode(PaperKind paper);
+std::int16_t devModePaperCode(PaperKind paper);
 inline constexpr std::int16_t kDevModeUserPaper = 256;
 
 // The hand-off's description of the printer: index and orientation, and the DEVMODE fields
 // orientation, paper size, length and width (tenths of a millimetre), scale, copies, print
 // quality and resolution (when known), colour, duplex and collate. Without a printer: none.
-PrinterDescription DescribePrinter(const PrinterSetup& setup);
+PrinterDescription describePrinter(const PrinterSetup& setup);
 
 // The printer object the main window and the hand-off read.
 class PrinterObject {

@@ -17,16 +17,16 @@ std::uint8_t flag(bool v) { return v ? 1 : 0; }
 
 }  // namespace
 
-std::string CalcResultLine(const INFORM_CALC_ROW& row) {
+std::string calcResultLine(const INFORM_CALC_ROW& row) {
     return joinFields(row.CompName, {&row.Conc, &row.ExpandError, &row.Divergence, &row.NormDivergence});
 }
 
-std::string GradResultLine(const INFORM_GRAD_ROW& row) {
+std::string gradResultLine(const INFORM_GRAD_ROW& row) {
     return joinFields(row.CompName, {&row.Area[0], &row.Area[1], &row.Area[2], &row.RelSKO[0], &row.RelSKO[1],
                                      &row.RelSKO[2], &row.NormSKO});
 }
 
-std::string AccuracyResultLine(const INFORM_ACCURACY_ROW& row) {
+std::string accuracyResultLine(const INFORM_ACCURACY_ROW& row) {
     return joinFields(row.CompName, {&row.Conc, &row.Divergence, &row.NormDivergence, &row.ConcControl});
 }
 
@@ -42,7 +42,7 @@ const ResultList& ResultLists::list(CalculationKind kind) const {
     return attached ? *attached : models_[slot(kind)];
 }
 
-void ResultLists::StartList(CalculationKind kind) {
+void ResultLists::startList(CalculationKind kind) {
     list(kind).clear();
     if (kind == ControlKind::Measurement) {
         CalcConcFlags.fill(0);
@@ -56,35 +56,35 @@ void ResultLists::StartList(CalculationKind kind) {
     }
 }
 
-void ResultLists::AddCalcRow(std::size_t i, const INFORM_CALC_ROW& row) {
+void ResultLists::addCalcRow(std::size_t i, const INFORM_CALC_ROW& row) {
     if (i < kResultFlagRows) {
         CalcConcFlags[i] = flag(row.ConcOutOfRange);
         CalcDivFlags[i] = flag(row.DivergenceOverNorm);
     }
-    list(ControlKind::Measurement).append(CalcResultLine(row));
+    list(ControlKind::Measurement).append(calcResultLine(row));
 }
 
-void ResultLists::AddGradRow(std::size_t i, const INFORM_GRAD_ROW& row) {
+void ResultLists::addGradRow(std::size_t i, const INFORM_GRAD_ROW& row) {
     if (i < kResultFlagRows) {
         for (std::size_t k = 0; k < 3; ++k) {
             GradAreaFlags[i][k] = flag(row.AreaFlag[k]);
             GradSkoFlags[i][k] = flag(row.SKOFlag[k]);
         }
     }
-    list(ControlKind::Calibration).append(GradResultLine(row));
+    list(ControlKind::Calibration).append(gradResultLine(row));
 }
 
-void ResultLists::AddAccuracyRow(std::size_t i, const INFORM_ACCURACY_ROW& row) {
+void ResultLists::addAccuracyRow(std::size_t i, const INFORM_ACCURACY_ROW& row) {
     if (i < kResultFlagRows) {
         AccConcFlags[i] = flag(row.ConcOutOfRange);
         AccDivFlags[i] = flag(row.DivergenceOverNorm);
     }
-    list(ControlKind::Accuracy).append(AccuracyResultLine(row));
+    list(ControlKind::Accuracy).append(accuracyResultLine(row));
 }
 
 std::size_t ResultLists::ColumnCount(CalculationKind kind) { return kind == ControlKind::Calibration ? 8 : 5; }
 
-bool ResultLists::ColumnFailed(CalculationKind kind, std::size_t row, std::size_t column) const {
+bool ResultLists::columnFailed(CalculationKind kind, std::size_t row, std::size_t column) const {
     if (row >= kResultFlagRows) return false;
     if (kind == ControlKind::Measurement)
         return (column == 1 && CalcConcFlags[row]) || (column == 3 && CalcDivFlags[row]);

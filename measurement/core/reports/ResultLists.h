@@ -2,7 +2,7 @@
 // The three result lists of the main window with their failure flags. A control run empties
 // its page's list and zeroes its flags, then adds one line per report row: the row's fields
 // joined by "; " and, per row, the flags of the values that fail the norms. The list windows
-// draw a column in red italics where ColumnFailed says so.
+// draw a column in red italics where columnFailed says so.
 
 #include <array>
 #include <cstddef>
@@ -19,9 +19,9 @@ namespace measurement {
 inline constexpr std::size_t kResultFlagRows = 20;
 
 // The line of a report row: " " + name, then the fields, each after "; ".
-std::string CalcResultLine(const INFORM_CALC_ROW& row);          // Conc; ExpandError; Divergence; NormDivergence
-std::string GradResultLine(const INFORM_GRAD_ROW& row);          // Area1..3; RelSKO1..3; NormSKO
-std::string AccuracyResultLine(const INFORM_ACCURACY_ROW& row);  // Conc; Divergence; NormDivergence; ConcControl
+std::string calcResultLine(const INFORM_CALC_ROW& row);          // Conc; ExpandError; Divergence; NormDivergence
+std::string gradResultLine(const INFORM_GRAD_ROW& row);          // Area1..3; RelSKO1..3; NormSKO
+std::string accuracyResultLine(const INFORM_ACCURACY_ROW& row);  // Conc; Divergence; NormDivergence; ConcControl
 
 class ResultLists {
 public:
@@ -46,18 +46,18 @@ public:
     RowFlags AccConcFlags{}, AccDivFlags{};
 
     // The start of a run: the list emptied and its flags zeroed.
-    void StartList(CalculationKind kind);
+    void startList(CalculationKind kind);
     // Report row i of a run: its flags set (i below kResultFlagRows) and its line appended.
-    void AddCalcRow(std::size_t i, const INFORM_CALC_ROW& row);
-    void AddGradRow(std::size_t i, const INFORM_GRAD_ROW& row);
-    void AddAccuracyRow(std::size_t i, const INFORM_ACCURACY_ROW& row);
+    void addCalcRow(std::size_t i, const INFORM_CALC_ROW& row);
+    void addGradRow(std::size_t i, const INFORM_GRAD_ROW& row);
+    void addAccuracyRow(std::size_t i, const INFORM_ACCURACY_ROW& row);
 
     // Columns of a list: 5, 8, 5.
     static std::size_t ColumnCount(CalculationKind kind);
     // Whether column `column` of row `row` is drawn in red italics: Comp 1 (concentration)
     // and 3 (divergence); Grad 1..3 (mean areas) and 4..6 (relative RMS); Accuracy 1
     // (concentration) and 2 (divergence).
-    bool ColumnFailed(CalculationKind kind, std::size_t row, std::size_t column) const;
+    bool columnFailed(CalculationKind kind, std::size_t row, std::size_t column) const;
 
 private:
     static std::size_t slot(CalculationKind kind) { return kind.index(); }

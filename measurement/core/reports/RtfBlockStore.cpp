@@ -15,17 +15,17 @@ namespace {
 
 bool storeAndSave(ReportChromatogram& chrom, const RtfComposer& rtfEdit, const ReportFlags& flags) {
     if (!StoreRtfBlock(rtfEdit, chrom)) return false;
-    chrom.SetResultNegative(flags.resultNegative);
-    if (flags.pairedFileName) chrom.SetPairedFileName(*flags.pairedFileName);
+    chrom.setResultNegative(flags.resultNegative);
+    if (flags.pairedFileName) chrom.setPairedFileName(*flags.pairedFileName);
     // One whole-file replacement carries block, verdict and mark together: a reader finds
     // the old file or the new one, never the mark beside a report that is not its own.
-    chrom.SetResultStored(flags.resultStored);
+    chrom.setResultStored(flags.resultStored);
     return chrom.SaveChromResult();
 }
 
 }  // namespace
 
-ReportWrite WriteReportBlock(ReportChromatogram& chrom, const std::string& path, const RtfComposer& rtfEdit,
+ReportWrite writeReportBlock(ReportChromatogram& chrom, const std::string& path, const RtfComposer& rtfEdit,
                              const ReportFlags& flags) {
     if (!chrom.LoadChromFile(path)) return ReportWrite::NotLoaded;
     const bool written = storeAndSave(chrom, rtfEdit, flags);

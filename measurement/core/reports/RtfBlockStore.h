@@ -23,10 +23,10 @@ public:
     virtual bool LoadChromFile(const std::string& path) = 0;
     // The new RTF block; the header's RtfSize becomes its size. False when nothing is loaded.
     virtual bool ReplaceRtfBlock(std::vector<std::uint8_t> block) = 0;
-    virtual void SetResultStored(bool stored) = 0;
-    virtual void SetResultNegative(bool negative) = 0;
+    virtual void setResultStored(bool stored) = 0;
+    virtual void setResultNegative(bool negative) = 0;
     // At most 259 characters are kept.
-    virtual void SetPairedFileName(const std::string& utf8) = 0;
+    virtual void setPairedFileName(const std::string& utf8) = 0;
     virtual bool SaveChromResult() = 0;
     virtual void ReleaseChromFile() = 0;
     // Why the last load or write failed, in Russian.
@@ -57,7 +57,7 @@ enum class ReportWrite {
 // StoreRtfBlock) with `flags`, writes it back and releases it. Block and flags reach the file in
 // one whole-file replacement, so a write that fails half-way leaves the file as it was, never
 // a file marked as evaluated beside a report that is not the one of its flags.
-ReportWrite WriteReportBlock(ReportChromatogram& chrom, const std::string& path, const RtfComposer& rtfEdit,
+ReportWrite writeReportBlock(ReportChromatogram& chrom, const std::string& path, const RtfComposer& rtfEdit,
                              const ReportFlags& flags);
 
 }  // namespace measurement

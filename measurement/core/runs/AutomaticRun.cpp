@@ -33,19 +33,19 @@ int runMeasurementControl(const ControlRunObjects& run, CalcChromatograms& chrom
 
 }  // namespace
 
-AutomaticRunSlots AutomaticRunSlotsOf(ProgramContext& program) {
+AutomaticRunSlots automaticRunSlotsOf(ProgramContext& program) {
     return {program.InstrumentIndex, program.AutoMode,     program.AfterAnalysis, program.AdditionalAnalysis,
             program.Station,         program.ChromPaths,   program.CalcPaths,     program.GivenAnalysisDate,
             program.PartnerDate1,    program.PartnerDate2, program.LastErrorText};
 }
 
-AutomaticRunObjects AutomaticRunObjectsOf(ProgramContext& program) {
-    return {AutomaticRunSlotsOf(program), base::required(program.StateImage, "StateImage"),
+AutomaticRunObjects automaticRunObjectsOf(ProgramContext& program) {
+    return {automaticRunSlotsOf(program), base::required(program.StateImage, "StateImage"),
             base::required(program.MethodEngine, "MethodEngine"), base::required(program.RtfEdit, "RtfEdit"),
-            ControlRunObjectsOf(program)};
+            controlRunObjectsOf(program)};
 }
 
-AutomaticRunParts ProgramAutomaticRunParts() {
+AutomaticRunParts programAutomaticRunParts() {
     AutomaticRunParts parts;
     parts.RunMeasurementControl = runMeasurementControl;
     parts.WriteErrorReport = [](RtfComposer& rtf, const ErrorReportRun& run, CalcChromatograms& chroms) {
@@ -56,7 +56,7 @@ AutomaticRunParts ProgramAutomaticRunParts() {
 }
 namespace {
 
-void SetUpAutomaticRun(ProgramContext& ctx) {
+void setUpAutomaticRun(ProgramContext& ctx) {
     // ExeFolder is known before the run starts (the program entry's caller sets it).
     CreateWorkObjects(ctx);
     OpenStationBlock(ctx);
@@ -64,9 +64,9 @@ void SetUpAutomaticRun(ProgramContext& ctx) {
     // A file that cannot be read leaves the defaults; the run goes on with them.
     static_cast<void>(LoadReferenceData(ctx.ExeFolder, ctx.Reference));
     // Mappings a killed run of this program left behind go first.
-    exchange::RemoveOrphanedMappings();
+    exchange::removeOrphanedMappings();
     exchange::CreateConfigMapping(*ctx.MemoryWorker);
-    StartProgramJournal(ctx);
+    startProgramJournal(ctx);
 }
 
 // The error report goes only into the chromatograms of the run: entries beyond the
@@ -92,7 +92,7 @@ ParallelSearchRun parallelSearchOf(const AutomaticRunSlots& slots) {
             slots.calcPaths,       slots.partnerDate1,      slots.partnerDate2};
 }
 
-void PrepareAbnormalEnd(const AutomaticRunSlots& slots, int required);
+void prepareAbnormalEnd(const AutomaticRunSlots& slots, int required);
 
 AutoOutcome outcomeOf(int code) {
     switch (code) {
@@ -103,7 +103,7 @@ AutoOutcome outcomeOf(int code) {
 }
 
 // Evaluates the given chromatogram with its parallels; returns the outcome code.
-int EvaluateGivenChromatogram(const AutomaticRunObjects& run, const AutomaticRunParts& parts, CalcChromatograms& chroms,
+int evaluateGivenChromatogram(const AutomaticRunObjects& run, const AutomaticRunParts& parts, CalcChromatograms& chroms,
                               int required) {
     const AutomaticRunSlots& slots = run.slots;
     const bool after = slots.afterAnalysis, additional = slots.additionalAnalysis;
@@ -117,7 +117,7 @@ int EvaluateGivenChromatogram(const AutomaticRunObjects& run, const AutomaticRun
         for (std::size_t k = 1; k < slots.chromPaths.size() && static_cast<int>(k) < required; ++k)
             chroms.add(slots.chromPaths[k], std::move(opened[k]));
     }
-    PrepareAbnormalEnd(slots, required);
+    prepareAbnormalEnd(slots, required);
     if (!enough) {
         slots.lastErrorText = std::string(kTextTooFewChroms);
         writeErrorReport(run, parts, chroms, required);
@@ -156,14 +156,14 @@ int ReadGivenChromatogram(const AutomaticRunObjects& run, CalcChromatograms& chr
     if (!chroms.add(run.slots.chromPaths[0])) return -1;
     const ChromImage& given = *chroms.image(0);
     // A method block the engine cannot walk makes the chromatogram unreadable.
-    const bool readable = run.engine.AdoptChromMethodBlock(given.methodBlock());
-    run.engine.ReleaseChromMethodBlock();
+    const bool readable = run.engine.adoptChromMethodBlock(given.methodBlock());
+    run.engine.releaseChromMethodBlock();
     if (!readable) return -1;
     run.slots.givenAnalysisDate = given.header().analysisDate();
     return 0;
 }
 
-platform::StationOutcome StationOutcomeOf(const AutomaticRunSlots& run, int code, int required, std::string_view text) {
+platform::StationOutcome stationOutcomeOf(const AutomaticRunSlots& run, int code, int required, std::string_view text) {
     platform::StationOutcome o;
     const platform::StationBlock& block = run.station;
     const int i = run.instrumentIndex;
@@ -171,7 +171,7 @@ platform::StationOutcome StationOutcomeOf(const AutomaticRunSlots& run, int code
     o.code = code;
     o.setText(text);  // cut to 999 characters by the field
     if (run.afterAnalysis && block.isOpen() && i >= 0 && i < platform::StationBlock::kInstruments) {
-        const std::string current = block.CurrentFileNameRaw(i);
+        const std::string current = block.currentFileNameRaw(i);
         for (int k = 0; k < slots; ++k) {
             const std::string& path = run.chromPaths[static_cast<std::size_t>(k)];
             if (!path.empty() && base::toCp1251(path) == current) {
@@ -194,8 +194,8 @@ platform::StationOutcome StationOutcomeOf(const AutomaticRunSlots& run, int code
     return o;
 }
 
-void WriteStationOutcome(const AutomaticRunSlots& run, int code, int required) {
-    run.station.WriteOutcome(run.instrumentIndex, StationOutcomeOf(run, code, required, run.lastErrorText));
+void writeStationOutcome(const AutomaticRunSlots& run, int code, int required) {
+    run.station.writeOutcome(run.instrumentIndex, stationOutcomeOf(run, code, required, run.lastErrorText));
 }
 
 namespace {
@@ -210,34 +210,34 @@ struct AbnormalEndOutcome {
 AbnormalEndOutcome abnormalEnd;
 volatile std::sig_atomic_t abnormalEndReady = 0;
 
-void WriteAbnormalEnd(int signal) {
+void writeAbnormalEnd(int signal) {
     if (!abnormalEndReady || !abnormalEnd.block) return;
     abnormalEndReady = 0;
     abnormalEnd.outcome.appendText(platform::signalName(signal));
     abnormalEnd.outcome.appendText(")");
-    abnormalEnd.block->WriteOutcome(abnormalEnd.instrument, abnormalEnd.outcome);
+    abnormalEnd.block->writeOutcome(abnormalEnd.instrument, abnormalEnd.outcome);
 }
 
 // Made ready again whenever the run knows more (its chromatograms); never half-updated
 // while a signal may read it.
-void PrepareAbnormalEnd(const AutomaticRunSlots& slots, int required) {
+void prepareAbnormalEnd(const AutomaticRunSlots& slots, int required) {
     abnormalEndReady = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
     abnormalEnd.block = &slots.station;
     abnormalEnd.instrument = slots.instrumentIndex;
-    abnormalEnd.outcome = StationOutcomeOf(slots, kAutoRunFailed, required,
+    abnormalEnd.outcome = stationOutcomeOf(slots, kAutoRunFailed, required,
                                            std::string(kTextMeasurementRunAborted) + std::string(kTextAbnormalEnd));
     std::atomic_signal_fence(std::memory_order_seq_cst);
     abnormalEndReady = 1;
 }
 
-void ForgetAbnormalEnd() {
+void forgetAbnormalEnd() {
     abnormalEndReady = 0;
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 // The given chromatogram, its parallels, the evaluation or the error report; the outcome code.
-int EvaluateInFolder(const AutomaticRunObjects& run, const AutomaticRunParts& parts, CalcChromatograms& chroms,
+int evaluateInFolder(const AutomaticRunObjects& run, const AutomaticRunParts& parts, CalcChromatograms& chroms,
                      int& required) {
     const AutomaticRunSlots& slots = run.slots;
     if (ReadGivenChromatogram(run, chroms) != 0) {
@@ -246,21 +246,21 @@ int EvaluateInFolder(const AutomaticRunObjects& run, const AutomaticRunParts& pa
                          chromReadErrorEventText(slots.afterAnalysis, slots.additionalAnalysis, slots.chromPaths[0]));
         return kAutoUnreadable;
     }
-    required = RequiredChromCount(run.state.NumChrom());
-    return EvaluateGivenChromatogram(run, parts, chroms, required);
+    required = requiredChromCount(run.state.NumChrom());
+    return evaluateGivenChromatogram(run, parts, chroms, required);
 }
 
 }  // namespace
 
 void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts) {
     platform::ignoreFileSizeLimitSignal();
-    const platform::FatalSignalWatch watch(WriteAbnormalEnd);
-    const AutomaticRunSlots slots = AutomaticRunSlotsOf(ctx);
+    const platform::FatalSignalWatch watch(writeAbnormalEnd);
+    const AutomaticRunSlots slots = automaticRunSlotsOf(ctx);
     int code = kAutoTooFew;
     int required = 1;
     try {
-        SetUpAutomaticRun(ctx);
-        PrepareAbnormalEnd(slots, 1);
+        setUpAutomaticRun(ctx);
+        prepareAbnormalEnd(slots, 1);
         platform::FolderLock folder;
         const std::string given = slots.chromPaths[0];
         if (folder.lock(base::folderOf(given), parts.FolderWait) == platform::LockWait::TimedOut) {
@@ -274,15 +274,15 @@ void RunAutomatic(ProgramContext& ctx, const AutomaticRunParts& parts) {
             // A folder that cannot be locked at all (gone, or no locks there) is read as it is.
             // The chromatograms are released before the folder.
             CalcChromatograms chroms;
-            code = EvaluateInFolder(AutomaticRunObjectsOf(ctx), parts, chroms, required);
+            code = evaluateInFolder(automaticRunObjectsOf(ctx), parts, chroms, required);
         }
     } catch (const std::exception& e) {
         slots.lastErrorText = std::string(kTextMeasurementRunAborted) + e.what();
         code = kAutoRunFailed;
     }
 
-    ForgetAbnormalEnd();
-    WriteStationOutcome(slots, code, required);
+    forgetAbnormalEnd();
+    writeStationOutcome(slots, code, required);
     FreeWorkObjects(ctx);
 }
 

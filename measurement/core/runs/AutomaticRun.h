@@ -55,7 +55,7 @@ struct AutomaticRunSlots {
     double& partnerDate2;
     std::string& lastErrorText;
 };
-AutomaticRunSlots AutomaticRunSlotsOf(ProgramContext& program);
+AutomaticRunSlots automaticRunSlotsOf(ProgramContext& program);
 
 // What the run works with once it is set up: its slots, the state (NumChrom), the method
 // engine that walks the given chromatogram's method block, the composer of the error report
@@ -69,7 +69,7 @@ struct AutomaticRunObjects {
 };
 // The objects of `program` (the run's set-up makes them); a missing one is a broken precondition
 // (std::logic_error).
-AutomaticRunObjects AutomaticRunObjectsOf(ProgramContext& program);
+AutomaticRunObjects automaticRunObjectsOf(ProgramContext& program);
 
 // What the automatic run calls on: the measurement control run and the error report writer.
 // Both work on the run's chromatograms (entries 0..N-1 of its paths), which the run loads once
@@ -86,7 +86,7 @@ struct AutomaticRunParts {
 };
 
 // The parts the program itself runs with.
-AutomaticRunParts ProgramAutomaticRunParts();
+AutomaticRunParts programAutomaticRunParts();
 
 // The whole run: set-up, given chromatogram, parallels, evaluation or error report, journal,
 // station block, clean-up.
@@ -109,9 +109,9 @@ int ReadGivenChromatogram(const AutomaticRunObjects& run, CalcChromatograms& chr
 // characters), with "/R" the current-file flag, and for a code other than 0 the input and
 // output names of entries 0..required-1. The done flag comes last, so a station polling it
 // never reads a half-written outcome.
-void WriteStationOutcome(const AutomaticRunSlots& run, int code, int required);
+void writeStationOutcome(const AutomaticRunSlots& run, int code, int required);
 
-// The outcome WriteStationOutcome writes, with `text` as its message.
-platform::StationOutcome StationOutcomeOf(const AutomaticRunSlots& run, int code, int required, std::string_view text);
+// The outcome writeStationOutcome writes, with `text` as its message.
+platform::StationOutcome stationOutcomeOf(const AutomaticRunSlots& run, int code, int required, std::string_view text);
 
 }  // namespace measurement

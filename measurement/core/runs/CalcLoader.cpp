@@ -22,10 +22,10 @@ std::size_t at(std::int32_t e) { return static_cast<std::size_t>(e); }
 class AdoptedMethod {
 public:
     AdoptedMethod(MethodEngine& engine, const ChromImage* image)
-        : engine_(engine), adopted_(image && engine.AdoptChromMethodBlock(image->methodBlock())) {}
+        : engine_(engine), adopted_(image && engine.adoptChromMethodBlock(image->methodBlock())) {}
     AdoptedMethod(const AdoptedMethod&) = delete;
     AdoptedMethod& operator=(const AdoptedMethod&) = delete;
-    ~AdoptedMethod() { engine_.ReleaseChromMethodBlock(); }
+    ~AdoptedMethod() { engine_.releaseChromMethodBlock(); }
     // False when the chromatogram did not load or the engine cannot walk its method block.
     bool adopted() const { return adopted_; }
 
@@ -112,7 +112,7 @@ std::string loadRecord(MethodEngine& engine, CALC_CONTEXT& context, const std::s
         return std::string(kMethaneNotIdentifiedLead) + fileName + std::string(kMethaneNotIdentifiedTail);
 
     // A record holds kMaxEntries entries: a chromatogram with more is refused, not cut.
-    if (peaks > static_cast<std::size_t>(kMaxEntries)) return TooManyEntriesText(fileName);
+    if (peaks > static_cast<std::size_t>(kMaxEntries)) return tooManyEntriesText(fileName);
     const auto count = static_cast<std::int32_t>(peaks);
     if (!peakCount) peakCount = count;
     if (*peakCount != count) return std::string(kPeakCountDiffers);
@@ -200,7 +200,7 @@ std::string mergeMethane(MethodEngine& engine, CALC_CONTEXT& context, Calculatio
             continue;
         }
         record.Area[at(record.MethanePeak)] = sum;
-        RemoveEntry(record, second);
+        removeEntry(record, second);
         if (!contextMerged) {
             // Every record has its second methane entry at this place (see AlignEntries).
             for (std::int32_t e = second; e + 1 < kMaxEntries; ++e)
@@ -241,7 +241,7 @@ void prepareContext(const CalcLoadInputs& inputs, CALC_CONTEXT& context, Calcula
 
 }  // namespace
 
-std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalculationKind mode,
+std::string loadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalculationKind mode,
                             const CalcChromatograms& chroms) {
     prepareContext(inputs, context, mode);
     if (chroms.size() == 0) return std::string(kNoChromatograms);
@@ -261,7 +261,7 @@ std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context,
     return mergeMethane(inputs.engine, context, mode, chroms);
 }
 
-CalcLoadInputs CalcLoadInputsOf(const ProgramContext& program) {
+CalcLoadInputs calcLoadInputsOf(const ProgramContext& program) {
     return {base::required(program.StateImage, "StateImage"), program.Reference,
             base::required(program.MethodEngine, "MethodEngine")};
 }
@@ -271,7 +271,7 @@ namespace {
 bool loadCalcChromatograms(const CalcLoadInputs& inputs, std::string& lastErrorText, bool autoMode,
                            CALC_CONTEXT& context, CalculationKind mode, const CalcChromatograms& chroms,
                            MessageBoxSink& messages) {
-    lastErrorText = LoadCalcRecords(inputs, context, mode, chroms);
+    lastErrorText = loadCalcRecords(inputs, context, mode, chroms);
     if (lastErrorText.empty()) return true;
     if (!autoMode) messages.show(lastErrorText, std::string(texts::kCaptionError), MessageIcon::Error);
     return false;
@@ -289,13 +289,13 @@ bool LoadCalcChromatograms(const CalcLoadInputs& inputs, std::string& lastErrorT
 
 bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalculationKind mode,
                            const CalcChromatograms& chroms, MessageBoxSink& messages) {
-    return loadCalcChromatograms(CalcLoadInputsOf(program), program.LastErrorText, program.AutoMode, context, mode,
+    return loadCalcChromatograms(calcLoadInputsOf(program), program.LastErrorText, program.AutoMode, context, mode,
                                  chroms, messages);
 }
 
 bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalculationKind mode,
                            const CalcSources& sources, MessageBoxSink& messages) {
-    return LoadCalcChromatograms(CalcLoadInputsOf(program), program.LastErrorText, program.AutoMode, context, mode,
+    return LoadCalcChromatograms(calcLoadInputsOf(program), program.LastErrorText, program.AutoMode, context, mode,
                                  sources, messages);
 }
 

@@ -48,22 +48,22 @@ struct CalcLoadInputs {
 
 // The run-time objects of `program` loading works with; a missing one is a broken
 // precondition (std::logic_error).
-CalcLoadInputs CalcLoadInputsOf(const ProgramContext& program);
+CalcLoadInputs calcLoadInputsOf(const ProgramContext& program);
 
 // Fills `context` from the chromatograms `chroms` holds loaded, entry by entry in load order
 // (an entry that did not load is its file's read error when its turn comes). Empty on
 // success, else the reason.
-std::string LoadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalculationKind mode,
+std::string loadCalcRecords(const CalcLoadInputs& inputs, CALC_CONTEXT& context, CalculationKind mode,
                             const CalcChromatograms& chroms);
 
-// LoadCalcRecords for the chromatograms of `sources`, loaded for this call and released on
+// loadCalcRecords for the chromatograms of `sources`, loaded for this call and released on
 // return. On false, `lastErrorText` holds the reason, and outside automatic mode it has been
 // shown as an error box; on true it is empty.
 bool LoadCalcChromatograms(const CalcLoadInputs& inputs, std::string& lastErrorText, bool autoMode,
                            CALC_CONTEXT& context, CalculationKind mode, const CalcSources& sources,
                            MessageBoxSink& messages);
 
-// LoadCalcRecords with the program's objects. On false, program.LastErrorText holds the
+// loadCalcRecords with the program's objects. On false, program.LastErrorText holds the
 // reason, and outside automatic mode it has been shown as an error box; on true
 // LastErrorText is empty.
 bool LoadCalcChromatograms(ProgramContext& program, CALC_CONTEXT& context, CalculationKind mode,

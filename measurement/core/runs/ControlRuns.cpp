@@ -37,7 +37,7 @@ private:
 
 CalcSources manualSources(const ControlRunObjects& run, const ControlRunTools& tools, CalculationKind mode) {
     if (!tools.chromLists) return {};
-    return ManualCalcSources(run.state, *tools.chromLists, mode);
+    return manualCalcSources(run.state, *tools.chromLists, mode);
 }
 
 using Evaluate = bool (*)(CALC_CONTEXT&, std::string*);
@@ -65,7 +65,7 @@ bool loadAndEvaluate(const ControlRunObjects& run, const ControlRunTools& tools,
     if (!tools.chromatograms) own.addAll(sources.paths);
     run.lastErrorText.clear();
     std::string why =
-        LoadCalcRecords({run.state, run.reference, run.engine}, context, mode, runChromatograms(tools, own));
+        loadCalcRecords({run.state, run.reference, run.engine}, context, mode, runChromatograms(tools, own));
     if (!why.empty() || !evaluate(context, &why)) return fail(why);
     return true;
 }
@@ -124,7 +124,7 @@ int writeBack(const ControlRunObjects& run, const ControlRunTools& tools, const 
     for (std::size_t i = 0; i < n; ++i) {
         std::optional<std::string> paired;
         if (pair && i < 2) paired = run.chromPaths[1 - i];
-        if (WriteMeasurementReport(chrom, run.chromPaths[i], rtf, report, paired) == ReportWrite::Failed) {
+        if (writeMeasurementReport(chrom, run.chromPaths[i], rtf, report, paired) == ReportWrite::Failed) {
             run.lastErrorText = std::string(tx::kWriteError) + base::fileNameOf(run.calcPaths[i]);
             r = 0;
         }
@@ -134,12 +134,12 @@ int writeBack(const ControlRunObjects& run, const ControlRunTools& tools, const 
 
 }  // namespace
 
-std::string UncertaintyText(std::string_view expandError) {
+std::string uncertaintyText(std::string_view expandError) {
     if (expandError.find(" -") != std::string_view::npos) return std::string(expandError);
     return base::utf8Left(std::string(tx::kPlusMinus) + std::string(expandError), tx::kUncertaintyMax);
 }
 
-ControlRunObjects ControlRunObjectsOf(ProgramContext& program) {
+ControlRunObjects controlRunObjectsOf(ProgramContext& program) {
     return {base::required(program.StateImage, "StateImage"),
             program.Reference,
             base::required(program.MethodEngine, "MethodEngine"),
@@ -154,13 +154,13 @@ ControlRunObjects ControlRunObjectsOf(ProgramContext& program) {
 }
 
 int RunMeasurementControl(ProgramContext& program, const ControlRunTools& tools) {
-    return RunMeasurementControl(ControlRunObjectsOf(program), tools);
+    return RunMeasurementControl(controlRunObjectsOf(program), tools);
 }
 int RunCalibrationControl(ProgramContext& program, const ControlRunTools& tools) {
-    return RunCalibrationControl(ControlRunObjectsOf(program), tools);
+    return RunCalibrationControl(controlRunObjectsOf(program), tools);
 }
 bool RunAccuracyControl(ProgramContext& program, const ControlRunTools& tools) {
-    return RunAccuracyControl(ControlRunObjectsOf(program), tools);
+    return RunAccuracyControl(controlRunObjectsOf(program), tools);
 }
 
 int RunMeasurementControl(const ControlRunObjects& run, const ControlRunTools& tools) {
@@ -169,10 +169,10 @@ int RunMeasurementControl(const ControlRunObjects& run, const ControlRunTools& t
     CalcContextScope scope(run.calcContext);
     CALC_CONTEXT& context = scope.context();
     ResultLists* lists = automatic ? nullptr : tools.resultLists;
-    if (lists) lists->StartList(ControlKind::Measurement);
+    if (lists) lists->startList(ControlKind::Measurement);
 
-    const std::size_t n = static_cast<std::size_t>(MeasurementChromCount(state.NumChrom()));
-    const CalcSources sources = automatic ? AutomaticCalcSources(run.chromPaths, state.NumChrom())
+    const std::size_t n = static_cast<std::size_t>(measurementChromCount(state.NumChrom()));
+    const CalcSources sources = automatic ? automaticCalcSources(run.chromPaths, state.NumChrom())
                                           : manualSources(run, tools, ControlKind::Measurement);
     CalcChromatograms own;
     if (!loadAndEvaluate(run, tools, context, ControlKind::Measurement, sources, sources.count() == n,
@@ -184,9 +184,9 @@ int RunMeasurementControl(const ControlRunObjects& run, const ControlRunTools& t
     INFORM_REPORT_CALC block;
     report.readBlock(block);
     forEachRow<INFORM_CALC_ROW>(report, block, [&](std::size_t i, INFORM_CALC_ROW& row) {
-        row.ExpandError = UncertaintyText(row.ExpandError);
+        row.ExpandError = uncertaintyText(row.ExpandError);
         report.writeRow(i, row);
-        if (lists) lists->AddCalcRow(i, row);
+        if (lists) lists->addCalcRow(i, row);
     });
 
     setHead(block, state.CommentCalc(), context);
@@ -204,7 +204,7 @@ int RunMeasurementControl(const ControlRunObjects& run, const ControlRunTools& t
     report.writeBlock(block);
 
     // The same judgement as the ResultNegative flag written beside the report.
-    int r = IsNegativeCalcReport(report).value_or(true) ? 1 : 2;
+    int r = isNegativeCalcReport(report).value_or(true) ? 1 : 2;
     run.reportStreams.CalcReportStream.assign(report);
     if (automatic) r = writeBack(run, tools, chroms, report, n, unpaired, r);
     return r;
@@ -214,7 +214,7 @@ int RunCalibrationControl(const ControlRunObjects& run, const ControlRunTools& t
     const StateImage& state = run.state;
     CalcContextScope scope(run.calcContext);
     CALC_CONTEXT& context = scope.context();
-    if (tools.resultLists) tools.resultLists->StartList(ControlKind::Calibration);
+    if (tools.resultLists) tools.resultLists->startList(ControlKind::Calibration);
 
     const CalcSources sources = manualSources(run, tools, ControlKind::Calibration);
     constexpr auto perMixture = static_cast<std::int32_t>(kMixtureChroms);
@@ -230,7 +230,7 @@ int RunCalibrationControl(const ControlRunObjects& run, const ControlRunTools& t
     INFORM_REPORT_GRAD block;
     report.readBlock(block);
     forEachRow<INFORM_GRAD_ROW>(report, block, [&](std::size_t i, const INFORM_GRAD_ROW& row) {
-        if (tools.resultLists) tools.resultLists->AddGradRow(i, row);
+        if (tools.resultLists) tools.resultLists->addGradRow(i, row);
     });
 
     setHead(block, state.CommentGrad(), context);
@@ -251,7 +251,7 @@ bool RunAccuracyControl(const ControlRunObjects& run, const ControlRunTools& too
     const StateImage& state = run.state;
     CalcContextScope scope(run.calcContext);
     CALC_CONTEXT& context = scope.context();
-    if (tools.resultLists) tools.resultLists->StartList(ControlKind::Accuracy);
+    if (tools.resultLists) tools.resultLists->startList(ControlKind::Accuracy);
 
     constexpr std::size_t n = 3;
     const CalcSources sources = manualSources(run, tools, ControlKind::Accuracy);
@@ -267,7 +267,7 @@ bool RunAccuracyControl(const ControlRunObjects& run, const ControlRunTools& too
     bool anyFlag = false;
     forEachRow<INFORM_ACCURACY_ROW>(report, block, [&](std::size_t i, const INFORM_ACCURACY_ROW& row) {
         anyFlag = anyFlag || row.ConcOutOfRange || row.DivergenceOverNorm;
-        if (tools.resultLists) tools.resultLists->AddAccuracyRow(i, row);
+        if (tools.resultLists) tools.resultLists->addAccuracyRow(i, row);
     });
     if (anyFlag) {
         block.ResultText = std::string(evaluation_texts::kAccuracyBad);

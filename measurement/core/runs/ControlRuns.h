@@ -48,7 +48,7 @@ inline constexpr std::string_view kCalibrationFails = "не удовлетвор
 
 // The uncertainty as listed and printed: "±" + the expanded error, cut to 14 characters,
 // unless the text holds " -" (a value not computed), which stays as it is.
-std::string UncertaintyText(std::string_view expandError);
+std::string uncertaintyText(std::string_view expandError);
 
 // What a control run works with: the run-time objects it reads and fills, and in automatic
 // mode the names of the run's chromatograms.
@@ -68,10 +68,10 @@ struct ControlRunObjects {
 
 // The objects of `program` (CreateWorkObjects makes them); a missing one is a broken
 // precondition (std::logic_error).
-ControlRunObjects ControlRunObjectsOf(ProgramContext& program);
+ControlRunObjects controlRunObjectsOf(ProgramContext& program);
 
 // Each chromatogram of a run is loaded once, for the whole run. The runs taking a program
-// context run on ControlRunObjectsOf(program).
+// context run on controlRunObjectsOf(program).
 //
 // 0: the run failed (LastErrorText says why): loading or evaluating failed, the selection is
 // not the number of chromatograms the measurement takes, or in automatic mode a report could

@@ -29,7 +29,7 @@ std::string fieldText(std::string_view text, std::size_t width) { return base::u
 
 }  // namespace
 
-std::string WrapReportText(std::string_view text, std::size_t width) {
+std::string wrapReportText(std::string_view text, std::size_t width) {
     width = std::max<std::size_t>(width, 1);
     std::u32string all;
     for (std::size_t pos = 0; pos < text.size();)
@@ -69,14 +69,14 @@ std::string WrapReportText(std::string_view text, std::size_t width) {
     return out;
 }
 
-INFORM_REPORT_ERROR BuildErrorReport(const ErrorReportRun& run) {
+INFORM_REPORT_ERROR buildErrorReport(const ErrorReportRun& run) {
     INFORM_REPORT_ERROR r;
     r.ProgramName = fieldText("VentrixDravik " + std::string(texts::kVersion), r.kProgramNameWidth);
     r.Title = fieldText(kErrorReportTitle, r.kTitleWidth);
     r.Message = fieldText(run.lastErrorText, r.kMessageWidth);
     for (std::size_t i = 0; i < run.chromPaths.size() && !run.chromPaths[i].empty(); ++i) {
         // The station lists ".chr3" files under their ".chr" name.
-        r.FileNames[i] = fieldText(CalcPathOf(run.chromPaths[i]), r.kFileNameWidth);
+        r.FileNames[i] = fieldText(calcPathOf(run.chromPaths[i]), r.kFileNameWidth);
         r.FileDates[i] = run.analysisDates[i];
         r.FileCount = static_cast<std::int32_t>(i + 1);
     }
@@ -128,13 +128,13 @@ void FillErrorRTF(RtfComposer& rtf, const INFORM_REPORT_ERROR& report) {
 
     if (!report.Message.empty()) {
         rtf.setBold(true);
-        rtf.addLine(WrapReportText(report.Message));
+        rtf.addLine(wrapReportText(report.Message));
     }
 }
 
 std::size_t WriteErrorReport(const ErrorReportRun& run, RtfComposer& rtfEdit, ReportChromatogram& chrom) {
     if (!run.autoMode || run.lastErrorText.empty()) return 0;
-    const INFORM_REPORT_ERROR report = BuildErrorReport(run);
+    const INFORM_REPORT_ERROR report = buildErrorReport(run);
     rtfEdit.clear();
     FillErrorRTF(rtfEdit, report);
     // The block holds no verdict: a chromatogram that carried an earlier evaluation's mark
@@ -144,7 +144,7 @@ std::size_t WriteErrorReport(const ErrorReportRun& run, RtfComposer& rtfEdit, Re
     for (std::int32_t i = 0; i < report.FileCount; ++i) {
         // The file itself, ".chr3" included, receives the report; files that do not load are
         // skipped and a failed write changes nothing for the others.
-        if (WriteReportBlock(chrom, run.chromPaths[static_cast<std::size_t>(i)], rtfEdit, flags) ==
+        if (writeReportBlock(chrom, run.chromPaths[static_cast<std::size_t>(i)], rtfEdit, flags) ==
             ReportWrite::Written)
             ++written;
     }

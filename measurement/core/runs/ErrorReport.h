@@ -45,10 +45,10 @@ struct ErrorReportRun {
 // or '.' that keeps the line within the width (a run with none is cut at the width). Line
 // breaks already in the text stay; blanks and tabs that start a wrapped line are dropped.
 // Lines are joined with "\r\n".
-std::string WrapReportText(std::string_view text, std::size_t width = kErrorReportWidth);
+std::string wrapReportText(std::string_view text, std::size_t width = kErrorReportWidth);
 
 // The record of the error report for the run (the leading non-empty chromatogram paths, at most 3).
-INFORM_REPORT_ERROR BuildErrorReport(const ErrorReportRun& run);
+INFORM_REPORT_ERROR buildErrorReport(const ErrorReportRun& run);
 
 // Clears the composer and composes the error report of `report`.
 void FillErrorRTF(RtfComposer& rtf, const INFORM_REPORT_ERROR& report);

@@ -21,10 +21,10 @@ std::optional<std::size_t> listedLine(ChromFolderLists& lists, SelectionList whi
 // Appends the chromatograms of one list's selection; returns how many were taken.
 std::int32_t addSelection(const StateImage& state, ChromFolderLists& lists, SelectionList which, CalcSources& sources) {
     const ChromList& list = lists.list(which);
-    const std::int32_t count = std::clamp<std::int32_t>(state.SelCount(which), 0, statelayout::kMaxSelected);
+    const std::int32_t count = std::clamp<std::int32_t>(state.selCount(which), 0, statelayout::kMaxSelected);
     std::int32_t taken = 0;
     for (int k = 0; k < count; ++k) {
-        const std::optional<std::size_t> line = listedLine(lists, which, state.Selected(which, k));
+        const std::optional<std::size_t> line = listedLine(lists, which, state.selected(which, k));
         if (!line) continue;
         sources.paths.push_back(list.filePath(*line));
         ++taken;
@@ -34,10 +34,10 @@ std::int32_t addSelection(const StateImage& state, ChromFolderLists& lists, Sele
 
 }  // namespace
 
-CalcSources ManualCalcSources(const StateImage& state, ChromFolderLists& lists, CalculationKind mode) {
+CalcSources manualCalcSources(const StateImage& state, ChromFolderLists& lists, CalculationKind mode) {
     CalcSources sources;
     if (mode != ControlKind::Calibration) {
-        addSelection(state, lists, ChromSelectionList(mode, 0), sources);
+        addSelection(state, lists, chromSelectionList(mode, 0), sources);
         return sources;
     }
     for (std::size_t m = 0; m < 3; ++m)
@@ -45,13 +45,13 @@ CalcSources ManualCalcSources(const StateImage& state, ChromFolderLists& lists, 
     return sources;
 }
 
-CalibrationSources ManualCalibrationSources(const StateImage& state, ChromFolderLists& lists) {
+CalibrationSources manualCalibrationSources(const StateImage& state, ChromFolderLists& lists) {
     CalibrationSources sources;
-    sources.chromatograms = ManualCalcSources(state, lists, ControlKind::Calibration);
+    sources.chromatograms = manualCalcSources(state, lists, ControlKind::Calibration);
     for (std::size_t m = 0; m < 3; ++m) {
         const SelectionList which = kMixtureLists[m];
-        if (state.SelCount(which) <= 0) continue;
-        if (const std::optional<std::size_t> line = listedLine(lists, which, state.Selected(which, 0)))
+        if (state.selCount(which) <= 0) continue;
+        if (const std::optional<std::size_t> line = listedLine(lists, which, state.selected(which, 0)))
             sources.firstFileNames[m] = lists.list(which).line(*line).fileName;
     }
     return sources;

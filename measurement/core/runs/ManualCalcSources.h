@@ -16,11 +16,11 @@ namespace measurement {
 // AccuracySelected. A remembered position that is not a line of the last scan (beyond the
 // listed count, or negative) names no chromatogram and is left out, so the run finds fewer
 // chromatograms than it needs instead of reading another file.
-CalcSources ManualCalcSources(const StateImage& state, ChromFolderLists& lists, CalculationKind mode);
+CalcSources manualCalcSources(const StateImage& state, ChromFolderLists& lists, CalculationKind mode);
 
 // The calibration of methods from the main window: the calibration sources as above, and
 // the file name of the first remembered chromatogram of each mixture list (empty when that
 // position is not a line of the last scan).
-CalibrationSources ManualCalibrationSources(const StateImage& state, ChromFolderLists& lists);
+CalibrationSources manualCalibrationSources(const StateImage& state, ChromFolderLists& lists);
 
 }  // namespace measurement

@@ -133,7 +133,7 @@ bool planPeaks(const ChromSlots& slots, const CALC_CONTEXT& context, const std::
                 if (p >= at(record.PeakCount)) return false;
                 sum += record.Area[p];
             }
-            const double mean = StoredMeanArea(sum / static_cast<double>(mixtures[m].count));
+            const double mean = storedMeanArea(sum / static_cast<double>(mixtures[m].count));
             // An area the station could not calibrate with is not written into a method.
             if (!std::isfinite(mean)) return false;
             plan.peaks[p].meanArea[m] = mean;
@@ -161,7 +161,7 @@ bool matchPeaks(MethodEngine& engine, const Plan& plan, int k, std::vector<Match
         const std::optional<MethodComponent> component = engine.locatedComponent();
         if (!component) return false;
         const int channel = k == 1 ? peak.channel : peak.channel - 2;
-        matches.push_back({mc, FindTableRow(*plan.context, component->Name()), channel, p});
+        matches.push_back({mc, findTableRow(*plan.context, component->Name()), channel, p});
     }
     return true;
 }
@@ -183,7 +183,7 @@ bool appendPoint(MethodEngine& engine, const Plan& plan, const Match& match, std
     point->setPointCoef(1.0);
     point->setPointName(plan.pointNames[m]);
     point->setPointTime(CurrentTimeText());
-    point->setPointDate(PointDateText());
+    point->setPointDate(pointDateText());
     const double mean = plan.peaks[match.peak].meanArea[m];
     point->setValue(match.channel, mean == 0 ? 1.0 : mean);
     if (point->Value2(match.channel) == 0) point->setValue2(match.channel, 1.0);
@@ -240,7 +240,7 @@ CalibrationResult withCode(std::int32_t code, std::string path = {}) {
 
 }  // namespace
 
-double StoredMeanArea(double mean) {
+double storedMeanArea(double mean) {
     if (!std::isfinite(mean)) return mean;
     // 7 significant digits; below 1 the 6 decimals are the tighter bound.
     char text[64];
@@ -250,13 +250,13 @@ double StoredMeanArea(double mean) {
     return std::strtod(text, nullptr);
 }
 
-std::string CalibrationPointName(std::string_view fileName) {
+std::string calibrationPointName(std::string_view fileName) {
     const std::size_t length = base::utf8Length(fileName);
     return base::utf8Left(base::utf8Left(fileName, length > 4 ? length - 4 : 0), kPointNameMax);
 }
 
-CalibrationObjects CalibrationObjectsOf(ProgramContext& program) {
-    const ChromSlots slots = ChromSlotsOf(program);
+CalibrationObjects calibrationObjectsOf(ProgramContext& program) {
+    const ChromSlots slots = chromSlotsOf(program);
     return {base::required(program.StateImage, "StateImage"),
             program.Reference,
             slots.image,
@@ -268,7 +268,7 @@ CalibrationObjects CalibrationObjectsOf(ProgramContext& program) {
 
 CalibrationResult CalibrateMethods(ProgramContext& program, const CalibrationSources& sources,
                                    MessageBoxSink& messages) {
-    return CalibrateMethods(CalibrationObjectsOf(program), sources, messages);
+    return CalibrateMethods(calibrationObjectsOf(program), sources, messages);
 }
 
 CalibrationResult CalibrateMethods(const CalibrationObjects& run, const CalibrationSources& sources,
@@ -287,7 +287,7 @@ CalibrationResult CalibrateMethods(const CalibrationObjects& run, const Calibrat
     Plan plan;
     plan.context = &context;
     for (std::size_t m = 0; m < kMixtures; ++m)
-        plan.pointNames[m] = CalibrationPointName(sources.firstFileNames[m]);
+        plan.pointNames[m] = calibrationPointName(sources.firstFileNames[m]);
 
     const std::array<std::string, 2> methodPaths = {run.state.MethodFile1(), run.state.MethodFile2()};
     for (const std::string& path : methodPaths) {
@@ -318,7 +318,7 @@ CalibrationResult CalibrateMethods(const CalibrationObjects& run, const Calibrat
     return withCode(kCalibrationDone);
 }
 
-CalibrationMessage CalibrationResultMessage(const CalibrationResult& result) {
+CalibrationMessage calibrationResultMessage(const CalibrationResult& result) {
     const std::string error(texts::kCaptionError);
     switch (result.code) {
         case kCalibrationDone: return {std::string(kDone), std::string(texts::kCaptionInfo), MessageIcon::Information};
@@ -342,8 +342,8 @@ CalibrationMessage CalibrationResultMessage(const CalibrationResult& result) {
     }
 }
 
-void ShowCalibrationResult(const CalibrationResult& result, MessageBoxSink& messages) {
-    const CalibrationMessage m = CalibrationResultMessage(result);
+void showCalibrationResult(const CalibrationResult& result, MessageBoxSink& messages) {
+    const CalibrationMessage m = calibrationResultMessage(result);
     messages.show(m.text, m.caption, m.icon);
 }
 

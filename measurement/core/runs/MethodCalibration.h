@@ -87,7 +87,7 @@ struct CalibrationObjects {
 
 // The objects of `program` (CreateWorkObjects makes them); a missing one is a broken
 // precondition (std::logic_error).
-CalibrationObjects CalibrationObjectsOf(ProgramContext& program);
+CalibrationObjects calibrationObjectsOf(ProgramContext& program);
 
 // Runs the calibration of MethodFile1 and MethodFile2 of the state. The loader's own refusal
 // is shown through `messages` (outside automatic mode) before code 2 is returned.
@@ -102,15 +102,15 @@ struct CalibrationMessage {
     std::string caption;
     MessageIcon icon = MessageIcon::Information;
 };
-CalibrationMessage CalibrationResultMessage(const CalibrationResult& result);
-void ShowCalibrationResult(const CalibrationResult& result, MessageBoxSink& messages);
+CalibrationMessage calibrationResultMessage(const CalibrationResult& result);
+void showCalibrationResult(const CalibrationResult& result, MessageBoxSink& messages);
 
 // The stored form of a mean peak area: rounded to 7 significant digits and at most 6
 // decimals, as the text the station reads back.
-double StoredMeanArea(double mean);
+double storedMeanArea(double mean);
 
 // The name of a mixture's points: the file name without its last 4 characters (the
 // extension), cut to 20 characters.
-std::string CalibrationPointName(std::string_view fileName);
+std::string calibrationPointName(std::string_view fileName);
 
 }  // namespace measurement

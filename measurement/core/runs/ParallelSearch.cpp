@@ -43,8 +43,8 @@ std::string recordedName(const std::string& recorded, const std::string& givenEx
 }
 
 void setCalcPartners(const ParallelSearchRun& run) {
-    run.calcPaths[1] = CalcPathOf(run.chromPaths[1]);
-    run.calcPaths[2] = CalcPathOf(run.chromPaths[2]);
+    run.calcPaths[1] = calcPathOf(run.chromPaths[1]);
+    run.calcPaths[2] = calcPathOf(run.chromPaths[2]);
 }
 
 // The records taken as entries 1 and 2 so far (indices into the stream).
@@ -80,13 +80,13 @@ void setLatestCandidates(const ParallelSearchRun& run, const CandidateStream& ca
 
 }  // namespace
 
-ParallelSearchRun ParallelSearchRunOf(ProgramContext& program) {
+ParallelSearchRun parallelSearchRunOf(ProgramContext& program) {
     return {program.InstrumentIndex, program.AfterAnalysis,     program.AdditionalAnalysis,
             program.Station,         program.GivenAnalysisDate, program.ChromPaths,
             program.CalcPaths,       program.PartnerDate1,      program.PartnerDate2};
 }
 
-int RequiredChromCount(std::uint8_t numChrom) {
+int requiredChromCount(std::uint8_t numChrom) {
     switch (numChrom) {
         case 1: return 2;
         case 2: return 1;
@@ -94,24 +94,24 @@ int RequiredChromCount(std::uint8_t numChrom) {
     }
 }
 
-std::optional<std::int64_t> WholeMinutesBetween(double a, double b) {
+std::optional<std::int64_t> wholeMinutesBetween(double a, double b) {
     const auto ms = millisecondsBetween(a, b);
     if (!ms) return std::nullopt;
     return *ms / kMsPerMinute;
 }
 
-std::optional<std::int64_t> WholeDaysBetween(double a, double b) {
+std::optional<std::int64_t> wholeDaysBetween(double a, double b) {
     const auto ms = millisecondsBetween(a, b);
     if (!ms) return std::nullopt;
     return *ms / kMsPerDayWhole;
 }
 
-bool CheckChromHeader(const std::string& path, bool requireGateA, ChromHeader& header) {
+bool checkChromHeader(const std::string& path, bool requireGateA, ChromHeader& header) {
     // One read of the whole record; the first 1000 bytes decide, then the stored size.
-    return HeaderPassesCheck(header, header.readFromFile(path, platform::HeadAccess::ReadWrite), requireGateA);
+    return headerPassesCheck(header, header.readFromFile(path, platform::HeadAccess::ReadWrite), requireGateA);
 }
 
-bool HeaderPassesCheck(ChromHeader& header, std::int64_t got, bool requireGateA) {
+bool headerPassesCheck(ChromHeader& header, std::int64_t got, bool requireGateA) {
     if (got < static_cast<std::int64_t>(kFirstHeaderRead)) return false;
     if (!header.hasVentrixSignature() || header.version() < kFirstCheckedVersion) return false;
     const std::int32_t stored = header.headerSize();
@@ -132,7 +132,7 @@ bool CheckCandidate(const ParallelSearchRun& run, const std::string& path, Candi
                     platform::FileHandle& file) {
     ChromHeader header;
     const bool passes =
-        HeaderPassesCheck(header, header.readFromFile(path, platform::HeadAccess::ReadWrite, file), true);
+        headerPassesCheck(header, header.readFromFile(path, platform::HeadAccess::ReadWrite, file), true);
     if (!passes || (header.resultStored() && !(header.resultNegative() && run.additionalAnalysis))) {
         file.close();
         return false;
@@ -145,14 +145,14 @@ bool CheckCandidate(const ParallelSearchRun& run, const std::string& path, Candi
         // The station's value is foreign: one that is no date at all narrows nothing.
         const double earliest = run.station.EarliestTime(i);
         if (isPlausibleDayCount(earliest)) {
-            const auto days = WholeDaysBetween(run.givenAnalysisDate, earliest);
-            const auto minutes = WholeMinutesBetween(run.givenAnalysisDate, earliest);
+            const auto days = wholeDaysBetween(run.givenAnalysisDate, earliest);
+            const auto minutes = wholeMinutesBetween(run.givenAnalysisDate, earliest);
             if (days && minutes && *days < kEarliestTimeDays && *minutes < window) window = *minutes;
         }
     }
 
     const double date = header.analysisDate();
-    const auto minutes = WholeMinutesBetween(run.givenAnalysisDate, date);
+    const auto minutes = wholeMinutesBetween(run.givenAnalysisDate, date);
     if (!(date < run.givenAnalysisDate) || !minutes || *minutes > window) {
         file.close();
         return false;
@@ -179,7 +179,7 @@ void SelectLatestCandidates(const ParallelSearchRun& run, const CandidateStream&
 
 bool TakeRecordedPartners(const ParallelSearchRun& run) {
     ChromHeader header;
-    return CheckChromHeader(run.chromPaths[0], false, header) && TakeRecordedPartners(run, header);
+    return checkChromHeader(run.chromPaths[0], false, header) && TakeRecordedPartners(run, header);
 }
 
 bool TakeRecordedPartners(const ParallelSearchRun& run, const ChromHeader& header) {
@@ -219,7 +219,7 @@ bool FindParallels(const ParallelSearchRun& run, int required, const ChromImage*
         // The loaded header, checked as if it had been read from the file once more.
         ChromHeader header = givenImage->header();
         const std::int64_t got = std::min<std::int64_t>(givenImage->lengthAtLoad(), ChromHeader::kSize);
-        recorded = HeaderPassesCheck(header, got, false) && TakeRecordedPartners(run, header);
+        recorded = headerPassesCheck(header, got, false) && TakeRecordedPartners(run, header);
     } else {
         recorded = TakeRecordedPartners(run);
     }

@@ -47,24 +47,24 @@ struct ParallelSearchRun {
 
 // The run of `program` (ChromPaths, CalcPaths, the analysis dates and what the command line
 // asked for).
-ParallelSearchRun ParallelSearchRunOf(ProgramContext& program);
+ParallelSearchRun parallelSearchRunOf(ProgramContext& program);
 
 // Chromatograms a measurement needs by the NumChrom setting: 0 gives 3, 1 gives 2, 2 gives
 // 1, any other value 3.
-int RequiredChromCount(std::uint8_t numChrom);
+int requiredChromCount(std::uint8_t numChrom);
 
 // Whole minutes and whole days between two day counts (absolute difference, truncated).
 // None when either is not a finite number or the difference does not fit a 64-bit count.
-std::optional<std::int64_t> WholeMinutesBetween(double a, double b);
-std::optional<std::int64_t> WholeDaysBetween(double a, double b);
+std::optional<std::int64_t> wholeMinutesBetween(double a, double b);
+std::optional<std::int64_t> wholeDaysBetween(double a, double b);
 
 // The header check of a possible parallel or of the given chromatogram: opened for reading
 // and writing, the first 1000 bytes, the signature and version 14 or later, then
 // min(HeaderSize, 12126) bytes into `header` (zero-filled first), ListGateB set and
 // ListGateC clear. requireGateA adds ListGateA clear.
-bool CheckChromHeader(const std::string& path, bool requireGateA, ChromHeader& header);
-// The checks of CheckChromHeader on a header of which `got` bytes were read.
-bool HeaderPassesCheck(ChromHeader& header, std::int64_t got, bool requireGateA);
+bool checkChromHeader(const std::string& path, bool requireGateA, ChromHeader& header);
+// The checks of checkChromHeader on a header of which `got` bytes were read.
+bool headerPassesCheck(ChromHeader& header, std::int64_t got, bool requireGateA);
 
 // Appends a record to `candidates` when the file may be a parallel of the given chromatogram.
 void CheckCandidate(const ParallelSearchRun& run, const std::string& path, CandidateStream& candidates);

@@ -4,11 +4,11 @@
 
 namespace measurement::about {
 
-std::string VersionLabelText() { return std::string(texts::kVersionWord) + std::string(texts::kVersion); }
+std::string versionLabelText() { return std::string(texts::kVersionWord) + std::string(texts::kVersion); }
 
-std::string DateLabelText() { return std::string(texts::kBuildDate); }
+std::string dateLabelText() { return std::string(texts::kBuildDate); }
 
-std::string LinkTarget(const AboutLink& link) {
+std::string linkTarget(const AboutLink& link) {
     return link.mail ? "mailto:" + std::string(link.address) : std::string(link.address);
 }
 

@@ -12,9 +12,9 @@ inline constexpr std::string_view kCaption = "О программе";
 inline constexpr std::string_view kProgramTitle = "VentrixDravik v.1.2";
 
 // "версия 1.2.0.3"
-std::string VersionLabelText();
+std::string versionLabelText();
 // "01.07.2021г"
-std::string DateLabelText();
+std::string dateLabelText();
 
 // The contact block. These are the installation's values; set them for the maker.
 inline constexpr std::array<std::string_view, 3> kAddressLines = {
@@ -38,6 +38,6 @@ inline constexpr std::array<AboutLink, 4> kLinks = {{
 }};
 
 // What a link label hands the desktop: the web address, or "mailto:" + the mail address.
-std::string LinkTarget(const AboutLink& link);
+std::string linkTarget(const AboutLink& link);
 
 }  // namespace measurement::about

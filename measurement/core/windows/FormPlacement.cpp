@@ -16,7 +16,7 @@ FormGeometry centred(FormGeometry form, int screenWidth, int screenHeight) {
 
 }  // namespace
 
-FormPlacement RestoreFormPlacementRule(const StateImage& state, int slot, bool restoreSize, FormGeometry form,
+FormPlacement restoreFormPlacementRule(const StateImage& state, int slot, bool restoreSize, FormGeometry form,
                                        int screenWidth, int screenHeight) {
     FormPlacement out;
     const std::uint8_t mode = state.WindowMode(slot);
@@ -48,12 +48,12 @@ FormPlacement RestoreFormPlacementRule(const StateImage& state, int slot, bool r
     return out;
 }
 
-void SaveFormPlacementRule(StateImage& state, int slot, FormGeometry form, WindowShowMode mode) {
-    state.SetWindowTop(slot, form.top);
-    state.SetWindowLeft(slot, form.left);
-    state.SetWindowHeight(slot, form.height);
-    state.SetWindowWidth(slot, form.width);
-    state.SetWindowMode(slot, static_cast<std::uint8_t>(mode));
+void saveFormPlacementRule(StateImage& state, int slot, FormGeometry form, WindowShowMode mode) {
+    state.setWindowTop(slot, form.top);
+    state.setWindowLeft(slot, form.left);
+    state.setWindowHeight(slot, form.height);
+    state.setWindowWidth(slot, form.width);
+    state.setWindowMode(slot, static_cast<std::uint8_t>(mode));
 }
 
 }  // namespace measurement

@@ -30,10 +30,10 @@ struct FormPlacement {
 // Where a form goes from its slot: a stored position with both coordinates non-zero and
 // inside the screen is taken (with the stored size, cut to the screen, when asked for);
 // otherwise the form is centred at its own size. Mode 1 and 2 leave the geometry alone.
-FormPlacement RestoreFormPlacementRule(const StateImage& state, int slot, bool restoreSize, FormGeometry form,
+FormPlacement restoreFormPlacementRule(const StateImage& state, int slot, bool restoreSize, FormGeometry form,
                                        int screenWidth, int screenHeight);
 
 // Stores position, size and mode into the slot.
-void SaveFormPlacementRule(StateImage& state, int slot, FormGeometry form, WindowShowMode mode);
+void saveFormPlacementRule(StateImage& state, int slot, FormGeometry form, WindowShowMode mode);
 
 }  // namespace measurement

@@ -36,21 +36,21 @@ std::string_view withoutNameExtension(std::string_view path) {
 }
 
 std::string_view extensionOf(std::uint8_t format) {
-    return exchange::kExportFormats[EffectiveReportFormat(format)].extension;
+    return exchange::kExportFormats[effectiveReportFormat(format)].extension;
 }
 
 // The chromatogram lists a calculation runs over.
 std::vector<SelectionList> calculationLists(CalculationKind kind) {
     if (kind == ControlKind::Calibration) return {SelectionList::Grad1, SelectionList::Grad2, SelectionList::Grad3};
-    return {ChromSelectionList(kind, 0)};
+    return {chromSelectionList(kind, 0)};
 }
 
 // The file names of a list's remembered selection, in list order.
 std::vector<std::string> rememberedNames(const StateImage& state, ChromFolderLists& lists, SelectionList which) {
     std::vector<std::string> names;
     const ChromList& list = lists.list(which);
-    for (int k = 0; k < state.SelCount(which); ++k)
-        names.push_back(list.line(static_cast<std::size_t>(state.Selected(which, k))).fileName);
+    for (int k = 0; k < state.selCount(which); ++k)
+        names.push_back(list.line(static_cast<std::size_t>(state.selected(which, k))).fileName);
     return names;
 }
 
@@ -68,9 +68,9 @@ private:
 
 }  // namespace
 
-std::uint8_t EffectiveReportFormat(std::uint8_t stored) { return exchange::exportFormatOf(stored) ? stored : 0; }
+std::uint8_t effectiveReportFormat(std::uint8_t stored) { return exchange::exportFormatOf(stored) ? stored : 0; }
 
-const std::array<FileSaveFilter, kReportFilterCount>& ReportSaveFilters() {
+const std::array<FileSaveFilter, kReportFilterCount>& reportSaveFilters() {
     static const std::array<FileSaveFilter, kReportFilterCount> filters = [] {
         std::array<FileSaveFilter, kReportFilterCount> all;
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -81,12 +81,12 @@ const std::array<FileSaveFilter, kReportFilterCount>& ReportSaveFilters() {
     return filters;
 }
 
-std::string InstrumentReportFolder(const std::string& exeFolder, std::int32_t instrumentIndex) {
+std::string instrumentReportFolder(const std::string& exeFolder, std::int32_t instrumentIndex) {
     return exeFolder + std::string(texts::kReportsFolder) + "/Report" +
            std::to_string(static_cast<std::int64_t>(instrumentIndex) + 1);
 }
 
-FileSaveDialogSetup ReportSaveSetup(const StateImage& state, const std::string& exeFolder,
+FileSaveDialogSetup reportSaveSetup(const StateImage& state, const std::string& exeFolder,
                                     std::int32_t instrumentIndex) {
     FileSaveDialogSetup setup;
     setup.title = std::string(tx::kSaveTitle);
@@ -95,25 +95,25 @@ FileSaveDialogSetup ReportSaveSetup(const StateImage& state, const std::string& 
     if (!reportPath.empty() && !folder.empty() && platform::folderExists(std::string(folder)))
         setup.initialFolder = std::string(folder);
     else
-        setup.initialFolder = InstrumentReportFolder(exeFolder, instrumentIndex);
+        setup.initialFolder = instrumentReportFolder(exeFolder, instrumentIndex);
     setup.proposedName = std::string(withoutNameExtension(std::string_view(reportPath).substr(nameStart(reportPath))));
-    const std::uint8_t format = EffectiveReportFormat(state.ReportFormat());
+    const std::uint8_t format = effectiveReportFormat(state.ReportFormat());
     setup.filterIndex = format + 1;
     setup.defaultExtension = std::string(extensionOf(format));
-    setup.filters.assign(ReportSaveFilters().begin(), ReportSaveFilters().end());
+    setup.filters.assign(reportSaveFilters().begin(), reportSaveFilters().end());
     return setup;
 }
 
-std::uint8_t ReportFormatOfFilter(int filterIndex) {
+std::uint8_t reportFormatOfFilter(int filterIndex) {
     if (filterIndex < 1 || filterIndex > static_cast<int>(kReportFilterCount)) return 0;
     return static_cast<std::uint8_t>(filterIndex - 1);
 }
 
-std::string ReportSavePath(std::string_view chosen, std::uint8_t format) {
+std::string reportSavePath(std::string_view chosen, std::uint8_t format) {
     return std::string(withoutNameExtension(chosen)) + "." + std::string(extensionOf(format));
 }
 
-std::optional<std::string> CheckReportPath(std::string_view path) {
+std::optional<std::string> checkReportPath(std::string_view path) {
     // A name the code page cannot carry could not reach the printing program either.
     if (!base::encodableCp1251(path)) return std::string(tx::kPathTooLong);
     // Every character is one byte of the code page.
@@ -121,10 +121,10 @@ std::optional<std::string> CheckReportPath(std::string_view path) {
     return std::nullopt;
 }
 
-PrintJobInput PrintJobInputOf(const ProgramContext& ctx, ControlKind kind) {
+PrintJobInput printJobInputOf(const ProgramContext& ctx, ControlKind kind) {
     const StateImage& state = base::required(ctx.StateImage, "StateImage");
     PrintJobInput input;
-    input.settings.ReportFormat = EffectiveReportFormat(state.ReportFormat());
+    input.settings.ReportFormat = effectiveReportFormat(state.ReportFormat());
     input.settings.ReportPath = state.ReportPath();
     input.settings.SimplePrint = state.SimplePrint();
     input.settings.PrintTitleRTF = state.PrintTitleRTF();
@@ -137,7 +137,7 @@ PrintJobInput PrintJobInputOf(const ProgramContext& ctx, ControlKind kind) {
     if (hasCalculation(kind))
         input.reportStream = streams.of(kind).bytes();
     else
-        input.components = ComponentsReportOf(ctx.Reference);
+        input.components = componentsReportOf(ctx.Reference);
     return input;
 }
 
@@ -160,7 +160,7 @@ void MainCommands::BCalcClick() {
     // scan selects it again.
     std::array<std::vector<std::string>, 3> names;
     for (std::size_t i = 0; i < lists.size(); ++i) {
-        StoreListSelection(state, lists[i], folders.list(lists[i]), folders.listedCount(lists[i]));
+        storeListSelection(state, lists[i], folders.list(lists[i]), folders.listedCount(lists[i]));
         names[i] = rememberedNames(state, folders, lists[i]);
     }
     PostJournalEvent(ctx_.InstrumentIndex, kEventCalculate, calculateEventText(page, names[0], names[1], names[2]));
@@ -202,19 +202,19 @@ void MainCommands::BGradClick() {
     StateImage& state = base::required(ctx_.StateImage, "StateImage");
     if (!core_.hasLists()) throw std::logic_error("chromatogram lists were not created");
     const CalibrationResult result =
-        CalibrateMethods(ctx_, ManualCalibrationSources(state, core_.lists()), tools_.messages);
-    ShowCalibrationResult(result, tools_.messages);
+        CalibrateMethods(ctx_, manualCalibrationSources(state, core_.lists()), tools_.messages);
+    showCalibrationResult(result, tools_.messages);
 }
 
 void MainCommands::BReviewClick() {
     if (!core_.hasLists()) throw std::logic_error("chromatogram lists were not created");
-    core_.lists().RefreshLists();
+    core_.lists().refreshLists();
 }
 
 std::optional<PrintJobOutcome> MainCommands::startPrintJob(ControlKind kind, exchange::PrintAction action) {
     PrintJobContext job{base::required(ctx_.MemoryWorker, "MemoryWorker"), tools_.messages, ctx_.ExeFolder,
                         &ctx_.PrintingProcess};
-    return StartPrintJob(job, PrintJobInputOf(ctx_, kind), kind, action);
+    return StartPrintJob(job, printJobInputOf(ctx_, kind), kind, action);
 }
 
 std::optional<PrintJobOutcome> MainCommands::BPrintClick() {
@@ -232,17 +232,17 @@ std::optional<PrintJobOutcome> MainCommands::BPreViewClick() {
 std::optional<PrintJobOutcome> MainCommands::BSaveAsClick() {
     StateImage& state = base::required(ctx_.StateImage, "StateImage");
     const std::optional<FileSaveChoice> choice =
-        tools_.saveDialog.choose(ReportSaveSetup(state, ctx_.ExeFolder, ctx_.InstrumentIndex));
+        tools_.saveDialog.choose(reportSaveSetup(state, ctx_.ExeFolder, ctx_.InstrumentIndex));
     if (!choice) return std::nullopt;
 
-    const std::uint8_t format = ReportFormatOfFilter(choice->filterIndex);
-    state.SetReportFormat(format);
-    const std::string path = ReportSavePath(choice->path, format);
-    if (const std::optional<std::string> refusal = CheckReportPath(path)) {
+    const std::uint8_t format = reportFormatOfFilter(choice->filterIndex);
+    state.setReportFormat(format);
+    const std::string path = reportSavePath(choice->path, format);
+    if (const std::optional<std::string> refusal = checkReportPath(path)) {
         tools_.messages.show(*refusal, std::string(texts::kRepeatInput), MessageIcon::Error, MessageButtons::Ok);
         return std::nullopt;
     }
-    state.SetReportPath(path);
+    state.setReportPath(path);
     // The printing program writes the file anew; an old one of that name goes first.
     if (platform::fileExists(path)) std::remove(path.c_str());
     PostJournalEvent(ctx_.InstrumentIndex, kEventReportSaved, path);

@@ -32,36 +32,36 @@ inline constexpr std::string_view kPathTooLong = "Слишком длинное 
 
 // ReportFormat as the save dialog and the job use it: a format's number as stored; a larger
 // value, left by an old or damaged state file, is 0.
-std::uint8_t EffectiveReportFormat(std::uint8_t stored);
+std::uint8_t effectiveReportFormat(std::uint8_t stored);
 
 // The save dialog's filters, one per export format (filter index = format + 1).
 inline constexpr std::size_t kReportFilterCount = exchange::kExportFormatCount;
-const std::array<FileSaveFilter, kReportFilterCount>& ReportSaveFilters();
+const std::array<FileSaveFilter, kReportFilterCount>& reportSaveFilters();
 
 // The per-instrument report folder: ExeFolder + "Reports_Dravik/Report" + (index + 1).
-std::string InstrumentReportFolder(const std::string& exeFolder, std::int32_t instrumentIndex);
+std::string instrumentReportFolder(const std::string& exeFolder, std::int32_t instrumentIndex);
 
 // The save dialog as it opens: the folder of ReportPath when it exists, else the
 // instrument's report folder; the name of ReportPath without its extension; the filter and
 // default extension of ReportFormat.
-FileSaveDialogSetup ReportSaveSetup(const StateImage& state, const std::string& exeFolder,
+FileSaveDialogSetup reportSaveSetup(const StateImage& state, const std::string& exeFolder,
                                     std::int32_t instrumentIndex);
 
 // The format of a chosen filter (1..7); any other index is format 0.
-std::uint8_t ReportFormatOfFilter(int filterIndex);
+std::uint8_t reportFormatOfFilter(int filterIndex);
 
 // The report file of a chosen name: the extension of its file-name part (from the last
 // point of the name on) replaced by the format's.
-std::string ReportSavePath(std::string_view chosen, std::uint8_t format);
+std::string reportSavePath(std::string_view chosen, std::uint8_t format);
 
 // Nothing, or the refusal of a report path the state cannot keep: longer than 259
 // Windows-1251 characters, or holding a character the code page lacks.
-std::optional<std::string> CheckReportPath(std::string_view path);
+std::optional<std::string> checkReportPath(std::string_view path);
 
 // The job of a report kind as the program holds it: the state's export format and path, the
 // print settings, the current printer, and the page's report stream (a calculation's kind)
 // or the component table with the working reference data.
-PrintJobInput PrintJobInputOf(const ProgramContext& ctx, ControlKind kind);
+PrintJobInput printJobInputOf(const ProgramContext& ctx, ControlKind kind);
 
 // What the commands reach beyond the program and the window's rules.
 struct MainCommandTools {

@@ -18,11 +18,11 @@ constexpr std::array<SelectionList, 5> kListOrder = {SelectionList::Calc, Select
 
 void setStoredFolder(StateImage& state, SelectionList which, const std::string& folder) {
     switch (which) {
-        case SelectionList::Calc: state.SetCalcFolder(folder); break;
-        case SelectionList::Grad1: state.SetGradFolder1(folder); break;
-        case SelectionList::Grad2: state.SetGradFolder2(folder); break;
-        case SelectionList::Grad3: state.SetGradFolder3(folder); break;
-        case SelectionList::Accuracy: state.SetAccuracyFolder(folder); break;
+        case SelectionList::Calc: state.setCalcFolder(folder); break;
+        case SelectionList::Grad1: state.setGradFolder1(folder); break;
+        case SelectionList::Grad2: state.setGradFolder2(folder); break;
+        case SelectionList::Grad3: state.setGradFolder3(folder); break;
+        case SelectionList::Accuracy: state.setAccuracyFolder(folder); break;
     }
 }
 
@@ -52,14 +52,14 @@ MainWindowCore::~MainWindowCore() {
         chromLists_[which].removeObserver(*this);
 }
 
-void MainWindowCore::CreateLists() {
+void MainWindowCore::createLists() {
     if (ctx_.StateImage) lists_ = std::make_unique<ChromFolderLists>(*ctx_.StateImage, chromLists_);
 }
 
 // A refill empties the selection as surely as the operator does: either way the rule runs.
 void MainWindowCore::selectionChanged(const ChromList& list) {
     for (SelectionList which : kListOrder)
-        if (&chromLists_[which] == &list) SelectItemRule(which);
+        if (&chromLists_[which] == &list) selectItemRule(which);
 }
 
 void MainWindowCore::setCommand(MainCommand command, bool enabled) {
@@ -100,7 +100,7 @@ void MainWindowCore::PageControl_MainChange() {
     const ControlKind page = view_.activePage();
     std::string folder;
     if (page != ControlKind::ReferenceData && ctx_.StateImage && lists_)
-        folder = lists_->storedFolder(CurrentList(page, view_.activeGradPage()));
+        folder = lists_->storedFolder(currentList(page, view_.activeGradPage()));
 
     if (page == ControlKind::ReferenceData) {
         view_.setStatusText({});
@@ -109,12 +109,12 @@ void MainWindowCore::PageControl_MainChange() {
     } else {
         setCommand(MainCommand::Folder, true);
         view_.setStatusText(std::string(tx::kFolderStatus) + folder);
-        if (PageHasReport(page, Results))
+        if (pageHasReport(page, Results))
             EnablePrintControls();
         else
             DisablePrintControls();
     }
-    view_.setCaption(MainWindowCaption(ctx_.InstrumentIndex, page));
+    view_.setCaption(mainWindowCaption(ctx_.InstrumentIndex, page));
     disableCalcCommands(true);
     checkFolderAndUpdate(folder);
 }
@@ -122,7 +122,7 @@ void MainWindowCore::PageControl_MainChange() {
 bool MainWindowCore::PageControl_MainChanging(ControlKind leaving) {
     if (leaving != ControlKind::ReferenceData) return true;
     const std::int32_t instrument = ctx_.InstrumentIndex;
-    const std::string message = TakeOverReferenceGrids(
+    const std::string message = takeOverReferenceGrids(
         view_.referenceGrids(), ctx_.Reference, TakeOverOccasion::LeavePage,
         [instrument](int code, const std::string& text) { PostJournalEvent(instrument, code, text); });
     if (message.empty()) return true;
@@ -132,7 +132,7 @@ bool MainWindowCore::PageControl_MainChanging(ControlKind leaving) {
 
 void MainWindowCore::PageControl_MainGradChange() {
     const std::string folder =
-        lists_ ? lists_->storedFolder(CurrentList(ControlKind::Calibration, view_.activeGradPage())) : std::string();
+        lists_ ? lists_->storedFolder(currentList(ControlKind::Calibration, view_.activeGradPage())) : std::string();
     view_.setStatusText(std::string(tx::kFolderStatus) + folder);
     disableCalcCommands(true);
     checkFolderAndUpdate(folder);
@@ -142,7 +142,7 @@ void MainWindowCore::UpdateCalcCommands() {
     disableCalcCommands(true);
     const ControlKind page = view_.activePage();
     if (page == ControlKind::ReferenceData || !ctx_.StateImage) return;
-    if (!CalcSelectionComplete(page, selectionCounts(), ctx_.StateImage->NumChrom())) return;
+    if (!calcSelectionComplete(page, selectionCounts(), ctx_.StateImage->NumChrom())) return;
     setCommand(MainCommand::Calc, true);
     if (page == ControlKind::Calibration && Results.GradPassed) setCommand(MainCommand::Grad, true);
 }
@@ -154,12 +154,12 @@ void MainWindowCore::EnablePrintControls() {
 void MainWindowCore::DisablePrintControls() { setCommand(MainCommand::Report, false); }
 
 void MainWindowCore::Component(int dataPage) {
-    view_.setCaption(DataPageWindowCaption(ctx_.InstrumentIndex, dataPage));
+    view_.setCaption(dataPageWindowCaption(ctx_.InstrumentIndex, dataPage));
 }
 
 void MainWindowCore::ListView_ChromCalcSelectItem() {
     const std::uint8_t numChrom = ctx_.StateImage ? ctx_.StateImage->NumChrom() : 0;
-    if (selectedIn(SelectionList::Calc) == RequiredCalcSelection(numChrom))
+    if (selectedIn(SelectionList::Calc) == requiredCalcSelection(numChrom))
         setCommand(MainCommand::Calc, true);
     else
         disableCalcCommands(true);
@@ -180,7 +180,7 @@ void MainWindowCore::ListView_AccuracySelectItem() {
         disableCalcCommands(true);
 }
 
-void MainWindowCore::SelectItemRule(SelectionList which) {
+void MainWindowCore::selectItemRule(SelectionList which) {
     switch (which) {
         case SelectionList::Calc: ListView_ChromCalcSelectItem(); break;
         case SelectionList::Accuracy: ListView_AccuracySelectItem(); break;
@@ -189,7 +189,7 @@ void MainWindowCore::SelectItemRule(SelectionList which) {
 }
 
 void MainWindowCore::refillList(SelectionList which) {
-    ctx_.StateImage->SetSelCount(which, 0);
+    ctx_.StateImage->setSelCount(which, 0);
     lists_->ScanChromFolder(lists_->storedFolder(which), kindOf(which), mixtureOf(which));
 }
 
@@ -201,8 +201,8 @@ void MainWindowCore::BFolderClick(FolderDialog& dialog) {
     const int gradPage = view_.activeGradPage();
 
     FolderDialogSetup setup;
-    setup.prompt = FolderDialogPrompt(general, page);
-    setup.selectedFolder = FolderDialogPreselection(state, page, gradPage, ctx_.ExeFolder, ctx_.InstrumentIndex);
+    setup.prompt = folderDialogPrompt(general, page);
+    setup.selectedFolder = folderDialogPreselection(state, page, gradPage, ctx_.ExeFolder, ctx_.InstrumentIndex);
     const std::optional<std::string> chosen = dialog.choose(setup);
     if (!chosen) return;
     if (chosen->empty()) {
@@ -212,7 +212,7 @@ void MainWindowCore::BFolderClick(FolderDialog& dialog) {
     }
     // The state keeps 259 Windows-1251 characters: a folder it cannot hold is refused and
     // the lists keep their folders.
-    if (const std::optional<std::string> refusal = CheckChosenFolder(*chosen)) {
+    if (const std::optional<std::string> refusal = checkChosenFolder(*chosen)) {
         showError(*refusal);
         return;
     }
@@ -224,7 +224,7 @@ void MainWindowCore::BFolderClick(FolderDialog& dialog) {
         for (SelectionList which : kListOrder)
             refillList(which);
     } else {
-        const SelectionList which = CurrentList(page, gradPage);
+        const SelectionList which = currentList(page, gradPage);
         setStoredFolder(state, which, folder);
         refillList(which);
     }
@@ -232,7 +232,7 @@ void MainWindowCore::BFolderClick(FolderDialog& dialog) {
     UpdateCalcCommands();
     view_.setStatusText(std::string(tx::kFolderStatus) + folder);
     PostJournalEvent(ctx_.InstrumentIndex, kEventFolderChosen,
-                     folderChosenEventText(general, CalculationKindOf(page), folder));
+                     folderChosenEventText(general, calculationKindOf(page), folder));
 }
 
 void MainWindowCore::CollectWindowState() {
@@ -240,19 +240,19 @@ void MainWindowCore::CollectWindowState() {
     StateImage& state = *ctx_.StateImage;
     if (lists_) {
         for (SelectionList which : kListOrder)
-            StoreListSelection(state, which, chromLists_[which], lists_->listedCount(which));
+            storeListSelection(state, which, chromLists_[which], lists_->listedCount(which));
     }
-    state.SetActivePage(static_cast<std::uint8_t>(view_.activePage()));
+    state.setActivePage(static_cast<std::uint8_t>(view_.activePage()));
     const std::array<int, 3> heights = view_.resultPageHeights();
-    state.SetCalcPageHeight(heights[0]);
-    state.SetGradPageHeight(heights[1]);
-    state.SetAccuracyPageHeight(heights[2]);
+    state.setCalcPageHeight(heights[0]);
+    state.setGradPageHeight(heights[1]);
+    state.setAccuracyPageHeight(heights[2]);
 }
 
 bool MainWindowCore::FormCloseQuery() {
     if (view_.activePage() == ControlKind::ReferenceData) {
         const std::string message =
-            TakeOverReferenceGrids(view_.referenceGrids(), ctx_.Reference, TakeOverOccasion::CloseWindow, {});
+            takeOverReferenceGrids(view_.referenceGrids(), ctx_.Reference, TakeOverOccasion::CloseWindow, {});
         if (!message.empty()) {
             showError(message);
             return false;

@@ -51,8 +51,8 @@ public:
     // the start. Every change of a list's selection runs its selection rule.
     ChromList& chromList(SelectionList which) { return chromLists_[which]; }
     // Their scans over the state's folders and remembered selections; they exist once the
-    // state image does (CreateLists, after ReadStateFile).
-    void CreateLists();
+    // state image does (createLists, after ReadStateFile).
+    void createLists();
     ChromFolderLists& lists() { return *lists_; }
     bool hasLists() const { return lists_ != nullptr; }
 
@@ -78,7 +78,7 @@ public:
     void ListView_ChromGradSelectItem();
     void ListView_AccuracySelectItem();
     // The selection rule of the list's kind.
-    void SelectItemRule(SelectionList which);
+    void selectItemRule(SelectionList which);
 
     void BFolderClick(FolderDialog& dialog);
 

@@ -10,7 +10,7 @@ namespace measurement {
 
 namespace tx = mainwindow_texts;
 
-std::string_view MainPageCaption(ControlKind page) {
+std::string_view mainPageCaption(ControlKind page) {
     switch (page) {
         case ControlKind::Measurement: return "Контроль измерений";
         case ControlKind::Calibration: return "Контроль градуировки";
@@ -20,39 +20,39 @@ std::string_view MainPageCaption(ControlKind page) {
     return {};
 }
 
-std::string_view GradPageCaption(int gradPage) {
+std::string_view gradPageCaption(int gradPage) {
     static constexpr std::array<std::string_view, kGradPageCount> captions = {
         "Градуировочная смесь 1", "Градуировочная смесь 2", "Градуировочная смесь 3"};
     return gradPage >= 0 && gradPage < kGradPageCount ? captions[static_cast<std::size_t>(gradPage)] : "";
 }
 
-std::string_view DataPageCaption(int dataPage) {
+std::string_view dataPageCaption(int dataPage) {
     static constexpr std::array<std::string_view, kDataPageCount> captions = {
         "Компоненты", "Градуировочная смесь 1", "Градуировочная смесь 2", "Градуировочная смесь 3",
         "Контрольная смесь"};
     return dataPage >= 0 && dataPage < kDataPageCount ? captions[static_cast<std::size_t>(dataPage)] : "";
 }
 
-std::string MainCaptionPrefix(std::int32_t instrumentIndex) {
+std::string mainCaptionPrefix(std::int32_t instrumentIndex) {
     return std::string(tx::kCaptionStart) + std::string(texts::kVersion.substr(0, 3)) +
            std::string(tx::kCaptionInstrument) + std::to_string(static_cast<std::int64_t>(instrumentIndex) + 1) +
            std::string(tx::kCaptionSeparator);
 }
 
-std::string MainWindowCaption(std::int32_t instrumentIndex, ControlKind page) {
-    return MainCaptionPrefix(instrumentIndex) + std::string(MainPageCaption(page));
+std::string mainWindowCaption(std::int32_t instrumentIndex, ControlKind page) {
+    return mainCaptionPrefix(instrumentIndex) + std::string(mainPageCaption(page));
 }
 
-std::string DataPageWindowCaption(std::int32_t instrumentIndex, int dataPage) {
-    return MainWindowCaption(instrumentIndex, ControlKind::ReferenceData) + std::string(tx::kCaptionSeparator) +
-           std::string(DataPageCaption(dataPage));
+std::string dataPageWindowCaption(std::int32_t instrumentIndex, int dataPage) {
+    return mainWindowCaption(instrumentIndex, ControlKind::ReferenceData) + std::string(tx::kCaptionSeparator) +
+           std::string(dataPageCaption(dataPage));
 }
 
-CalculationKind CalculationKindOf(ControlKind page) {
+CalculationKind calculationKindOf(ControlKind page) {
     return hasCalculation(page) ? CalculationKind(page) : CalculationKind(ControlKind::Measurement);
 }
 
-SelectionList CurrentList(ControlKind page, int gradPage) {
+SelectionList currentList(ControlKind page, int gradPage) {
     switch (page) {
         case ControlKind::Calibration:
             return static_cast<SelectionList>(static_cast<int>(SelectionList::Grad1) + std::clamp(gradPage, 0, 2));
@@ -63,7 +63,7 @@ SelectionList CurrentList(ControlKind page, int gradPage) {
     return SelectionList::Calc;
 }
 
-std::size_t RequiredCalcSelection(std::uint8_t numChrom) {
+std::size_t requiredCalcSelection(std::uint8_t numChrom) {
     switch (numChrom) {
         case 1: return 2;
         case 2: return 1;
@@ -98,9 +98,9 @@ std::size_t countOf(const SelectionCounts& selected, SelectionList which) {
 
 }  // namespace
 
-bool CalcSelectionComplete(ControlKind page, const SelectionCounts& selected, std::uint8_t numChrom) {
+bool calcSelectionComplete(ControlKind page, const SelectionCounts& selected, std::uint8_t numChrom) {
     switch (page) {
-        case ControlKind::Measurement: return countOf(selected, SelectionList::Calc) == RequiredCalcSelection(numChrom);
+        case ControlKind::Measurement: return countOf(selected, SelectionList::Calc) == requiredCalcSelection(numChrom);
         case ControlKind::Calibration:
             return countOf(selected, SelectionList::Grad1) == kGradSelection &&
                    countOf(selected, SelectionList::Grad2) == kGradSelection &&
@@ -111,7 +111,7 @@ bool CalcSelectionComplete(ControlKind page, const SelectionCounts& selected, st
     return false;
 }
 
-bool PageHasReport(ControlKind page, const ResultFlags& results) {
+bool pageHasReport(ControlKind page, const ResultFlags& results) {
     switch (page) {
         case ControlKind::Measurement: return results.CalcDone;
         case ControlKind::Calibration: return results.GradPassed;
@@ -121,11 +121,11 @@ bool PageHasReport(ControlKind page, const ResultFlags& results) {
     return false;
 }
 
-MainCommandState CommandAvailability(const CommandInputs& in) {
+MainCommandState commandAvailability(const CommandInputs& in) {
     MainCommandState s;
     s.folder = in.page != ControlKind::ReferenceData;
-    s.report = in.printers && PageHasReport(in.page, in.results);
-    s.calc = in.folderPresent && CalcSelectionComplete(in.page, in.selected, in.numChrom);
+    s.report = in.printers && pageHasReport(in.page, in.results);
+    s.calc = in.folderPresent && calcSelectionComplete(in.page, in.selected, in.numChrom);
     s.grad = s.calc && in.page == ControlKind::Calibration && in.results.GradPassed;
     return s;
 }
@@ -153,16 +153,16 @@ ShortcutAction FormShortCut(const KeyChord& chord, bool calcEnabled, bool cellEd
     return ShortcutAction::None;
 }
 
-std::string FolderDialogPrompt(bool generalBook, ControlKind page) {
-    return std::string(tx::kFolderPrompt) + folderPurpose(generalBook, CalculationKindOf(page));
+std::string folderDialogPrompt(bool generalBook, ControlKind page) {
+    return std::string(tx::kFolderPrompt) + folderPurpose(generalBook, calculationKindOf(page));
 }
 
-std::string FolderDialogPreselection(const StateImage& state, ControlKind page, int gradPage,
+std::string folderDialogPreselection(const StateImage& state, ControlKind page, int gradPage,
                                      const std::string& exeFolder, std::int32_t instrumentIndex) {
     std::string folder;
     switch (page) {
         case ControlKind::Measurement: folder = state.CalcFolder(); break;
-        case ControlKind::Calibration: folder = state.GradFolder(std::clamp(gradPage, 0, 2)); break;
+        case ControlKind::Calibration: folder = state.gradFolder(std::clamp(gradPage, 0, 2)); break;
         case ControlKind::Accuracy: folder = state.AccuracyFolder(); break;
         case ControlKind::ReferenceData: break;
     }
@@ -171,32 +171,32 @@ std::string FolderDialogPreselection(const StateImage& state, ControlKind page, 
            std::to_string(static_cast<std::int64_t>(instrumentIndex) + 1);
 }
 
-std::optional<std::string> CheckChosenFolder(std::string_view folder) {
+std::optional<std::string> checkChosenFolder(std::string_view folder) {
     if (!base::encodableCp1251(folder)) return std::string(tx::kFolderNotEncodable);
     // Every character is one byte of the code page.
     if (base::utf8Length(folder) > statelayout::kPathWidth - 1) return std::string(tx::kFolderTooLong);
     return std::nullopt;
 }
 
-std::optional<ControlKind> StoredActivePage(std::uint8_t activePage) {
+std::optional<ControlKind> storedActivePage(std::uint8_t activePage) {
     if (activePage > static_cast<std::uint8_t>(ControlKind::ReferenceData)) return std::nullopt;
     return static_cast<ControlKind>(activePage);
 }
 
-std::optional<int> StoredPageHeight(std::int32_t stored, int panelHeight) {
+std::optional<int> storedPageHeight(std::int32_t stored, int panelHeight) {
     if (stored <= 0 || stored >= panelHeight) return std::nullopt;
     return stored;
 }
 
-void StoreListSelection(StateImage& state, SelectionList which, const ChromList& list, int listed) {
-    state.SetSelCount(which, 0);
+void storeListSelection(StateImage& state, SelectionList which, const ChromList& list, int listed) {
+    state.setSelCount(which, 0);
     const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(std::max(listed, 0)), list.lineCount());
     std::int32_t count = 0;
     for (std::size_t i = 0; i < limit && count < statelayout::kMaxSelected; ++i) {
         if (!list.isSelected(i)) continue;
-        state.SetSelected(which, count, static_cast<std::int32_t>(i));
+        state.setSelected(which, count, static_cast<std::int32_t>(i));
         ++count;
-        state.SetSelCount(which, count);
+        state.setSelCount(which, count);
     }
 }
 

@@ -40,28 +40,28 @@ inline constexpr std::string_view kHelpTitle = "Справка VentrixDravik";
 
 // Captions of the main pages (Tab_Calc, Tab_Grad, Tab_Accuracy, Tab_LibData), of the
 // mixture pages of Tab_Grad and of the inner pages of Tab_LibData.
-std::string_view MainPageCaption(ControlKind page);
+std::string_view mainPageCaption(ControlKind page);
 inline constexpr int kGradPageCount = 3;
-std::string_view GradPageCaption(int gradPage);  // 0..2
+std::string_view gradPageCaption(int gradPage);  // 0..2
 inline constexpr int kDataPageCount = 5;
-std::string_view DataPageCaption(int dataPage);  // 0..4
+std::string_view dataPageCaption(int dataPage);  // 0..4
 
 // "Vuvuzev a vudar V1.2, прибор № 1 - ": everything up to and including " - ".
-std::string MainCaptionPrefix(std::int32_t instrumentIndex);
+std::string mainCaptionPrefix(std::int32_t instrumentIndex);
 // The prefix followed by the page's caption.
-std::string MainWindowCaption(std::int32_t instrumentIndex, ControlKind page);
+std::string mainWindowCaption(std::int32_t instrumentIndex, ControlKind page);
 // The reference-data page with its inner page: "... - Исходные данные - Градуировочная смесь 2".
-std::string DataPageWindowCaption(std::int32_t instrumentIndex, int dataPage);
+std::string dataPageWindowCaption(std::int32_t instrumentIndex, int dataPage);
 
 // The calculation behind a page (the reference-data page has none; it counts as the
 // measurement's).
-CalculationKind CalculationKindOf(ControlKind page);
+CalculationKind calculationKindOf(ControlKind page);
 // The list of a control page: Tab_Grad's is the list of its active mixture page.
-SelectionList CurrentList(ControlKind page, int gradPage);
+SelectionList currentList(ControlKind page, int gradPage);
 
 // Rows the measurement calculation takes: 3, 2 or 1 for NumChrom 0, 1 or 2; any other
 // value counts as 0.
-std::size_t RequiredCalcSelection(std::uint8_t numChrom);
+std::size_t requiredCalcSelection(std::uint8_t numChrom);
 inline constexpr std::size_t kGradSelection = 4;      // per mixture list
 inline constexpr std::size_t kAccuracySelection = 3;  // accuracy list
 
@@ -98,9 +98,9 @@ struct MainCommandState {
 using SelectionCounts = std::array<std::size_t, 5>;
 
 // Whether the page's lists hold what its calculation takes (Tab_LibData: never).
-bool CalcSelectionComplete(ControlKind page, const SelectionCounts& selected, std::uint8_t numChrom);
+bool calcSelectionComplete(ControlKind page, const SelectionCounts& selected, std::uint8_t numChrom);
 // Whether the page has a result to report: Tab_LibData always, a control page by its flag.
-bool PageHasReport(ControlKind page, const ResultFlags& results);
+bool pageHasReport(ControlKind page, const ResultFlags& results);
 
 struct CommandInputs {
     ControlKind page = ControlKind::Measurement;
@@ -116,7 +116,7 @@ struct CommandInputs {
 // followed by UpdateCalcCommands): Folder on the control pages; Calc when the page's lists
 // hold their selection and its folder exists; Grad on Tab_Grad with 4 + 4 + 4 rows and
 // GradPassed; Report with a printer, on Tab_LibData or a page whose result flag is set.
-MainCommandState CommandAvailability(const CommandInputs& in);
+MainCommandState commandAvailability(const CommandInputs& in);
 
 // The keys the main window looks at before the menu's shortcuts.
 enum class MainKey { F9, Enter, J, V, Other };
@@ -140,23 +140,23 @@ enum class ShortcutAction {
 ShortcutAction FormShortCut(const KeyChord& chord, bool calcEnabled, bool cellEditorFocused);
 
 // The folder dialog's prompt for the page (GeneralBook: one folder for every list).
-std::string FolderDialogPrompt(bool generalBook, ControlKind page);
+std::string folderDialogPrompt(bool generalBook, ControlKind page);
 // FolderDialogShow: the folder stored for the current list, or when that is empty the
 // default folder ExeFolder + "Chroms/Chrom" + (InstrumentIndex + 1).
-std::string FolderDialogPreselection(const StateImage& state, ControlKind page, int gradPage,
+std::string folderDialogPreselection(const StateImage& state, ControlKind page, int gradPage,
                                      const std::string& exeFolder, std::int32_t instrumentIndex);
 // A chosen folder the state can keep: nothing, or the message that refuses it (longer than
 // 259 Windows-1251 characters, or holding a character the code page lacks).
-std::optional<std::string> CheckChosenFolder(std::string_view folder);
+std::optional<std::string> checkChosenFolder(std::string_view folder);
 
 // ActivePage of the state: 0..3 name a page; any other value leaves the page as it is.
-std::optional<ControlKind> StoredActivePage(std::uint8_t activePage);
+std::optional<ControlKind> storedActivePage(std::uint8_t activePage);
 // A stored result page height applies when it lies inside its panel: above 0 and below
 // the panel's height.
-std::optional<int> StoredPageHeight(std::int32_t stored, int panelHeight);
+std::optional<int> storedPageHeight(std::int32_t stored, int panelHeight);
 
 // Remembers a list's selection: the count becomes 0, then every selected line among the
 // first `listed` (the last scan's count), lowest first, is stored until 10 are.
-void StoreListSelection(StateImage& state, SelectionList which, const ChromList& list, int listed);
+void storeListSelection(StateImage& state, SelectionList which, const ChromList& list, int listed);
 
 }  // namespace measurement

@@ -4,13 +4,13 @@ namespace measurement {
 
 int EditableColumn(ReferenceGrid grid) { return grid == ReferenceGrid::Data ? 3 : 2; }
 
-bool AcceptSynonymKey(int row, int column, std::u32string_view cellText, char32_t key) {
+bool acceptSynonymKey(int row, int column, std::u32string_view cellText, char32_t key) {
     if (key == kKeyEnter) return true;
     if (row < 1 || column != EditableColumn(ReferenceGrid::Data)) return true;
     return cellText.size() < static_cast<std::size_t>(kSynonymMaxLength) || key == kKeyBackspace;
 }
 
-std::optional<char32_t> ConcentrationKey(int row, int column, std::u32string_view cellText, char32_t key,
+std::optional<char32_t> concentrationKey(int row, int column, std::u32string_view cellText, char32_t key,
                                          const KeySet& keySetDecimal) {
     if (key == kKeyEnter) return key;
     if (row < 1 || column != EditableColumn(ReferenceGrid::Grad1)) return key;
@@ -22,7 +22,7 @@ std::optional<char32_t> ConcentrationKey(int row, int column, std::u32string_vie
     return key;
 }
 
-GridCellFill ReferenceCellFill(int row, int column, bool drawnSelected, int selRow, int oldRow) {
+GridCellFill referenceCellFill(int row, int column, bool drawnSelected, int selRow, int oldRow) {
     if (row < 1 || column < 1) return GridCellFill::Own;
     GridCellFill fill = GridCellFill::Own;
     if (drawnSelected) fill = GridCellFill::Window;

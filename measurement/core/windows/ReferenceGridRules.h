@@ -22,16 +22,16 @@ inline constexpr char32_t kKeyEnter = 13;
 // StringGrid_DataKeyPress: in the synonym column of a data row a key that would make the
 // synonym longer than 24 characters is refused (Backspace always passes). True: the key
 // goes in.
-bool AcceptSynonymKey(int row, int column, std::u32string_view cellText, char32_t key);
+bool acceptSynonymKey(int row, int column, std::u32string_view cellText, char32_t key);
 
 // StringGrid_DataGradKeyPress: in the concentration column of a data row only digits, one
 // decimal comma and Backspace go in, up to 14 characters; a point becomes the comma. The
 // key to put in, or nothing when it is refused.
-std::optional<char32_t> ConcentrationKey(int row, int column, std::u32string_view cellText, char32_t key,
+std::optional<char32_t> concentrationKey(int row, int column, std::u32string_view cellText, char32_t key,
                                          const KeySet& keySetDecimal);
 
 // StringGrid_DataDrawCell: the fill of a data cell; each later test wins.
 enum class GridCellFill { Own, Window, Highlight };
-GridCellFill ReferenceCellFill(int row, int column, bool drawnSelected, int selRow, int oldRow);
+GridCellFill referenceCellFill(int row, int column, bool drawnSelected, int selRow, int oldRow);
 
 }  // namespace measurement

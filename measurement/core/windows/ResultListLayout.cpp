@@ -43,32 +43,32 @@ constexpr std::array<ResultHeaderSection, 5> kAccuracySections{{
 
 }  // namespace
 
-std::span<const ResultHeaderSection> ResultHeaderSections(CalculationKind kind) {
+std::span<const ResultHeaderSection> resultHeaderSections(CalculationKind kind) {
     const std::array<std::span<const ResultHeaderSection>, CalculationKind::kCount> sections = {
         kCompSections, kGradSections, kAccuracySections};
     return sections[kind.index()];
 }
 
-std::string_view ResultListName(CalculationKind kind) {
+std::string_view resultListName(CalculationKind kind) {
     static constexpr std::array<std::string_view, CalculationKind::kCount> kNames = {
         "LMDListBox_Comp", "LMDListBox_Grad", "LMDListBox_Accuracy"};
     return kNames[kind.index()];
 }
 
-std::string_view ResultHeaderFontFamily(CalculationKind kind) {
+std::string_view resultHeaderFontFamily(CalculationKind kind) {
     return kind == ControlKind::Measurement ? "Arial" : "MS Sans Serif";
 }
 
-int ResultSectionMinWidth(std::size_t section) { return section == 1 ? 40 : 50; }
+int resultSectionMinWidth(std::size_t section) { return section == 1 ? 40 : 50; }
 
-int ResultSectionWidth(CalculationKind kind, std::size_t section, int letterWidth) {
-    const auto sections = ResultHeaderSections(kind);
+int resultSectionWidth(CalculationKind kind, std::size_t section, int letterWidth) {
+    const auto sections = resultHeaderSections(kind);
     return section < sections.size() ? sections[section].widthUnits * letterWidth : 0;
 }
 
-bool ResultListStartsWithEmptyRow(CalculationKind kind) { return kind == ControlKind::Measurement; }
+bool resultListStartsWithEmptyRow(CalculationKind kind) { return kind == ControlKind::Measurement; }
 
-std::vector<std::string> SplitResultLine(std::string_view line, std::size_t columns) {
+std::vector<std::string> splitResultLine(std::string_view line, std::size_t columns) {
     std::vector<std::string> fields(columns);
     if (line.empty()) return fields;
     std::string_view rest = line;
@@ -84,13 +84,13 @@ std::vector<std::string> SplitResultLine(std::string_view line, std::size_t colu
     return fields;
 }
 
-ResultCellLook ResultCellLookOf(const ResultLists& lists, CalculationKind kind, std::size_t row, std::size_t column,
+ResultCellLook resultCellLookOf(const ResultLists& lists, CalculationKind kind, std::size_t row, std::size_t column,
                                 bool selected) {
-    if (lists.ColumnFailed(kind, row, column)) return {ResultTextColour::Red, true};
+    if (lists.columnFailed(kind, row, column)) return {ResultTextColour::Red, true};
     return {selected ? ResultTextColour::Window : ResultTextColour::WindowText, false};
 }
 
-std::vector<ResultCaptionBand> ResultCaptionBands(const ResultHeaderSection& section, int top, int bottom) {
+std::vector<ResultCaptionBand> resultCaptionBands(const ResultHeaderSection& section, int top, int bottom) {
     if (section.line2.empty()) return {{top + 8, top + 25}};
     return {{top + 2, top + 19}, {top + 16, bottom - 2}};
 }

@@ -16,7 +16,7 @@ std::string extensionFor(SettingsFile file) { return isRtf(file) ? "rtf" : "met"
 
 }  // namespace
 
-std::string StoredSettingsFile(SettingsFile file, const StateImage& state) {
+std::string storedSettingsFile(SettingsFile file, const StateImage& state) {
     switch (file) {
         case SettingsFile::TitleRtf: return state.TitleRTFFileName();
         case SettingsFile::EndRtf: return state.EndRTFFileName();
@@ -26,7 +26,7 @@ std::string StoredSettingsFile(SettingsFile file, const StateImage& state) {
     return {};
 }
 
-FileOpenDialogSetup PrepareSettingsFileDialog(SettingsFile file, std::string_view storedPath,
+FileOpenDialogSetup prepareSettingsFileDialog(SettingsFile file, std::string_view storedPath,
                                               std::string_view exeFolder) {
     FileOpenDialogSetup s;
     s.title = "Список файлов";
@@ -43,20 +43,20 @@ FileOpenDialogSetup PrepareSettingsFileDialog(SettingsFile file, std::string_vie
     return s;
 }
 
-std::string WithDefaultExtension(std::string_view path, std::string_view extension) {
+std::string withDefaultExtension(std::string_view path, std::string_view extension) {
     const std::string suffix = "." + std::string(extension);
     std::string out(path);
     if (out.find(suffix) == std::string::npos) out += suffix;
     return out;
 }
 
-bool SettingsFileDialogCanClose(std::string_view typedPath, std::string_view extension) {
-    return IsValidFileName(WithDefaultExtension(typedPath, extension));
+bool settingsFileDialogCanClose(std::string_view typedPath, std::string_view extension) {
+    return IsValidFileName(withDefaultExtension(typedPath, extension));
 }
 
-std::optional<std::string> TakeSettingsFileChoice(SettingsFile file, std::string_view chosenPath,
+std::optional<std::string> takeSettingsFileChoice(SettingsFile file, std::string_view chosenPath,
                                                   SettingsValues& values) {
-    const std::string path = WithDefaultExtension(chosenPath, extensionFor(file));
+    const std::string path = withDefaultExtension(chosenPath, extensionFor(file));
     if (!platform::fileExists(path)) return std::string(settingstexts::kFileMissing);
     // The dialog checks this before it closes; a path that would not fit its field is never stored.
     if (!IsValidFileName(path)) return std::string(texts::kBadFileName);

@@ -45,50 +45,50 @@ SettingsValues LoadSettings(const StateImage& state) {
     v.method2Path = state.MethodFile2();
     v.met1Text = base::fileNameOf(v.method1Path);
     v.met2Text = base::fileNameOf(v.method2Path);
-    v.commentCalc = MemoCommentText(state.CommentCalc());
-    v.commentGrad = MemoCommentText(state.CommentGrad());
-    v.commentAccuracy = MemoCommentText(state.CommentAccuracy());
+    v.commentCalc = memoCommentText(state.CommentCalc());
+    v.commentGrad = memoCommentText(state.CommentGrad());
+    v.commentAccuracy = memoCommentText(state.CommentAccuracy());
     return v;
 }
 
 void StoreSettings(const SettingsValues& values, StateImage& state) {
-    state.SetCalcMVI(values.calcMvi);
-    state.SetGradMVI(values.gradMvi);
-    state.SetNumChrom(static_cast<std::uint8_t>(std::clamp(values.numChrom, 0, 2)));
-    state.SetBeginDataCalc(values.beginDataCalc);
-    state.SetBeginDataAccuracy(values.beginDataAccuracy);
-    state.SetNumDigitCalc(digitsOf(values.numDigitCalc));
-    state.SetNumDigitGrad(digitsOf(values.numDigitGrad));
-    state.SetNumDigitAccuracy(digitsOf(values.numDigitAccuracy));
-    state.SetMethodFile1(values.method1Path);
-    state.SetMethodFile2(values.method2Path);
-    state.SetCommentCalc(StoredCommentText(values.commentCalc));
-    state.SetCommentGrad(StoredCommentText(values.commentGrad));
-    state.SetCommentAccuracy(StoredCommentText(values.commentAccuracy));
+    state.setCalcMVI(values.calcMvi);
+    state.setGradMVI(values.gradMvi);
+    state.setNumChrom(static_cast<std::uint8_t>(std::clamp(values.numChrom, 0, 2)));
+    state.setBeginDataCalc(values.beginDataCalc);
+    state.setBeginDataAccuracy(values.beginDataAccuracy);
+    state.setNumDigitCalc(digitsOf(values.numDigitCalc));
+    state.setNumDigitGrad(digitsOf(values.numDigitGrad));
+    state.setNumDigitAccuracy(digitsOf(values.numDigitAccuracy));
+    state.setMethodFile1(values.method1Path);
+    state.setMethodFile2(values.method2Path);
+    state.setCommentCalc(storedCommentText(values.commentCalc));
+    state.setCommentGrad(storedCommentText(values.commentGrad));
+    state.setCommentAccuracy(storedCommentText(values.commentAccuracy));
 }
 
-bool ApplySettings(ProgramContext& ctx, const SettingsValues& values, MessageBoxSink& messages,
+bool applySettings(ProgramContext& ctx, const SettingsValues& values, MessageBoxSink& messages,
                    const MainWindowLink& link) {
     StateImage& state = *ctx.StateImage;
     StoreSettings(values, state);
 
     // The checks ran before; a text that is still no number keeps the stored value.
-    const std::optional<int> days = JournalKeepValue(values.journalKeepText);
+    const std::optional<int> days = journalKeepValue(values.journalKeepText);
     if (days && *days != state.JournalKeep()) {
-        state.SetJournalKeep(*days);
+        state.setJournalKeep(*days);
         if (TDataModuleLog* module = DataModuleLog()) {
             module->ChromLog.SetDayKeep(static_cast<std::uint16_t>(*days & 0xFFFF));
             module->ChromLog.DeleteOldLogs();
         }
     }
 
-    state.SetSimplePrint(values.simplePrint);
-    state.SetSound(values.sound);
-    state.SetGeneralBook(values.generalBook);
-    state.SetPrintTitleRTF(values.begProt);
-    state.SetPrintEndRTF(values.endProt);
-    state.SetTitleRTFFileName(values.titleRtfPath);
-    state.SetEndRTFFileName(values.endRtfPath);
+    state.setSimplePrint(values.simplePrint);
+    state.setSound(values.sound);
+    state.setGeneralBook(values.generalBook);
+    state.setPrintTitleRTF(values.begProt);
+    state.setPrintEndRTF(values.endProt);
+    state.setTitleRTFFileName(values.titleRtfPath);
+    state.setEndRTFFileName(values.endRtfPath);
 
     if (link.UpdateCalcCommands) link.UpdateCalcCommands();
 

@@ -31,7 +31,7 @@ struct MainWindowLink {
 // WriteStateFile (a failure: journal event 4 with the error text and an error box), journal
 // event 4 "Изменены настройки программы", then RefreshCurrentResults. The values stay in
 // memory whatever the write did. Returns whether the state file was written.
-bool ApplySettings(ProgramContext& ctx, const SettingsValues& values, MessageBoxSink& messages,
+bool applySettings(ProgramContext& ctx, const SettingsValues& values, MessageBoxSink& messages,
                    const MainWindowLink& link);
 
 }  // namespace measurement

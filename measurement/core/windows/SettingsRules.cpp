@@ -6,7 +6,7 @@
 
 namespace measurement {
 
-SettingsPage PageForMainWindowPage(ControlKind page) {
+SettingsPage pageForMainWindowPage(ControlKind page) {
     switch (page) {
         case ControlKind::Measurement: return SettingsPage::Calc;
         case ControlKind::Calibration: return SettingsPage::Grad;
@@ -16,12 +16,12 @@ SettingsPage PageForMainWindowPage(ControlKind page) {
     return SettingsPage::General;
 }
 
-std::string NormalizeJournalKeepText(std::string_view text) {
+std::string normalizeJournalKeepText(std::string_view text) {
     std::string t = base::trim(text);
     return t.empty() ? std::string("0") : t;
 }
 
-std::optional<int> JournalKeepValue(std::string_view text) {
+std::optional<int> journalKeepValue(std::string_view text) {
     const std::string t = base::trim(text);
     if (t.empty()) return 0;
     // Anything longer than the field is no value the field can hold; it also keeps the
@@ -35,15 +35,15 @@ std::optional<int> JournalKeepValue(std::string_view text) {
     return value;
 }
 
-bool AcceptJournalKeepKey(const ProgramContext& ctx, bool ctrlHeld, char32_t key) {
+bool acceptJournalKeepKey(const ProgramContext& ctx, bool ctrlHeld, char32_t key) {
     if (ctrlHeld) return true;
     if (key < 128 && ctx.KeySetDigits.contains(static_cast<char>(key))) return true;
     PlayErrorSound(ctx);
     return false;
 }
 
-std::optional<std::string> CheckGeneralPage(SettingsValues& values) {
-    const std::optional<int> days = JournalKeepValue(values.journalKeepText);
+std::optional<std::string> checkGeneralPage(SettingsValues& values) {
+    const std::optional<int> days = journalKeepValue(values.journalKeepText);
     if (!days) return std::string(settingstexts::kNotANumberOfDays);
     if (*days > kMaxJournalKeep) {
         values.journalKeepText = std::to_string(kMaxJournalKeep);
@@ -54,28 +54,28 @@ std::optional<std::string> CheckGeneralPage(SettingsValues& values) {
     return std::nullopt;
 }
 
-std::optional<std::string> CheckGradPage(const SettingsValues& values) {
+std::optional<std::string> checkGradPage(const SettingsValues& values) {
     if (values.met1Text.empty() || values.met2Text.empty()) return std::string(settingstexts::kNoMethod);
     return std::nullopt;
 }
 
-std::optional<std::string> CheckSettingsPage(SettingsPage page, SettingsValues& values) {
+std::optional<std::string> checkSettingsPage(SettingsPage page, SettingsValues& values) {
     switch (page) {
-        case SettingsPage::General: return CheckGeneralPage(values);
-        case SettingsPage::Grad: return CheckGradPage(values);
+        case SettingsPage::General: return checkGeneralPage(values);
+        case SettingsPage::Grad: return checkGradPage(values);
         case SettingsPage::Calc:
         case SettingsPage::Accuracy: break;
     }
     return std::nullopt;
 }
 
-void ApplyNumChromChoice(SettingsValues& values, int item) {
+void applyNumChromChoice(SettingsValues& values, int item) {
     values.numChrom = item;
     values.calcMvi = item == 0;
     values.calcMviEnabled = item == 0;
 }
 
-std::string StoredCommentText(std::string_view memoText) {
+std::string storedCommentText(std::string_view memoText) {
     std::string out;
     out.reserve(memoText.size() + memoText.size() / 8);
     for (std::size_t i = 0; i < memoText.size(); ++i) {
@@ -90,7 +90,7 @@ std::string StoredCommentText(std::string_view memoText) {
     return out;
 }
 
-std::string MemoCommentText(std::string_view stored) {
+std::string memoCommentText(std::string_view stored) {
     std::string out;
     out.reserve(stored.size());
     for (std::size_t i = 0; i < stored.size(); ++i) {
@@ -105,7 +105,7 @@ std::string MemoCommentText(std::string_view stored) {
     return out;
 }
 
-std::string LimitMemoText(std::string_view memoText) {
+std::string limitMemoText(std::string_view memoText) {
     // Stored, each line break takes one character more than the memo shows.
     const std::size_t limit = static_cast<std::size_t>(kSettingsCommentMaxLength);
     std::size_t breaks = 0;

@@ -33,40 +33,40 @@ inline constexpr std::string_view kFileMissing = "Такой файл не су�
 }  // namespace settingstexts
 
 // The page shown when the dialog opens from the given main-window page.
-SettingsPage PageForMainWindowPage(ControlKind page);
+SettingsPage pageForMainWindowPage(ControlKind page);
 
 // Edit_JournalKeepChange: the text trimmed of blanks, "0" when nothing is left.
-std::string NormalizeJournalKeepText(std::string_view text);
+std::string normalizeJournalKeepText(std::string_view text);
 
 // The number of days in the field: blanks around it ignored, empty = 0; nothing when the
 // text is not a plain decimal number.
-std::optional<int> JournalKeepValue(std::string_view text);
+std::optional<int> journalKeepValue(std::string_view text);
 
 // Edit_JournalKeepKeyPress: whether a typed character stays in the field. With Ctrl held
 // nothing is filtered; otherwise only KeySetDigits passes. A dropped key plays the error sound.
-bool AcceptJournalKeepKey(const ProgramContext& ctx, bool ctrlHeld, char32_t key);
+bool acceptJournalKeepKey(const ProgramContext& ctx, bool ctrlHeld, char32_t key);
 
 // The checks of the general page (on leaving it and on OK): returns the message of the
 // first failure, or nothing. A number above 1000 is put back to "1000" in the values.
-std::optional<std::string> CheckGeneralPage(SettingsValues& values);
+std::optional<std::string> checkGeneralPage(SettingsValues& values);
 
 // The check of the calibration page: both method names given.
-std::optional<std::string> CheckGradPage(const SettingsValues& values);
+std::optional<std::string> checkGradPage(const SettingsValues& values);
 
 // The check of the page being left or accepted (the other pages have none).
-std::optional<std::string> CheckSettingsPage(SettingsPage page, SettingsValues& values);
+std::optional<std::string> checkSettingsPage(SettingsPage page, SettingsValues& values);
 
 // ComboBox_NumChromChange: item 0 ticks and enables the procedure check, items 1 and 2
 // untick and disable it.
-void ApplyNumChromChoice(SettingsValues& values, int item);
+void applyNumChromChoice(SettingsValues& values, int item);
 
 // The comment memos: a memo shows a line break as LF; the state keeps the text as a Windows
 // memo gives it, every line break CR LF, and reads CR LF, a lone CR or a lone LF as one.
-std::string StoredCommentText(std::string_view memoText);
-std::string MemoCommentText(std::string_view stored);
+std::string storedCommentText(std::string_view memoText);
+std::string memoCommentText(std::string_view stored);
 // The memo's text cut to what its stored form holds (kSettingsCommentMaxLength characters,
 // a line break counting two); a line break is never cut in half.
-std::string LimitMemoText(std::string_view memoText);
+std::string limitMemoText(std::string_view memoText);
 
 // A path the file dialogs may return: absolute (the drive of the other platform becomes the
 // root), with a folder part, a name and an extension after the name's last point; the name

@@ -56,7 +56,7 @@ const char* const kPageInfoText = " [Date]     [Time]    [PAGE#]/[TOTALPAGES]";
 
 }  // namespace
 
-double BandWidth() { return a4Page().bandWidthUnits(); }
+double bandWidth() { return a4Page().bandWidthUnits(); }
 
 LayoutKit::LayoutKit(std::string name) {
     layout_.name = std::move(name);
@@ -79,23 +79,23 @@ MemoView LayoutKit::Text(std::string name, std::string text, double left, double
     return m;
 }
 
-MemoView LayoutKit::Heading(std::string name, std::string text, double bandHeight) const {
-    MemoView m = Text(std::move(name), std::move(text), 0, 0, BandWidth(), bandHeight, 16, true);
+MemoView LayoutKit::heading(std::string name, std::string text, double bandHeight) const {
+    MemoView m = Text(std::move(name), std::move(text), 0, 0, bandWidth(), bandHeight, 16, true);
     m.halign = HAlign::Center;
     return m;
 }
 
-MemoView LayoutKit::SubTopic(std::string name, std::string text, double left, double top, double width,
+MemoView LayoutKit::subTopic(std::string name, std::string text, double left, double top, double width,
                              double height) const {
     MemoView m = Text(std::move(name), std::move(text), left, top, width, height);
-    layout_.ApplyStyle(m, "SubTopicHeader");
+    layout_.applyStyle(m, "SubTopicHeader");
     return m;
 }
 
-MemoView LayoutKit::Head(std::string name, std::string text, double left, double top, double width,
+MemoView LayoutKit::head(std::string name, std::string text, double left, double top, double width,
                          double height) const {
     MemoView m = Text(std::move(name), std::move(text), left, top, width, height);
-    layout_.ApplyStyle(m, "ValueHeader");
+    layout_.applyStyle(m, "ValueHeader");
     m.halign = HAlign::Center;
     m.insetX = kTableInset;
     return m;
@@ -103,31 +103,31 @@ MemoView LayoutKit::Head(std::string name, std::string text, double left, double
 
 MemoView LayoutKit::Cell(std::string name, std::string text, double left, double width, double height) const {
     MemoView m = Text(std::move(name), std::move(text), left, 0, width, height);
-    layout_.ApplyStyle(m, "Value");
+    layout_.applyStyle(m, "Value");
     m.insetX = kTableInset;
     return m;
 }
 
-MemoView LayoutKit::HandlerText(std::string name, double top, double height) const {
-    MemoView m = Text(std::move(name), "", 0, top, BandWidth(), height);
+MemoView LayoutKit::handlerText(std::string name, double top, double height) const {
+    MemoView m = Text(std::move(name), "", 0, top, bandWidth(), height);
     m.fill = colors::White;
     m.allowExpressions = false;
     return m;
 }
 
-Highlight LayoutKit::CellHighlight(std::string condition) {
+Highlight LayoutKit::cellHighlight(std::string condition) {
     FontSpec f = font(12, true, colors::Red);
     f.italic = true;
     return {std::move(condition), f, colors::Silver};
 }
 
-Highlight LayoutKit::SentenceHighlight(std::string condition, double fontHeight) {
+Highlight LayoutKit::sentenceHighlight(std::string condition, double fontHeight) {
     FontSpec f = font(fontHeight, false, colors::Red);
     f.italic = true;
     return {std::move(condition), f, std::nullopt};
 }
 
-Band LayoutKit::MakeBand(BandKind kind, std::string name, double height, std::vector<ReportObject> objects) {
+Band LayoutKit::makeBand(BandKind kind, std::string name, double height, std::vector<ReportObject> objects) {
     Band b;
     b.kind = kind;
     b.name = std::move(name);
@@ -136,17 +136,17 @@ Band LayoutKit::MakeBand(BandKind kind, std::string name, double height, std::ve
     return b;
 }
 
-DataBand LayoutKit::Once(std::string name, double height, std::vector<ReportObject> objects) {
-    return {MakeBand(BandKind::MasterData, std::move(name), height, std::move(objects)), "", {}, {}, {}};
+DataBand LayoutKit::once(std::string name, double height, std::vector<ReportObject> objects) {
+    return {makeBand(BandKind::MasterData, std::move(name), height, std::move(objects)), "", {}, {}, {}};
 }
 
-DataBand LayoutKit::Bound(std::string name, std::string_view dataSet, double height,
+DataBand LayoutKit::bound(std::string name, std::string_view dataSet, double height,
                           std::vector<ReportObject> objects) {
     return {
-        MakeBand(BandKind::MasterData, std::move(name), height, std::move(objects)), std::string(dataSet), {}, {}, {}};
+        makeBand(BandKind::MasterData, std::move(name), height, std::move(objects)), std::string(dataSet), {}, {}, {}};
 }
 
-Band LayoutKit::TitleBand() const {
+Band LayoutKit::titleBand() const {
     GradientView g;
     g.name = "Gradient1";
     g.top = 3;
@@ -156,11 +156,11 @@ Band LayoutKit::TitleBand() const {
     g.endColor = kGradientEnd;
     g.style = GradientStyle::Horizontal;
     MemoView program = Text("TitleProgram", kProgramText, 0, 4, 412, 20, 15, true);
-    MemoView page = Text("TitlePageInfo", kPageInfoText, 412, 4, BandWidth() - 412, 20, 12, true);
+    MemoView page = Text("TitlePageInfo", kPageInfoText, 412, 4, bandWidth() - 412, 20, 12, true);
     page.halign = HAlign::Right;
     for (MemoView* m : {&program, &page})
         m->stretch = StretchMode::None;
-    Band b = MakeBand(BandKind::ReportTitle, "ReportTitle1", 30, {g, program, page});
+    Band b = makeBand(BandKind::ReportTitle, "ReportTitle1", 30, {g, program, page});
     b.stretch = false;
     return b;
 }
@@ -168,13 +168,13 @@ Band LayoutKit::TitleBand() const {
 Band LayoutKit::PageHeader(double height, double memoTop, double leftWidth) const {
     MemoView program = Text("PageHeaderProgram", kProgramText, 0, memoTop, leftWidth, 20, 15, true);
     MemoView page =
-        Text("PageHeaderPageInfo", kPageInfoText, leftWidth, memoTop, BandWidth() - leftWidth, 20, 12, true);
+        Text("PageHeaderPageInfo", kPageInfoText, leftWidth, memoTop, bandWidth() - leftWidth, 20, 12, true);
     page.halign = HAlign::Right;
     for (MemoView* m : {&program, &page}) {
         m->fill = kPageHeaderFill;
         m->stretch = StretchMode::None;
     }
-    Band b = MakeBand(BandKind::PageHeader, "PageHeader1", height, {program, page});
+    Band b = makeBand(BandKind::PageHeader, "PageHeader1", height, {program, page});
     b.stretch = false;
     return b;
 }
@@ -187,20 +187,20 @@ DataBand rtfBand(std::string bandName, std::string viewName, std::string_view da
     rich.width = kRichWidth;
     rich.height = height;
     rich.stretch = true;
-    DataBand band = LayoutKit::Bound(std::move(bandName), dataSet, height, {rich});
+    DataBand band = LayoutKit::bound(std::move(bandName), dataSet, height, {rich});
     band.body.allowSplit = true;
     return band;
 }
 
 }  // namespace
 
-DataBand LayoutKit::PathBand() const {
-    return Once("PathBand", 16,
+DataBand LayoutKit::pathBand() const {
+    return once("PathBand", 16,
                 {Text("PathLabel", "Путь:", 0, 0, 44, 16, 12, true),
-                 Text("PathValue", "[ChromPath]", 44, 0, BandWidth() - 44, 16)});
+                 Text("PathValue", "[ChromPath]", 44, 0, bandWidth() - 44, 16)});
 }
 
-std::vector<ReportObject> LayoutKit::ChromListCells(const std::string& suffix, double nameWidth) const {
+std::vector<ReportObject> LayoutKit::chromListCells(const std::string& suffix, double nameWidth) const {
     MemoView line = Cell("ChromLine" + suffix, "[Line]", 0, 40);
     line.halign = HAlign::Center;
     const double date = 40 + nameWidth;
@@ -209,46 +209,46 @@ std::vector<ReportObject> LayoutKit::ChromListCells(const std::string& suffix, d
             Cell("ChromTime" + suffix, "[szNameFileChromTime" + suffix + "]", date + 100, 100)};
 }
 
-std::vector<ReportObject> LayoutKit::ChromListHead(const std::string& nameCaption, double top, double nameWidth) const {
+std::vector<ReportObject> LayoutKit::chromListHead(const std::string& nameCaption, double top, double nameWidth) const {
     const double date = 40 + nameWidth;
-    return {Head("ChromHeadNo", "№", 0, top, 40, 15), Head("ChromHeadName", nameCaption, 40, top, nameWidth, 15),
-            Head("ChromHeadDate", "Дата", date, top, 100, 15),
-            Head("ChromHeadTime", "Время", date + 100, top, 100, 15)};
+    return {head("ChromHeadNo", "№", 0, top, 40, 15), head("ChromHeadName", nameCaption, 40, top, nameWidth, 15),
+            head("ChromHeadDate", "Дата", date, top, 100, 15),
+            head("ChromHeadTime", "Время", date + 100, top, 100, 15)};
 }
 
-DataBand LayoutKit::ConditionBand(double height) const {
+DataBand LayoutKit::conditionBand(double height) const {
     MemoView header = Text("StringHeader1Cell", "[StringHeader1]", 0, 0, 231, 15);
     header.fill = kLightGrey;
     header.frame = frameOf(frame::All, colors::Gray);
     header.insetX = kTableInset;
-    MemoView value = Cell("Memo257", "", 231, BandWidth() - 231);
+    MemoView value = Cell("Memo257", "", 231, bandWidth() - 231);
     value.allowExpressions = false;
-    DataBand band = Once("ConditionBand", height);
-    DataBand detail = Bound("ConditionLine", datasets::kStrings1, 15, {header, value});
+    DataBand band = once("ConditionBand", height);
+    DataBand detail = bound("ConditionLine", datasets::kStrings1, 15, {header, value});
     detail.body.kind = BandKind::DetailData;
     band.details.push_back(detail);
     return band;
 }
 
-MemoView LayoutKit::CommentMemo(std::string name, double top, double height) const {
-    MemoView m = HandlerText(std::move(name), top, height);
+MemoView LayoutKit::commentMemo(std::string name, double top, double height) const {
+    MemoView m = handlerText(std::move(name), top, height);
     m.frame = frameOf(0, colors::Silver);
     return m;
 }
 
-DataBand LayoutKit::ResultBand(std::string bandName, std::string_view dataSet, std::string memo, double height,
+DataBand LayoutKit::resultBand(std::string bandName, std::string_view dataSet, std::string memo, double height,
                                double memoTop, std::optional<Highlight> highlight) const {
-    MemoView m = HandlerText(std::move(memo), memoTop, height - memoTop);
+    MemoView m = handlerText(std::move(memo), memoTop, height - memoTop);
     m.highlight = std::move(highlight);
-    return Bound(std::move(bandName), dataSet, height, {m});
+    return bound(std::move(bandName), dataSet, height, {m});
 }
 
-DataBand LayoutKit::OperatorBand(double height, double top) const {
-    return Once("OperatorBand", height, {Text("Operator", "Оператор: [szNameMan]", 0, top, BandWidth(), height - top)});
+DataBand LayoutKit::operatorBand(double height, double top) const {
+    return once("OperatorBand", height, {Text("Operator", "Оператор: [szNameMan]", 0, top, bandWidth(), height - top)});
 }
 
-DataBand LayoutKit::TitleRtfBand() const { return rtfBand("TitleRtfBand", "Rich1", datasets::kTitlePrint, 21); }
+DataBand LayoutKit::titleRtfBand() const { return rtfBand("TitleRtfBand", "Rich1", datasets::kTitlePrint, 21); }
 
-DataBand LayoutKit::EndRtfBand() const { return rtfBand("EndRtfBand", "Rich2", datasets::kEndPrint, 13); }
+DataBand LayoutKit::endRtfBand() const { return rtfBand("EndRtfBand", "Rich2", datasets::kEndPrint, 13); }
 
 }  // namespace printing::layouts

@@ -9,9 +9,9 @@
 
 namespace printing::layouts {
 
-engine::ReportLayout CalcGostLayout();
-engine::ReportLayout GradReportLayout();
-engine::ReportLayout ACCReportLayout();
-engine::ReportLayout CompPropertyReportLayout();
+engine::ReportLayout calcGostLayout();
+engine::ReportLayout gradReportLayout();
+engine::ReportLayout accReportLayout();
+engine::ReportLayout compPropertyReportLayout();
 
 }  // namespace printing::layouts

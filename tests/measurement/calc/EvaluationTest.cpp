@@ -496,7 +496,7 @@ TEST(CalcContext, StartsWithUnsetIndicesAndTheLoadersMessage) {
     for (std::int32_t t : ctx.TableIndex)
         EXPECT_EQ(t, -1);
     EXPECT_EQ(ctx.CompCount, 7);
-    EXPECT_EQ(TooManyEntriesText("a.chr"), "В хроматограмме a.chr идентифицировано больше 20 компонентов");
+    EXPECT_EQ(tooManyEntriesText("a.chr"), "В хроматограмме a.chr идентифицировано больше 20 компонентов");
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ protected:
         ReferenceData d;
         for (const auto& n : kNames)
             d.SynonymList.push_back(n);
-        return MakeReferenceGridTexts(d);
+        return makeReferenceGridTexts(d);
     }
 };
 
@@ -273,13 +273,13 @@ TEST_F(ReferenceChecks, GridsShowTheWorkingData) {
         d.SynonymList.push_back(n);
     d.MixConcArray[1] = 12.5;
     d.MixConcArray[27] = 0.000001;
-    const ReferenceGridTexts g = MakeReferenceGridTexts(d);
+    const ReferenceGridTexts g = makeReferenceGridTexts(d);
     EXPECT_EQ(g.concentrations[0][0], "0");
     EXPECT_EQ(g.concentrations[0][1], "12,5");
     EXPECT_EQ(g.concentrations[3][6], "1E-6");
     EXPECT_EQ(g.formulas[4], "CH4");
     double v = 0;
-    ASSERT_TRUE(ParseConcentrationCell(g.concentrations[3][6], v));
+    ASSERT_TRUE(parseConcentrationCell(g.concentrations[3][6], v));
     EXPECT_EQ(v, 0.000001);  // what the grid shows is taken back unchanged
 }
 
@@ -289,10 +289,10 @@ TEST_F(ReferenceChecks, TakeOverPostsEventNineOnLeavingThePage) {
     std::vector<std::pair<int, std::string>> events;
     const JournalEventPoster post = [&](int code, const std::string& text) { events.emplace_back(code, text); };
 
-    ReferenceGridTexts g = MakeReferenceGridTexts(d);
+    ReferenceGridTexts g = makeReferenceGridTexts(d);
     g.synonyms[0] = "Ne";
     g.concentrations[3][1] = "2,5";
-    EXPECT_EQ(TakeOverReferenceGrids(g, d, TakeOverOccasion::LeavePage, post), "");
+    EXPECT_EQ(takeOverReferenceGrids(g, d, TakeOverOccasion::LeavePage, post), "");
     EXPECT_EQ(d.SynonymList[0], "Ne");
     EXPECT_EQ(d.MixConcArray[22], 2.5);
     ASSERT_EQ(events.size(), 2u);
@@ -300,14 +300,14 @@ TEST_F(ReferenceChecks, TakeOverPostsEventNineOnLeavingThePage) {
     EXPECT_EQ(events[1], std::make_pair(9, std::string("Изменена концентрация градуировочной или контрольной смеси")));
 
     // Leaving again while the difference lasts posts again; closing the window posts nothing.
-    EXPECT_EQ(TakeOverReferenceGrids(g, d, TakeOverOccasion::LeavePage, post), "");
+    EXPECT_EQ(takeOverReferenceGrids(g, d, TakeOverOccasion::LeavePage, post), "");
     EXPECT_EQ(events.size(), 4u);
-    EXPECT_EQ(TakeOverReferenceGrids(g, d, TakeOverOccasion::CloseWindow, post), "");
+    EXPECT_EQ(takeOverReferenceGrids(g, d, TakeOverOccasion::CloseWindow, post), "");
     EXPECT_EQ(events.size(), 4u);
 
     // Back to what was loaded: no event.
     events.clear();
-    EXPECT_EQ(TakeOverReferenceGrids(MakeReferenceGridTexts(loaded(dir.path())), d, TakeOverOccasion::LeavePage, post),
+    EXPECT_EQ(takeOverReferenceGrids(makeReferenceGridTexts(loaded(dir.path())), d, TakeOverOccasion::LeavePage, post),
               "");
     EXPECT_TRUE(events.empty());
 }
@@ -320,17 +320,17 @@ TEST_F(ReferenceChecks, AFailedCheckStopsTheTakeOverWhereItStands) {
     std::vector<int> codes;
     const JournalEventPoster post = [&](int code, const std::string&) { codes.push_back(code); };
 
-    ReferenceGridTexts g = MakeReferenceGridTexts(d);
+    ReferenceGridTexts g = makeReferenceGridTexts(d);
     g.synonyms[0] = "Ne";
     g.synonyms[2] = "";
     g.concentrations[0][1] = "5";
-    EXPECT_EQ(TakeOverReferenceGrids(g, d, TakeOverOccasion::LeavePage, post),
+    EXPECT_EQ(takeOverReferenceGrids(g, d, TakeOverOccasion::LeavePage, post),
               "Не заданы синонимы компонентов: Кислород");
     EXPECT_EQ(d.SynonymList[0], "Неон");  // nothing taken over
     EXPECT_TRUE(codes.empty());
 
     g.synonyms[2] = "O2";
-    EXPECT_EQ(TakeOverReferenceGrids(g, d, TakeOverOccasion::LeavePage, post),
+    EXPECT_EQ(takeOverReferenceGrids(g, d, TakeOverOccasion::LeavePage, post),
               "Не задана концентрация для компонентов: Водород");
     EXPECT_EQ(d.SynonymList[0], "Ne");  // the synonyms stay taken over
     EXPECT_EQ(d.MixConcArray[1], 0);    // the concentrations do not

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-using measurement::FormatGeneralNumber;
+using measurement::formatGeneralNumber;
 using measurement::FormatReportNumber;
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(ReportNumber, FormatsByTheRoundingSettingWithTheUsersSeparator) {
 TEST_F(ReportNumber, UsesThePointWhereTheUserDoes) {
     base::setCurrentLocale(std::make_shared<base::FixedLocale>('.'));
     EXPECT_EQ(FormatReportNumber(4, 2.345678), "2.346");
-    EXPECT_EQ(FormatGeneralNumber(12.5), "12.5");
+    EXPECT_EQ(formatGeneralNumber(12.5), "12.5");
 }
 
 TEST_F(ReportNumber, ValuesNotComputedShowAsNotComputed) {
@@ -75,15 +75,15 @@ TEST_F(ReportNumber, ValuesNotComputedShowAsNotComputed) {
 }
 
 TEST_F(ReportNumber, GeneralFormatIsTheShortestText) {
-    EXPECT_EQ(FormatGeneralNumber(0), "0");
-    EXPECT_EQ(FormatGeneralNumber(20), "20");
-    EXPECT_EQ(FormatGeneralNumber(0.1), "0,1");
-    EXPECT_EQ(FormatGeneralNumber(12.345), "12,345");
-    EXPECT_EQ(FormatGeneralNumber(-3.25), "-3,25");
-    EXPECT_EQ(FormatGeneralNumber(1.0 / 3.0), "0,333333333333333");
-    EXPECT_EQ(FormatGeneralNumber(0.00001), "0,00001");
-    EXPECT_EQ(FormatGeneralNumber(0.000001), "1E-6");
-    EXPECT_EQ(FormatGeneralNumber(1.5e20), "1,5E20");
+    EXPECT_EQ(formatGeneralNumber(0), "0");
+    EXPECT_EQ(formatGeneralNumber(20), "20");
+    EXPECT_EQ(formatGeneralNumber(0.1), "0,1");
+    EXPECT_EQ(formatGeneralNumber(12.345), "12,345");
+    EXPECT_EQ(formatGeneralNumber(-3.25), "-3,25");
+    EXPECT_EQ(formatGeneralNumber(1.0 / 3.0), "0,333333333333333");
+    EXPECT_EQ(formatGeneralNumber(0.00001), "0,00001");
+    EXPECT_EQ(formatGeneralNumber(0.000001), "1E-6");
+    EXPECT_EQ(formatGeneralNumber(1.5e20), "1,5E20");
 }
 
 }  // namespace

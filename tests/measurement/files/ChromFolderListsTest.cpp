@@ -159,7 +159,7 @@ TEST_F(ChromFolderListsTest, ListsOnlyFinishedChromatogramsOfTheCurrentLayout) {
         scratch.clear();
         EXPECT_EQ(lists.AddChromListItem(dir.path(), c.name, ControlKind::Accuracy, 0), c.added);
         EXPECT_EQ(scratch.lineCount(), c.added == 2 ? 1u : 0u);
-        EXPECT_EQ(measurement::IsChromFileName(c.name), c.considered);
+        EXPECT_EQ(measurement::isChromFileName(c.name), c.considered);
         if (c.added == 2 && c.considered) expected.push_back(c.name);
     }
     scratch.clear();
@@ -180,7 +180,7 @@ TEST_F(ChromFolderListsTest, LineCarriesTheHeaderTextsAndLeadsBackToItsFile) {
     measurement::ChromList& list = lists.list(ControlKind::Calibration, 1);
     const measurement::ChromListLine line = list.line(0);
     EXPECT_EQ(line.fileName, "проба.chr3");
-    EXPECT_EQ(measurement::ChromListCaption(line.fileName), " проба.chr3");
+    EXPECT_EQ(measurement::chromListCaption(line.fileName), " проба.chr3");
     EXPECT_EQ(line.subItems[0], "17.12.2025");
     EXPECT_EQ(line.subItems[1], "10:30:00");
     EXPECT_EQ(line.subItems[2], "Гелий 6.0  баллон № 12 ");
@@ -198,9 +198,9 @@ TEST_F(ChromFolderListsTest, LineCarriesTheHeaderTextsAndLeadsBackToItsFile) {
 TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere) {
     for (const char* name : {"1.chr", "2.chr", "3.chr", "4.chr"})
         writeChrom(dir.file(name), listable(name));
-    state.SetSelCount(SelectionList::Accuracy, 2);
-    state.SetSelected(SelectionList::Accuracy, 0, 0);
-    state.SetSelected(SelectionList::Accuracy, 1, 2);
+    state.setSelCount(SelectionList::Accuracy, 2);
+    state.setSelected(SelectionList::Accuracy, 0, 0);
+    state.setSelected(SelectionList::Accuracy, 1, 2);
     measurement::ChromList& list = lists.list(SelectionList::Accuracy);
 
     lists.ScanChromFolder(dir.path(), ControlKind::Accuracy, 0);
@@ -220,7 +220,7 @@ TEST_F(ChromFolderListsTest, RememberedPositionsSelectWhateverLinesNowStandThere
         s.listGateB = 0;
         return s;
     }());
-    state.SetSelected(SelectionList::Accuracy, 1, 7);
+    state.setSelected(SelectionList::Accuracy, 1, 7);
     lists.ScanChromFolder(dir.path(), ControlKind::Accuracy, 0);
     EXPECT_EQ(selectedLines(list), (std::vector<std::size_t>{0}));
     EXPECT_EQ(list.line(0).fileName, "1.chr");
@@ -248,14 +248,14 @@ TEST_F(ChromFolderListsTest, StartUpScansTheStoredFoldersUnderTheWaitCursor) {
     ASSERT_TRUE(platform::createFolder(dir.file("grad")));
     writeChrom(dir.file("grad/b.chr"), listable());
     writeChrom(dir.file("grad/c.chr"), listable());
-    state.SetCalcFolder(dir.file("gone"));  // removed since the last run
-    state.SetGradFolder1(dir.path());
-    state.SetGradFolder3(dir.file("grad"));
-    state.SetAccuracyFolder(dir.file("grad"));
-    state.SetSelCount(SelectionList::Grad3, 1);
-    state.SetSelected(SelectionList::Grad3, 0, 1);
+    state.setCalcFolder(dir.file("gone"));  // removed since the last run
+    state.setGradFolder1(dir.path());
+    state.setGradFolder3(dir.file("grad"));
+    state.setAccuracyFolder(dir.file("grad"));
+    state.setSelCount(SelectionList::Grad3, 1);
+    state.setSelected(SelectionList::Grad3, 0, 1);
 
-    lists.ScanStoredFolders();
+    lists.scanStoredFolders();
     EXPECT_EQ(lists.CalcListedCount(), 0);
     EXPECT_EQ(lists.list(SelectionList::Calc).lineCount(), 0u);
     EXPECT_EQ(fileNames(lists.list(SelectionList::Grad1)), std::vector<std::string>{"a.chr"});
@@ -270,7 +270,7 @@ TEST_F(ChromFolderListsTest, StartUpScansTheStoredFoldersUnderTheWaitCursor) {
                                         CursorShape::Default, CursorShape::AppStarting, CursorShape::Default}));
 
     // The refresh forgets the remembered selections and lists again.
-    lists.RefreshLists();
+    lists.refreshLists();
     EXPECT_EQ(state.Grad3SelCount(), 0);
     EXPECT_EQ(lists.Grad3ListedCount(), 2);
     EXPECT_TRUE(selectedLines(lists.list(SelectionList::Grad3)).empty());
@@ -293,13 +293,13 @@ TEST_F(ChromFolderListsTest, AFolderThatVanishedLeavesItsListEmpty) {
 }
 
 TEST(ChromListKindTest, KindAndMixtureChooseTheList) {
-    using measurement::ChromSelectionList;
-    EXPECT_EQ(ChromSelectionList(ControlKind::Measurement, 0), SelectionList::Calc);
-    EXPECT_EQ(ChromSelectionList(ControlKind::Calibration, 0), SelectionList::Grad1);
-    EXPECT_EQ(ChromSelectionList(ControlKind::Calibration, 2), SelectionList::Grad3);
-    EXPECT_EQ(ChromSelectionList(ControlKind::Accuracy, 0), SelectionList::Accuracy);
-    EXPECT_THROW(ChromSelectionList(ControlKind::Calibration, 3), std::out_of_range);
-    EXPECT_THROW(ChromSelectionList(ControlKind::Calibration, -1), std::out_of_range);
+    using measurement::chromSelectionList;
+    EXPECT_EQ(chromSelectionList(ControlKind::Measurement, 0), SelectionList::Calc);
+    EXPECT_EQ(chromSelectionList(ControlKind::Calibration, 0), SelectionList::Grad1);
+    EXPECT_EQ(chromSelectionList(ControlKind::Calibration, 2), SelectionList::Grad3);
+    EXPECT_EQ(chromSelectionList(ControlKind::Accuracy, 0), SelectionList::Accuracy);
+    EXPECT_THROW(chromSelectionList(ControlKind::Calibration, 3), std::out_of_range);
+    EXPECT_THROW(chromSelectionList(ControlKind::Calibration, -1), std::out_of_range);
 }
 
 }  // namespace

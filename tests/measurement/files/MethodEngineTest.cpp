@@ -245,7 +245,7 @@ TEST_F(MethodEngineTest, OlderLayoutIsConvertedRecordByRecord) {
     ASSERT_EQ(e.LocatePoint(0, 1), 1);
     EXPECT_EQ(e.locatedPoint()->PointConc(), 20.0);
     EXPECT_EQ(e.locatedPoint()->PointTime(), "09:15:00");
-    EXPECT_EQ(e.locatedPoint()->NewValue(0), 0.0);  // beyond the stored 222 bytes
+    EXPECT_EQ(e.locatedPoint()->newValue(0), 0.0);  // beyond the stored 222 bytes
     EXPECT_EQ(e.locatedSubHeader()->Slope(0, 0), 2.0);
     // Header bytes beyond the stored header are zero, the stored ones are kept.
     EXPECT_TRUE(std::equal(e.image().begin() + 95, e.image().begin() + 12000, file.begin() + 95));
@@ -488,9 +488,9 @@ TEST_F(MethodEngineTest, NewCalibrationPointDefaults) {
     for (int ch = 0; ch < 10; ++ch) {
         EXPECT_EQ(p.Value(ch), 1.0);
         EXPECT_EQ(p.Value2(ch), 1.0);
-        EXPECT_EQ(p.NewValue(ch), -1.0);
+        EXPECT_EQ(p.newValue(ch), -1.0);
     }
-    EXPECT_EQ(p.NewMark(), -1);
+    EXPECT_EQ(p.newMark(), -1);
     EXPECT_EQ(p.bytes().readU8(176), 0);  // the pattern of the old point is gone
 }
 
@@ -503,7 +503,7 @@ TEST_F(MethodEngineTest, TimeAndDateTexts) {
     for (const Case& c : {Case{"dd.MM.yyyy", "05.03.21"}, Case{"dd/MM/yyyy", "05/03/21"}, Case{"d.M.yyyy", "5.3.2021"},
                           Case{"dd.MM.yy", "05.03.21"}}) {
         base::setCurrentLocale(std::make_shared<base::FixedLocale>(',', c.format));
-        EXPECT_EQ(PointDateText(), c.expected) << c.format;
+        EXPECT_EQ(pointDateText(), c.expected) << c.format;
     }
 }
 
@@ -560,7 +560,7 @@ TEST_F(MethodEngineTest, LyingFilesAreRefusedCleanly) {
         EXPECT_FALSE(e.errorString().empty());
         // The same bytes as a chromatogram's method block are refused as well.
         if (!c.bytes.empty()) {
-            EXPECT_FALSE(e.AdoptChromMethodBlock(c.bytes));
+            EXPECT_FALSE(e.adoptChromMethodBlock(c.bytes));
         }
         EXPECT_EQ(e.slot(), MethodEngine::Slot::Empty);
     }
@@ -599,7 +599,7 @@ TEST_F(MethodEngineTest, ShortWriteIsAFailure) {
 
 TEST_F(MethodEngineTest, ChromatogramMethodBlockSharesTheSlot) {
     const std::vector<std::uint8_t> block = MethodBuilder(threeComponents()).bytes();
-    ASSERT_TRUE(e.AdoptChromMethodBlock(block));
+    ASSERT_TRUE(e.adoptChromMethodBlock(block));
     EXPECT_EQ(e.slot(), MethodEngine::Slot::ChromBlock);
     EXPECT_TRUE(e.hasCurrentImage());
     EXPECT_EQ(e.header()->CalcType(), 2);
@@ -611,25 +611,25 @@ TEST_F(MethodEngineTest, ChromatogramMethodBlockSharesTheSlot) {
     e.setMethodFilePath(write(threeComponents()));
     EXPECT_EQ(e.OpenMethodFile(), 0);
     EXPECT_EQ(e.slot(), MethodEngine::Slot::ChromBlock);
-    e.ReleaseChromMethodBlock();
+    e.releaseChromMethodBlock();
     EXPECT_EQ(e.slot(), MethodEngine::Slot::Empty);
     EXPECT_FALSE(e.header());
     EXPECT_EQ(e.LocateComponent(0), 0);
 
     // No block while a method file is open; releasing a block leaves a method file alone.
     open(e.MethodFilePath());
-    EXPECT_FALSE(e.AdoptChromMethodBlock(block));
-    e.ReleaseChromMethodBlock();
+    EXPECT_FALSE(e.adoptChromMethodBlock(block));
+    e.releaseChromMethodBlock();
     EXPECT_EQ(e.slot(), MethodEngine::Slot::MethodFile);
     e.CloseMethodFile();
 
     // An older block is converted; an empty one is an empty method.
-    ASSERT_TRUE(e.AdoptChromMethodBlock(MethodBuilder(threeComponents(MethodLayoutSpec::older())).bytes()));
+    ASSERT_TRUE(e.adoptChromMethodBlock(MethodBuilder(threeComponents(MethodLayoutSpec::older())).bytes()));
     EXPECT_TRUE(e.convertedAtOpen());
     EXPECT_EQ(e.header()->CompPointSize(), 302);
     ASSERT_EQ(e.LocateComponent(2), 1);
     EXPECT_EQ(e.locatedComponent()->Name(), "Азот");
-    ASSERT_TRUE(e.AdoptChromMethodBlock({}));
+    ASSERT_TRUE(e.adoptChromMethodBlock({}));
     EXPECT_EQ(e.ImageSize(), 14841);
     EXPECT_EQ(e.header()->CompCount(), 0);
     EXPECT_EQ(e.CloseMethodFile(), 1);  // closing frees whatever the slot holds
@@ -646,10 +646,10 @@ TEST_F(MethodEngineTest, EntryPointCycle) {
     EXPECT_TRUE(e.NewCalibrationPoint());
     EXPECT_EQ(e.MethodImageOp(MethodOp::WriteBackMethodFile), 1);
     EXPECT_EQ(e.MethodImageOp(MethodOp::CloseMethodFile), 1);
-    EXPECT_TRUE(e.AdoptChromMethodBlock(readFile(path)));
+    EXPECT_TRUE(e.adoptChromMethodBlock(readFile(path)));
     ASSERT_EQ(e.MethodImageOp(MethodOp::LocatePoint, 0, 0), 1);
     EXPECT_EQ(e.locatedPoint()->PointName(), "Ручная точка");
-    e.ReleaseChromMethodBlock();
+    e.releaseChromMethodBlock();
     EXPECT_EQ(e.slot(), MethodEngine::Slot::Empty);
 }
 

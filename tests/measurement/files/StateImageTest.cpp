@@ -24,7 +24,7 @@ TEST(StateImage, SizesOfTheRecords) {
 
 TEST(StateImage, DefaultsMatchTheHandBuiltGoldenImage) {
     StateImage image;
-    image.SetDefaults();
+    image.setDefaults();
     EXPECT_EQ(std::vector<std::uint8_t>(image.data(), image.data() + 4452), testsupport::defaultStateBytes());
 }
 
@@ -43,138 +43,138 @@ TEST(StateImage, EveryFieldAtItsFileOffset) {
     const std::vector<std::uint8_t> text = {'A', 0xC1, 0};  // "AБ" in Windows-1251
     const std::vector<std::uint8_t> one = {1};
     const std::vector<Field> fields = {
-        {"WindowTop[0]", 12, i32, [&](StateImage& s) { s.SetWindowTop(0, v32); },
+        {"WindowTop[0]", 12, i32, [&](StateImage& s) { s.setWindowTop(0, v32); },
          [&](const StateImage& s) { return s.WindowTop(0) == v32; }},
-        {"WindowTop[4]", 28, i32, [&](StateImage& s) { s.SetWindowTop(4, v32); },
+        {"WindowTop[4]", 28, i32, [&](StateImage& s) { s.setWindowTop(4, v32); },
          [&](const StateImage& s) { return s.WindowTop(4) == v32; }},
-        {"WindowLeft[1]", 36, i32, [&](StateImage& s) { s.SetWindowLeft(1, v32); },
+        {"WindowLeft[1]", 36, i32, [&](StateImage& s) { s.setWindowLeft(1, v32); },
          [&](const StateImage& s) { return s.WindowLeft(1) == v32; }},
-        {"WindowHeight[2]", 60, i32, [&](StateImage& s) { s.SetWindowHeight(2, v32); },
+        {"WindowHeight[2]", 60, i32, [&](StateImage& s) { s.setWindowHeight(2, v32); },
          [&](const StateImage& s) { return s.WindowHeight(2) == v32; }},
-        {"WindowWidth[3]", 84, i32, [&](StateImage& s) { s.SetWindowWidth(3, v32); },
+        {"WindowWidth[3]", 84, i32, [&](StateImage& s) { s.setWindowWidth(3, v32); },
          [&](const StateImage& s) { return s.WindowWidth(3) == v32; }},
         {"WindowMode[4]",
          96,
          {2},
-         [](StateImage& s) { s.SetWindowMode(4, 2); },
+         [](StateImage& s) { s.setWindowMode(4, 2); },
          [](const StateImage& s) { return s.WindowMode(4) == 2; }},
-        {"CalcFolder", 97, text, [](StateImage& s) { s.SetCalcFolder("AБ"); },
+        {"CalcFolder", 97, text, [](StateImage& s) { s.setCalcFolder("AБ"); },
          [](const StateImage& s) { return s.CalcFolder() == "AБ"; }},
-        {"GradFolder1", 357, text, [](StateImage& s) { s.SetGradFolder1("AБ"); },
-         [](const StateImage& s) { return s.GradFolder(0) == "AБ"; }},
-        {"GradFolder2", 617, text, [](StateImage& s) { s.SetGradFolder(1, "AБ"); },
+        {"GradFolder1", 357, text, [](StateImage& s) { s.setGradFolder1("AБ"); },
+         [](const StateImage& s) { return s.gradFolder(0) == "AБ"; }},
+        {"GradFolder2", 617, text, [](StateImage& s) { s.setGradFolder(1, "AБ"); },
          [](const StateImage& s) { return s.GradFolder2() == "AБ"; }},
-        {"GradFolder3", 877, text, [](StateImage& s) { s.SetGradFolder3("AБ"); },
-         [](const StateImage& s) { return s.GradFolder(2) == "AБ"; }},
-        {"AccuracyFolder", 1137, text, [](StateImage& s) { s.SetAccuracyFolder("AБ"); },
+        {"GradFolder3", 877, text, [](StateImage& s) { s.setGradFolder3("AБ"); },
+         [](const StateImage& s) { return s.gradFolder(2) == "AБ"; }},
+        {"AccuracyFolder", 1137, text, [](StateImage& s) { s.setAccuracyFolder("AБ"); },
          [](const StateImage& s) { return s.AccuracyFolder() == "AБ"; }},
         {"CalcSelCount",
          1397,
          {10, 0, 0, 0},
-         [](StateImage& s) { s.SetSelCount(SelectionList::Calc, 10); },
+         [](StateImage& s) { s.setSelCount(SelectionList::Calc, 10); },
          [](const StateImage& s) { return s.CalcSelCount() == 10; }},
         {"Grad1SelCount",
          1401,
          {3, 0, 0, 0},
-         [](StateImage& s) { s.SetSelCount(SelectionList::Grad1, 3); },
+         [](StateImage& s) { s.setSelCount(SelectionList::Grad1, 3); },
          [](const StateImage& s) { return s.Grad1SelCount() == 3; }},
         {"Grad2SelCount",
          1405,
          {3, 0, 0, 0},
-         [](StateImage& s) { s.SetSelCount(SelectionList::Grad2, 3); },
+         [](StateImage& s) { s.setSelCount(SelectionList::Grad2, 3); },
          [](const StateImage& s) { return s.Grad2SelCount() == 3; }},
         {"Grad3SelCount",
          1409,
          {3, 0, 0, 0},
-         [](StateImage& s) { s.SetSelCount(SelectionList::Grad3, 3); },
+         [](StateImage& s) { s.setSelCount(SelectionList::Grad3, 3); },
          [](const StateImage& s) { return s.Grad3SelCount() == 3; }},
         {"AccuracySelCount",
          1413,
          {3, 0, 0, 0},
-         [](StateImage& s) { s.SetSelCount(SelectionList::Accuracy, 3); },
+         [](StateImage& s) { s.setSelCount(SelectionList::Accuracy, 3); },
          [](const StateImage& s) { return s.AccuracySelCount() == 3; }},
-        {"CalcSelected[0]", 1417, i32, [&](StateImage& s) { s.SetSelected(SelectionList::Calc, 0, v32); },
+        {"CalcSelected[0]", 1417, i32, [&](StateImage& s) { s.setSelected(SelectionList::Calc, 0, v32); },
          [&](const StateImage& s) { return s.CalcSelected(0) == v32; }},
-        {"Grad1Selected[9]", 1457 + 36, i32, [&](StateImage& s) { s.SetSelected(SelectionList::Grad1, 9, v32); },
+        {"Grad1Selected[9]", 1457 + 36, i32, [&](StateImage& s) { s.setSelected(SelectionList::Grad1, 9, v32); },
          [&](const StateImage& s) { return s.Grad1Selected(9) == v32; }},
-        {"Grad2Selected[1]", 1497 + 4, i32, [&](StateImage& s) { s.SetSelected(SelectionList::Grad2, 1, v32); },
+        {"Grad2Selected[1]", 1497 + 4, i32, [&](StateImage& s) { s.setSelected(SelectionList::Grad2, 1, v32); },
          [&](const StateImage& s) { return s.Grad2Selected(1) == v32; }},
-        {"Grad3Selected[0]", 1537, i32, [&](StateImage& s) { s.SetSelected(SelectionList::Grad3, 0, v32); },
+        {"Grad3Selected[0]", 1537, i32, [&](StateImage& s) { s.setSelected(SelectionList::Grad3, 0, v32); },
          [&](const StateImage& s) { return s.Grad3Selected(0) == v32; }},
-        {"AccuracySelected[9]", 1577 + 36, i32, [&](StateImage& s) { s.SetSelected(SelectionList::Accuracy, 9, v32); },
+        {"AccuracySelected[9]", 1577 + 36, i32, [&](StateImage& s) { s.setSelected(SelectionList::Accuracy, 9, v32); },
          [&](const StateImage& s) { return s.AccuracySelected(9) == v32; }},
         {"ReportFormat",
          1617,
          {6},
-         [](StateImage& s) { s.SetReportFormat(6); },
+         [](StateImage& s) { s.setReportFormat(6); },
          [](const StateImage& s) { return s.ReportFormat() == 6; }},
-        {"ReportPath", 1618, text, [](StateImage& s) { s.SetReportPath("AБ"); },
+        {"ReportPath", 1618, text, [](StateImage& s) { s.setReportPath("AБ"); },
          [](const StateImage& s) { return s.ReportPath() == "AБ"; }},
-        {"BeginDataCalc", 1878, one, [](StateImage& s) { s.SetBeginDataCalc(true); },
+        {"BeginDataCalc", 1878, one, [](StateImage& s) { s.setBeginDataCalc(true); },
          [](const StateImage& s) { return s.BeginDataCalc(); }},
-        {"BeginDataGrad", 1879, one, [](StateImage& s) { s.SetBeginDataGrad(true); },
+        {"BeginDataGrad", 1879, one, [](StateImage& s) { s.setBeginDataGrad(true); },
          [](const StateImage& s) { return s.BeginDataGrad(); }},
-        {"BeginDataAccuracy", 1880, one, [](StateImage& s) { s.SetBeginDataAccuracy(true); },
+        {"BeginDataAccuracy", 1880, one, [](StateImage& s) { s.setBeginDataAccuracy(true); },
          [](const StateImage& s) { return s.BeginDataAccuracy(); }},
         {"NumDigitCalc",
          1881,
          {8},
-         [](StateImage& s) { s.SetNumDigitCalc(8); },
+         [](StateImage& s) { s.setNumDigitCalc(8); },
          [](const StateImage& s) { return s.NumDigitCalc() == 8; }},
         {"NumDigitGrad",
          1882,
          {5},
-         [](StateImage& s) { s.SetNumDigitGrad(5); },
+         [](StateImage& s) { s.setNumDigitGrad(5); },
          [](const StateImage& s) { return s.NumDigitGrad() == 5; }},
         {"NumDigitAccuracy",
          1883,
          {6},
-         [](StateImage& s) { s.SetNumDigitAccuracy(6); },
+         [](StateImage& s) { s.setNumDigitAccuracy(6); },
          [](const StateImage& s) { return s.NumDigitAccuracy() == 6; }},
         {"NumChrom",
          1884,
          {2},
-         [](StateImage& s) { s.SetNumChrom(2); },
+         [](StateImage& s) { s.setNumChrom(2); },
          [](const StateImage& s) { return s.NumChrom() == 2; }},
         {"ActivePage",
          1885,
          {3},
-         [](StateImage& s) { s.SetActivePage(3); },
+         [](StateImage& s) { s.setActivePage(3); },
          [](const StateImage& s) { return s.ActivePage() == 3; }},
-        {"CommentCalc", 1886, text, [](StateImage& s) { s.SetCommentCalc("AБ"); },
+        {"CommentCalc", 1886, text, [](StateImage& s) { s.setCommentCalc("AБ"); },
          [](const StateImage& s) { return s.CommentCalc() == "AБ"; }},
-        {"CommentGrad", 2387, text, [](StateImage& s) { s.SetCommentGrad("AБ"); },
+        {"CommentGrad", 2387, text, [](StateImage& s) { s.setCommentGrad("AБ"); },
          [](const StateImage& s) { return s.CommentGrad() == "AБ"; }},
-        {"CommentAccuracy", 2888, text, [](StateImage& s) { s.SetCommentAccuracy("AБ"); },
+        {"CommentAccuracy", 2888, text, [](StateImage& s) { s.setCommentAccuracy("AБ"); },
          [](const StateImage& s) { return s.CommentAccuracy() == "AБ"; }},
-        {"CalcMVI", 3389, one, [](StateImage& s) { s.SetCalcMVI(true); },
+        {"CalcMVI", 3389, one, [](StateImage& s) { s.setCalcMVI(true); },
          [](const StateImage& s) { return s.CalcMVI(); }},
-        {"GradMVI", 3390, one, [](StateImage& s) { s.SetGradMVI(true); },
+        {"GradMVI", 3390, one, [](StateImage& s) { s.setGradMVI(true); },
          [](const StateImage& s) { return s.GradMVI(); }},
-        {"CalcPageHeight", 3391, i32, [&](StateImage& s) { s.SetCalcPageHeight(v32); },
+        {"CalcPageHeight", 3391, i32, [&](StateImage& s) { s.setCalcPageHeight(v32); },
          [&](const StateImage& s) { return s.CalcPageHeight() == v32; }},
-        {"GradPageHeight", 3395, i32, [&](StateImage& s) { s.SetGradPageHeight(v32); },
+        {"GradPageHeight", 3395, i32, [&](StateImage& s) { s.setGradPageHeight(v32); },
          [&](const StateImage& s) { return s.GradPageHeight() == v32; }},
-        {"AccuracyPageHeight", 3399, i32, [&](StateImage& s) { s.SetAccuracyPageHeight(v32); },
+        {"AccuracyPageHeight", 3399, i32, [&](StateImage& s) { s.setAccuracyPageHeight(v32); },
          [&](const StateImage& s) { return s.AccuracyPageHeight() == v32; }},
-        {"MethodFile1", 3403, text, [](StateImage& s) { s.SetMethodFile1("AБ"); },
+        {"MethodFile1", 3403, text, [](StateImage& s) { s.setMethodFile1("AБ"); },
          [](const StateImage& s) { return s.MethodFile1() == "AБ"; }},
-        {"MethodFile2", 3663, text, [](StateImage& s) { s.SetMethodFile2("AБ"); },
+        {"MethodFile2", 3663, text, [](StateImage& s) { s.setMethodFile2("AБ"); },
          [](const StateImage& s) { return s.MethodFile2() == "AБ"; }},
-        {"Sound", 3923, one, [](StateImage& s) { s.SetSound(true); }, [](const StateImage& s) { return s.Sound(); }},
-        {"JournalKeep", 3924, i32, [&](StateImage& s) { s.SetJournalKeep(v32); },
+        {"Sound", 3923, one, [](StateImage& s) { s.setSound(true); }, [](const StateImage& s) { return s.Sound(); }},
+        {"JournalKeep", 3924, i32, [&](StateImage& s) { s.setJournalKeep(v32); },
          [&](const StateImage& s) { return s.JournalKeep() == v32; }},
-        {"SimplePrint", 3928, one, [](StateImage& s) { s.SetSimplePrint(true); },
+        {"SimplePrint", 3928, one, [](StateImage& s) { s.setSimplePrint(true); },
          [](const StateImage& s) { return s.SimplePrint(); }},
-        {"PrintTitleRTF", 3929, one, [](StateImage& s) { s.SetPrintTitleRTF(true); },
+        {"PrintTitleRTF", 3929, one, [](StateImage& s) { s.setPrintTitleRTF(true); },
          [](const StateImage& s) { return s.PrintTitleRTF(); }},
-        {"PrintEndRTF", 3930, one, [](StateImage& s) { s.SetPrintEndRTF(true); },
+        {"PrintEndRTF", 3930, one, [](StateImage& s) { s.setPrintEndRTF(true); },
          [](const StateImage& s) { return s.PrintEndRTF(); }},
-        {"TitleRTFFileName", 3931, text, [](StateImage& s) { s.SetTitleRTFFileName("AБ"); },
+        {"TitleRTFFileName", 3931, text, [](StateImage& s) { s.setTitleRTFFileName("AБ"); },
          [](const StateImage& s) { return s.TitleRTFFileName() == "AБ"; }},
-        {"EndRTFFileName", 4191, text, [](StateImage& s) { s.SetEndRTFFileName("AБ"); },
+        {"EndRTFFileName", 4191, text, [](StateImage& s) { s.setEndRTFFileName("AБ"); },
          [](const StateImage& s) { return s.EndRTFFileName() == "AБ"; }},
-        {"GeneralBook", 4451, one, [](StateImage& s) { s.SetGeneralBook(true); },
+        {"GeneralBook", 4451, one, [](StateImage& s) { s.setGeneralBook(true); },
          [](const StateImage& s) { return s.GeneralBook(); }},
     };
     for (const Field& f : fields) {
@@ -190,28 +190,28 @@ TEST(StateImage, EveryFieldAtItsFileOffset) {
 
 TEST(StateImage, TextsAreBoundedByTheirFields) {
     StateImage image;
-    EXPECT_FALSE(image.SetCalcFolder(std::string(300, 'x')));
+    EXPECT_FALSE(image.setCalcFolder(std::string(300, 'x')));
     EXPECT_EQ(image.CalcFolder(), std::string(259, 'x'));
     EXPECT_EQ(image.view().readU8(97 + 259), 0);
     EXPECT_EQ(image.view().readU8(357), 0) << "GradFolder1 untouched";
-    EXPECT_FALSE(image.SetCommentCalc(std::string(600, 'c')));
+    EXPECT_FALSE(image.setCommentCalc(std::string(600, 'c')));
     EXPECT_EQ(image.CommentCalc().size(), 500u);
-    EXPECT_FALSE(image.SetReportPath("/путь/日本.rtf")) << "not encodable in Windows-1251";
+    EXPECT_FALSE(image.setReportPath("/путь/日本.rtf")) << "not encodable in Windows-1251";
 }
 
 TEST(StateImage, SettersRefuseValuesOutsideTheirRanges) {
     StateImage image;
-    EXPECT_THROW(image.SetSelCount(SelectionList::Calc, 11), std::out_of_range);
-    EXPECT_THROW(image.SetSelCount(SelectionList::Grad3, -1), std::out_of_range);
-    EXPECT_THROW(image.Selected(SelectionList::Calc, 10), std::out_of_range);
-    EXPECT_THROW(image.SetSelected(SelectionList::Accuracy, -1, 0), std::out_of_range);
-    EXPECT_THROW(image.SetNumDigitCalc(3), std::out_of_range);
-    EXPECT_THROW(image.SetNumDigitAccuracy(9), std::out_of_range);
-    EXPECT_THROW(image.SetNumChrom(3), std::out_of_range);
-    EXPECT_THROW(image.SetReportFormat(7), std::out_of_range);
+    EXPECT_THROW(image.setSelCount(SelectionList::Calc, 11), std::out_of_range);
+    EXPECT_THROW(image.setSelCount(SelectionList::Grad3, -1), std::out_of_range);
+    EXPECT_THROW(image.selected(SelectionList::Calc, 10), std::out_of_range);
+    EXPECT_THROW(image.setSelected(SelectionList::Accuracy, -1, 0), std::out_of_range);
+    EXPECT_THROW(image.setNumDigitCalc(3), std::out_of_range);
+    EXPECT_THROW(image.setNumDigitAccuracy(9), std::out_of_range);
+    EXPECT_THROW(image.setNumChrom(3), std::out_of_range);
+    EXPECT_THROW(image.setReportFormat(7), std::out_of_range);
     EXPECT_THROW(image.WindowTop(5), std::out_of_range);
-    EXPECT_THROW(image.SetWindowMode(-1, 0), std::out_of_range);
-    EXPECT_THROW(image.GradFolder(3), std::out_of_range);
+    EXPECT_THROW(image.setWindowMode(-1, 0), std::out_of_range);
+    EXPECT_THROW(image.gradFolder(3), std::out_of_range);
     EXPECT_EQ(std::vector<std::uint8_t>(image.data(), image.data() + 4452), std::vector<std::uint8_t>(4452, 0));
 }
 
@@ -238,20 +238,20 @@ TEST(StateImage, RepairBringsStoredValuesIntoTheirRanges) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StateImage image;
-        image.SetDefaults();
+        image.setDefaults();
         image.view().copyIn(c.offset, base::ConstByteView(c.stored));
-        image.RepairStoredValues();
+        image.repairStoredValues();
         EXPECT_EQ(std::vector<std::uint8_t>(image.data() + c.offset, image.data() + c.offset + c.repaired.size()),
                   c.repaired);
     }
 
     // A text with no terminator loses its last byte, so it holds at most width - 1.
     StateImage image;
-    image.SetDefaults();
+    image.setDefaults();
     image.view().fill(1886, 501, 'z');
     image.view().fill(3931, 260, 'p');
-    EXPECT_EQ(image.RepairStoredValues(), 2);
+    EXPECT_EQ(image.repairStoredValues(), 2);
     EXPECT_EQ(image.CommentCalc(), std::string(500, 'z'));
     EXPECT_EQ(image.TitleRTFFileName(), std::string(259, 'p'));
-    EXPECT_EQ(image.RepairStoredValues(), 0);
+    EXPECT_EQ(image.repairStoredValues(), 0);
 }

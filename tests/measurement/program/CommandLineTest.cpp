@@ -217,7 +217,7 @@ TEST(CommandLine, ParseCases) {
     for (const Case& c : kCases) {
         ProgramContext ctx;
         ctx.InstrumentIndex = c.presetIndex;
-        measurement::ApplyRunRequest(ctx, measurement::ParseRunRequest(argsOf(c.line)));
+        measurement::applyRunRequest(ctx, measurement::parseRunRequest(argsOf(c.line)));
         SCOPED_TRACE(c.line);
         EXPECT_EQ(ctx.InstrumentIndex, c.index);
         EXPECT_EQ(ctx.AutoMode, c.autoMode);
@@ -274,7 +274,7 @@ TEST(CommandLine, TheArgumentsReadAsOneLineJoinedWithSingleBlanks) {
                       .additionalAnalysis = false}},
     };
     for (const ArgsCase& c : cases) {
-        const measurement::RunRequest r = measurement::ParseRunRequest(c.args);
+        const measurement::RunRequest r = measurement::parseRunRequest(c.args);
         SCOPED_TRACE(c.expected.chromPath);
         EXPECT_EQ(r.instrumentIndex, c.expected.instrumentIndex);
         EXPECT_EQ(r.automatic, c.expected.automatic);

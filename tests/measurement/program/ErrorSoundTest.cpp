@@ -87,7 +87,7 @@ TEST(ErrorSound, PathFromTheFileNameTheSoundFolderOrTheUsersScheme) {
         if (c.valueKey) std::filesystem::create_directories(dir.file("config/" + kValueFolder));
         if (c.value) std::ofstream(dir.file("config/" + kValueFolder + "/default")) << c.value;
 
-        measurement::SetErrorSoundPath(ctx);
+        measurement::setErrorSoundPath(ctx);
         std::string expected = c.expected;
         if (expected.rfind("<exe>", 0) == 0) expected = ctx.ExeFolder + expected.substr(5);
         EXPECT_EQ(ctx.ErrorSoundPath, expected);
@@ -133,7 +133,7 @@ TEST(ErrorSound, PlayingFollowsTheSettingTheDeviceAndTheFile) {
         ProgramContext ctx;
         ctx.ExeFolder = dir.path();
         measurement::CreateWorkObjects(ctx);
-        ctx.StateImage->SetSound(c.sound);
+        ctx.StateImage->setSound(c.sound);
         ctx.WaveDevicePresent = c.wave;
         ctx.ErrorSoundPath = expand(c.path);
         ctx.SoundOutput = &sound;

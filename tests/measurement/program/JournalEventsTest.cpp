@@ -18,11 +18,11 @@ namespace {
 class JournalEvents : public ::testing::Test {
 protected:
     JournalEvents() : env(dayCountOf(2021, 7, 1, 12)) {
-        module.ChromLog.SetProgramFolder(dir.path());
+        module.ChromLog.setProgramFolder(dir.path());
         platform::createFolder(dir.file("Journals_Dravik"));
-        InstallJournal(&module, pool.get());
+        installJournal(&module, pool.get());
     }
-    ~JournalEvents() override { InstallJournal(nullptr, nullptr); }
+    ~JournalEvents() override { installJournal(nullptr, nullptr); }
 
     std::vector<std::string> lines(int device = 1) const {
         return readJournalLines(dir.path() + "Journals_Dravik/Journal" + std::to_string(device) + "/1-7-2021.g_log");
@@ -169,11 +169,11 @@ TEST_F(JournalEvents, AutomaticStartPostsNothingButCleansUp) {
 TEST_F(JournalEvents, FailedWritesReleaseTheirSlots) {
     // With no journal root every write fails; far more failures than slots must not
     // silence the journal once it can write again.
-    module.ChromLog.SetProgramFolder(dir.path() + "missing");
+    module.ChromLog.setProgramFolder(dir.path() + "missing");
     for (int i = 0; i < 3 * static_cast<int>(kEventPoolSize); ++i)
         PostJournalEvent(0, kEventPrint, "lost");
     EXPECT_TRUE(poolIsFree());
-    module.ChromLog.SetProgramFolder(dir.path());
+    module.ChromLog.setProgramFolder(dir.path());
     PostJournalEvent(0, kEventPrint, std::string(kTextPrint));
     EXPECT_EQ(lines(), (std::vector<std::string>{"0.5\t0\t1\t5\tПечать отчета\t"}));
 }
@@ -203,7 +203,7 @@ TEST_F(JournalEvents, FullPoolDropsTheEvent) {
 }
 
 TEST(JournalEventsNotInstalled, PostingDoesNothing) {
-    InstallJournal(nullptr, nullptr);
+    installJournal(nullptr, nullptr);
     EXPECT_EQ(DataModuleLog(), nullptr);
     PostJournalEvent(0, kEventPrint, "nowhere");  // must not crash
 }

@@ -38,7 +38,7 @@ TEST(ProgramEntry, ChoosesTheModeFromTheCommandLine) {
         ProgramModes modes;
         modes.RunAutomatic = [&](ProgramContext& x) { ran = "auto " + x.CalcPaths[0]; };
         modes.RunManual = [&](ProgramContext&) { ran = "manual"; };
-        EXPECT_EQ(measurement::ProgramEntry(ctx, c.args, modes), 0);
+        EXPECT_EQ(measurement::programEntry(ctx, c.args, modes), 0);
         EXPECT_EQ(ran, c.automatic ? "auto /data/a b.chr" : "manual");
         EXPECT_EQ(ctx.AppHandle, ::getpid());
     }
@@ -48,9 +48,9 @@ TEST(ProgramEntry, AnEscapingExceptionStillEndsWithZero) {
     ProgramContext ctx;
     ProgramModes modes;
     modes.RunManual = [](ProgramContext&) { throw std::runtime_error("boom"); };
-    EXPECT_EQ(measurement::ProgramEntry(ctx, {}, modes), 0);
+    EXPECT_EQ(measurement::programEntry(ctx, {}, modes), 0);
     modes.RunManual = [](ProgramContext&) { throw 42; };
-    EXPECT_EQ(measurement::ProgramEntry(ctx, {}, modes), 0);
+    EXPECT_EQ(measurement::programEntry(ctx, {}, modes), 0);
 }
 
 TEST(ProgramEntry, ManualStartWithoutAWindowPreparesTheProgramFolder) {
@@ -62,7 +62,7 @@ TEST(ProgramEntry, ManualStartWithoutAWindowPreparesTheProgramFolder) {
     ProgramContext ctx;
     ctx.ExeFolder = dir.path();
     ctx.StationBlockName = station.name();
-    EXPECT_EQ(measurement::ProgramEntry(ctx, {"/N=5"}, {}), 0);
+    EXPECT_EQ(measurement::programEntry(ctx, {"/N=5"}, {}), 0);
     EXPECT_EQ(ctx.InstrumentIndex, 1) << "the station decides in manual mode";
     EXPECT_EQ(ctx.InstrumentCount, 2);
     EXPECT_TRUE(ctx.KeySetDigits.contains('7'));
@@ -87,7 +87,7 @@ TEST(ProgramEntry, ManualStartJournalsTheStartAndAnOlderStateLayout) {
     ProgramContext ctx;
     ctx.ExeFolder = dir.path();
     ctx.StationBlockName = "ventrix-no-station-" + std::to_string(::getpid());
-    EXPECT_EQ(measurement::ProgramEntry(ctx, {"/N=2"}, {}), 0);
+    EXPECT_EQ(measurement::programEntry(ctx, {"/N=2"}, {}), 0);
 
     bool wellFormed = false;
     const auto lines = testsupport::readJournalLines(dir.file("Journals_Dravik/Journal3/5-3-2021.g_log"), &wellFormed);
@@ -139,14 +139,14 @@ TEST(ProgramEntry, TheProgramCreatesItsStateAndFoldersAndExitsWithZero) {
         StateImage expected;
         const std::vector<std::uint8_t> defaults = testsupport::defaultStateBytes();
         std::copy(defaults.begin(), defaults.end(), expected.data());
-        expected.SetWindowTop(0, written.WindowTop(0));
-        expected.SetWindowLeft(0, written.WindowLeft(0));
-        expected.SetWindowHeight(0, written.WindowHeight(0));
-        expected.SetWindowWidth(0, written.WindowWidth(0));
-        expected.SetWindowMode(0, written.WindowMode(0));
-        expected.SetCalcPageHeight(written.CalcPageHeight());
-        expected.SetGradPageHeight(written.GradPageHeight());
-        expected.SetAccuracyPageHeight(written.AccuracyPageHeight());
+        expected.setWindowTop(0, written.WindowTop(0));
+        expected.setWindowLeft(0, written.WindowLeft(0));
+        expected.setWindowHeight(0, written.WindowHeight(0));
+        expected.setWindowWidth(0, written.WindowWidth(0));
+        expected.setWindowMode(0, written.WindowMode(0));
+        expected.setCalcPageHeight(written.CalcPageHeight());
+        expected.setGradPageHeight(written.GradPageHeight());
+        expected.setAccuracyPageHeight(written.AccuracyPageHeight());
         EXPECT_EQ(std::vector<std::uint8_t>(written.data(), written.data() + StateImage::kSize),
                   std::vector<std::uint8_t>(expected.data(), expected.data() + StateImage::kSize));
         EXPECT_GE(written.WindowWidth(0), 850);

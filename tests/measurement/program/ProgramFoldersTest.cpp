@@ -35,11 +35,11 @@ TEST(ProgramFolders, AtMostEightInstrumentsAndAtLeastOne) {
     ProgramContext ctx;
     ctx.ExeFolder = "/p/";
     ctx.InstrumentCount = 1000;
-    const auto many = measurement::ProgramFolderPaths(ctx);
+    const auto many = measurement::programFolderPaths(ctx);
     EXPECT_EQ(many.size(), 3u + 2 * 8);
     EXPECT_EQ(many.back(), "/p/Journals_Dravik/Journal8");
     ctx.InstrumentCount = -4;
-    EXPECT_EQ(measurement::ProgramFolderPaths(ctx),
+    EXPECT_EQ(measurement::programFolderPaths(ctx),
               (std::vector<std::string>{"/p/Reports_Dravik", "/p/Journals_Dravik", "/p/Print",
                                         "/p/Reports_Dravik/Report1", "/p/Journals_Dravik/Journal1"}));
 }

@@ -68,8 +68,8 @@ TEST_F(StateFileTest, MissingFileIsCreatedWithTheDefaults) {
     EXPECT_EQ(ctx_.ErrorSoundPath, "Error.wav");
 
     // The next start reads what this run saves.
-    ctx_.StateImage->SetCalcFolder("/данные/хроматограммы");
-    ctx_.StateImage->SetNumDigitGrad(7);
+    ctx_.StateImage->setCalcFolder("/данные/хроматограммы");
+    ctx_.StateImage->setNumDigitGrad(7);
     ASSERT_TRUE(measurement::WriteStateFile(ctx_));
     ProgramContext next;
     next.ExeFolder = dir_.path();
@@ -156,7 +156,7 @@ TEST_F(StateFileTest, LyingSizesNeverMoveAReadOutsideTheFileOrTheRecord) {
         ASSERT_EQ(measurement::ReadStateFile(ctx_), StateFileOutcome::Read);
         // What the image should hold, worked out byte by byte from the file.
         measurement::StateImage expectedImage;
-        expectedImage.SetDefaults();
+        expectedImage.setDefaults();
         const std::int64_t len = static_cast<std::int64_t>(file.size());
         const std::int64_t st = std::max<std::int64_t>(0, c.stateSize);
         for (std::int64_t k = 0; k < std::min<std::int64_t>(st, 3911) && 12 + k < len; ++k)
@@ -164,8 +164,8 @@ TEST_F(StateFileTest, LyingSizesNeverMoveAReadOutsideTheFileOrTheRecord) {
         const std::int64_t se = std::max<std::int64_t>(0, c.settingsSize);
         for (std::int64_t k = 0; k < std::min<std::int64_t>(se, 529) && 12 + st + k < len; ++k)
             expectedImage.data()[3923 + k] = file[static_cast<std::size_t>(12 + st + k)];
-        expectedImage.SetCurrentHeader();
-        expectedImage.RepairStoredValues();
+        expectedImage.setCurrentHeader();
+        expectedImage.repairStoredValues();
         EXPECT_EQ(imageBytes(), std::vector<std::uint8_t>(expectedImage.data(), expectedImage.data() + 4452));
         EXPECT_EQ(ctx_.StateImage->StateSize(), 3911);
         EXPECT_EQ(ctx_.StateImage->SettingsSize(), 529);
@@ -208,7 +208,7 @@ TEST_F(StateFileTest, ReadOnlyFileRunsOnTheDefaultsAndStaysAsItWas) {
 }
 
 TEST_F(StateFileTest, WriteNeverCreatesTheFile) {
-    ctx_.StateImage->SetDefaults();
+    ctx_.StateImage->setDefaults();
     const base::Result r = measurement::WriteStateFile(ctx_);
     EXPECT_FALSE(r);
     EXPECT_EQ(r.errorString(), "Не удалось открыть файл настроек " + statePath());
@@ -222,7 +222,7 @@ TEST_F(StateFileTest, WriteKeepsTheBytesOfALongerFileBeyondTheImage) {
     testsupport::putLE32(file, 8, 529);
     writeFile(file);
     measurement::ReadStateFile(ctx_);
-    ctx_.StateImage->SetSound(false);
+    ctx_.StateImage->setSound(false);
     ASSERT_TRUE(measurement::WriteStateFile(ctx_));
     const auto written = fileBytes();
     ASSERT_EQ(written.size(), 5000u);

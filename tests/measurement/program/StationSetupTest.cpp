@@ -158,7 +158,7 @@ TEST(StationSetup, FreeWorkObjectsClosesTheBlockAndLeavesItToTheStation) {
     measurement::CreateWorkObjects(ctx);
     measurement::OpenStationBlock(ctx);
     ASSERT_TRUE(ctx.Station.isOpen());
-    ctx.Station.SetDoneFlag(0, 1);
+    ctx.Station.setDoneFlag(0, 1);
     measurement::FreeWorkObjects(ctx);
     EXPECT_FALSE(ctx.Station.isOpen());
     EXPECT_FALSE(ctx.StateImage);

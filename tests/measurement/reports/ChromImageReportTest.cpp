@@ -111,7 +111,7 @@ TEST_F(ChromImageReportTest, MeasurementReportAndItsVerdictGoIntoTheFile) {
         const std::vector<std::uint8_t> before = chromtest::readFile(path);
 
         RtfComposer rtf;
-        ASSERT_EQ(WriteMeasurementReport(chrom, path, rtf, calcReport(c.negative), c.paired), ReportWrite::Written)
+        ASSERT_EQ(writeMeasurementReport(chrom, path, rtf, calcReport(c.negative), c.paired), ReportWrite::Written)
             << chrom.errorString();
         EXPECT_FALSE(image.isLoaded());
 
@@ -141,12 +141,12 @@ TEST_F(ChromImageReportTest, FileThatCannotTakeTheVerdictIsNotReported) {
     ChromBuilder(ChromSpec::olderExample()).write(path);
     const std::vector<std::uint8_t> before = chromtest::readFile(path);
     RtfComposer rtf;
-    EXPECT_EQ(WriteMeasurementReport(chrom, path, rtf, calcReport(true)), ReportWrite::Failed);
+    EXPECT_EQ(writeMeasurementReport(chrom, path, rtf, calcReport(true)), ReportWrite::Failed);
     EXPECT_EQ(chrom.errorString(), "Заголовок хроматограммы старой версии не вмещает результат");
     EXPECT_FALSE(image.isLoaded());
     EXPECT_EQ(chromtest::readFile(path), before);
 
-    EXPECT_EQ(WriteMeasurementReport(chrom, dir.file("missing.chr"), rtf, calcReport(true)), ReportWrite::NotLoaded);
+    EXPECT_EQ(writeMeasurementReport(chrom, dir.file("missing.chr"), rtf, calcReport(true)), ReportWrite::NotLoaded);
 }
 
 TEST_F(ChromImageReportTest, LongReportIsStoredAsAWholeDocumentWithinTheLimit) {
@@ -159,7 +159,7 @@ TEST_F(ChromImageReportTest, LongReportIsStoredAsAWholeDocumentWithinTheLimit) {
     RtfComposer rtf;
     for (int i = 0; i < 600; ++i)
         rtf.addLine("Строка отчета " + std::to_string(i));
-    ASSERT_EQ(WriteReportBlock(chrom, path, rtf, {.resultStored = true, .resultNegative = false, .pairedFileName = {}}),
+    ASSERT_EQ(writeReportBlock(chrom, path, rtf, {.resultStored = true, .resultNegative = false, .pairedFileName = {}}),
               ReportWrite::Written);
 
     ChromSpec expected = spec;

@@ -146,7 +146,7 @@ protected:
         };
     }
     static void composeFull(RtfComposer& rtf) {
-        const auto copy = CopyCalcReport(streamOf(fullBlock(), fullRows()));
+        const auto copy = copyCalcReport(streamOf(fullBlock(), fullRows()));
         ASSERT_TRUE(copy.has_value());
         FillRTF0(rtf, *copy);
     }
@@ -155,14 +155,14 @@ protected:
 }  // namespace
 
 TEST_F(MeasurementReportRtf, CopyHoldsTheBlockAndAtMostSevenRows) {
-    const auto copy = CopyCalcReport(streamOf(fullBlock(), fullRows()));
+    const auto copy = copyCalcReport(streamOf(fullBlock(), fullRows()));
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(copy->CalcData.RowCount, 8);
     EXPECT_EQ(copy->CalcData.Operator, "Иванов И.И.");
     ASSERT_EQ(copy->CalcDataOneComp.size(), 7u);
     EXPECT_EQ(copy->CalcDataOneComp[6].CompName, "Неон");
 
-    const auto two = CopyCalcReport(streamOf(fullBlock(), {row("Водород", "1"), row("Азот", "2")}));
+    const auto two = copyCalcReport(streamOf(fullBlock(), {row("Водород", "1"), row("Азот", "2")}));
     ASSERT_TRUE(two.has_value());
     EXPECT_EQ(two->CalcDataOneComp.size(), 2u);
 
@@ -172,9 +172,9 @@ TEST_F(MeasurementReportRtf, CopyHoldsTheBlockAndAtMostSevenRows) {
     bytes.resize(bytes.size() - 1);
     ReportStream broken(ControlKind::Measurement);
     EXPECT_FALSE(broken.assignBytes(bytes));
-    EXPECT_FALSE(CopyCalcReport(broken).has_value());
-    EXPECT_FALSE(CopyCalcReport(ReportStream(ControlKind::Accuracy)).has_value());
-    EXPECT_FALSE(IsNegativeCalcReport(broken).has_value());
+    EXPECT_FALSE(copyCalcReport(broken).has_value());
+    EXPECT_FALSE(copyCalcReport(ReportStream(ControlKind::Accuracy)).has_value());
+    EXPECT_FALSE(isNegativeCalcReport(broken).has_value());
 }
 
 TEST_F(MeasurementReportRtf, VerdictOfTheWholeReport) {
@@ -212,7 +212,7 @@ TEST_F(MeasurementReportRtf, VerdictOfTheWholeReport) {
             r.ConcOutOfRange = r.DivergenceOverNorm = false;
         if (c.overNormRow >= 0) rows[static_cast<std::size_t>(c.overNormRow)].DivergenceOverNorm = true;
         rows[0].ConcOutOfRange = c.outOfRangeRow0;
-        EXPECT_EQ(IsNegativeCalcReport(streamOf(b, rows)), std::optional<bool>(c.negative)) << c.name;
+        EXPECT_EQ(isNegativeCalcReport(streamOf(b, rows)), std::optional<bool>(c.negative)) << c.name;
     }
 }
 
@@ -277,7 +277,7 @@ TEST_F(MeasurementReportRtf, ReportWithoutOptionalParts) {
     b.ResultFailed = false;
     b.Operator.clear();
     INFORM_CALC_ROW empty;  // every field empty
-    const auto copy = CopyCalcReport(streamOf(b, {row("Водород", "1"), empty}));
+    const auto copy = copyCalcReport(streamOf(b, {row("Водород", "1"), empty}));
     ASSERT_TRUE(copy.has_value());
     RtfComposer rtf;
     FillRTF0(rtf, *copy);
@@ -307,7 +307,7 @@ TEST_F(MeasurementReportRtf, ReportWithoutOptionalParts) {
     base::setCurrentLocale(std::make_shared<base::FixedLocale>());
     INFORM_REPORT_CALC many = fullBlock();
     many.ChromCount = 200;
-    FillRTF0(rtf, *CopyCalcReport(streamOf(many, fullRows())));
+    FillRTF0(rtf, *copyCalcReport(streamOf(many, fullRows())));
     EXPECT_EQ(linesOf(rtf), fullLines());
 }
 
@@ -362,7 +362,7 @@ TEST_F(MeasurementReportRtf, WritesBlockAndItsVerdictInOneCall) {
     const ReportStream stream = streamOf(fullBlock(), fullRows());
     RtfComposer rtf;
     RecordingChromatogram chrom;
-    EXPECT_EQ(WriteMeasurementReport(chrom, "/d/a.chr3", rtf, stream, std::string("/d/b.chr3")), ReportWrite::Written);
+    EXPECT_EQ(writeMeasurementReport(chrom, "/d/a.chr3", rtf, stream, std::string("/d/b.chr3")), ReportWrite::Written);
     // Block, verdict and mark go to disk in one save.
     const std::vector<std::string> expected = {"load /d/a.chr3", "rtf",  "negative 1", "paired /d/b.chr3",
                                                "stored 1",       "save", "release"};
@@ -377,7 +377,7 @@ TEST_F(MeasurementReportRtf, WritesBlockAndItsVerdictInOneCall) {
     std::vector<INFORM_CALC_ROW> rows = fullRows();
     rows[1].DivergenceOverNorm = false;
     RecordingChromatogram positive;
-    EXPECT_EQ(WriteMeasurementReport(positive, "/d/c.chr", rtf, streamOf(good, rows)), ReportWrite::Written);
+    EXPECT_EQ(writeMeasurementReport(positive, "/d/c.chr", rtf, streamOf(good, rows)), ReportWrite::Written);
     EXPECT_EQ(positive.calls[2], "negative 0");
     EXPECT_EQ(positive.calls[3], "stored 1");
 }
@@ -387,18 +387,18 @@ TEST_F(MeasurementReportRtf, FailedWriteIsNeverReportedAsWritten) {
     RtfComposer rtf;
     RecordingChromatogram chrom;
     chrom.failingSaves = {1};
-    EXPECT_EQ(WriteMeasurementReport(chrom, "/d/a.chr", rtf, stream), ReportWrite::Failed);
+    EXPECT_EQ(writeMeasurementReport(chrom, "/d/a.chr", rtf, stream), ReportWrite::Failed);
     const std::vector<std::string> tail(chrom.calls.begin() + 3, chrom.calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"stored 1", "save", "release"})) << "no second try";
 
     RecordingChromatogram unreadable;
     unreadable.unreadable = {"/d/a.chr"};
-    EXPECT_EQ(WriteMeasurementReport(unreadable, "/d/a.chr", rtf, stream), ReportWrite::NotLoaded);
+    EXPECT_EQ(writeMeasurementReport(unreadable, "/d/a.chr", rtf, stream), ReportWrite::NotLoaded);
     EXPECT_EQ(unreadable.calls, std::vector<std::string>{"load /d/a.chr"});
 
     // No whole report: the chromatogram is not even opened.
     RecordingChromatogram untouched;
-    EXPECT_EQ(WriteMeasurementReport(untouched, "/d/a.chr", rtf, ReportStream(ControlKind::Measurement)),
+    EXPECT_EQ(writeMeasurementReport(untouched, "/d/a.chr", rtf, ReportStream(ControlKind::Measurement)),
               ReportWrite::Failed);
     EXPECT_TRUE(untouched.calls.empty());
 }

@@ -15,9 +15,9 @@ std::int16_t value(const PrinterDescription& d, V v) { return d.dm[static_cast<s
 TEST(PrinterSetup, NoPrinterDescribesNothing) {
     PrinterSetup s;
     s.printerCount = 0;
-    const PrinterDescription d = DescribePrinter(s);
+    const PrinterDescription d = describePrinter(s);
     EXPECT_FALSE(d.anyPrinter);
-    EXPECT_EQ(BuildPrinterData(d, false).PrinterIndex, exchange::kNoPrinterIndex);
+    EXPECT_EQ(buildPrinterData(d, false).PrinterIndex, exchange::kNoPrinterIndex);
     EXPECT_EQ(d.dmFields, 0u);
 }
 
@@ -135,7 +135,7 @@ TEST(PrinterSetup, DevModeValuesOfTheCurrentPrinter) {
         s.copies = c.copies;
         s.duplex = c.duplex;
         s.resolutionDpi = 600;
-        const PrinterDescription d = DescribePrinter(s);
+        const PrinterDescription d = describePrinter(s);
         EXPECT_TRUE(d.anyPrinter);
         EXPECT_EQ(d.index, 1);
         EXPECT_EQ(d.landscape, c.landscape);
@@ -157,7 +157,7 @@ TEST(PrinterSetup, RecordBytesOfAnA4Printer) {
     PrinterSetup s;
     s.printerCount = 2;
     s.index = 5;  // beyond the list: the last printer
-    const exchange::INFORM_PRINTER_DATA rec = BuildPrinterData(DescribePrinter(s), true);
+    const exchange::INFORM_PRINTER_DATA rec = buildPrinterData(describePrinter(s), true);
     const auto bytes = rec.toRecord();
     const base::ConstByteView v = bytes.view();
     EXPECT_EQ(v.readI32(0), 1);

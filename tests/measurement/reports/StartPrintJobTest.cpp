@@ -349,7 +349,7 @@ TEST(PrintJobParts, PrinterRecordFromThePrinterDescription) {
     p.dm[INFORM_PRINTER_DATA::dmCopies] = 3;
 
     // No printer at all: index -2, nothing else but the setting.
-    auto d = BuildPrinterData(p, true);
+    auto d = buildPrinterData(p, true);
     EXPECT_EQ(d.PrinterIndex, -2);
     EXPECT_EQ(d.Landscape, 0);
     EXPECT_EQ(d.SimplePrint, 1);
@@ -358,7 +358,7 @@ TEST(PrintJobParts, PrinterRecordFromThePrinterDescription) {
 
     // A printer whose device mode could not be read: index and orientation only.
     p.anyPrinter = true;
-    d = BuildPrinterData(p, false);
+    d = buildPrinterData(p, false);
     EXPECT_EQ(d.PrinterIndex, 4);
     EXPECT_EQ(d.Landscape, 1);
     EXPECT_EQ(d.SimplePrint, 0);
@@ -366,7 +366,7 @@ TEST(PrintJobParts, PrinterRecordFromThePrinterDescription) {
     EXPECT_EQ(d.dm[INFORM_PRINTER_DATA::dmCopies], 0);
 
     p.devModeLocked = true;
-    d = BuildPrinterData(p, false);
+    d = buildPrinterData(p, false);
     EXPECT_EQ(d.dmFields, devmode::DM_COPIES);
     EXPECT_EQ(d.dm[INFORM_PRINTER_DATA::dmCopies], 3);
 }
@@ -376,7 +376,7 @@ TEST(PrintJobParts, ReferenceDataReport) {
     in.synonyms = {"Неон-20 из метода номер один", "H2"};  // the first is 28 characters; the rest are missing
     for (std::size_t k = 0; k < 28; ++k)
         in.mixConc[k] = static_cast<double>(k);
-    const auto report = BuildComponentsReport(in);
+    const auto report = buildComponentsReport(in);
     const auto bytes = report.toRecord();
     const auto back = INFORM_REPORT_COMPONENTS::fromRecord(bytes.view());
     EXPECT_EQ(back.VersionProgram, "1.2.0.3");

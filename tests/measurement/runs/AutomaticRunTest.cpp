@@ -76,7 +76,7 @@ protected:
         args.push_back("/F=" + given);
         measurement::ProgramModes modes;
         modes.RunAutomatic = [this](ProgramContext& c) { measurement::RunAutomatic(c, parts); };
-        ASSERT_EQ(measurement::ProgramEntry(ctx, args, modes), 0);
+        ASSERT_EQ(measurement::programEntry(ctx, args, modes), 0);
     }
 
     std::vector<std::string> journal() const {
@@ -166,15 +166,15 @@ TEST_F(AutomaticRun, TheOutcomeOfAMeasurementReachesTheStationAndTheJournal) {
         EXPECT_EQ(evaluated[0], (std::array<std::string, 3>{given, chroms.file("B.chr"), chroms.file("A.chr")}));
         const StationBlock b = block();
         EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-        EXPECT_EQ(b.StateCode(kInstrument), c.code);
+        EXPECT_EQ(b.stateCode(kInstrument), c.code);
         EXPECT_EQ(b.ResultText(kInstrument), c.resultText);
         const char* names[] = {"C.chr", "B.chr", "A.chr"};
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(b.InputFileName(kInstrument, k), chroms.file(names[k]));
-            EXPECT_EQ(b.OutputFileName(kInstrument, k), chroms.file(names[k]) + (c.renamed ? "3" : ""));
+            EXPECT_EQ(b.inputFileName(kInstrument, k), chroms.file(names[k]));
+            EXPECT_EQ(b.outputFileName(kInstrument, k), chroms.file(names[k]) + (c.renamed ? "3" : ""));
             EXPECT_EQ(b.NameChanged(kInstrument, k), c.renamed ? 1 : 0);
         }
-        EXPECT_EQ(b.InputFileName(kInstrument, 3), "") << "slots 3 to 5 are never written";
+        EXPECT_EQ(b.inputFileName(kInstrument, 3), "") << "slots 3 to 5 are never written";
         EXPECT_EQ(errorReports.size(), c.code == 4 ? 1u : 0u);
         const auto lines = journal();
         ASSERT_EQ(lines.size(), 1u);
@@ -189,9 +189,9 @@ TEST_F(AutomaticRun, AGivenChr3FileIsReportedUnderItsChrNameWhenPositive) {
     const std::string given = chrom({"Y.chr3", at(11, 20)});
     run(given, true);
     const StationBlock b = block();
-    EXPECT_EQ(b.StateCode(kInstrument), 2);
-    EXPECT_EQ(b.InputFileName(kInstrument, 0), given);
-    EXPECT_EQ(b.OutputFileName(kInstrument, 0), chroms.file("Y.chr"));
+    EXPECT_EQ(b.stateCode(kInstrument), 2);
+    EXPECT_EQ(b.inputFileName(kInstrument, 0), given);
+    EXPECT_EQ(b.outputFileName(kInstrument, 0), chroms.file("Y.chr"));
     EXPECT_EQ(b.NameChanged(kInstrument, 0), 1);
     EXPECT_TRUE(endsWith(journal(),
                          "Расчет после анализа. Выполнен расчет по МВИ №1-08, файлы: Y.chr, B.chr. "
@@ -206,10 +206,10 @@ TEST_F(AutomaticRun, TooFewChromatogramsGiveCodeZeroAndNoNames) {
     EXPECT_TRUE(evaluated.empty());
     const StationBlock b = block();
     EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 0);
+    EXPECT_EQ(b.stateCode(kInstrument), 0);
     EXPECT_EQ(b.ResultText(kInstrument), " Для расчета нет требуемого количества файлов хроматограмм");
-    EXPECT_EQ(b.InputFileName(kInstrument, 0), "");
-    EXPECT_EQ(b.OutputFileName(kInstrument, 0), "");
+    EXPECT_EQ(b.inputFileName(kInstrument, 0), "");
+    EXPECT_EQ(b.outputFileName(kInstrument, 0), "");
     ASSERT_EQ(errorReports.size(), 1u);
     EXPECT_EQ(errorReports[0].chromPaths, (std::array<std::string, 3>{given, chroms.file("B.chr"), ""}));
     EXPECT_EQ(errorReports[0].lastErrorText, " Для расчета нет требуемого количества файлов хроматограмм");
@@ -226,12 +226,12 @@ TEST_F(AutomaticRun, AnUnreadableGivenChromatogramGivesCodeThreeAndNoReport) {
     EXPECT_TRUE(errorReports.empty());
     const StationBlock b = block();
     EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 3);
+    EXPECT_EQ(b.stateCode(kInstrument), 3);
     EXPECT_EQ(b.ResultText(kInstrument), "Ошибка чтения файла хроматограммы missing.chr3");
-    EXPECT_EQ(b.InputFileName(kInstrument, 0), given);
-    EXPECT_EQ(b.OutputFileName(kInstrument, 0), given) << "the .chr name plus 3";
+    EXPECT_EQ(b.inputFileName(kInstrument, 0), given);
+    EXPECT_EQ(b.outputFileName(kInstrument, 0), given) << "the .chr name plus 3";
     EXPECT_EQ(b.NameChanged(kInstrument, 0), 0);
-    EXPECT_EQ(b.InputFileName(kInstrument, 1), "");
+    EXPECT_EQ(b.inputFileName(kInstrument, 1), "");
     const auto lines = journal();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(endsWith(lines, "Расчет после анализа. Ошибка чтения файла хроматограммы missing.chr3")) << lines[0];
@@ -247,9 +247,9 @@ TEST_F(AutomaticRun, TheErrorReportAndTheNamesCoverOnlyTheChromatogramsOfTheRun)
     ASSERT_EQ(errorReports.size(), 1u);
     EXPECT_EQ(errorReports[0].chromPaths, (std::array<std::string, 3>{given, chroms.file("B.chr"), ""}));
     const StationBlock b = block();
-    EXPECT_EQ(b.StateCode(kInstrument), 4);
-    EXPECT_EQ(b.OutputFileName(kInstrument, 1), chroms.file("B.chr3"));
-    EXPECT_EQ(b.InputFileName(kInstrument, 2), "");
+    EXPECT_EQ(b.stateCode(kInstrument), 4);
+    EXPECT_EQ(b.outputFileName(kInstrument, 1), chroms.file("B.chr3"));
+    EXPECT_EQ(b.inputFileName(kInstrument, 2), "");
     EXPECT_EQ(b.NameChanged(kInstrument, 2), 0);
 }
 
@@ -257,7 +257,7 @@ TEST_F(AutomaticRun, TheErrorReportIsWrittenIntoTheRunsChromatogramsAndNoOther) 
     setNumChrom(1);
     answer = 0;
     answerText = "calc failed";
-    parts.WriteErrorReport = measurement::ProgramAutomaticRunParts().WriteErrorReport;
+    parts.WriteErrorReport = measurement::programAutomaticRunParts().WriteErrorReport;
     const std::string given = threeChroms();
     std::vector<std::uint8_t> before, after;
     ASSERT_TRUE(platform::readWholeFile(chroms.file("A.chr"), before, 1 << 20));
@@ -278,9 +278,9 @@ TEST_F(AutomaticRun, OneChromatogramIsEnoughWithNumChromTwo) {
     run(given);
     ASSERT_EQ(evaluated.size(), 1u);
     const StationBlock b = block();
-    EXPECT_EQ(b.StateCode(kInstrument), 2);
-    EXPECT_EQ(b.InputFileName(kInstrument, 0), given);
-    EXPECT_EQ(b.InputFileName(kInstrument, 1), "");
+    EXPECT_EQ(b.stateCode(kInstrument), 2);
+    EXPECT_EQ(b.inputFileName(kInstrument, 0), given);
+    EXPECT_EQ(b.inputFileName(kInstrument, 1), "");
     EXPECT_TRUE(endsWith(journal(), "файлы: C.chr, . Результат контроля результатов измерений - положительный."));
 }
 
@@ -289,7 +289,7 @@ TEST_F(AutomaticRun, WithoutAnInjectedRunTheProgramsOwnMeasurementRunEvaluates) 
     const std::string given = threeChroms();
     run(given);
     const StationBlock b = block();
-    const int code = b.StateCode(kInstrument);
+    const int code = b.stateCode(kInstrument);
     ASSERT_TRUE(code == 1 || code == 2) << code << " " << b.ResultText(kInstrument);
     EXPECT_TRUE(errorReports.empty());
     // Every chromatogram of the run carries the report with the verdict the station got.
@@ -310,7 +310,7 @@ TEST_F(AutomaticRun, ARunEndedByAnExceptionStillGivesTheStationItsOutcome) {
     run(threeChroms());
     const StationBlock b = block();
     EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 4);
+    EXPECT_EQ(b.stateCode(kInstrument), 4);
     EXPECT_EQ(b.ResultText(kInstrument), std::string(measurement::kTextMeasurementRunAborted) + "no memory");
     EXPECT_EQ(errorReports.size(), 1u);
     EXPECT_FALSE(ctx.StateImage) << "the run's objects are freed";
@@ -326,9 +326,9 @@ TEST_F(AutomaticRun, AnExceptionAnywhereInTheRunGivesCodeFourWithItsReason) {
     run(threeChroms());
     const StationBlock b = block();
     EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 4);
+    EXPECT_EQ(b.stateCode(kInstrument), 4);
     EXPECT_EQ(b.ResultText(kInstrument), std::string(measurement::kTextMeasurementRunAborted) + "disk gone");
-    EXPECT_EQ(b.OutputFileName(kInstrument, 0), chroms.file("C.chr3"));
+    EXPECT_EQ(b.outputFileName(kInstrument, 0), chroms.file("C.chr3"));
     EXPECT_FALSE(ctx.StateImage) << "the run's objects are freed";
 }
 
@@ -355,14 +355,14 @@ TEST_F(AutomaticRun, AFatalSignalStillGivesTheStationAnOutcome) {
         EXPECT_FALSE(WIFEXITED(status)) << "the signal still ends the program";
         const StationBlock b = block();
         EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-        EXPECT_EQ(b.StateCode(kInstrument), 4);
+        EXPECT_EQ(b.stateCode(kInstrument), 4);
         EXPECT_EQ(b.ResultText(kInstrument), std::string(measurement::kTextMeasurementRunAborted) +
                                                  "аварийное завершение программы (сигнал " + platform::signalName(sig) +
                                                  ")");
         const char* names[] = {"C.chr", "B.chr", "A.chr"};
         for (int k = 0; k < 3; ++k) {
-            EXPECT_EQ(b.InputFileName(kInstrument, k), chroms.file(names[k]));
-            EXPECT_EQ(b.OutputFileName(kInstrument, k), chroms.file(names[k]) + "3");
+            EXPECT_EQ(b.inputFileName(kInstrument, k), chroms.file(names[k]));
+            EXPECT_EQ(b.outputFileName(kInstrument, k), chroms.file(names[k]) + "3");
             EXPECT_EQ(b.NameChanged(kInstrument, k), 1);
         }
     }
@@ -381,7 +381,7 @@ TEST_F(AutomaticRun, AFolderKeptByAnotherRunGivesCodeThreeWithTheReason) {
     EXPECT_TRUE(errorReports.empty());
     const StationBlock b = block();
     EXPECT_EQ(b.DoneFlag(kInstrument), 1);
-    EXPECT_EQ(b.StateCode(kInstrument), 3);
+    EXPECT_EQ(b.stateCode(kInstrument), 3);
     const std::string text = "Ошибка чтения файла хроматограммы C.chr: хроматограммы заняты другим расчетом";
     EXPECT_EQ(b.ResultText(kInstrument), text);
     EXPECT_TRUE(endsWith(journal(), "Расчет после анализа. " + text));
@@ -394,7 +394,7 @@ TEST_F(AutomaticRun, AFolderKeptByAnotherRunGivesCodeThreeWithTheReason) {
     ctx.StationBlockName = station.name();
     run(given);
     EXPECT_EQ(evaluated.size(), 1u);
-    EXPECT_EQ(block().StateCode(kInstrument), 2);
+    EXPECT_EQ(block().stateCode(kInstrument), 2);
 }
 
 TEST_F(AutomaticRun, ALongMessageReachesTheBlockAsItsFirst999Characters) {

@@ -32,7 +32,7 @@ class CalcLoad : public ::testing::Test {
 protected:
     CalcLoad() {
         CreateWorkObjects(program);
-        program.StateImage->SetDefaults();
+        program.StateImage->setDefaults();
     }
 
     bool load(const CalcSetSpec& spec, CalculationKind mode) {
@@ -60,9 +60,9 @@ TEST_F(CalcLoad, AMeasurementSetBecomesOneRecordPerChromatogram) {
     spec.component("Водород")->areas = {300, 310, 320};
     spec.component("Водород")->concs = {3.0, 3.1, 3.2};
     spec.sampleText = "Баллон № 7";
-    program.StateImage->SetNumDigitCalc(6);
-    program.StateImage->SetCalcMVI(true);
-    program.StateImage->SetGradMVI(false);
+    program.StateImage->setNumDigitCalc(6);
+    program.StateImage->setCalcMVI(true);
+    program.StateImage->setGradMVI(false);
 
     ASSERT_TRUE(load(spec, ControlKind::Measurement)) << program.LastErrorText;
     EXPECT_TRUE(program.LastErrorText.empty());
@@ -97,9 +97,9 @@ TEST_F(CalcLoad, AMeasurementSetBecomesOneRecordPerChromatogram) {
 }
 
 TEST_F(CalcLoad, NumDigitFollowsTheMode) {
-    program.StateImage->SetNumDigitCalc(5);
-    program.StateImage->SetNumDigitGrad(6);
-    program.StateImage->SetNumDigitAccuracy(7);
+    program.StateImage->setNumDigitCalc(5);
+    program.StateImage->setNumDigitGrad(6);
+    program.StateImage->setNumDigitAccuracy(7);
     ASSERT_TRUE(load(CalcSetSpec::calibration(), ControlKind::Calibration)) << program.LastErrorText;
     EXPECT_EQ(context.NumDigit, 6);
     ASSERT_TRUE(load(CalcSetSpec::accuracy(), ControlKind::Accuracy)) << program.LastErrorText;
@@ -580,7 +580,7 @@ TEST(CalcSourcesAutomatic, TakesTheGivenChromatogramAndItsParallelsByNumChrom) {
         std::size_t count;
     } cases[] = {{0, 3}, {1, 2}, {2, 1}, {7, 3}};
     for (const auto& c : cases) {
-        const CalcSources s = AutomaticCalcSources(paths, c.numChrom);
+        const CalcSources s = automaticCalcSources(paths, c.numChrom);
         ASSERT_EQ(s.count(), c.count) << int(c.numChrom);
         EXPECT_EQ(s.paths[0], "/c/a.chr3");
     }

@@ -68,7 +68,7 @@ class ControlRuns : public ::testing::Test {
 protected:
     ControlRuns() : clock(testsupport::dayCountOf(2025, 12, 17, 14, 0)) {
         CreateWorkObjects(program);
-        program.StateImage->SetDefaults();
+        program.StateImage->setDefaults();
         folders = std::make_unique<ChromFolderLists>(*program.StateImage);
         tools.messages = &box;
         tools.chromLists = folders.get();
@@ -91,9 +91,9 @@ protected:
                                      : which == SelectionList::Accuracy ? ControlKind::Accuracy
                                                                         : ControlKind::Calibration;
         switch (which) {
-            case SelectionList::Calc: state().SetCalcFolder(dir.path()); break;
-            case SelectionList::Accuracy: state().SetAccuracyFolder(dir.path()); break;
-            default: state().SetGradFolder(mixture, dir.path()); break;
+            case SelectionList::Calc: state().setCalcFolder(dir.path()); break;
+            case SelectionList::Accuracy: state().setAccuracyFolder(dir.path()); break;
+            default: state().setGradFolder(mixture, dir.path()); break;
         }
         folders->ScanChromFolder(dir.path(), kind, mixture);
         ChromList& list = folders->list(which);
@@ -103,9 +103,9 @@ protected:
             std::int32_t at = 99;
             for (std::size_t pos = 0; pos < list.lineCount(); ++pos)
                 if (list.line(pos).fileName == base::fileNameOf(path)) at = static_cast<std::int32_t>(pos);
-            state().SetSelected(which, k++, at);
+            state().setSelected(which, k++, at);
         }
-        state().SetSelCount(which, k);
+        state().setSelCount(which, k);
     }
 
     testsupport::CalcSet selectMeasurement(const CalcSetSpec& spec) {
@@ -170,14 +170,14 @@ TEST(UncertaintyText, PrefixesAComputedValueAndKeepsANotComputedOne) {
         {"", "±"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(UncertaintyText(c.in), c.out) << c.in;
+        EXPECT_EQ(uncertaintyText(c.in), c.out) << c.in;
 }
 
 TEST_F(ControlRuns, AMeasurementOfThreeParallelsWithinTheNormsIsPositive) {
     const CalcSetSpec spec = positiveMeasurement(3);
     const testsupport::CalcSet set = selectMeasurement(spec);
-    state().SetCommentCalc("Партия 12");
-    state().SetBeginDataCalc(false);
+    state().setCommentCalc("Партия 12");
+    state().setBeginDataCalc(false);
     std::map<std::string, std::vector<std::uint8_t>> before;
     for (const std::string& p : set.sources.paths)
         before[p] = fileBytes(p);
@@ -209,7 +209,7 @@ TEST_F(ControlRuns, AMeasurementOfThreeParallelsWithinTheNormsIsPositive) {
     for (std::size_t i = 0; i < 7; ++i) {
         const auto row = rowOf<INFORM_CALC_ROW>(calcStream(), i);
         EXPECT_TRUE(base::startsWith(row.ExpandError, "±")) << "the stored row carries the sign the list shows";
-        EXPECT_EQ(list.line(i), CalcResultLine(row));
+        EXPECT_EQ(list.line(i), calcResultLine(row));
         EXPECT_EQ(results.CalcConcFlags[i], 0);
         EXPECT_EQ(results.CalcDivFlags[i], 0);
     }
@@ -267,8 +267,8 @@ TEST_F(ControlRuns, MeasurementOutcomes) {
         SCOPED_TRACE(c.what);
         CalcSetSpec spec = positiveMeasurement(c.count);
         c.change(spec);
-        state().SetNumChrom(static_cast<std::uint8_t>(3 - c.count));
-        state().SetCalcMVI(c.calcMVI);
+        state().setNumChrom(static_cast<std::uint8_t>(3 - c.count));
+        state().setCalcMVI(c.calcMVI);
         selectMeasurement(spec);
 
         EXPECT_EQ(RunMeasurementControl(program, tools), c.result);
@@ -279,7 +279,7 @@ TEST_F(ControlRuns, MeasurementOutcomes) {
         for (std::size_t i = 0; i < 7; ++i) {
             EXPECT_EQ(results.CalcConcFlags[i], i == c.flaggedRow && c.concFlag) << i;
             EXPECT_EQ(results.CalcDivFlags[i], i == c.flaggedRow && c.divFlag) << i;
-            EXPECT_EQ(results.ColumnFailed(ControlKind::Measurement, i, 1), i == c.flaggedRow && c.concFlag);
+            EXPECT_EQ(results.columnFailed(ControlKind::Measurement, i, 1), i == c.flaggedRow && c.concFlag);
         }
         if (c.count < 3 || c.concFlag) {
             // Not computed: listed and kept without the sign.
@@ -324,8 +324,8 @@ TEST_F(ControlRuns, ASelectionOfAnotherSizeThanTheMeasurementTakesIsRefused) {
         box.shown.clear();
         select(SelectionList::Calc, c.paths);
         if (c.stalePosition >= 0) {
-            state().SetSelected(SelectionList::Calc, 2, c.stalePosition);
-            state().SetSelCount(SelectionList::Calc, 3);
+            state().setSelected(SelectionList::Calc, 2, c.stalePosition);
+            state().setSelCount(SelectionList::Calc, 3);
         }
         EXPECT_EQ(RunMeasurementControl(program, tools), 0);
         EXPECT_EQ(program.LastErrorText, "Не выбраны хроматограммы для расчета");
@@ -336,15 +336,15 @@ TEST_F(ControlRuns, ASelectionOfAnotherSizeThanTheMeasurementTakesIsRefused) {
 
 TEST_F(ControlRuns, ManualSourcesFollowTheRememberedPositionsOfEachList) {
     const testsupport::CalcSet set = selectCalibration(CalcSetSpec::calibration());
-    const CalcSources sources = ManualCalcSources(state(), *folders, ControlKind::Calibration);
+    const CalcSources sources = manualCalcSources(state(), *folders, ControlKind::Calibration);
     EXPECT_EQ(sources.paths, set.sources.paths);
     EXPECT_EQ(sources.mixtureCounts, (std::array<std::int32_t, 3>{4, 4, 4}));
-    EXPECT_TRUE(ManualCalcSources(state(), *folders, ControlKind::Accuracy).paths.empty());
+    EXPECT_TRUE(manualCalcSources(state(), *folders, ControlKind::Accuracy).paths.empty());
 }
 
 TEST_F(ControlRuns, ACalibrationWithinTheNormsIsPositive) {
     const testsupport::CalcSet set = selectCalibration(CalcSetSpec::calibration());
-    state().SetCommentGrad("Градуировка 3");
+    state().setCommentGrad("Градуировка 3");
 
     EXPECT_EQ(RunCalibrationControl(program, tools), 2);
     ASSERT_EQ(gradStream().validate(), "");
@@ -363,7 +363,7 @@ TEST_F(ControlRuns, ACalibrationWithinTheNormsIsPositive) {
     const ResultListModel& list = model(ControlKind::Calibration);
     ASSERT_EQ(list.lineCount(), 7u);
     for (std::size_t i = 0; i < 7; ++i)
-        EXPECT_EQ(list.line(i), GradResultLine(rowOf<INFORM_GRAD_ROW>(gradStream(), i)));
+        EXPECT_EQ(list.line(i), gradResultLine(rowOf<INFORM_GRAD_ROW>(gradStream(), i)));
     // Neon: base area 1000, mixtures at 1.5, 1 and 0.5 of it, no scatter, norm 1 %.
     EXPECT_EQ(list.line(0), " Неон; " + num(1500) + "; " + num(1000) + "; " + num(500) + "; " + num(0) + "; " + num(0) +
                                 "; " + num(0) + "; " + num(1));
@@ -385,9 +385,9 @@ TEST_F(ControlRuns, ACalibrationOutsideTheNormsIsNegativeWithItsFlags) {
             EXPECT_EQ(results.GradSkoFlags[i][k], i == kH2 && k == 1) << i << "," << k;
         }
     }
-    EXPECT_TRUE(results.ColumnFailed(ControlKind::Calibration, kH2, 3));
-    EXPECT_TRUE(results.ColumnFailed(ControlKind::Calibration, kH2, 5));
-    EXPECT_FALSE(results.ColumnFailed(ControlKind::Calibration, kH2, 4));
+    EXPECT_TRUE(results.columnFailed(ControlKind::Calibration, kH2, 3));
+    EXPECT_TRUE(results.columnFailed(ControlKind::Calibration, kH2, 5));
+    EXPECT_FALSE(results.columnFailed(ControlKind::Calibration, kH2, 4));
 }
 
 TEST_F(ControlRuns, ACalibrationThatDoesNotLoadReturnsZero) {
@@ -401,7 +401,7 @@ TEST_F(ControlRuns, ACalibrationThatDoesNotLoadReturnsZero) {
 
 TEST_F(ControlRuns, AnAccuracyControlWithinTheNorms) {
     const testsupport::CalcSet set = selectAccuracy(CalcSetSpec::accuracyWithinNorms());
-    state().SetCommentAccuracy("Контроль 5");
+    state().setCommentAccuracy("Контроль 5");
 
     EXPECT_TRUE(RunAccuracyControl(program, tools));
     ASSERT_EQ(accuracyStream().validate(), "");
@@ -421,7 +421,7 @@ TEST_F(ControlRuns, AnAccuracyControlWithinTheNorms) {
     const ResultListModel& list = model(ControlKind::Accuracy);
     ASSERT_EQ(list.lineCount(), 7u);
     for (std::size_t i = 0; i < 7; ++i) {
-        EXPECT_EQ(list.line(i), AccuracyResultLine(rowOf<INFORM_ACCURACY_ROW>(accuracyStream(), i)));
+        EXPECT_EQ(list.line(i), accuracyResultLine(rowOf<INFORM_ACCURACY_ROW>(accuracyStream(), i)));
         EXPECT_EQ(results.AccConcFlags[i] + results.AccDivFlags[i], 0);
     }
 }
@@ -438,7 +438,7 @@ TEST_F(ControlRuns, AnAccuracyControlWhereEveryComponentFailsStillRunsThrough) {
     EXPECT_TRUE(block.ResultFailed);
     for (std::size_t i = 0; i < 7; ++i) {
         EXPECT_EQ(results.AccConcFlags[i], 1) << i;
-        EXPECT_TRUE(results.ColumnFailed(ControlKind::Accuracy, i, 1));
+        EXPECT_TRUE(results.columnFailed(ControlKind::Accuracy, i, 1));
     }
 }
 
@@ -465,9 +465,9 @@ public:
         return inner_.LoadChromFile(path);
     }
     bool ReplaceRtfBlock(std::vector<std::uint8_t> block) override { return inner_.ReplaceRtfBlock(std::move(block)); }
-    void SetResultStored(bool v) override { inner_.SetResultStored(v); }
-    void SetResultNegative(bool v) override { inner_.SetResultNegative(v); }
-    void SetPairedFileName(const std::string& name) override { inner_.SetPairedFileName(name); }
+    void setResultStored(bool v) override { inner_.setResultStored(v); }
+    void setResultNegative(bool v) override { inner_.setResultNegative(v); }
+    void setPairedFileName(const std::string& name) override { inner_.setPairedFileName(name); }
     bool SaveChromResult() override { return loaded_ != failing_ && inner_.SaveChromResult(); }
     void ReleaseChromFile() override { inner_.ReleaseChromFile(); }
     std::string errorString() const override { return inner_.errorString(); }
@@ -496,7 +496,7 @@ protected:
             program.ChromPaths[i] = set.sources.paths[i] + "3";
             std::filesystem::rename(program.CalcPaths[i], program.ChromPaths[i]);
         }
-        state().SetNumChrom(static_cast<std::uint8_t>(3 - spec.chromCount));
+        state().setNumChrom(static_cast<std::uint8_t>(3 - spec.chromCount));
         specs.clear();
         for (int i = 0; i < spec.chromCount; ++i)
             specs.push_back(CalcSetBuilder(spec).chromSpec(i));

@@ -90,7 +90,7 @@ TEST(WrapReportText, WrapsAtEightyCharactersAfterBreakCharacters) {
         {repeat("Ж", 60) + " " + repeat("Ы", 60), {repeat("Ж", 60) + " ", repeat("Ы", 60)}},  // characters, not bytes
     };
     for (const Case& c : cases)
-        EXPECT_EQ(wrappedLines(WrapReportText(c.text)), c.lines) << c.text;
+        EXPECT_EQ(wrappedLines(wrapReportText(c.text)), c.lines) << c.text;
 }
 
 TEST(WrapReportText, TwoHundredCharacterMessageGivesThreeLines) {
@@ -98,7 +98,7 @@ TEST(WrapReportText, TwoHundredCharacterMessageGivesThreeLines) {
     while (base::utf8Length(message) < 200)
         message += "Ошибка чтения ";
     message = base::utf8Left(message, 200);
-    const auto lines = wrappedLines(WrapReportText(message));
+    const auto lines = wrappedLines(wrapReportText(message));
     ASSERT_EQ(lines.size(), 3u);
     std::string joined;
     for (const std::string& l : lines) {
@@ -110,7 +110,7 @@ TEST(WrapReportText, TwoHundredCharacterMessageGivesThreeLines) {
 
 TEST_F(ErrorReportTest, RecordListsTheLeadingChromatograms) {
     ErrorReportRun run = threeFiles();
-    INFORM_REPORT_ERROR r = BuildErrorReport(run);
+    INFORM_REPORT_ERROR r = buildErrorReport(run);
     EXPECT_EQ(r.ProgramName, "VentrixDravik 1.2.0.3");
     EXPECT_EQ(r.Title, "Расчет обьемной доли примесей в гелии по МВИ № 1-08");
     EXPECT_EQ(r.Message, run.lastErrorText);
@@ -121,17 +121,17 @@ TEST_F(ErrorReportTest, RecordListsTheLeadingChromatograms) {
     EXPECT_EQ(r.FileDates[1], run.analysisDates[1]);
 
     run.chromPaths = {"/d/a.chr", "", "/d/c.chr"};
-    EXPECT_EQ(BuildErrorReport(run).FileCount, 1);  // counting stops at the first empty entry
+    EXPECT_EQ(buildErrorReport(run).FileCount, 1);  // counting stops at the first empty entry
     run.chromPaths = {"", "/d/b.chr", ""};
-    EXPECT_EQ(BuildErrorReport(run).FileCount, 0);
+    EXPECT_EQ(buildErrorReport(run).FileCount, 0);
     run.chromPaths = {"/d.v12345/file", "/d/x.chromatogram", ""};
-    r = BuildErrorReport(run);
+    r = buildErrorReport(run);
     EXPECT_EQ(r.FileNames[0], "/d.v12345/file");
     EXPECT_EQ(r.FileNames[1], "/d/x.chromatogra");
 
     run.lastErrorText = repeat("Ю", 2500);
     run.chromPaths = {"/d/" + repeat("я", 300) + ".chr", "", ""};
-    r = BuildErrorReport(run);
+    r = buildErrorReport(run);
     EXPECT_EQ(base::utf8Length(r.Message), 1999u);
     EXPECT_EQ(base::utf8Length(r.FileNames[0]), 259u);
 }
@@ -139,7 +139,7 @@ TEST_F(ErrorReportTest, RecordListsTheLeadingChromatograms) {
 TEST_F(ErrorReportTest, ComposesTheReportLineByLine) {
     RtfComposer rtf;
     rtf.addLine("old content");
-    FillErrorRTF(rtf, BuildErrorReport(threeFiles()));
+    FillErrorRTF(rtf, buildErrorReport(threeFiles()));
     std::vector<std::string> expected = headLines();
     expected.push_back(" Для расчета нет требуемого количества файлов хроматограмм");
     std::vector<std::string> lines;
@@ -168,7 +168,7 @@ TEST_F(ErrorReportTest, ComposesTheReportLineByLine) {
 }
 
 TEST_F(ErrorReportTest, ReportWithoutFilesOrMessage) {
-    INFORM_REPORT_ERROR r = BuildErrorReport(threeFiles());
+    INFORM_REPORT_ERROR r = buildErrorReport(threeFiles());
     r.FileCount = 0;
     RtfComposer rtf;
     FillErrorRTF(rtf, r);

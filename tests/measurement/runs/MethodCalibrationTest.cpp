@@ -73,7 +73,7 @@ std::vector<StoredComponent> readMethod(const std::string& path) {
             const MethodPoint mp = *e.locatedPoint();
             StoredPoint sp{mp.PointConc(), mp.PointCoef(), mp.Manual(), mp.PointName(),
                            mp.PointDate(), mp.PointTime(), {},          {},
-                           mp.NewMark()};
+                           mp.newMark()};
             for (int ch = 0; ch < 10; ++ch) {
                 sp.value[static_cast<std::size_t>(ch)] = mp.Value(ch);
                 sp.value2[static_cast<std::size_t>(ch)] = mp.Value2(ch);
@@ -132,9 +132,9 @@ class MethodCalibrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CreateWorkObjects(program);
-        program.StateImage->SetDefaults();
-        ASSERT_TRUE(program.StateImage->SetMethodFile1(m1));
-        ASSERT_TRUE(program.StateImage->SetMethodFile2(m2));
+        program.StateImage->setDefaults();
+        ASSERT_TRUE(program.StateImage->setMethodFile1(m1));
+        ASSERT_TRUE(program.StateImage->setMethodFile2(m2));
         spec = CalcSetSpec::calibration();
     }
     void writeMethods(const MethodSpec& a = method1(), const MethodSpec& b = method2()) {
@@ -229,7 +229,7 @@ TEST_F(MethodCalibrationTest, BothMethodsGetOnePointPerMixtureWithTheMeanArea) {
     expectPoints(b[1], {{0, 10, 0, 2250}, {1, 5, 0, 1500}, {2, 2, 0, 750}});
     expectPoints(b[2], {{0, 10, 1, 2400}, {1, 5, 1, 1600}, {2, 2, 1, 800}});
 
-    const CalibrationMessage m = CalibrationResultMessage(r);
+    const CalibrationMessage m = calibrationResultMessage(r);
     EXPECT_EQ(m.text, "Произведена градуировка");
     EXPECT_EQ(m.caption, "Информация");
     EXPECT_EQ(m.icon, MessageIcon::Information);
@@ -278,7 +278,7 @@ TEST_F(MethodCalibrationTest, AMissingMethodFileIsNamedAndNothingIsWritten) {
         EXPECT_FALSE(platform::fileExists(missing));
         expectSlotsFree();
 
-        const CalibrationMessage m = CalibrationResultMessage(r);
+        const CalibrationMessage m = calibrationResultMessage(r);
         EXPECT_EQ(m.text, "Не найден файл метода " + missing);
         EXPECT_EQ(m.caption, "Ошибка");
         EXPECT_EQ(m.icon, MessageIcon::Error);
@@ -297,7 +297,7 @@ TEST_F(MethodCalibrationTest, AChromatogramThatCannotBeLoadedGivesCode2) {
     EXPECT_EQ(fileBytes(m2), before2);
     expectSlotsFree();
 
-    ShowCalibrationResult(r, box);
+    showCalibrationResult(r, box);
     ASSERT_EQ(box.shown.size(), 2u);
     EXPECT_EQ(box.shown[1].text, "Ошибка чтения хроматограммы");
     EXPECT_EQ(box.shown[1].caption, "Ошибка");
@@ -370,7 +370,7 @@ TEST_F(MethodCalibrationTest, AMethodThatCannotBeEditedStopsTheRunBeforeAnyWrite
         EXPECT_EQ(fileBytes(m2), before2);
         expectSlotsFree();
 
-        const CalibrationMessage m = CalibrationResultMessage(r);
+        const CalibrationMessage m = calibrationResultMessage(r);
         EXPECT_EQ(m.text, c.lead + path + "\nГрадуировка не выполнена");
         EXPECT_EQ(m.caption, "Ошибка");
         EXPECT_EQ(m.icon, MessageIcon::Error);
@@ -392,7 +392,7 @@ int calibrateUnderFileSizeLimit(ProgramContext& program, const CalibrationSource
                                                      : "Градуировка записана только в файл метода " + writtenPath;
         const bool ok = r.code == kCalibrationMethodFailed && r.failure == MethodFileFailure::Write &&
                         r.methodPath == failedPath && r.writtenPath == writtenPath &&
-                        CalibrationResultMessage(r).text == "Ошибка записи файла метода " + failedPath + "\n" + tail;
+                        calibrationResultMessage(r).text == "Ошибка записи файла метода " + failedPath + "\n" + tail;
         _exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -432,15 +432,15 @@ TEST(MethodCalibrationValues, MeanAreaKeepsSevenSignificantDigitsAndSixDecimals)
         {12345678.9, 12345680}, {9999999.6, 10000000},  {-2.5, -2.5},           {0, 0},           {1650, 1650},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StoredMeanArea(c.in), c.out) << c.in;
+        EXPECT_EQ(storedMeanArea(c.in), c.out) << c.in;
 }
 
 TEST(MethodCalibrationValues, PointNameIsTheFileNameWithoutExtensionCutTo20) {
-    EXPECT_EQ(CalibrationPointName("probe01.chr"), "probe01");
-    EXPECT_EQ(CalibrationPointName("abcdefghijklmnopqrstuvwxyz.chr"), "abcdefghijklmnopqrst");
-    EXPECT_EQ(CalibrationPointName("Смесь_первая_проба_номер_1.chr"), "Смесь_первая_проба_н");
-    EXPECT_EQ(CalibrationPointName(".chr"), "");
-    EXPECT_EQ(CalibrationPointName("ab"), "");
+    EXPECT_EQ(calibrationPointName("probe01.chr"), "probe01");
+    EXPECT_EQ(calibrationPointName("abcdefghijklmnopqrstuvwxyz.chr"), "abcdefghijklmnopqrst");
+    EXPECT_EQ(calibrationPointName("Смесь_первая_проба_номер_1.chr"), "Смесь_первая_проба_н");
+    EXPECT_EQ(calibrationPointName(".chr"), "");
+    EXPECT_EQ(calibrationPointName("ab"), "");
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "tests/support/StationBlockFixture.h"
 #include "tests/support/TempDir.h"
 
-using measurement::ParallelSearchRunOf;
+using measurement::parallelSearchRunOf;
 using measurement::ProgramContext;
 using testsupport::ParallelChrom;
 using testsupport::TempDir;
@@ -30,7 +30,7 @@ ProgramContext givenContext(const std::string& givenPath, double givenDate) {
     ProgramContext ctx;
     ctx.AutoMode = true;
     ctx.ChromPaths = {givenPath, "", ""};
-    ctx.CalcPaths = {measurement::CalcPathOf(givenPath), "", ""};
+    ctx.CalcPaths = {measurement::calcPathOf(givenPath), "", ""};
     ctx.GivenAnalysisDate = givenDate;
     return ctx;
 }
@@ -173,14 +173,14 @@ TEST(FindParallels, TakesTheLatestCandidatesOfTheFolderWithinNinetyMinutes) {
         ctx.AfterAnalysis = c.afterAnalysis;
         ctx.AdditionalAnalysis = c.additional;
 
-        EXPECT_EQ(measurement::FindParallels(ParallelSearchRunOf(ctx), c.required), c.enough);
+        EXPECT_EQ(measurement::FindParallels(parallelSearchRunOf(ctx), c.required), c.enough);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[1]), c.parallel1);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[2]), c.parallel2);
         if (!ctx.ChromPaths[1].empty()) {
             EXPECT_EQ(ctx.ChromPaths[1], dir.file(c.parallel1)) << "with its folder";
         }
-        EXPECT_EQ(ctx.CalcPaths[1], measurement::CalcPathOf(ctx.ChromPaths[1]));
-        EXPECT_EQ(ctx.CalcPaths[2], measurement::CalcPathOf(ctx.ChromPaths[2]));
+        EXPECT_EQ(ctx.CalcPaths[1], measurement::calcPathOf(ctx.ChromPaths[1]));
+        EXPECT_EQ(ctx.CalcPaths[2], measurement::calcPathOf(ctx.ChromPaths[2]));
     }
 }
 
@@ -190,7 +190,7 @@ TEST(FindParallels, TheDatesOfTheParallelsAreKept) {
     testsupport::writeParallelChrom(dir.path(), {"a.chr3", at(10, 0)});
     testsupport::writeParallelChrom(dir.path(), {"b.chr3", at(10, 40)});
     ProgramContext ctx = givenContext(given, at(11, 20));
-    ASSERT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 3));
+    ASSERT_TRUE(measurement::FindParallels(parallelSearchRunOf(ctx), 3));
     EXPECT_EQ(ctx.PartnerDate1, at(10, 40));
     EXPECT_EQ(ctx.PartnerDate2, at(10, 0));
     EXPECT_EQ(ctx.CalcPaths[1], dir.file("b.chr"));
@@ -211,7 +211,7 @@ TEST(FindParallels, FilesThatAreNoChromatogramsArePassedOver) {
     testsupport::ChromBuilder(older).write(dir.file("older.chr"));
     std::filesystem::create_directory(dir.file("folder.chr"));
     ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_FALSE(measurement::FindParallels(ParallelSearchRunOf(ctx), 2));
+    EXPECT_FALSE(measurement::FindParallels(parallelSearchRunOf(ctx), 2));
     EXPECT_EQ(ctx.ChromPaths[1], "");
 }
 
@@ -243,7 +243,7 @@ TEST(FindParallels, OnlyTheChosenCandidatesStayOpen) {
     {
         ProgramContext ctx = givenContext(given, at(11, 20));
         measurement::PartnerFiles files;
-        ASSERT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 3, nullptr, &files));
+        ASSERT_TRUE(measurement::FindParallels(parallelSearchRunOf(ctx), 3, nullptr, &files));
         EXPECT_EQ(ctx.ChromPaths[1], dir.file("b.chr"));
         EXPECT_EQ(ctx.ChromPaths[2], dir.file("c.chr"));
         EXPECT_FALSE(files[0].isOpen());
@@ -256,7 +256,7 @@ TEST(FindParallels, OnlyTheChosenCandidatesStayOpen) {
         EXPECT_EQ(partner.header().analysisDate(), at(10, 40));
     }
     ProgramContext ctx = givenContext(given, at(11, 20));
-    ASSERT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 3));
+    ASSERT_TRUE(measurement::FindParallels(parallelSearchRunOf(ctx), 3));
     EXPECT_TRUE(openFilesIn(dir.path()).empty());
 }
 
@@ -268,7 +268,7 @@ TEST(FindParallels, TheFolderIsThePathUpToItsLastSeparator) {
     const std::string given = testsupport::writeParallelChrom(folder, {"given.chr", at(11, 20)});
     testsupport::writeParallelChrom(folder, {"a.chr", at(11, 0)});
     ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 2));
+    EXPECT_TRUE(measurement::FindParallels(parallelSearchRunOf(ctx), 2));
     EXPECT_EQ(ctx.ChromPaths[1], folder + "a.chr");
 }
 
@@ -318,7 +318,7 @@ TEST(FindParallels, TheStationsEarliestTimeNarrowsTheWindowAfterAnAnalysis) {
         ctx.AfterAnalysis = c.afterAnalysis;
         ASSERT_TRUE(ctx.Station.open(station.name()));
 
-        measurement::FindParallels(ParallelSearchRunOf(ctx), 3);
+        measurement::FindParallels(parallelSearchRunOf(ctx), 3);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[1]), "b.chr");
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[2]), std::string(c.parallel1) == "b.chr" ? "" : "a.chr");
     }
@@ -330,24 +330,24 @@ TEST(FindParallels, AnUnusableAnalysisDateIsNoParallel) {
     testsupport::writeParallelChrom(dir.path(), {"a.chr", std::numeric_limits<double>::quiet_NaN()});
     testsupport::writeParallelChrom(dir.path(), {"b.chr", -1e300});
     ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_FALSE(measurement::FindParallels(ParallelSearchRunOf(ctx), 2));
+    EXPECT_FALSE(measurement::FindParallels(parallelSearchRunOf(ctx), 2));
     ProgramContext nanGiven = givenContext(given, std::numeric_limits<double>::quiet_NaN());
-    EXPECT_FALSE(measurement::FindParallels(ParallelSearchRunOf(nanGiven), 2));
+    EXPECT_FALSE(measurement::FindParallels(parallelSearchRunOf(nanGiven), 2));
 }
 
 TEST(WholeMinutesBetween, CountsMinutesOfTheClockNotOfTheirDayFractions) {
     for (int minutes : {0, 1, 30, 89, 90, 91, 1439, 4320}) {
         const double later = at(11, 20);
         const double earlier = later - minutes / 1440.0;
-        EXPECT_EQ(measurement::WholeMinutesBetween(later, earlier), minutes);
-        EXPECT_EQ(measurement::WholeMinutesBetween(earlier, later), minutes) << "the absolute difference";
+        EXPECT_EQ(measurement::wholeMinutesBetween(later, earlier), minutes);
+        EXPECT_EQ(measurement::wholeMinutesBetween(earlier, later), minutes) << "the absolute difference";
     }
-    EXPECT_EQ(measurement::WholeMinutesBetween(at(11, 20), at(9, 49)), 91);
-    EXPECT_EQ(measurement::WholeMinutesBetween(at(11, 20), at(11, 20) - 59.9 / 86400), 0) << "truncated";
-    EXPECT_EQ(measurement::WholeDaysBetween(at(11, 20), at(11, 20) - 3), 3);
-    EXPECT_EQ(measurement::WholeDaysBetween(at(11, 20), at(11, 21) - 3), 2);
-    EXPECT_FALSE(measurement::WholeMinutesBetween(1e300, 0));
-    EXPECT_FALSE(measurement::WholeMinutesBetween(std::numeric_limits<double>::quiet_NaN(), 0));
+    EXPECT_EQ(measurement::wholeMinutesBetween(at(11, 20), at(9, 49)), 91);
+    EXPECT_EQ(measurement::wholeMinutesBetween(at(11, 20), at(11, 20) - 59.9 / 86400), 0) << "truncated";
+    EXPECT_EQ(measurement::wholeDaysBetween(at(11, 20), at(11, 20) - 3), 3);
+    EXPECT_EQ(measurement::wholeDaysBetween(at(11, 20), at(11, 21) - 3), 2);
+    EXPECT_FALSE(measurement::wholeMinutesBetween(1e300, 0));
+    EXPECT_FALSE(measurement::wholeMinutesBetween(std::numeric_limits<double>::quiet_NaN(), 0));
 }
 
 TEST(SelectLatestCandidates, TheFirstFoundKeepsItsPlaceAmongEqualDates) {
@@ -369,7 +369,7 @@ TEST(SelectLatestCandidates, TheFirstFoundKeepsItsPlaceAmongEqualDates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ProgramContext ctx;
-        measurement::SelectLatestCandidates(ParallelSearchRunOf(ctx), c.candidates);
+        measurement::SelectLatestCandidates(parallelSearchRunOf(ctx), c.candidates);
         EXPECT_EQ(ctx.ChromPaths[1], c.parallel1);
         EXPECT_EQ(ctx.ChromPaths[2], c.parallel2);
     }
@@ -384,7 +384,7 @@ TEST(TakeRecordedPartners, RecordedPartnersAreTakenWithoutSearchingTheFolder) {
     testsupport::writeParallelChrom(dir.path(), ParallelChrom("Z.chr3", at(9, 0)).evaluated(true));
     testsupport::writeParallelChrom(dir.path(), {"later.chr", at(11, 10)});  // a better candidate
     ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 3));
+    EXPECT_TRUE(measurement::FindParallels(parallelSearchRunOf(ctx), 3));
     EXPECT_EQ(ctx.ChromPaths[1], dir.file("X.chr3"));
     EXPECT_EQ(ctx.ChromPaths[2], dir.file("Z.chr3"));
     EXPECT_EQ(ctx.CalcPaths[1], dir.file("X.chr"));
@@ -420,7 +420,7 @@ TEST(TakeRecordedPartners, CasesOfTheRecordedNames) {
         for (const char* name : c.present)
             testsupport::writeParallelChrom(dir.path(), ParallelChrom(name, at(10, 0)).evaluated(false));
         ProgramContext ctx = givenContext(given, at(11, 20));
-        EXPECT_EQ(measurement::TakeRecordedPartners(ParallelSearchRunOf(ctx)), c.taken);
+        EXPECT_EQ(measurement::TakeRecordedPartners(parallelSearchRunOf(ctx)), c.taken);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[1]), c.partner1);
         EXPECT_EQ(base::fileNameOf(ctx.ChromPaths[2]), c.partner2);
         if (*c.partner1) {
@@ -457,7 +457,7 @@ TEST(TakeRecordedPartners, PartnersAreOnlyLookedForInTheGivenFolder) {
         const std::string given = testsupport::writeParallelChrom(
             dir.path(), ParallelChrom("Y.chr", at(11, 20)).evaluated(false).partners(c.paired1, c.paired2));
         ProgramContext ctx = givenContext(given, at(11, 20));
-        EXPECT_EQ(measurement::TakeRecordedPartners(ParallelSearchRunOf(ctx)), c.taken);
+        EXPECT_EQ(measurement::TakeRecordedPartners(parallelSearchRunOf(ctx)), c.taken);
         EXPECT_EQ(ctx.ChromPaths[1], c.partner1);
         EXPECT_EQ(ctx.ChromPaths[2], c.partner2);
     }
@@ -469,16 +469,16 @@ TEST(TakeRecordedPartners, AChromatogramNeverEvaluatedHasNone) {
         testsupport::writeParallelChrom(dir.path(), ParallelChrom("Y.chr", at(11, 20)).partners(dir.file("X.chr"), ""));
     testsupport::writeParallelChrom(dir.path(), {"X.chr", at(10, 0)});
     ProgramContext ctx = givenContext(given, at(11, 20));
-    EXPECT_FALSE(measurement::TakeRecordedPartners(ParallelSearchRunOf(ctx)));
-    EXPECT_TRUE(measurement::FindParallels(ParallelSearchRunOf(ctx), 2)) << "found by the folder search instead";
+    EXPECT_FALSE(measurement::TakeRecordedPartners(parallelSearchRunOf(ctx)));
+    EXPECT_TRUE(measurement::FindParallels(parallelSearchRunOf(ctx), 2)) << "found by the folder search instead";
 }
 
 TEST(RequiredChromCount, FollowsTheSetting) {
-    EXPECT_EQ(measurement::RequiredChromCount(0), 3);
-    EXPECT_EQ(measurement::RequiredChromCount(1), 2);
-    EXPECT_EQ(measurement::RequiredChromCount(2), 1);
-    EXPECT_EQ(measurement::RequiredChromCount(3), 3);
-    EXPECT_EQ(measurement::RequiredChromCount(255), 3);
+    EXPECT_EQ(measurement::requiredChromCount(0), 3);
+    EXPECT_EQ(measurement::requiredChromCount(1), 2);
+    EXPECT_EQ(measurement::requiredChromCount(2), 1);
+    EXPECT_EQ(measurement::requiredChromCount(3), 3);
+    EXPECT_EQ(measurement::requiredChromCount(255), 3);
 }
 
 // The automatic run hands the given chromatogram loaded: its header decides as the header
@@ -537,11 +537,11 @@ TEST(TakeRecordedPartners, TheLoadedGivenChromatogramDecidesAsItsFileWould) {
         testsupport::writeParallelChrom(dir.path(), {"later.chr", at(11, 10)});
 
         ProgramContext read = givenContext(given, at(11, 20));
-        measurement::FindParallels(ParallelSearchRunOf(read), 2);
+        measurement::FindParallels(parallelSearchRunOf(read), 2);
         measurement::ChromImage image;
         ASSERT_TRUE(image.load(given)) << image.errorString();
         ProgramContext held = givenContext(given, at(11, 20));
-        measurement::FindParallels(ParallelSearchRunOf(held), 2, &image);
+        measurement::FindParallels(parallelSearchRunOf(held), 2, &image);
         EXPECT_EQ(base::fileNameOf(held.ChromPaths[1]), c.partner1);
         EXPECT_EQ(held.ChromPaths, read.ChromPaths);
         EXPECT_EQ(held.CalcPaths, read.CalcPaths);

@@ -52,7 +52,7 @@ TEST(QtFileSaveDialog, OpensAsSetUpAndGivesTheFileAndTheFilter) {
     setup.initialFolder = dir.path();
     setup.proposedName = "a";
     setup.defaultExtension = "rtf";
-    setup.filters.assign(ReportSaveFilters().begin(), ReportSaveFilters().end());
+    setup.filters.assign(reportSaveFilters().begin(), reportSaveFilters().end());
     setup.filterIndex = 4;
 
     QStringList labels;

@@ -62,8 +62,8 @@ TEST(ResultListBox, NamesHeadersAndStartRows) {
         EXPECT_EQ(box.header()->height(), 32);
         EXPECT_EQ(box.font().family(), "Arial");
         EXPECT_EQ(box.font().pixelSize(), 11);
-        EXPECT_EQ(box.header()->font().family(), qs(ResultHeaderFontFamily(c.kind)));
-        const auto sections = ResultHeaderSections(c.kind);
+        EXPECT_EQ(box.header()->font().family(), qs(resultHeaderFontFamily(c.kind)));
+        const auto sections = resultHeaderSections(c.kind);
         ASSERT_EQ(box.model()->columnCount(), static_cast<int>(sections.size()));
         for (int i = 0; i < box.model()->columnCount(); ++i) {
             QString caption = qs(sections[static_cast<std::size_t>(i)].line1);
@@ -82,13 +82,13 @@ TEST(ResultListBox, ShowsTheLinesOfARunWithFailedValuesInRedItalics) {
     ResultLists lists;
     ResultListBox box(ControlKind::Calibration, lists);
     lists.attachList(ControlKind::Calibration, &box);
-    lists.StartList(ControlKind::Calibration);
-    lists.AddGradRow(0, gradRow());
+    lists.startList(ControlKind::Calibration);
+    lists.addGradRow(0, gradRow());
     INFORM_GRAD_ROW second = gradRow();
     second.CompName = "Водород";
     second.AreaFlag = {};
     second.SKOFlag = {};
-    lists.AddGradRow(1, second);
+    lists.addGradRow(1, second);
 
     ASSERT_EQ(box.model()->rowCount(), 2);
     EXPECT_EQ(box.line(0), " Азот; 1,1; 2,2; 3,3; 0,4; 0,5; 0,6; 2");
@@ -105,7 +105,7 @@ TEST(ResultListBox, ShowsTheLinesOfARunWithFailedValuesInRedItalics) {
 
     // Drawn: red only inside the flagged sections of the flagged row, selected or not.
     box.resize(900, 120);
-    box.SetSectionWidths(7);
+    box.setSectionWidths(7);
     box.show();
     for (bool selected : {false, true}) {
         SCOPED_TRACE(selected);
@@ -125,7 +125,7 @@ TEST(ResultListBox, ShowsTheLinesOfARunWithFailedValuesInRedItalics) {
     // The settings dialog clears the list; the flags stay until the next run.
     lists.list(ControlKind::Calibration).clear();
     EXPECT_EQ(box.model()->rowCount(), 0);
-    EXPECT_TRUE(lists.ColumnFailed(ControlKind::Calibration, 0, 2));
+    EXPECT_TRUE(lists.columnFailed(ControlKind::Calibration, 0, 2));
 }
 
 TEST(ResultListBox, SectionsKeepTheirWidthsAndMinimaAndColumnsFollowThem) {
@@ -133,7 +133,7 @@ TEST(ResultListBox, SectionsKeepTheirWidthsAndMinimaAndColumnsFollowThem) {
     ResultListBox box(ControlKind::Measurement, lists);
     box.append(" Водород; 12,5; ±0,05; 3,1; 10");
     box.resize(900, 100);
-    box.SetSectionWidths(7);
+    box.setSectionWidths(7);
     box.show();
     EXPECT_EQ(box.header()->sectionSize(0), 154);
     EXPECT_EQ(box.header()->sectionSize(4), 175);

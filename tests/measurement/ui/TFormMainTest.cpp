@@ -79,7 +79,7 @@ protected:
         ctx.StationBlockName = "ventrix-no-station-" + std::to_string(::getpid());
         ctx.DataModuleLog = std::make_unique<TDataModuleLog>();
     }
-    ~MainWindow() override { InstallJournal(nullptr, nullptr); }
+    ~MainWindow() override { installJournal(nullptr, nullptr); }
 
     // The window with the commands recorded (RecordingFormMain) or working (TFormMain).
     template <class Window = RecordingFormMain>
@@ -102,7 +102,7 @@ protected:
     // A state file written before the start, with what `edit` sets.
     void writeState(const std::function<void(StateImage&)>& edit) {
         StateImage s;
-        s.SetDefaults();
+        s.setDefaults();
         edit(s);
         ASSERT_TRUE(platform::writeWholeFile(dir.file("statedravik.dat"), s.data(), StateImage::kSize));
     }
@@ -130,7 +130,7 @@ protected:
     static QLineEdit* typeIntoCell(ReferenceGridTable& grid, int row, const char* typed) {
         grid.setFocus();
         grid.setCurrentCell(row, grid.editableColumn());
-        grid.DblClick();
+        grid.dblClick();
         // The cell's own editor: a closed one may still wait for its deletion.
         auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
         EXPECT_NE(editor, nullptr);
@@ -363,18 +363,18 @@ TEST_F(MainWindow, StartUpFillsTheListsAndSelectsTheRememberedRows) {
     const std::string calc = chromFolder("calc", 6);
     const std::string mix = chromFolder("mix", 4);
     writeState([&](StateImage& s) {
-        s.SetCalcFolder(calc);
-        s.SetGradFolder1(mix);
-        s.SetGradFolder2(mix);
-        s.SetGradFolder3(mix);
-        s.SetAccuracyFolder(dir.file("gone"));
-        s.SetSelCount(SelectionList::Calc, 4);
-        s.SetSelected(SelectionList::Calc, 0, 1);
-        s.SetSelected(SelectionList::Calc, 1, 3);
-        s.SetSelected(SelectionList::Calc, 2, 5000);  // beyond the listed rows
-        s.SetSelected(SelectionList::Calc, 3, -7);
-        s.SetActivePage(9);           // no such page
-        s.SetCalcPageHeight(100000);  // taller than its panel
+        s.setCalcFolder(calc);
+        s.setGradFolder1(mix);
+        s.setGradFolder2(mix);
+        s.setGradFolder3(mix);
+        s.setAccuracyFolder(dir.file("gone"));
+        s.setSelCount(SelectionList::Calc, 4);
+        s.setSelected(SelectionList::Calc, 0, 1);
+        s.setSelected(SelectionList::Calc, 1, 3);
+        s.setSelected(SelectionList::Calc, 2, 5000);  // beyond the listed rows
+        s.setSelected(SelectionList::Calc, 3, -7);
+        s.setActivePage(9);           // no such page
+        s.setCalcPageHeight(100000);  // taller than its panel
     });
     auto w = open();
     ChromList& list = w->chromList(SelectionList::Calc);
@@ -429,8 +429,8 @@ TEST_F(MainWindow, StartUpFillsTheListsAndSelectsTheRememberedRows) {
 
 TEST_F(MainWindow, StoredPageAndHeightsAreRestored) {
     writeState([](StateImage& s) {
-        s.SetActivePage(2);
-        s.SetAccuracyPageHeight(120);
+        s.setActivePage(2);
+        s.setAccuracyPageHeight(120);
     });
     auto w = open();
     EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 2);
@@ -462,7 +462,7 @@ TEST_F(MainWindow, WindowShortcutsOnEveryPage) {
 
 TEST_F(MainWindow, F9CalculatesOnlyWhileCalculateIsEnabled) {
     const std::string calc = chromFolder("calc", 3);
-    writeState([&](StateImage& s) { s.SetCalcFolder(calc); });
+    writeState([&](StateImage& s) { s.setCalcFolder(calc); });
     auto w = open();
     ASSERT_TRUE(showActive(*w));
     ChromListView& view = w->chromListView(SelectionList::Calc);
@@ -493,7 +493,7 @@ TEST_F(MainWindow, CtrlVPastesIntoACellEditorAndRefreshesElsewhere) {
     ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Data);
     grid.setFocus();
     grid.setCurrentCell(2, 3);
-    grid.DblClick();
+    grid.dblClick();
     auto* editor = grid.findChild<QLineEdit*>("CellEditor");
     ASSERT_NE(editor, nullptr);
     editor->setFocus();
@@ -512,7 +512,7 @@ TEST_F(MainWindow, CellEditorsTakeOnlyTheAllowedKeys) {
     ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Grad1);
     grid.setFocus();
     grid.setCurrentCell(2, 2);
-    grid.DblClick();
+    grid.dblClick();
     auto* editor = grid.findChild<QLineEdit*>("CellEditor");
     ASSERT_NE(editor, nullptr);
     editor->clear();
@@ -574,7 +574,7 @@ TEST_F(MainWindow, AnOpenCellEditIsCheckedOnAKeyboardPageChange) {
 // Closing by the close box takes over what an open editor holds and saves it, or refuses
 // with the check's message and keeps the window.
 TEST_F(MainWindow, AnOpenCellEditIsCheckedAndSavedWhenTheWindowCloses) {
-    writeState([](StateImage& s) { s.SetActivePage(3); });
+    writeState([](StateImage& s) { s.setActivePage(3); });
     auto w = open();
     ASSERT_TRUE(showActive(*w));
     ReferenceGridTable& grid = w->referenceGrid(ReferenceGrid::Data);
@@ -610,11 +610,11 @@ TEST_F(MainWindow, AtTheDesignSizeEveryListShowsWhatItHolds) {
         testsupport::ChromBuilder(spec).write(chroms + "/000" + std::to_string(i + 1) + ".chr");
     }
     writeState([&](StateImage& s) {
-        s.SetCalcFolder(chroms);
-        s.SetGradFolder1(chroms);
-        s.SetGradFolder2(chroms);
-        s.SetGradFolder3(chroms);
-        s.SetAccuracyFolder(chroms);
+        s.setCalcFolder(chroms);
+        s.setGradFolder1(chroms);
+        s.setGradFolder2(chroms);
+        s.setGradFolder3(chroms);
+        s.setAccuracyFolder(chroms);
     });
     auto w = open();
     ASSERT_TRUE(showActive(*w));
@@ -772,7 +772,7 @@ TEST_F(MainWindow, CommandIconsComeFromTheThemeWithQtsOwnAsTheFallback) {
 
 TEST_F(MainWindow, WithoutAPrinterTheReportCommandsStayDisabled) {
     printers.count = 0;
-    writeState([](StateImage& s) { s.SetActivePage(3); });
+    writeState([](StateImage& s) { s.setActivePage(3); });
     auto w = open();
     EXPECT_EQ(testsupport::child<QTabWidget>(*w, "PageControl_Main")->currentIndex(), 3);
     for (const char* name : {"M2FileSaveAs", "M2FilePreView", "M2FilePrint", "M2FileSetPrint"})
@@ -802,8 +802,8 @@ TEST_F(MainWindow, FolderCommandRefillsTheListAndNamesTheFolder) {
 TEST_F(MainWindow, ClosingSavesPlacementSelectionsAndJournalsTheExit) {
     const std::string mix = chromFolder("mix", 14);
     writeState([&](StateImage& s) {
-        s.SetGradFolder1(mix);
-        s.SetActivePage(1);
+        s.setGradFolder1(mix);
+        s.setActivePage(1);
     });
     auto w = open();
     ASSERT_TRUE(showActive(*w));
@@ -834,10 +834,10 @@ TEST_F(MainWindow, F9RunsTheMeasurementControlAndRefreshKeepsItsResults) {
     const testsupport::CalcSet set = testsupport::CalcSetBuilder(testsupport::CalcSetSpec::helium(3)).write(folder);
     ASSERT_TRUE(SaveReferenceData(dir.path(), set.reference));
     writeState([&](StateImage& s) {
-        s.SetCalcFolder(folder);
-        s.SetSelCount(SelectionList::Calc, 3);
+        s.setCalcFolder(folder);
+        s.setSelCount(SelectionList::Calc, 3);
         for (int k = 0; k < 3; ++k)
-            s.SetSelected(SelectionList::Calc, k, k);
+            s.setSelected(SelectionList::Calc, k, k);
     });
     auto w = open<TFormMain>();
     ASSERT_TRUE(showActive(*w));
@@ -898,7 +898,7 @@ TEST_F(MainWindow, JournalStartsTheViewerOnceThenBringsItToTheFront) {
 // Save through the menu: the chosen name takes the filter's extension, is remembered and
 // journalled; with no printing program beside this one the hand-off says so.
 TEST_F(MainWindow, SaveRemembersTheReportPathAndJournalsIt) {
-    writeState([](StateImage& s) { s.SetActivePage(3); });
+    writeState([](StateImage& s) { s.setActivePage(3); });
     auto w = open<TFormMain>();
     const std::string chosen = dir.file("week.12");
     saveDialog.answers = {FileSaveChoice{chosen, 3}};

@@ -20,7 +20,7 @@ class AboutWindow : public ::testing::Test {
 protected:
     AboutWindow() {
         CreateWorkObjects(ctx);
-        ctx.StateImage->SetDefaults();
+        ctx.StateImage->setDefaults();
     }
     ProgramContext ctx;
 };
@@ -91,7 +91,7 @@ TEST_F(AboutWindow, LinksOpenTheirAddresses) {
 TEST_F(AboutWindow, EmptySlotCentresAndEveryCloseSavesThePosition) {
     for (bool byCloseBox : {false, true}) {
         SCOPED_TRACE(byCloseBox);
-        ctx.StateImage->SetDefaults();
+        ctx.StateImage->setDefaults();
         TForm_About form(ctx);
         EXPECT_EQ(form.pos(), centred({548, 339}));
         form.show();
@@ -109,13 +109,13 @@ TEST_F(AboutWindow, EmptySlotCentresAndEveryCloseSavesThePosition) {
 }
 
 TEST_F(AboutWindow, StoredPositionIsTakenUnlessBeyondTheScreen) {
-    ctx.StateImage->SetWindowLeft(2, 100);
-    ctx.StateImage->SetWindowTop(2, 50);
+    ctx.StateImage->setWindowLeft(2, 100);
+    ctx.StateImage->setWindowTop(2, 50);
     {
         TForm_About form(ctx);
         EXPECT_EQ(form.pos(), QPoint(100, 50));
     }
-    ctx.StateImage->SetWindowLeft(2, QGuiApplication::primaryScreen()->size().width() + 1);  // saved on a wider screen
+    ctx.StateImage->setWindowLeft(2, QGuiApplication::primaryScreen()->size().width() + 1);  // saved on a wider screen
     TForm_About form(ctx);
     EXPECT_EQ(form.pos(), centred({548, 339}));
 }

@@ -43,8 +43,8 @@ protected:
         CreateWorkObjects(ctx);
         BuildKeySets(ctx);
         EXPECT_EQ(ReadStateFile(ctx), StateFileOutcome::Created);
-        ctx.StateImage->SetMethodFile1(dir.file("one.met"));
-        ctx.StateImage->SetMethodFile2(dir.file("two.met"));
+        ctx.StateImage->setMethodFile1(dir.file("one.met"));
+        ctx.StateImage->setMethodFile2(dir.file("two.met"));
     }
 
     std::unique_ptr<TForm_Property> open(ControlKind page = ControlKind::Measurement) {
@@ -90,15 +90,15 @@ protected:
 
 TEST_F(SettingsDialog, FillsFromTheState) {
     StateImage& s = *ctx.StateImage;
-    s.SetJournalKeep(33);
-    s.SetSound(true);
-    s.SetPrintTitleRTF(true);
-    s.SetTitleRTFFileName("/lab/Print/head.rtf");
-    s.SetNumChrom(2);
-    s.SetCalcMVI(true);
-    s.SetNumDigitGrad(7);
-    s.SetBeginDataAccuracy(false);
-    s.SetCommentAccuracy("точность");
+    s.setJournalKeep(33);
+    s.setSound(true);
+    s.setPrintTitleRTF(true);
+    s.setTitleRTFFileName("/lab/Print/head.rtf");
+    s.setNumChrom(2);
+    s.setCalcMVI(true);
+    s.setNumDigitGrad(7);
+    s.setBeginDataAccuracy(false);
+    s.setCommentAccuracy("точность");
     auto form = open();
     EXPECT_EQ(form->windowTitle(), "Настройки программы");
     EXPECT_EQ(form->size(), QSize(657, 348));
@@ -230,13 +230,13 @@ TEST_F(SettingsDialog, DaysAboveTheLimitBecomeTheLimitAndTheLimitIsAccepted) {
     // Leaving the general page is refused as OK is.
     selectNode(*form, 1);
     EXPECT_EQ(days->text(), "1000");
-    EXPECT_EQ(form->CurrentPage(), SettingsPage::General);
+    EXPECT_EQ(form->currentPage(), SettingsPage::General);
     auto* tree = child<QTreeWidget>(*form, "TreeView_Property");
     EXPECT_EQ(tree->indexOfTopLevelItem(tree->currentItem()), 0);
     ASSERT_EQ(messages.shown.size(), 1u);
     // 1000 passes.
     selectNode(*form, 1);
-    EXPECT_EQ(form->CurrentPage(), SettingsPage::Calc);
+    EXPECT_EQ(form->currentPage(), SettingsPage::Calc);
     auto* tabs = child<QTabWidget>(*form, "PageControl_Property");
     EXPECT_FALSE(tabs->isTabVisible(0));
     EXPECT_TRUE(tabs->isTabVisible(1));
@@ -248,7 +248,7 @@ TEST_F(SettingsDialog, LeavingTheCalibrationPageNeedsBothMethods) {
     auto form = open(ControlKind::Calibration);
     child<QLineEdit>(*form, "Edit_Met1")->clear();
     selectNode(*form, 3);
-    EXPECT_EQ(form->CurrentPage(), SettingsPage::Grad);
+    EXPECT_EQ(form->currentPage(), SettingsPage::Grad);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Не задано имя метода");
 }

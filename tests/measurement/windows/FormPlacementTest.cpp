@@ -169,12 +169,12 @@ TEST(FormPlacement, RestoreRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StateImage s;
-        s.SetWindowTop(2, c.top);
-        s.SetWindowLeft(2, c.left);
-        s.SetWindowHeight(2, c.height);
-        s.SetWindowWidth(2, c.width);
-        s.SetWindowMode(2, c.mode);
-        const FormPlacement p = RestoreFormPlacementRule(s, 2, c.restoreSize, form, 1024, 800);
+        s.setWindowTop(2, c.top);
+        s.setWindowLeft(2, c.left);
+        s.setWindowHeight(2, c.height);
+        s.setWindowWidth(2, c.width);
+        s.setWindowMode(2, c.mode);
+        const FormPlacement p = restoreFormPlacementRule(s, 2, c.restoreSize, form, 1024, 800);
         EXPECT_EQ(p.applyGeometry, c.applied);
         EXPECT_EQ(p.mode, c.expectedMode);
         EXPECT_EQ(p.geometry.left, c.expected.left);
@@ -186,18 +186,18 @@ TEST(FormPlacement, RestoreRules) {
 
 TEST(FormPlacement, CentringOfAFormLargerThanTheScreenStaysOnIt) {
     StateImage s;
-    const FormPlacement p = RestoreFormPlacementRule(s, 1, false, {0, 0, 700, 500}, 640, 480);
+    const FormPlacement p = restoreFormPlacementRule(s, 1, false, {0, 0, 700, 500}, 640, 480);
     EXPECT_EQ(p.geometry.left, 0);
     EXPECT_EQ(p.geometry.top, 0);
     // Odd differences are truncated: (1023 - 548) / 2 = 237.
-    const FormPlacement odd = RestoreFormPlacementRule(s, 1, false, {0, 0, 548, 339}, 1023, 600);
+    const FormPlacement odd = restoreFormPlacementRule(s, 1, false, {0, 0, 548, 339}, 1023, 600);
     EXPECT_EQ(odd.geometry.left, 237);
     EXPECT_EQ(odd.geometry.top, 130);
 }
 
 TEST(FormPlacement, SaveWritesOnlyItsSlot) {
     StateImage s;
-    SaveFormPlacementRule(s, 1, {11, 22, 333, 444}, WindowShowMode::Maximized);
+    saveFormPlacementRule(s, 1, {11, 22, 333, 444}, WindowShowMode::Maximized);
     EXPECT_EQ(s.WindowLeft(1), 11);
     EXPECT_EQ(s.WindowTop(1), 22);
     EXPECT_EQ(s.WindowWidth(1), 333);

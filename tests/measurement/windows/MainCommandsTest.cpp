@@ -85,15 +85,15 @@ protected:
         ctx.ExeFolder = dir.path();
         ctx.HelpFilePath = dir.file(std::string(texts::kHelpFileName));
         ctx.DataModuleLog = std::make_unique<TDataModuleLog>();
-        ctx.DataModuleLog->ChromLog.SetProgramFolder(dir.path());
+        ctx.DataModuleLog->ChromLog.setProgramFolder(dir.path());
         platform::createFolder(dir.file("Journals_Dravik"));
         CreateWorkObjects(ctx);
-        state().SetDefaults();
+        state().setDefaults();
         ctx.ReportPrinter = &printers;
-        core.CreateLists();
+        core.createLists();
     }
     ~MainCommandsTest() override {
-        InstallJournal(nullptr, nullptr);
+        installJournal(nullptr, nullptr);
         ctx.ReportPrinter = nullptr;
     }
 
@@ -129,15 +129,15 @@ protected:
 
     void setFolder(SelectionList which, const std::string& folder) {
         switch (which) {
-            case SelectionList::Calc: state().SetCalcFolder(folder); break;
-            case SelectionList::Accuracy: state().SetAccuracyFolder(folder); break;
-            default: state().SetGradFolder(static_cast<int>(which) - 1, folder); break;
+            case SelectionList::Calc: state().setCalcFolder(folder); break;
+            case SelectionList::Accuracy: state().setAccuracyFolder(folder); break;
+            default: state().setGradFolder(static_cast<int>(which) - 1, folder); break;
         }
     }
 
     // Lists every stored folder and selects the given rows, as the operator would.
     void scanAndSelect(const std::map<SelectionList, std::vector<std::size_t>>& rows) {
-        lists().RefreshLists();
+        lists().refreshLists();
         for (const auto& [which, selected] : rows)
             for (std::size_t row : selected)
                 lists().list(which).setSelected(row, true);
@@ -192,8 +192,8 @@ protected:
 
     std::vector<std::int32_t> remembered(SelectionList which) {
         std::vector<std::int32_t> out;
-        for (int k = 0; k < state().SelCount(which); ++k)
-            out.push_back(state().Selected(which, k));
+        for (int k = 0; k < state().selCount(which); ++k)
+            out.push_back(state().selected(which, k));
         return out;
     }
 
@@ -278,8 +278,8 @@ TEST_F(MainCommandsTest, CalculatePostsThePagesNamesAndRemembersItsSelections) {
         scanAndSelect(c.rows);
         // Every list remembers something beforehand; only the page's lists are stored anew.
         for (SelectionList which : kAllLists) {
-            state().SetSelected(which, 0, 3);
-            state().SetSelCount(which, 1);
+            state().setSelected(which, 0, 3);
+            state().setSelCount(which, 1);
         }
         view.page = c.page;
         const std::size_t before = events().size();
@@ -425,7 +425,7 @@ TEST_F(MainCommandsTest, FlagsAndReportCommandsAfterEachRunResult) {
             for (MainCommand command : kMainCommands)
                 core.setCommand(command, command == MainCommand::Calc);
             // With CalcMVI cleared a component out of its range makes the measurement negative.
-            state().SetCalcMVI(c.what != std::string("measurement 1"));
+            state().setCalcMVI(c.what != std::string("measurement 1"));
             const testsupport::CalcSet set = prepare(c.page, c.spec, "set" + std::to_string(n++));
             if (c.afterScan) c.afterScan(set);
             box.shown.clear();
@@ -493,8 +493,8 @@ TEST_F(MainCommandsTest, NoCommandRunsInsideACalculationOrCalibration) {
 
 TEST_F(MainCommandsTest, CalibrateShowsTheBoxOfItsResult) {
     const std::string m1 = dir.file("method1.met"), m2 = dir.file("method2.met");
-    ASSERT_TRUE(state().SetMethodFile1(m1));
-    ASSERT_TRUE(state().SetMethodFile2(m2));
+    ASSERT_TRUE(state().setMethodFile1(m1));
+    ASSERT_TRUE(state().setMethodFile2(m2));
     const auto writeMethods = [&] {
         testsupport::MethodBuilder(methodOf({{"Неон", 0}, {"Водород", 0}, {"Кислород", 1}, {"Азот", 1}})).write(m1);
         testsupport::MethodBuilder(methodOf({{"Метан", 2}, {"Оксид углерода", 2}, {"Диоксид углерода", 3}})).write(m2);
@@ -563,15 +563,15 @@ TEST_F(MainCommandsTest, CalibrateShowsTheBoxOfItsResult) {
 TEST_F(MainCommandsTest, CalibrationSourcesAreTheRememberedMixtures) {
     const testsupport::CalcSet set = prepare(ControlKind::Calibration, CalcSetSpec::calibration(), "set");
     commands.BCalcClick();
-    const CalibrationSources sources = ManualCalibrationSources(state(), lists());
+    const CalibrationSources sources = manualCalibrationSources(state(), lists());
     EXPECT_EQ(sources.chromatograms.paths, set.sources.paths);
     EXPECT_EQ(sources.firstFileNames, (std::array<std::string, 3>{"mix1_01.chr", "mix2_01.chr", "mix3_01.chr"}));
 
     // A remembered position the last scan does not have names nothing.
-    state().SetSelected(SelectionList::Grad2, 0, 40);
-    EXPECT_EQ(ManualCalibrationSources(state(), lists()).firstFileNames[1], "");
-    state().SetSelCount(SelectionList::Grad3, 0);
-    EXPECT_EQ(ManualCalibrationSources(state(), lists()).firstFileNames[2], "");
+    state().setSelected(SelectionList::Grad2, 0, 40);
+    EXPECT_EQ(manualCalibrationSources(state(), lists()).firstFileNames[1], "");
+    state().setSelCount(SelectionList::Grad3, 0);
+    EXPECT_EQ(manualCalibrationSources(state(), lists()).firstFileNames[2], "");
 }
 
 // ---- Refresh -------------------------------------------------------------------------------
@@ -582,8 +582,8 @@ TEST_F(MainCommandsTest, RefreshRefillsEveryListWithNothingSelectedAndKeepsTheRe
     ASSERT_TRUE(core.Results.CalcDone);
     const MainCommandState commandsBefore = view.commands;
     for (SelectionList which : kAllLists) {
-        state().SetSelected(which, 0, 0);
-        state().SetSelCount(which, 1);
+        state().setSelected(which, 0, 0);
+        state().setSelCount(which, 1);
     }
     platform::writeWholeFile(dir.file("set/chrom04.chr"), "x", 1);  // no chromatogram: not listed
     testsupport::ChromSpec spec;
@@ -593,7 +593,7 @@ TEST_F(MainCommandsTest, RefreshRefillsEveryListWithNothingSelectedAndKeepsTheRe
     EXPECT_EQ(lists().CalcListedCount(), 4);
     EXPECT_EQ(lists().list(SelectionList::Calc).selectedCount(), 0u);
     for (SelectionList which : kAllLists)
-        EXPECT_EQ(state().SelCount(which), 0) << static_cast<int>(which);
+        EXPECT_EQ(state().selCount(which), 0) << static_cast<int>(which);
     EXPECT_EQ(results.list(ControlKind::Measurement).lineCount(), 7u);
     // Calculate follows the emptied selection; the report commands stay as they were.
     MainCommandState expected = commandsBefore;
@@ -655,7 +655,7 @@ TEST_F(MainCommandsTest, TheSaveDialogOpensOnTheLastReport) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(state().SetReportPath(c.reportPath));
+        ASSERT_TRUE(state().setReportPath(c.reportPath));
         state().view().writeU8(statelayout::kReportFormat, c.format);
         commands.BSaveAsClick();  // cancelled
         ASSERT_FALSE(saveDialog.setups.empty());
@@ -672,7 +672,7 @@ TEST_F(MainCommandsTest, TheSaveDialogOpensOnTheLastReport) {
         EXPECT_TRUE(events().empty());
     }
     // The job never carries a format the printing program does not know.
-    EXPECT_EQ(PrintJobInputOf(ctx, ControlKind::Measurement).settings.ReportFormat, 0);
+    EXPECT_EQ(printJobInputOf(ctx, ControlKind::Measurement).settings.ReportFormat, 0);
 
     // The seven filters as the operator sees them, blanks and all.
     const std::vector<std::pair<std::string, std::string>> filters = {
@@ -760,10 +760,10 @@ TEST_F(MainCommandsTest, SaveRefusesAPathTheStateCannotKeep) {
          .accepted = false},
         {.what = "a character without a Windows-1251 form", .name = "报告", .accepted = false},
     };
-    ASSERT_TRUE(state().SetReportPath(dir.file("kept.rtf")));
+    ASSERT_TRUE(state().setReportPath(dir.file("kept.rtf")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        state().SetReportFormat(3);
+        state().setReportFormat(3);
         const std::string path = dir.path() + c.name + ".pdf";
         const bool created = platform::writeWholeFile(path, "old", 3);
         saveDialog.answers = {FileSaveChoice{dir.path() + c.name + ".x", 2}};
@@ -777,7 +777,7 @@ TEST_F(MainCommandsTest, SaveRefusesAPathTheStateCannotKeep) {
             EXPECT_EQ(state().ReportPath(), path);
             EXPECT_EQ(events().size(), before + 1);
             EXPECT_TRUE(job);
-            ASSERT_TRUE(state().SetReportPath(dir.file("kept.rtf")));
+            ASSERT_TRUE(state().setReportPath(dir.file("kept.rtf")));
             continue;
         }
         EXPECT_EQ(box.shown[0].text, "Слишком длинное имя файла");
@@ -983,10 +983,10 @@ TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
     const std::string reports = dir.file("reports/");
     platform::createFolder(reports);
 
-    state().SetSimplePrint(true);
-    state().SetPrintTitleRTF(true);
-    ASSERT_TRUE(state().SetTitleRTFFileName(dir.file("заголовок.rtf")));
-    ASSERT_TRUE(state().SetEndRTFFileName(dir.file("end.rtf")));
+    state().setSimplePrint(true);
+    state().setPrintTitleRTF(true);
+    ASSERT_TRUE(state().setTitleRTFFileName(dir.file("заголовок.rtf")));
+    ASSERT_TRUE(state().setEndRTFFileName(dir.file("end.rtf")));
     printers.description.anyPrinter = true;
     printers.description.index = 1;
     printers.description.landscape = true;
@@ -1006,14 +1006,14 @@ TEST_F(MainCommandsTest, TheHandOffCarriesThePagesReportToASecondProcess) {
     ctx.Reference.SynonymList.at(0) = "Неон-20";
     ctx.Reference.MixConcArray[27] = 4.5;
     const std::vector<std::uint8_t> referenceReport =
-        bytesOf(BuildComponentsReport(ComponentsReportOf(ctx.Reference)).toRecord());
+        bytesOf(buildComponentsReport(componentsReportOf(ctx.Reference)).toRecord());
     const std::array<const ReportStream*, 3> streams = {&ctx.ReportStreams->CalcReportStream,
                                                         &ctx.ReportStreams->GradReportStream,
                                                         &ctx.ReportStreams->AccuracyReportStream};
     for (const ReportStream* s : streams)
         ASSERT_EQ(s->validate(), "");
 
-    const std::vector<std::uint8_t> printerRecord = bytesOf(BuildPrinterData(printers.description, true).toRecord());
+    const std::vector<std::uint8_t> printerRecord = bytesOf(buildPrinterData(printers.description, true).toRecord());
     for (const ControlKind page :
          {ControlKind::Measurement, ControlKind::Calibration, ControlKind::Accuracy, ControlKind::ReferenceData}) {
         for (const exchange::PrintAction action :

@@ -50,8 +50,8 @@ public:
     std::array<int, 3> resultPageHeights() const override { return heights; }
     void saveMainPlacement(StateImage& state) override {
         ++placementsSaved;
-        state.SetWindowTop(0, 40);
-        state.SetWindowLeft(0, 50);
+        state.setWindowTop(0, 40);
+        state.setWindowLeft(0, 50);
     }
 };
 
@@ -90,18 +90,18 @@ protected:
         : clock(testsupport::dayCountOf(2021, 7, 1, 12)), xdg("XDG_CONFIG_HOME", dir.file("config").c_str()) {
         ctx.ExeFolder = dir.path();
         ctx.DataModuleLog = std::make_unique<TDataModuleLog>();
-        ctx.DataModuleLog->ChromLog.SetProgramFolder(dir.path());
+        ctx.DataModuleLog->ChromLog.setProgramFolder(dir.path());
         platform::createFolder(dir.file("Journals_Dravik"));
         CreateWorkObjects(ctx);
         BuildKeySets(ctx);
         EXPECT_EQ(ReadStateFile(ctx), StateFileOutcome::Created);
         ctx.Reference = referenceDataIn(ctx.ExeFolder);
-        view.grids = MakeReferenceGridTexts(ctx.Reference);
+        view.grids = makeReferenceGridTexts(ctx.Reference);
         ctx.ReportPrinter = &printers;
-        core.CreateLists();
+        core.createLists();
     }
     ~MainWindowCoreTest() override {
-        InstallJournal(nullptr, nullptr);
+        installJournal(nullptr, nullptr);
         ctx.ReportPrinter = nullptr;
     }
 
@@ -133,11 +133,11 @@ protected:
     }
     StateImage& state() { return *ctx.StateImage; }
     void setTestFolder(SelectionList which, const std::string& folder) {
-        if (which == SelectionList::Calc) state().SetCalcFolder(folder);
-        if (which == SelectionList::Accuracy) state().SetAccuracyFolder(folder);
-        if (which == SelectionList::Grad1) state().SetGradFolder1(folder);
-        if (which == SelectionList::Grad2) state().SetGradFolder2(folder);
-        if (which == SelectionList::Grad3) state().SetGradFolder3(folder);
+        if (which == SelectionList::Calc) state().setCalcFolder(folder);
+        if (which == SelectionList::Accuracy) state().setAccuracyFolder(folder);
+        if (which == SelectionList::Grad1) state().setGradFolder1(folder);
+        if (which == SelectionList::Grad2) state().setGradFolder2(folder);
+        if (which == SelectionList::Grad3) state().setGradFolder3(folder);
     }
 
     TempDir dir;
@@ -160,11 +160,11 @@ TEST_F(MainWindowCoreTest, PageChangeGivesTheAvailabilityTable) {
     for (SelectionList which : {SelectionList::Calc, SelectionList::Grad1, SelectionList::Grad2, SelectionList::Grad3,
                                 SelectionList::Accuracy})
         fill(which, 6, 0);
-    state().SetCalcFolder(folder);
-    state().SetGradFolder1(folder);
-    state().SetGradFolder2(folder);
-    state().SetGradFolder3(folder);
-    state().SetAccuracyFolder(folder);
+    state().setCalcFolder(folder);
+    state().setGradFolder1(folder);
+    state().setGradFolder2(folder);
+    state().setGradFolder3(folder);
+    state().setAccuracyFolder(folder);
 
     const SelectionCounts selections[] = {
         {0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, {2, 0, 0, 0, 0}, {1, 4, 4, 4, 3},
@@ -177,7 +177,7 @@ TEST_F(MainWindowCoreTest, PageChangeGivesTheAvailabilityTable) {
             for (std::size_t l = 0; l < 5; ++l)
                 fill(static_cast<SelectionList>(l), 6, sel[l]);
             for (std::uint8_t numChrom : {0, 1, 2}) {
-                state().SetNumChrom(numChrom);
+                state().setNumChrom(numChrom);
                 for (int printerCount : {0, 2}) {
                     printers.count = printerCount;
                     for (int flags = 0; flags < 8; ++flags) {
@@ -189,7 +189,7 @@ TEST_F(MainWindowCoreTest, PageChangeGivesTheAvailabilityTable) {
                         view.page = page;
                         core.PageControl_MainChange();
                         CommandInputs in{page, sel, numChrom, printerCount > 0, core.Results, true};
-                        const MainCommandState expected = CommandAvailability(in);
+                        const MainCommandState expected = commandAvailability(in);
                         ASSERT_EQ(core.commands(), expected)
                             << "page " << static_cast<int>(page) << " numChrom " << int(numChrom) << " printers "
                             << printerCount << " flags " << flags;
@@ -206,8 +206,8 @@ TEST_F(MainWindowCoreTest, PageChangeGivesTheAvailabilityTable) {
 }
 
 TEST_F(MainWindowCoreTest, PageChangeSetsCaptionAndStatus) {
-    state().SetCalcFolder("/no/such/folder");
-    state().SetGradFolder2(dir.path());
+    state().setCalcFolder("/no/such/folder");
+    state().setGradFolder2(dir.path());
     ctx.InstrumentIndex = 2;
 
     core.Creating = true;
@@ -287,7 +287,7 @@ TEST_F(MainWindowCoreTest, SelectionRulesNeverEnableCalibrate) {
     EXPECT_FALSE(core.commands().grad);
 
     // NumChrom 2: one row enables Calculate, a second disables it again.
-    state().SetNumChrom(2);
+    state().setNumChrom(2);
     view.page = ControlKind::Measurement;
     fill(SelectionList::Calc, 5, 1);
     core.ListView_ChromCalcSelectItem();
@@ -389,11 +389,11 @@ TEST_F(MainWindowCoreTest, FolderCommandForTheCurrentList) {
     for (SelectionList which : {SelectionList::Calc, SelectionList::Grad1, SelectionList::Grad2, SelectionList::Grad3,
                                 SelectionList::Accuracy})
         setTestFolder(which, old);
-    state().SetSelCount(SelectionList::Grad2, 2);
-    state().SetSelected(SelectionList::Grad2, 0, 0);
-    state().SetSelected(SelectionList::Grad2, 1, 3);
-    state().SetSelCount(SelectionList::Grad1, 1);
-    core.lists().ScanStoredFolders();
+    state().setSelCount(SelectionList::Grad2, 2);
+    state().setSelected(SelectionList::Grad2, 0, 0);
+    state().setSelected(SelectionList::Grad2, 1, 3);
+    state().setSelCount(SelectionList::Grad1, 1);
+    core.lists().scanStoredFolders();
     ASSERT_EQ(core.lists().list(SelectionList::Grad1).selectedCount(), 1u);
 
     view.page = ControlKind::Calibration;
@@ -422,9 +422,9 @@ TEST_F(MainWindowCoreTest, FolderCommandForTheCurrentList) {
 
 TEST_F(MainWindowCoreTest, FolderCommandWithOneFolderForEveryList) {
     const std::string chosen = chromFolder("all", 4);
-    state().SetGeneralBook(true);
-    state().SetSelCount(SelectionList::Calc, 2);
-    state().SetSelCount(SelectionList::Accuracy, 3);
+    state().setGeneralBook(true);
+    state().setSelCount(SelectionList::Calc, 2);
+    state().setSelCount(SelectionList::Accuracy, 3);
     view.page = ControlKind::Accuracy;
     ctx.InstrumentIndex = 1;
     FakeDialog dialog;
@@ -437,7 +437,7 @@ TEST_F(MainWindowCoreTest, FolderCommandWithOneFolderForEveryList) {
     for (SelectionList which : {SelectionList::Calc, SelectionList::Grad1, SelectionList::Grad2, SelectionList::Grad3,
                                 SelectionList::Accuracy}) {
         EXPECT_EQ(core.lists().storedFolder(which), chosen);
-        EXPECT_EQ(state().SelCount(which), 0);
+        EXPECT_EQ(state().selCount(which), 0);
         EXPECT_EQ(core.lists().list(which).lineCount(), 4u);
         EXPECT_EQ(core.lists().list(which).selectedCount(), 0u);
     }
@@ -448,8 +448,8 @@ TEST_F(MainWindowCoreTest, FolderCommandWithOneFolderForEveryList) {
 
 TEST_F(MainWindowCoreTest, FolderCommandRefusalsKeepTheOldFolder) {
     const std::string old = chromFolder("old", 2);
-    state().SetCalcFolder(old);
-    core.lists().ScanStoredFolders();
+    state().setCalcFolder(old);
+    core.lists().scanStoredFolders();
     std::string tooLong = dir.path();
     while (base::utf8Length(tooLong) < 260)
         tooLong += "ж";
@@ -495,9 +495,9 @@ TEST_F(MainWindowCoreTest, FolderCommandRefusalsKeepTheOldFolder) {
 
 TEST_F(MainWindowCoreTest, CollectWindowStateStoresTheFirstTenSelectedOfTheListedRows) {
     const std::string folder = chromFolder("many", 14);
-    state().SetAccuracyFolder(folder);
-    state().SetCalcFolder(folder);
-    core.lists().ScanStoredFolders();
+    state().setAccuracyFolder(folder);
+    state().setCalcFolder(folder);
+    core.lists().scanStoredFolders();
     ChromList& acc = core.lists().list(SelectionList::Accuracy);
     for (std::size_t i = 1; i < 14; ++i)
         acc.setSelected(i, true);

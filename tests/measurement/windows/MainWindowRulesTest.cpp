@@ -19,12 +19,12 @@ TEST(MainWindowRules, CaptionOfEachPageAndInstrument) {
         {4, ControlKind::Measurement, "Vuvuzev a vudar V1.2, прибор № 5 - Контроль измерений"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MainWindowCaption(c.instrument, c.page), c.caption);
-    EXPECT_EQ(MainCaptionPrefix(1), "Vuvuzev a vudar V1.2, прибор № 2 - ");
-    EXPECT_EQ(DataPageWindowCaption(0, 2),
+        EXPECT_EQ(mainWindowCaption(c.instrument, c.page), c.caption);
+    EXPECT_EQ(mainCaptionPrefix(1), "Vuvuzev a vudar V1.2, прибор № 2 - ");
+    EXPECT_EQ(dataPageWindowCaption(0, 2),
               "Vuvuzev a vudar V1.2, прибор № 1 - Исходные данные - Градуировочная смесь 2");
-    EXPECT_EQ(DataPageWindowCaption(3, 0), "Vuvuzev a vudar V1.2, прибор № 4 - Исходные данные - Компоненты");
-    EXPECT_EQ(DataPageWindowCaption(0, 4), "Vuvuzev a vudar V1.2, прибор № 1 - Исходные данные - Контрольная смесь");
+    EXPECT_EQ(dataPageWindowCaption(3, 0), "Vuvuzev a vudar V1.2, прибор № 4 - Исходные данные - Компоненты");
+    EXPECT_EQ(dataPageWindowCaption(0, 4), "Vuvuzev a vudar V1.2, прибор № 1 - Исходные данные - Контрольная смесь");
 }
 
 namespace {
@@ -237,7 +237,7 @@ TEST(MainWindowRules, CommandAvailabilityTable) {
         in.printers = c.printers;
         in.results = c.results;
         in.folderPresent = c.folderPresent;
-        const MainCommandState s = CommandAvailability(in);
+        const MainCommandState s = commandAvailability(in);
         EXPECT_EQ(s.folder, c.expected.folder);
         EXPECT_EQ(s.calc, c.expected.calc);
         EXPECT_EQ(s.grad, c.expected.grad);
@@ -339,23 +339,23 @@ TEST(MainWindowRules, WindowShortcuts) {
 }
 
 TEST(MainWindowRules, FolderDialogPromptAndPreselection) {
-    EXPECT_EQ(FolderDialogPrompt(false, ControlKind::Measurement),
+    EXPECT_EQ(folderDialogPrompt(false, ControlKind::Measurement),
               "Выберите папку c хроматограммами для выполнения измерений");
-    EXPECT_EQ(FolderDialogPrompt(false, ControlKind::Calibration),
+    EXPECT_EQ(folderDialogPrompt(false, ControlKind::Calibration),
               "Выберите папку c хроматограммами для выполнения градуировки");
-    EXPECT_EQ(FolderDialogPrompt(false, ControlKind::Accuracy),
+    EXPECT_EQ(folderDialogPrompt(false, ControlKind::Accuracy),
               "Выберите папку c хроматограммами для контроля точности измерений");
-    EXPECT_EQ(FolderDialogPrompt(true, ControlKind::Accuracy), "Выберите папку c хроматограммами для всех расчетов");
+    EXPECT_EQ(folderDialogPrompt(true, ControlKind::Accuracy), "Выберите папку c хроматограммами для всех расчетов");
     // The "c" is Latin in the prompt as in the journal.
-    EXPECT_NE(FolderDialogPrompt(true, ControlKind::Measurement).find(" c "), std::string::npos);
+    EXPECT_NE(folderDialogPrompt(true, ControlKind::Measurement).find(" c "), std::string::npos);
 
     StateImage s;
-    s.SetCalcFolder("/data/calc");
-    s.SetGradFolder2("/data/mix2");
-    EXPECT_EQ(FolderDialogPreselection(s, ControlKind::Measurement, 0, "/opt/v/", 0), "/data/calc");
-    EXPECT_EQ(FolderDialogPreselection(s, ControlKind::Calibration, 1, "/opt/v/", 0), "/data/mix2");
-    EXPECT_EQ(FolderDialogPreselection(s, ControlKind::Calibration, 0, "/opt/v/", 0), "/opt/v/Chroms/Chrom1");
-    EXPECT_EQ(FolderDialogPreselection(s, ControlKind::Accuracy, 0, "/opt/v/", 1), "/opt/v/Chroms/Chrom2");
+    s.setCalcFolder("/data/calc");
+    s.setGradFolder2("/data/mix2");
+    EXPECT_EQ(folderDialogPreselection(s, ControlKind::Measurement, 0, "/opt/v/", 0), "/data/calc");
+    EXPECT_EQ(folderDialogPreselection(s, ControlKind::Calibration, 1, "/opt/v/", 0), "/data/mix2");
+    EXPECT_EQ(folderDialogPreselection(s, ControlKind::Calibration, 0, "/opt/v/", 0), "/opt/v/Chroms/Chrom1");
+    EXPECT_EQ(folderDialogPreselection(s, ControlKind::Accuracy, 0, "/opt/v/", 1), "/opt/v/Chroms/Chrom2");
 }
 
 TEST(MainWindowRules, ChosenFolderMustFitTheState) {
@@ -365,21 +365,21 @@ TEST(MainWindowRules, ChosenFolderMustFitTheState) {
             s += "ж";  // one byte each in Windows-1251, two in UTF-8
         return s;
     }();
-    EXPECT_FALSE(CheckChosenFolder(cyr259)) << "259 characters fit";
-    const auto tooLong = CheckChosenFolder(cyr259 + "x");
+    EXPECT_FALSE(checkChosenFolder(cyr259)) << "259 characters fit";
+    const auto tooLong = checkChosenFolder(cyr259 + "x");
     ASSERT_TRUE(tooLong);
     EXPECT_EQ(*tooLong, mainwindow_texts::kFolderTooLong);
-    const auto foreign = CheckChosenFolder("/data/漢字");
+    const auto foreign = checkChosenFolder("/data/漢字");
     ASSERT_TRUE(foreign);
     EXPECT_EQ(*foreign, mainwindow_texts::kFolderNotEncodable);
-    EXPECT_FALSE(CheckChosenFolder("/data/Хроматограммы №1"));
+    EXPECT_FALSE(checkChosenFolder("/data/Хроматограммы №1"));
 }
 
 TEST(MainWindowRules, StoredPageAndHeightsOutsideTheirRangesAreIgnored) {
-    EXPECT_EQ(StoredActivePage(0), ControlKind::Measurement);
-    EXPECT_EQ(StoredActivePage(3), ControlKind::ReferenceData);
-    EXPECT_FALSE(StoredActivePage(4));
-    EXPECT_FALSE(StoredActivePage(255));
+    EXPECT_EQ(storedActivePage(0), ControlKind::Measurement);
+    EXPECT_EQ(storedActivePage(3), ControlKind::ReferenceData);
+    EXPECT_FALSE(storedActivePage(4));
+    EXPECT_FALSE(storedActivePage(255));
 
     const struct {
         std::int32_t stored;
@@ -390,7 +390,7 @@ TEST(MainWindowRules, StoredPageAndHeightsOutsideTheirRangesAreIgnored) {
         {900, 400, std::nullopt}, {-20, 400, std::nullopt}, {1, 400, 1},
     };
     for (const auto& h : heights)
-        EXPECT_EQ(StoredPageHeight(h.stored, h.panel), h.applied) << h.stored << " in " << h.panel;
+        EXPECT_EQ(storedPageHeight(h.stored, h.panel), h.applied) << h.stored << " in " << h.panel;
 }
 
 TEST(MainWindowRules, StoredSelectionTakesTheFirstTenWithinTheListedLines) {
@@ -400,16 +400,16 @@ TEST(MainWindowRules, StoredSelectionTakesTheFirstTenWithinTheListedLines) {
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14})
         list.setSelected(static_cast<std::size_t>(i), true);
     StateImage s;
-    s.SetSelCount(SelectionList::Grad2, 3);
-    StoreListSelection(s, SelectionList::Grad2, list, 15);
+    s.setSelCount(SelectionList::Grad2, 3);
+    storeListSelection(s, SelectionList::Grad2, list, 15);
     ASSERT_EQ(s.Grad2SelCount(), 10);
     for (int k = 0; k < 10; ++k)
         EXPECT_EQ(s.Grad2Selected(k), k + 1);
 
     // Lines beyond the last scan's count are not examined.
-    StoreListSelection(s, SelectionList::Calc, list, 4);
+    storeListSelection(s, SelectionList::Calc, list, 4);
     ASSERT_EQ(s.CalcSelCount(), 3);
     EXPECT_EQ(s.CalcSelected(2), 3);
-    StoreListSelection(s, SelectionList::Calc, list, 0);
+    storeListSelection(s, SelectionList::Calc, list, 0);
     EXPECT_EQ(s.CalcSelCount(), 0);
 }

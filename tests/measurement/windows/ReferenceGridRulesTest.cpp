@@ -9,12 +9,12 @@ using namespace measurement;
 TEST(ReferenceGridRules, SynonymStopsAtTwentyFourCharacters) {
     const std::u32string full(24, U'ж');
     const std::u32string short23(23, U'ж');
-    EXPECT_TRUE(AcceptSynonymKey(1, 3, short23, U'a'));
-    EXPECT_FALSE(AcceptSynonymKey(1, 3, full, U'a'));
-    EXPECT_TRUE(AcceptSynonymKey(1, 3, full, kKeyBackspace));
-    EXPECT_TRUE(AcceptSynonymKey(1, 3, full, kKeyEnter));
-    EXPECT_TRUE(AcceptSynonymKey(0, 3, full, U'a')) << "the title row is not filtered";
-    EXPECT_TRUE(AcceptSynonymKey(1, 1, full, U'a')) << "other columns are not filtered";
+    EXPECT_TRUE(acceptSynonymKey(1, 3, short23, U'a'));
+    EXPECT_FALSE(acceptSynonymKey(1, 3, full, U'a'));
+    EXPECT_TRUE(acceptSynonymKey(1, 3, full, kKeyBackspace));
+    EXPECT_TRUE(acceptSynonymKey(1, 3, full, kKeyEnter));
+    EXPECT_TRUE(acceptSynonymKey(0, 3, full, U'a')) << "the title row is not filtered";
+    EXPECT_TRUE(acceptSynonymKey(1, 1, full, U'a')) << "other columns are not filtered";
 }
 
 TEST(ReferenceGridRules, ConcentrationTakesDigitsAndOneComma) {
@@ -39,16 +39,16 @@ TEST(ReferenceGridRules, ConcentrationTakesDigitsAndOneComma) {
         {"Enter", U"12345678901234", kKeyEnter, kKeyEnter},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ConcentrationKey(2, 2, c.text, c.key, ctx.KeySetDecimal), c.result) << c.what;
-    EXPECT_EQ(ConcentrationKey(0, 2, U"", U'x', ctx.KeySetDecimal), U'x') << "title row";
-    EXPECT_EQ(ConcentrationKey(3, 1, U"", U'x', ctx.KeySetDecimal), U'x') << "name column";
+        EXPECT_EQ(concentrationKey(2, 2, c.text, c.key, ctx.KeySetDecimal), c.result) << c.what;
+    EXPECT_EQ(concentrationKey(0, 2, U"", U'x', ctx.KeySetDecimal), U'x') << "title row";
+    EXPECT_EQ(concentrationKey(3, 1, U"", U'x', ctx.KeySetDecimal), U'x') << "name column";
 }
 
 TEST(ReferenceGridRules, HighlightedRowWinsOverTheRest) {
-    EXPECT_EQ(ReferenceCellFill(0, 2, true, 0, -1), GridCellFill::Own);
-    EXPECT_EQ(ReferenceCellFill(2, 0, true, 2, -1), GridCellFill::Own);
-    EXPECT_EQ(ReferenceCellFill(2, 1, false, 3, -1), GridCellFill::Own);
-    EXPECT_EQ(ReferenceCellFill(2, 1, true, 3, -1), GridCellFill::Window);
-    EXPECT_EQ(ReferenceCellFill(2, 1, false, 3, 2), GridCellFill::Window);
-    EXPECT_EQ(ReferenceCellFill(3, 1, true, 3, 3), GridCellFill::Highlight);
+    EXPECT_EQ(referenceCellFill(0, 2, true, 0, -1), GridCellFill::Own);
+    EXPECT_EQ(referenceCellFill(2, 0, true, 2, -1), GridCellFill::Own);
+    EXPECT_EQ(referenceCellFill(2, 1, false, 3, -1), GridCellFill::Own);
+    EXPECT_EQ(referenceCellFill(2, 1, true, 3, -1), GridCellFill::Window);
+    EXPECT_EQ(referenceCellFill(2, 1, false, 3, 2), GridCellFill::Window);
+    EXPECT_EQ(referenceCellFill(3, 1, true, 3, 3), GridCellFill::Highlight);
 }

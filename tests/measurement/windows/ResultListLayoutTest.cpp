@@ -11,15 +11,15 @@ namespace {
 
 std::vector<std::string> captions(CalculationKind kind) {
     std::vector<std::string> out;
-    for (const ResultHeaderSection& s : ResultHeaderSections(kind))
+    for (const ResultHeaderSection& s : resultHeaderSections(kind))
         out.push_back(std::string(s.line1) + "|" + std::string(s.line2));
     return out;
 }
 
 std::vector<int> widths(CalculationKind kind, int letter) {
     std::vector<int> out;
-    for (std::size_t i = 0; i < ResultHeaderSections(kind).size(); ++i)
-        out.push_back(ResultSectionWidth(kind, i, letter));
+    for (std::size_t i = 0; i < resultHeaderSections(kind).size(); ++i)
+        out.push_back(resultSectionWidth(kind, i, letter));
     return out;
 }
 
@@ -42,23 +42,23 @@ TEST(ResultListLayout, HeaderCaptionsAndWidthsPerList) {
     EXPECT_EQ(widths(ControlKind::Measurement, 7), (std::vector<int>{154, 105, 175, 140, 175}));
     EXPECT_EQ(widths(ControlKind::Calibration, 1), (std::vector<int>{22, 16, 16, 16, 15, 15, 15, 21}));
     EXPECT_EQ(widths(ControlKind::Accuracy, 1), (std::vector<int>{22, 15, 20, 25, 25}));
-    EXPECT_EQ(ResultSectionWidth(ControlKind::Measurement, 5, 7), 0);
+    EXPECT_EQ(resultSectionWidth(ControlKind::Measurement, 5, 7), 0);
 
     for (CalculationKind k : {ControlKind::Measurement, ControlKind::Calibration, ControlKind::Accuracy})
-        EXPECT_EQ(ResultHeaderSections(k).size(), ResultLists::ColumnCount(k));
-    EXPECT_EQ(ResultSectionMinWidth(0), 50);
-    EXPECT_EQ(ResultSectionMinWidth(1), 40);
-    EXPECT_EQ(ResultSectionMinWidth(7), 50);
-    EXPECT_EQ(ResultHeaderFontFamily(ControlKind::Measurement), "Arial");
-    EXPECT_EQ(ResultHeaderFontFamily(ControlKind::Calibration), "MS Sans Serif");
-    EXPECT_TRUE(ResultListStartsWithEmptyRow(ControlKind::Measurement));
-    EXPECT_FALSE(ResultListStartsWithEmptyRow(ControlKind::Accuracy));
+        EXPECT_EQ(resultHeaderSections(k).size(), ResultLists::ColumnCount(k));
+    EXPECT_EQ(resultSectionMinWidth(0), 50);
+    EXPECT_EQ(resultSectionMinWidth(1), 40);
+    EXPECT_EQ(resultSectionMinWidth(7), 50);
+    EXPECT_EQ(resultHeaderFontFamily(ControlKind::Measurement), "Arial");
+    EXPECT_EQ(resultHeaderFontFamily(ControlKind::Calibration), "MS Sans Serif");
+    EXPECT_TRUE(resultListStartsWithEmptyRow(ControlKind::Measurement));
+    EXPECT_FALSE(resultListStartsWithEmptyRow(ControlKind::Accuracy));
 }
 
 TEST(ResultListLayout, CaptionBands) {
-    const auto sections = ResultHeaderSections(ControlKind::Measurement);
-    EXPECT_EQ(ResultCaptionBands(sections[0], 10, 42), (std::vector<ResultCaptionBand>{{18, 35}}));
-    EXPECT_EQ(ResultCaptionBands(sections[1], 10, 42), (std::vector<ResultCaptionBand>{{12, 29}, {26, 40}}));
+    const auto sections = resultHeaderSections(ControlKind::Measurement);
+    EXPECT_EQ(resultCaptionBands(sections[0], 10, 42), (std::vector<ResultCaptionBand>{{18, 35}}));
+    EXPECT_EQ(resultCaptionBands(sections[1], 10, 42), (std::vector<ResultCaptionBand>{{12, 29}, {26, 40}}));
 }
 
 TEST(ResultListLayout, SplitsALineIntoColumns) {
@@ -76,7 +76,7 @@ TEST(ResultListLayout, SplitsALineIntoColumns) {
         {" a;", 3, {" a", "", ""}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SplitResultLine(c.line, c.columns), c.fields) << c.line;
+        EXPECT_EQ(splitResultLine(c.line, c.columns), c.fields) << c.line;
 }
 
 TEST(ResultListLayout, FailedValuesAreRedItalicOnSelectedRowsToo) {
@@ -85,16 +85,16 @@ TEST(ResultListLayout, FailedValuesAreRedItalicOnSelectedRowsToo) {
     grad.CompName = "Азот";
     grad.AreaFlag = {false, true, false};
     grad.SKOFlag = {false, false, true};
-    lists.StartList(ControlKind::Calibration);
-    lists.AddGradRow(0, grad);
+    lists.startList(ControlKind::Calibration);
+    lists.addGradRow(0, grad);
 
     INFORM_ACCURACY_ROW acc;
     acc.DivergenceOverNorm = true;
-    lists.AddAccuracyRow(0, acc);
+    lists.addAccuracyRow(0, acc);
 
     INFORM_CALC_ROW calc;
     calc.ConcOutOfRange = true;
-    lists.AddCalcRow(0, calc);
+    lists.addCalcRow(0, calc);
 
     const ResultCellLook red{ResultTextColour::Red, true};
     const ResultCellLook plain{ResultTextColour::WindowText, false};
@@ -103,17 +103,17 @@ TEST(ResultListLayout, FailedValuesAreRedItalicOnSelectedRowsToo) {
         SCOPED_TRACE(selected);
         const ResultCellLook normal = selected ? plainSelected : plain;
         for (std::size_t c = 0; c < 8; ++c)
-            EXPECT_EQ(ResultCellLookOf(lists, ControlKind::Calibration, 0, c, selected),
+            EXPECT_EQ(resultCellLookOf(lists, ControlKind::Calibration, 0, c, selected),
                       (c == 2 || c == 6) ? red : normal)
                 << "grad column " << c;
         for (std::size_t c = 0; c < 5; ++c) {
-            EXPECT_EQ(ResultCellLookOf(lists, ControlKind::Accuracy, 0, c, selected), c == 2 ? red : normal)
+            EXPECT_EQ(resultCellLookOf(lists, ControlKind::Accuracy, 0, c, selected), c == 2 ? red : normal)
                 << "accuracy column " << c;
-            EXPECT_EQ(ResultCellLookOf(lists, ControlKind::Measurement, 0, c, selected), c == 1 ? red : normal)
+            EXPECT_EQ(resultCellLookOf(lists, ControlKind::Measurement, 0, c, selected), c == 1 ? red : normal)
                 << "comp column " << c;
         }
         // Rows past the flag arrays and rows of another run are drawn without flags.
-        EXPECT_EQ(ResultCellLookOf(lists, ControlKind::Calibration, 1, 2, selected), normal);
-        EXPECT_EQ(ResultCellLookOf(lists, ControlKind::Calibration, kResultFlagRows + 3, 2, selected), normal);
+        EXPECT_EQ(resultCellLookOf(lists, ControlKind::Calibration, 1, 2, selected), normal);
+        EXPECT_EQ(resultCellLookOf(lists, ControlKind::Calibration, kResultFlagRows + 3, 2, selected), normal);
     }
 }

@@ -13,7 +13,7 @@ TEST(SettingsFileChoice, DialogStartsInTheStoredFolderOrInPrint) {
     testsupport::TempDir dir;
     platform::createFolder(dir.file("methods"));
     const FileOpenDialogSetup stored =
-        PrepareSettingsFileDialog(SettingsFile::Method1, dir.file("methods/first.met"), "/opt/ventrix/");
+        prepareSettingsFileDialog(SettingsFile::Method1, dir.file("methods/first.met"), "/opt/ventrix/");
     EXPECT_EQ(stored.title, "Список файлов");
     EXPECT_EQ(stored.okCaption, "OK");
     EXPECT_EQ(stored.initialFolder, dir.file("methods/"));
@@ -23,13 +23,13 @@ TEST(SettingsFileChoice, DialogStartsInTheStoredFolderOrInPrint) {
     EXPECT_EQ(stored.proposedName, "first");
 
     const FileOpenDialogSetup missingFolder =
-        PrepareSettingsFileDialog(SettingsFile::TitleRtf, dir.file("gone/t.rtf"), "/opt/ventrix/");
+        prepareSettingsFileDialog(SettingsFile::TitleRtf, dir.file("gone/t.rtf"), "/opt/ventrix/");
     EXPECT_EQ(missingFolder.initialFolder, "/opt/ventrix/Print/");
     EXPECT_EQ(missingFolder.defaultExtension, "rtf");
     EXPECT_EQ(missingFolder.filterText, "Файлы (*.rtf)");
     EXPECT_EQ(missingFolder.proposedName, "t");
 
-    const FileOpenDialogSetup none = PrepareSettingsFileDialog(SettingsFile::EndRtf, "", "/opt/ventrix/");
+    const FileOpenDialogSetup none = prepareSettingsFileDialog(SettingsFile::EndRtf, "", "/opt/ventrix/");
     EXPECT_EQ(none.initialFolder, "/opt/ventrix/Print/");
     EXPECT_EQ(none.proposedName, "");
 }
@@ -57,8 +57,8 @@ TEST(SettingsFileChoice, CanCloseAppendsTheExtensionThenChecksTheName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(WithDefaultExtension(c.typed, c.ext), c.completed);
-        EXPECT_EQ(SettingsFileDialogCanClose(c.typed, c.ext), c.canClose);
+        EXPECT_EQ(withDefaultExtension(c.typed, c.ext), c.completed);
+        EXPECT_EQ(settingsFileDialogCanClose(c.typed, c.ext), c.canClose);
     }
 }
 
@@ -69,7 +69,7 @@ TEST(SettingsFileChoice, ExistingFileIsTakenAndMadeWritable) {
     ASSERT_EQ(::chmod(method.c_str(), 0444), 0);
 
     SettingsValues v;
-    EXPECT_EQ(TakeSettingsFileChoice(SettingsFile::Method2, dir.file("calib"), v), std::nullopt);
+    EXPECT_EQ(takeSettingsFileChoice(SettingsFile::Method2, dir.file("calib"), v), std::nullopt);
     EXPECT_EQ(v.method2Path, method);
     EXPECT_EQ(v.met2Text, "calib");  // a choice shows the name without extension
     struct stat st {};
@@ -79,7 +79,7 @@ TEST(SettingsFileChoice, ExistingFileIsTakenAndMadeWritable) {
 
     const std::string title = dir.file("title.rtf");
     ASSERT_TRUE(platform::writeWholeFile(title, "r", 1));
-    EXPECT_EQ(TakeSettingsFileChoice(SettingsFile::TitleRtf, title, v), std::nullopt);
+    EXPECT_EQ(takeSettingsFileChoice(SettingsFile::TitleRtf, title, v), std::nullopt);
     EXPECT_EQ(v.titleRtfPath, title);
     EXPECT_EQ(v.fileBegText, "title");
 }
@@ -93,23 +93,23 @@ TEST(SettingsFileChoice, MissingOrBadFileChangesNothing) {
     v.fileEndText = "end.rtf";
     const SettingsValues before = v;
     // An existing file with the extension in capitals gets ".rtf" appended and is missing then.
-    EXPECT_EQ(TakeSettingsFileChoice(SettingsFile::EndRtf, upper, v), "Такой файл не существует");
-    EXPECT_EQ(TakeSettingsFileChoice(SettingsFile::EndRtf, dir.file("none.rtf"), v), "Такой файл не существует");
+    EXPECT_EQ(takeSettingsFileChoice(SettingsFile::EndRtf, upper, v), "Такой файл не существует");
+    EXPECT_EQ(takeSettingsFileChoice(SettingsFile::EndRtf, dir.file("none.rtf"), v), "Такой файл не существует");
     // An existing file the dialog's check would refuse is not taken either.
     ASSERT_TRUE(platform::writeWholeFile(dir.file("a.b.rtf"), "r", 1));
-    EXPECT_EQ(TakeSettingsFileChoice(SettingsFile::EndRtf, dir.file("a.b.rtf"), v), "Неправильное имя файла");
+    EXPECT_EQ(takeSettingsFileChoice(SettingsFile::EndRtf, dir.file("a.b.rtf"), v), "Неправильное имя файла");
     EXPECT_EQ(v.endRtfPath, before.endRtfPath);
     EXPECT_EQ(v.fileEndText, before.fileEndText);
 }
 
 TEST(SettingsFileChoice, StoredPathOfEachButton) {
     StateImage s;
-    s.SetTitleRTFFileName("/t.rtf");
-    s.SetEndRTFFileName("/e.rtf");
-    s.SetMethodFile1("/1.met");
-    s.SetMethodFile2("/2.met");
-    EXPECT_EQ(StoredSettingsFile(SettingsFile::TitleRtf, s), "/t.rtf");
-    EXPECT_EQ(StoredSettingsFile(SettingsFile::EndRtf, s), "/e.rtf");
-    EXPECT_EQ(StoredSettingsFile(SettingsFile::Method1, s), "/1.met");
-    EXPECT_EQ(StoredSettingsFile(SettingsFile::Method2, s), "/2.met");
+    s.setTitleRTFFileName("/t.rtf");
+    s.setEndRTFFileName("/e.rtf");
+    s.setMethodFile1("/1.met");
+    s.setMethodFile2("/2.met");
+    EXPECT_EQ(storedSettingsFile(SettingsFile::TitleRtf, s), "/t.rtf");
+    EXPECT_EQ(storedSettingsFile(SettingsFile::EndRtf, s), "/e.rtf");
+    EXPECT_EQ(storedSettingsFile(SettingsFile::Method1, s), "/1.met");
+    EXPECT_EQ(storedSettingsFile(SettingsFile::Method2, s), "/2.met");
 }

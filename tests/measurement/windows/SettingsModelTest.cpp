@@ -25,13 +25,13 @@ protected:
     SettingsModel() : xdg_("XDG_CONFIG_HOME", (dir.path() + "config").c_str()), env(dayCountOf(2021, 7, 1, 12)) {
         ctx.ExeFolder = dir.path();
         CreateWorkObjects(ctx);
-        ctx.StateImage->SetDefaults();
-        module.ChromLog.SetProgramFolder(dir.path());
+        ctx.StateImage->setDefaults();
+        module.ChromLog.setProgramFolder(dir.path());
         module.ChromLog.SetDayKeep(60);
         platform::createFolder(dir.file("Journals_Dravik"));
-        InstallJournal(&module, pool.get());
+        installJournal(&module, pool.get());
     }
-    ~SettingsModel() override { InstallJournal(nullptr, nullptr); }
+    ~SettingsModel() override { installJournal(nullptr, nullptr); }
 
     void createStateFile() { ASSERT_EQ(ReadStateFile(ctx), StateFileOutcome::Created); }
     std::vector<std::string> journal() const {
@@ -60,27 +60,27 @@ bool endsWithText(const std::string& line, const std::string& text) {
 
 TEST_F(SettingsModel, LoadShowsEveryField) {
     StateImage& s = *ctx.StateImage;
-    s.SetJournalKeep(45);
-    s.SetBeginDataCalc(false);
-    s.SetBeginDataAccuracy(true);
-    s.SetCalcMVI(true);
-    s.SetGradMVI(false);
-    s.SetNumChrom(0);
-    s.SetNumDigitCalc(5);
-    s.SetNumDigitGrad(6);
-    s.SetNumDigitAccuracy(8);
-    s.SetGeneralBook(true);
-    s.SetSimplePrint(true);
-    s.SetSound(true);
-    s.SetPrintTitleRTF(true);
-    s.SetPrintEndRTF(false);
-    s.SetTitleRTFFileName("/lab/Print/Шапка.rtf");
-    s.SetEndRTFFileName("/lab/Print/end.rtf");
-    s.SetMethodFile1("/lab/m/first.met");
-    s.SetMethodFile2("/lab/m/second.met");
-    s.SetCommentCalc("к измерениям");
-    s.SetCommentGrad("к градуировке");
-    s.SetCommentAccuracy("к точности");
+    s.setJournalKeep(45);
+    s.setBeginDataCalc(false);
+    s.setBeginDataAccuracy(true);
+    s.setCalcMVI(true);
+    s.setGradMVI(false);
+    s.setNumChrom(0);
+    s.setNumDigitCalc(5);
+    s.setNumDigitGrad(6);
+    s.setNumDigitAccuracy(8);
+    s.setGeneralBook(true);
+    s.setSimplePrint(true);
+    s.setSound(true);
+    s.setPrintTitleRTF(true);
+    s.setPrintEndRTF(false);
+    s.setTitleRTFFileName("/lab/Print/Шапка.rtf");
+    s.setEndRTFFileName("/lab/Print/end.rtf");
+    s.setMethodFile1("/lab/m/first.met");
+    s.setMethodFile2("/lab/m/second.met");
+    s.setCommentCalc("к измерениям");
+    s.setCommentGrad("к градуировке");
+    s.setCommentAccuracy("к точности");
 
     const SettingsValues v = LoadSettings(s);
     EXPECT_EQ(v.journalKeepText, "45");
@@ -111,8 +111,8 @@ TEST_F(SettingsModel, LoadShowsEveryField) {
 
 TEST_F(SettingsModel, LoadWithFewerChromatogramsShowsTheProcedureCheckOff) {
     for (std::uint8_t n : {1, 2}) {
-        ctx.StateImage->SetCalcMVI(true);
-        ctx.StateImage->SetNumChrom(n);
+        ctx.StateImage->setCalcMVI(true);
+        ctx.StateImage->setNumChrom(n);
         const SettingsValues v = LoadSettings(*ctx.StateImage);
         EXPECT_EQ(v.numChrom, n);
         EXPECT_FALSE(v.calcMvi);
@@ -195,12 +195,12 @@ TEST_F(SettingsModel, EachControlIsStoredAtItsField) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ctx.StateImage->SetDefaults();
+        ctx.StateImage->setDefaults();
         SettingsValues v = base;
         c.change(v);
         const StateImage before = *ctx.StateImage;
         ASSERT_FALSE(c.stored(before));
-        EXPECT_TRUE(ApplySettings(ctx, v, messages, {}));
+        EXPECT_TRUE(applySettings(ctx, v, messages, {}));
         EXPECT_TRUE(c.stored(*ctx.StateImage));
         // Exactly one field moved: the bytes outside it are those of the defaults.
         int changedRuns = 0;
@@ -219,17 +219,17 @@ TEST_F(SettingsModel, EachControlIsStoredAtItsField) {
 
 TEST_F(SettingsModel, BeginDataGradHasNoControlAndIsLeftAlone) {
     createStateFile();
-    ctx.StateImage->SetBeginDataGrad(false);
-    ApplySettings(ctx, LoadSettings(*ctx.StateImage), messages, {});
+    ctx.StateImage->setBeginDataGrad(false);
+    applySettings(ctx, LoadSettings(*ctx.StateImage), messages, {});
     EXPECT_FALSE(ctx.StateImage->BeginDataGrad());
 }
 
 TEST_F(SettingsModel, OkWithoutChangesStillWritesPostsAndRefreshes) {
     createStateFile();
-    ctx.StateImage->SetCommentCalc("в памяти");  // not yet in the file
+    ctx.StateImage->setCommentCalc("в памяти");  // not yet in the file
     std::vector<std::string> calls;
     MainWindowLink link{[&] { calls.push_back("update"); }, [&] { calls.push_back("refresh"); }};
-    EXPECT_TRUE(ApplySettings(ctx, LoadSettings(*ctx.StateImage), messages, link));
+    EXPECT_TRUE(applySettings(ctx, LoadSettings(*ctx.StateImage), messages, link));
     EXPECT_EQ(calls, (std::vector<std::string>{"update", "refresh"}));
     StateImage reread;
     const std::vector<std::uint8_t> file = stateFile();
@@ -248,7 +248,7 @@ TEST_F(SettingsModel, WriteFailureKeepsTheValuesPostsTheErrorAndShowsIt) {
     MainWindowLink link{[&] { calls.push_back("update"); }, [&] { calls.push_back("refresh"); }};
     SettingsValues v = LoadSettings(*ctx.StateImage);
     v.commentGrad = "новое";
-    EXPECT_FALSE(ApplySettings(ctx, v, messages, link));
+    EXPECT_FALSE(applySettings(ctx, v, messages, link));
     EXPECT_EQ(ctx.StateImage->CommentGrad(), "новое");
     EXPECT_FALSE(platform::fileExists(dir.file("statedravik.dat")));
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -270,11 +270,11 @@ TEST_F(SettingsModel, ChangedKeepTimeReachesTheJournalAndDeletesOldFiles) {
 
     SettingsValues v = LoadSettings(*ctx.StateImage);
     v.journalKeepText = "60";  // unchanged: the journal is not touched
-    ApplySettings(ctx, v, messages, {});
+    applySettings(ctx, v, messages, {});
     EXPECT_TRUE(platform::fileExists(old));
 
     v.journalKeepText = "0";  // only today's files stay
-    ApplySettings(ctx, v, messages, {});
+    applySettings(ctx, v, messages, {});
     EXPECT_EQ(ctx.StateImage->JournalKeep(), 0);
     EXPECT_EQ(module.ChromLog.DayKeep(), 0);
     EXPECT_FALSE(platform::fileExists(old));

@@ -8,10 +8,10 @@
 using namespace measurement;
 
 TEST(SettingsRules, OpeningPageFollowsTheMainWindowPage) {
-    EXPECT_EQ(PageForMainWindowPage(ControlKind::Measurement), SettingsPage::Calc);
-    EXPECT_EQ(PageForMainWindowPage(ControlKind::Calibration), SettingsPage::Grad);
-    EXPECT_EQ(PageForMainWindowPage(ControlKind::Accuracy), SettingsPage::Accuracy);
-    EXPECT_EQ(PageForMainWindowPage(ControlKind::ReferenceData), SettingsPage::General);
+    EXPECT_EQ(pageForMainWindowPage(ControlKind::Measurement), SettingsPage::Calc);
+    EXPECT_EQ(pageForMainWindowPage(ControlKind::Calibration), SettingsPage::Grad);
+    EXPECT_EQ(pageForMainWindowPage(ControlKind::Accuracy), SettingsPage::Accuracy);
+    EXPECT_EQ(pageForMainWindowPage(ControlKind::ReferenceData), SettingsPage::General);
 }
 
 TEST(SettingsRules, JournalKeepText) {
@@ -34,8 +34,8 @@ TEST(SettingsRules, JournalKeepText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(JournalKeepValue(c.text), c.value);
-        EXPECT_EQ(NormalizeJournalKeepText(c.text), c.normalized);
+        EXPECT_EQ(journalKeepValue(c.text), c.value);
+        EXPECT_EQ(normalizeJournalKeepText(c.text), c.normalized);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(SettingsRules, GeneralPageChecksInOrder) {
         v.fileBegText = c.beg;
         v.endProt = c.endProt;
         v.fileEndText = c.end;
-        EXPECT_EQ(CheckSettingsPage(SettingsPage::General, v), c.message);
+        EXPECT_EQ(checkSettingsPage(SettingsPage::General, v), c.message);
         EXPECT_EQ(v.journalKeepText, c.daysAfter);
     }
 }
@@ -117,25 +117,25 @@ TEST(SettingsRules, CalibrationPageNeedsBothMethods) {
     for (const auto& [m1, m2, ok] : {std::tuple{"a", "b", true}, {"", "b", false}, {"a", "", false}, {"", "", false}}) {
         v.met1Text = m1;
         v.met2Text = m2;
-        const auto message = CheckSettingsPage(SettingsPage::Grad, v);
+        const auto message = checkSettingsPage(SettingsPage::Grad, v);
         EXPECT_EQ(message.has_value(), !ok) << m1 << "|" << m2;
         if (message) {
             EXPECT_EQ(*message, "Не задано имя метода");
         }
-        EXPECT_EQ(CheckSettingsPage(SettingsPage::Calc, v), std::nullopt);
-        EXPECT_EQ(CheckSettingsPage(SettingsPage::Accuracy, v), std::nullopt);
+        EXPECT_EQ(checkSettingsPage(SettingsPage::Calc, v), std::nullopt);
+        EXPECT_EQ(checkSettingsPage(SettingsPage::Accuracy, v), std::nullopt);
     }
 }
 
 TEST(SettingsRules, NumberOfChromatogramsDrivesTheProcedureCheck) {
     SettingsValues v;
-    ApplyNumChromChoice(v, 1);
+    applyNumChromChoice(v, 1);
     EXPECT_FALSE(v.calcMvi);
     EXPECT_FALSE(v.calcMviEnabled);
-    ApplyNumChromChoice(v, 0);
+    applyNumChromChoice(v, 0);
     EXPECT_TRUE(v.calcMvi);
     EXPECT_TRUE(v.calcMviEnabled);
-    ApplyNumChromChoice(v, 2);
+    applyNumChromChoice(v, 2);
     EXPECT_EQ(v.numChrom, 2);
     EXPECT_FALSE(v.calcMvi);
     EXPECT_FALSE(v.calcMviEnabled);
@@ -159,19 +159,19 @@ TEST(SettingsRules, JournalKeepKeysAreFilteredUnlessCtrlIsHeld) {
         ProgramContext ctx;
         CreateWorkObjects(ctx);
         BuildKeySets(ctx);
-        ctx.StateImage->SetSound(soundOn);
+        ctx.StateImage->setSound(soundOn);
         CountingSound sound;
         ctx.SoundOutput = &sound;
         ctx.WaveDevicePresent = true;
         ctx.ErrorSoundPath = "/nowhere/error.wav";
-        EXPECT_TRUE(AcceptJournalKeepKey(ctx, false, U'7'));
-        EXPECT_TRUE(AcceptJournalKeepKey(ctx, false, U'\b'));
+        EXPECT_TRUE(acceptJournalKeepKey(ctx, false, U'7'));
+        EXPECT_TRUE(acceptJournalKeepKey(ctx, false, U'\b'));
         EXPECT_EQ(sound.count, 0);
-        EXPECT_FALSE(AcceptJournalKeepKey(ctx, false, U'a'));
-        EXPECT_FALSE(AcceptJournalKeepKey(ctx, false, U'ж'));
-        EXPECT_FALSE(AcceptJournalKeepKey(ctx, false, U'-'));
+        EXPECT_FALSE(acceptJournalKeepKey(ctx, false, U'a'));
+        EXPECT_FALSE(acceptJournalKeepKey(ctx, false, U'ж'));
+        EXPECT_FALSE(acceptJournalKeepKey(ctx, false, U'-'));
         EXPECT_EQ(sound.count, soundOn ? 3 : 0);
-        EXPECT_TRUE(AcceptJournalKeepKey(ctx, true, U'v'));
+        EXPECT_TRUE(acceptJournalKeepKey(ctx, true, U'v'));
         EXPECT_EQ(sound.count, soundOn ? 3 : 0);
     }
 }
@@ -231,13 +231,13 @@ TEST(SettingsRules, CommentLineBreaksAreStoredAsCrLfAndReadInEveryForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stored));
-        EXPECT_EQ(MemoCommentText(c.stored), c.memo);
+        EXPECT_EQ(memoCommentText(c.stored), c.memo);
         // Whatever form it was read in, it is written back with CR LF only.
-        const std::string stored = StoredCommentText(MemoCommentText(c.stored));
+        const std::string stored = storedCommentText(memoCommentText(c.stored));
         EXPECT_EQ(base::replaceAll(stored, "\r\n", ""), base::replaceAll(std::string(c.memo), "\n", ""));
-        EXPECT_EQ(MemoCommentText(stored), c.memo);
+        EXPECT_EQ(memoCommentText(stored), c.memo);
     }
-    EXPECT_EQ(StoredCommentText("а\nб\n"), "а\r\nб\r\n");
+    EXPECT_EQ(storedCommentText("а\nб\n"), "а\r\nб\r\n");
 }
 
 TEST(SettingsRules, MemoLimitCountsALineBreakAsTwoAndNeverHalvesIt) {
@@ -256,8 +256,8 @@ TEST(SettingsRules, MemoLimitCountsALineBreakAsTwoAndNeverHalvesIt) {
         {.memo = "а\n" + letters499, .kept = "а\n" + base::utf8Left(letters499, 497)},
     };
     for (const Case& c : cases) {
-        const std::string kept = LimitMemoText(c.memo);
+        const std::string kept = limitMemoText(c.memo);
         EXPECT_EQ(kept, c.kept);
-        EXPECT_LE(base::utf8Length(StoredCommentText(kept)), 500u);
+        EXPECT_LE(base::utf8Length(storedCommentText(kept)), 500u);
     }
 }

@@ -46,7 +46,7 @@ std::string userValue(const std::string& text, const passwd* user) {
 
 }  // namespace
 
-std::optional<std::string> CupsPdfQueue() {
+std::optional<std::string> cupsPdfQueue() {
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::optional<std::string> found;
@@ -59,7 +59,7 @@ std::optional<std::string> CupsPdfQueue() {
     return found;
 }
 
-std::vector<CupsJob> CupsJobsAfter(const std::string& queue, int after) {
+std::vector<CupsJob> cupsJobsAfter(const std::string& queue, int after) {
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
     std::vector<CupsJob> out;
@@ -84,12 +84,12 @@ std::vector<CupsJob> CupsJobsAfter(const std::string& queue, int after) {
     return out;
 }
 
-int LastCupsJobId(const std::string& queue) {
-    const std::vector<CupsJob> jobs = CupsJobsAfter(queue, 0);
+int lastCupsJobId(const std::string& queue) {
+    const std::vector<CupsJob> jobs = cupsJobsAfter(queue, 0);
     return jobs.empty() ? 0 : jobs.back().id;
 }
 
-bool FetchCupsDocument(int jobId, const std::string& path) {
+bool fetchCupsDocument(int jobId, const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) return false;
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DOCUMENT);
@@ -101,7 +101,7 @@ bool FetchCupsDocument(int jobId, const std::string& path) {
     return response && cupsLastError() == IPP_STATUS_OK;
 }
 
-bool WaitForQueue(const std::function<bool()>& done) {
+bool waitForQueue(const std::function<bool()>& done) {
     // A busy queue takes a while; this only bounds a wait that ends as soon as it is over.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     while (!done()) {
@@ -111,13 +111,13 @@ bool WaitForQueue(const std::function<bool()>& done) {
     return true;
 }
 
-std::optional<CupsJob> WaitForCupsJobWith(const std::string& queue, int after, const std::string& marker,
+std::optional<CupsJob> waitForCupsJobWith(const std::string& queue, int after, const std::string& marker,
                                           const std::string& documentPath, std::string& text) {
     std::optional<CupsJob> found;
-    WaitForQueue([&] {
-        for (const CupsJob& job : CupsJobsAfter(queue, after)) {
-            if (!FetchCupsDocument(job.id, documentPath)) continue;
-            text = PdfText(documentPath);
+    waitForQueue([&] {
+        for (const CupsJob& job : cupsJobsAfter(queue, after)) {
+            if (!fetchCupsDocument(job.id, documentPath)) continue;
+            text = pdfText(documentPath);
             if (text.find(marker) == std::string::npos) continue;
             found = job;
             return true;
@@ -127,15 +127,15 @@ std::optional<CupsJob> WaitForCupsJobWith(const std::string& queue, int after, c
     return found;
 }
 
-bool WaitUntilCupsJobCompleted(const std::string& queue, CupsJob& job) {
-    return WaitForQueue([&] {
-        for (const CupsJob& j : CupsJobsAfter(queue, job.id - 1))
+bool waitUntilCupsJobCompleted(const std::string& queue, CupsJob& job) {
+    return waitForQueue([&] {
+        for (const CupsJob& j : cupsJobsAfter(queue, job.id - 1))
             if (j.id == job.id) job = j;
         return job.completed;
     });
 }
 
-std::string CupsPdfOutputFolder() {
+std::string cupsPdfOutputFolder() {
     // cups-pdf's own default, unless its configuration names another folder.
     std::string folder = "/var/spool/cups-pdf/${USER}";
     std::ifstream conf("/etc/cups/cups-pdf.conf");
@@ -148,10 +148,10 @@ std::string CupsPdfOutputFolder() {
     return userValue(folder, ::getpwuid(::geteuid()));
 }
 
-std::string CupsPdfOutputOf(int jobId) {
+std::string cupsPdfOutputOf(int jobId) {
     const std::string label = "job_" + std::to_string(jobId);
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(CupsPdfOutputFolder(), ec)) {
+    for (const auto& entry : std::filesystem::directory_iterator(cupsPdfOutputFolder(), ec)) {
         const std::string name = entry.path().filename().string();
         const std::size_t at = name.find(label);
         // "job_12" is not "job_123".

@@ -12,7 +12,7 @@ namespace testsupport {
 
 // A queue printing through the cups-pdf backend ("VentrixPDF" when there is one); none
 // when no scheduler answers or it has no such queue.
-std::optional<std::string> CupsPdfQueue();
+std::optional<std::string> cupsPdfQueue();
 
 struct CupsJob {
     int id = 0;
@@ -23,26 +23,26 @@ struct CupsJob {
 };
 
 // The jobs of the queue with an id above `after` (every state), oldest first.
-std::vector<CupsJob> CupsJobsAfter(const std::string& queue, int after);
+std::vector<CupsJob> cupsJobsAfter(const std::string& queue, int after);
 // The highest job id the queue has seen; 0 when none.
-int LastCupsJobId(const std::string& queue);
+int lastCupsJobId(const std::string& queue);
 // The document the job holds, as the program sent it, written to `path`.
-bool FetchCupsDocument(int jobId, const std::string& path);
+bool fetchCupsDocument(int jobId, const std::string& path);
 
 // Waits until `done` says yes, at most as long as a busy queue may take; false when it never did.
-bool WaitForQueue(const std::function<bool()>& done);
+bool waitForQueue(const std::function<bool()>& done);
 // Waits (boundedly: a busy queue takes a while) for the job of the queue above `after` whose
 // document's text holds `marker`; its document is left at `documentPath` and its text in
 // `text`. None when no such job came.
-std::optional<CupsJob> WaitForCupsJobWith(const std::string& queue, int after, const std::string& marker,
+std::optional<CupsJob> waitForCupsJobWith(const std::string& queue, int after, const std::string& marker,
                                           const std::string& documentPath, std::string& text);
 // Waits, as boundedly, until the backend is done with the job; false when it never was.
-bool WaitUntilCupsJobCompleted(const std::string& queue, CupsJob& job);
+bool waitUntilCupsJobCompleted(const std::string& queue, CupsJob& job);
 
 // The folder cups-pdf writes this user's PDFs into, as /etc/cups/cups-pdf.conf says.
-std::string CupsPdfOutputFolder();
+std::string cupsPdfOutputFolder();
 // The PDF cups-pdf wrote for the job in that folder (its name carries "job_<id>"); empty
 // when there is none (yet).
-std::string CupsPdfOutputOf(int jobId);
+std::string cupsPdfOutputOf(int jobId);
 
 }  // namespace testsupport

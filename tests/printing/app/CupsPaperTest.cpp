@@ -32,7 +32,7 @@ namespace {
 
 class NoPreview : public ReportPreview {
 public:
-    bool Show(const engine::PreparedReport&, const PrinterChoice&, std::string&) override { return true; }
+    bool show(const engine::PreparedReport&, const PrinterChoice&, std::string&) override { return true; }
 };
 
 class CupsPaperTest : public ::testing::Test {
@@ -47,9 +47,9 @@ protected:
     static void TearDownTestSuite() { app.reset(); }
 
     void SetUp() override {
-        queue = CupsPdfQueue();
+        queue = cupsPdfQueue();
         if (!queue) GTEST_SKIP() << "no CUPS queue with the cups-pdf backend (scripts/start-cups.sh sets one up)";
-        const std::vector<std::string> names = render::SystemPrinterNames();
+        const std::vector<std::string> names = render::systemPrinterNames();
         const auto at = std::find(names.begin(), names.end(), *queue);
         ASSERT_NE(at, names.end()) << *queue << " is not among Qt's printers";
         index = static_cast<std::int32_t>(at - names.begin());
@@ -58,12 +58,12 @@ protected:
     // Loads a print job of the kind for the queue on the paper; the operator's name tells
     // its document from any other on the queue.
     void load(std::uint8_t kind, std::int16_t paper, const std::string& marker) {
-        exchange::INFORM_PRINT_PROTOCOL h = MakeJobHeader(kind);
+        exchange::INFORM_PRINT_PROTOCOL h = makeJobHeader(kind);
         h.DoPreview = 0;
         h.DoExport = 0;
         h.DoPrint = 1;
         h.PrintTitleRTF = 0;
-        exchange::INFORM_PRINTER_DATA d = MakePrinterData();
+        exchange::INFORM_PRINTER_DATA d = makePrinterData();
         d.PrinterIndex = index;
         d.Landscape = 0;
         d.SimplePrint = 0;
@@ -72,35 +72,35 @@ protected:
         d.dm[exchange::INFORM_PRINTER_DATA::dmCopies] = 1;
         std::vector<std::uint8_t> report;
         if (kind == 0) {
-            CalcJobReport r = MakeCalcJobReport(40);
+            CalcJobReport r = makeCalcJobReport(40);
             r.block.Operator = marker;
-            report = ReportStreamBytes(r);
+            report = reportStreamBytes(r);
         } else {
-            AccuracyJobReport r = MakeAccuracyJobReport(7);
+            AccuracyJobReport r = makeAccuracyJobReport(7);
             r.block.Operator = marker;
-            report = ReportStreamBytes(r);
+            report = reportStreamBytes(r);
         }
         const auto record = d.toRecord();
-        const base::Result r = DecodePrintJob(record.view(), 36, ProtocolBytes(h, report), m.Job);
+        const base::Result r = decodePrintJob(record.view(), 36, protocolBytes(h, report), m.Job);
         ASSERT_TRUE(r.ok()) << r.errorString();
         ASSERT_TRUE(stage.ApplyPrinterSettings(m)) << stage.errorString();
-        m.WorkReport = m.ReportOfKind(kind);
-        m.FillReportOfJob();
+        m.WorkReport = m.reportOfKind(kind);
+        m.fillReportOfJob();
     }
 
-    engine::PreparedReport prepare() { return PreparedReportJob(m, clock); }
+    engine::PreparedReport prepare() { return preparedReportJob(m, clock); }
 
     // The queue's document of the job marked so: on the paper, every line of the report.
     void expectWholeOnPaper(int before, const std::string& marker, const engine::PreparedReport& report,
                             const char* size) {
         std::string text;
         const std::string document = folder.file("document.pdf");
-        const std::optional<CupsJob> job = WaitForCupsJobWith(*queue, before, marker, document, text);
+        const std::optional<CupsJob> job = waitForCupsJobWith(*queue, before, marker, document, text);
         ASSERT_TRUE(job) << "no job with " << marker << " on " << *queue;
-        const auto info = PdfInfo(document);
+        const auto info = pdfInfo(document);
         EXPECT_EQ(info.at("Page size").substr(0, std::strlen(size)), size) << info.at("Page size");
         EXPECT_EQ(info.at("Pages"), std::to_string(report.pages.size()));
-        const std::optional<std::string> missing = FirstMissingInOrder(text, PaintOrderLines(report));
+        const std::optional<std::string> missing = firstMissingInOrder(text, paintOrderLines(report));
         EXPECT_FALSE(missing) << "\"" << *missing << "\" is cut off in:\n" << text;
     }
 
@@ -138,7 +138,7 @@ TEST_F(CupsPaperTest, APrintOnLetterOrA5HoldsEveryTextOfTheReport) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " paper " + std::to_string(c.paper));
         const std::string marker = "Печатник " + std::to_string(uniqueMainHandle());
         load(c.kind, c.paper, marker);
-        const int before = LastCupsJobId(*queue);
+        const int before = lastCupsJobId(*queue);
         ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
         expectWholeOnPaper(before, marker, prepare(), c.size);
     }
@@ -150,13 +150,13 @@ TEST_F(CupsPaperTest, ThePreviewsPrintOnLetterOrA5HoldsEveryTextOfTheReport) {
         const std::string marker = "Печатник " + std::to_string(uniqueMainHandle());
         load(c.kind, c.paper, marker);
         const engine::PreparedReport report = prepare();
-        const int before = LastCupsJobId(*queue);
+        const int before = lastCupsJobId(*queue);
         // What the preview's print does once the print dialog was accepted as it opened.
         QPrinter printer(QPrinter::HighResolution);
         std::string error;
-        ASSERT_TRUE(render::SetUpPrinter(printer, stage.printerChoice(), error)) << error;
+        ASSERT_TRUE(render::setUpPrinter(printer, stage.printerChoice(), error)) << error;
         printer.setDocName(QStringLiteral("CupsPaperTest"));
-        ASSERT_TRUE(render::PrintPreparedReport(printer, report, printer.pageLayout().pageSize(), error)) << error;
+        ASSERT_TRUE(render::printPreparedReport(printer, report, printer.pageLayout().pageSize(), error)) << error;
         expectWholeOnPaper(before, marker, report, c.size);
     }
 }

@@ -39,13 +39,13 @@ std::string printProgram() {
 }  // namespace
 
 TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
-    const std::optional<std::string> queue = CupsPdfQueue();
+    const std::optional<std::string> queue = cupsPdfQueue();
     if (!queue) GTEST_SKIP() << "no CUPS queue with the cups-pdf backend (scripts/start-cups.sh sets one up)";
     // The printer index counts in the printing program's own list of printers.
-    const std::vector<std::string> printers = printing::render::SystemPrinterNames();
+    const std::vector<std::string> printers = printing::render::systemPrinterNames();
     const auto at = std::find(printers.begin(), printers.end(), *queue);
     ASSERT_NE(at, printers.end()) << *queue << " is not among Qt's printers";
-    const int before = LastCupsJobId(*queue);
+    const int before = lastCupsJobId(*queue);
 
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     TempDir folder;
@@ -69,9 +69,9 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
     input.printer.dm[Value::dmDuplex] = dm::DMDUP_SIMPLEX;
     // The operator's name tells this job from any other on the queue.
     const std::string marker = "Печатник " + std::to_string(worker.MainHandle);
-    CalcJobReport report = MakeCalcJobReport(12);
+    CalcJobReport report = makeCalcJobReport(12);
     report.block.Operator = marker;
-    input.reportStream = ReportStreamBytes(report);
+    input.reportStream = reportStreamBytes(report);
 
     RecordingMessageBox box;
     measurement::PrintJobContext ctx{worker, box, folder.path()};
@@ -79,7 +79,7 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
         measurement::StartPrintJob(ctx, input, exchange::ControlKind::Measurement, exchange::PrintAction::Print);
     ASSERT_EQ(o.result, measurement::PrintJobResult::Started);
     ASSERT_EQ(platform::waitForProcess(o.printingProcess), 0);
-    const exchange::TMemConfig seen = SharedControlRecord(worker.MainHandle);
+    const exchange::TMemConfig seen = sharedControlRecord(worker.MainHandle);
     EXPECT_EQ(seen.ProtocolReady, 0);
     EXPECT_EQ(seen.PrinterDataReady, 0);
 
@@ -87,10 +87,10 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
     // then the same job once the backend is done with it.
     std::string text;
     const std::string document = folder.file("document.pdf");
-    const std::optional<CupsJob> found = WaitForCupsJobWith(*queue, before, marker, document, text);
+    const std::optional<CupsJob> found = waitForCupsJobWith(*queue, before, marker, document, text);
     ASSERT_TRUE(found) << "no job of this program on " << *queue;
     CupsJob printed = *found;
-    ASSERT_TRUE(WaitUntilCupsJobCompleted(*queue, printed)) << "job " << printed.id << " never finished";
+    ASSERT_TRUE(waitUntilCupsJobCompleted(*queue, printed)) << "job " << printed.id << " never finished";
     EXPECT_EQ(printed.name, "CalcGost");
     EXPECT_EQ(printed.copies, 3);
     EXPECT_TRUE(printed.landscape);
@@ -99,15 +99,15 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
           std::string("1 проба 1.chr"), std::string("Компонент 11 11,35"), "Оператор: " + marker})
         EXPECT_NE(text.find(s), std::string::npos) << s << " in:\n" << text;
     // Its pages are turned: wider than high.
-    const auto info = PdfInfo(document);
+    const auto info = pdfInfo(document);
     EXPECT_NE(info.at("Page size").find("842"), std::string::npos) << info.at("Page size");
     EXPECT_LT(info.at("Page size").find("842"), info.at("Page size").find("595"));
 
     // And the queue's backend wrote it out.
     std::string output;
-    ASSERT_TRUE(WaitForQueue([&] { return !(output = CupsPdfOutputOf(printed.id)).empty(); }))
-        << "cups-pdf wrote nothing for job " << printed.id << " into " << CupsPdfOutputFolder();
-    EXPECT_GE(std::stoi(PdfInfo(output)["Pages"]), 1);
+    ASSERT_TRUE(waitForQueue([&] { return !(output = cupsPdfOutputOf(printed.id)).empty(); }))
+        << "cups-pdf wrote nothing for job " << printed.id << " into " << cupsPdfOutputFolder();
+    EXPECT_GE(std::stoi(pdfInfo(output)["Pages"]), 1);
     // cups-pdf writes into the user's home: the test leaves nothing there.
     std::filesystem::remove(output);
 }

@@ -4,7 +4,7 @@
 
 #include "tests/support/qt/ModalScript.h"
 
-using printing::PersonCanAnswer;
+using printing::personCanAnswer;
 
 TEST(PersonCanAnswer, OnlyWhereThePlatformHasADisplay) {
     struct Case {
@@ -25,7 +25,7 @@ TEST(PersonCanAnswer, OnlyWhereThePlatformHasADisplay) {
         {.platform = "eglfs", .display = "", .wayland = "", .answers = true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PersonCanAnswer(c.platform, c.display, c.wayland), c.answers)
+        EXPECT_EQ(personCanAnswer(c.platform, c.display, c.wayland), c.answers)
             << "platform '" << c.platform << "' display '" << c.display << "' wayland '" << c.wayland << "'";
 }
 
@@ -33,7 +33,7 @@ TEST(ErrorBox, ShowsTheJobsErrorInAnErrorBoxWhereAPersonCanAnswer) {
     testsupport::ModalScript script;
     script.answerBox(QMessageBox::Ok);
     printing::ErrorBox box(true);
-    box.ShowLoadError("Задание на печать неполное");
+    box.showLoadError("Задание на печать неполное");
     ASSERT_EQ(script.boxes.size(), 1u);
     EXPECT_EQ(script.boxes[0].text, "Задание на печать неполное");
     EXPECT_EQ(script.boxes[0].title, "Ошибка");
@@ -44,6 +44,6 @@ TEST(ErrorBox, ShowsTheJobsErrorInAnErrorBoxWhereAPersonCanAnswer) {
 TEST(ErrorBox, WhereNobodyCanAnswerNoBoxIsShown) {
     testsupport::ModalScript script;
     printing::ErrorBox box(false);
-    box.ShowLoadError("Задание на печать неполное");
+    box.showLoadError("Задание на печать неполное");
     EXPECT_TRUE(script.boxes.empty());
 }

@@ -41,7 +41,7 @@ struct RecordingErrors : LoadErrorSink {
     std::vector<std::string> shown;
     std::function<TMemConfig()> exchange;
     std::vector<TMemConfig> seen;
-    void ShowLoadError(const std::string& text) override {
+    void showLoadError(const std::string& text) override {
         shown.push_back(text);
         if (exchange) seen.push_back(exchange());
     }
@@ -72,23 +72,23 @@ std::vector<std::uint8_t> encodeJob(const PrintJobData& job) {
             report.assign(c.bytes.begin(), c.bytes.end());
         }
     }
-    return ProtocolBytes(job.PrintProtocol, report);
+    return protocolBytes(job.PrintProtocol, report);
 }
 
 std::vector<std::uint8_t> reportOfKind(std::uint8_t kind, int rows = 5) {
     switch (kind) {
-        case 0: return ReportStreamBytes(MakeCalcJobReport(rows));
-        case 1: return ReportStreamBytes(MakeGradJobReport(rows));
-        case 2: return ReportStreamBytes(MakeAccuracyJobReport(rows));
+        case 0: return reportStreamBytes(makeCalcJobReport(rows));
+        case 1: return reportStreamBytes(makeGradJobReport(rows));
+        case 2: return reportStreamBytes(makeAccuracyJobReport(rows));
         default: {
-            const auto c = MakeComponentsJobReport().toRecord();
+            const auto c = makeComponentsJobReport().toRecord();
             return {c.bytes.begin(), c.bytes.end()};
         }
     }
 }
 
 std::vector<std::uint8_t> printerBytes() {
-    const auto p = MakePrinterData().toRecord();
+    const auto p = makePrinterData().toRecord();
     return {p.bytes.begin(), p.bytes.end()};
 }
 
@@ -114,7 +114,7 @@ protected:
 
     bool publishJob(std::uint8_t kind, std::vector<std::uint8_t> report) {
         printer = printerBytes();
-        protocol = ProtocolBytes(MakeJobHeader(kind), report);
+        protocol = protocolBytes(makeJobHeader(kind), report);
         return publisher.publish(&printer, &protocol);
     }
 
@@ -162,7 +162,7 @@ TEST_F(LoadPrintDataTest, AJobOfEveryKindIsReadWholeFilledOutputAndTaken) {
         EXPECT_TRUE(errors.shown.empty());
         EXPECT_EQ(output.calls, (std::vector<std::string>{"ApplyPrinterSettings", "PrintReports"}));
         EXPECT_EQ(output.compCountAtSettings, 5);  // the stored count: settings come before the fill
-        EXPECT_EQ(fresh.WorkReport, fresh.ReportOfKind(kind));
+        EXPECT_EQ(fresh.WorkReport, fresh.reportOfKind(kind));
         EXPECT_EQ(fresh.CompDataSet.RecordCount, kind == 3 ? 7 : 5);
         EXPECT_FALSE(fresh.XMLIsYes);
 
@@ -186,12 +186,12 @@ TEST_F(LoadPrintDataTest, TheSpreadsheetExportMarksLongTexts) {
         bool xml;
     };
     for (const Case c : {Case{1, 0, 4, true}, Case{1, 0, 5, false}, Case{0, 1, 4, false}}) {
-        auto header = MakeJobHeader(0);
+        auto header = makeJobHeader(0);
         header.DoExport = c.doExport;
         header.DoPreview = c.doPreview;
         header.ExportFormat = c.format;
         printer = printerBytes();
-        protocol = ProtocolBytes(header, reportOfKind(0));
+        protocol = protocolBytes(header, reportOfKind(0));
         ASSERT_TRUE(publisher.publish(&printer, &protocol));
         EXPECT_EQ(load().status, LoadStatus::Done);
         EXPECT_EQ(module.XMLIsYes, c.xml) << int(c.format);
@@ -221,10 +221,10 @@ TEST(StartupAction, NoArgumentOrAnEmptyOneShowsTheWindow) {
     const char* empty[] = {"VentrixPrintDravik", ""};
     const char* number[] = {"VentrixPrintDravik", "12", "more"};
     const char* word[] = {"VentrixPrintDravik", "abc"};
-    EXPECT_EQ(StartupActionOf(1, none), StartupAction::ShowNoDataWindow);
-    EXPECT_EQ(StartupActionOf(2, empty), StartupAction::ShowNoDataWindow);
-    EXPECT_EQ(StartupActionOf(3, number), StartupAction::LoadJob);
-    EXPECT_EQ(StartupActionOf(2, word), StartupAction::LoadJob);
+    EXPECT_EQ(startupActionOf(1, none), StartupAction::ShowNoDataWindow);
+    EXPECT_EQ(startupActionOf(2, empty), StartupAction::ShowNoDataWindow);
+    EXPECT_EQ(startupActionOf(3, number), StartupAction::LoadJob);
+    EXPECT_EQ(startupActionOf(2, word), StartupAction::LoadJob);
 }
 
 TEST_F(LoadPrintDataTest, AnArgumentThatIsNoJobTouchesNothing) {
@@ -258,7 +258,7 @@ TEST_F(LoadPrintDataTest, NoControlRecordEndsSilently) {
 
 TEST_F(LoadPrintDataTest, AMissingJobMappingKeepsTheJobPending) {
     // No printer record: the control record goes back as it was read.
-    protocol = ProtocolBytes(MakeJobHeader(0), reportOfKind(0));
+    protocol = protocolBytes(makeJobHeader(0), reportOfKind(0));
     ASSERT_TRUE(publisher.publish(nullptr, &protocol));
     publisher.rewriteConfig([](TMemConfig& c) { c.PrinterDataReady = 1; });
     LoadResult r = load();
@@ -368,7 +368,7 @@ TEST_F(LoadPrintDataTest, APrinterRecordOfAnotherSize) {
     // An object shorter than announced: the job is refused.
     TVizeroPrintDataModule fresh;
     const std::vector<std::uint8_t> shortPrinter(20, 7);
-    protocol = ProtocolBytes(MakeJobHeader(3), reportOfKind(3));
+    protocol = protocolBytes(makeJobHeader(3), reportOfKind(3));
     ASSERT_TRUE(publisher.publish(&shortPrinter, &protocol));
     publisher.rewriteConfig([](TMemConfig& c) { c.PrinterDataFileSize = 36; });
     const LoadResult r = LoadPrintData(fresh, std::to_string(publisher.handle()), output, errors, lock.name());
@@ -396,7 +396,7 @@ TEST_F(LoadPrintDataTest, TheRowCountIsLimitedToAHundred) {
         EXPECT_TRUE(errors.shown.empty());
         expectTaken();
         ASSERT_EQ(fresh.Job.CalcRows.size(), static_cast<std::size_t>(c.read));
-        EXPECT_EQ(fresh.Job.ReportRowCount(), c.read);
+        EXPECT_EQ(fresh.Job.reportRowCount(), c.read);
         EXPECT_EQ(fresh.CompDataSet.RecordCount, c.read);
         EXPECT_EQ(fresh.Job.ReportCalc.RowCount, c.announced);  // the block itself as published
         // The rows read are the first ones, byte for byte.

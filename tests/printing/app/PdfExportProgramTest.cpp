@@ -47,26 +47,26 @@ TEST(PdfExportProgram, TheProgramWritesThePdfOfAJobTakenFromSharedMemory) {
     input.printer.anyPrinter = false;
     input.settings.ReportFormat = 1;
     input.settings.ReportPath = folder.file("протокол контроля.pdf");
-    CalcJobReport report = MakeCalcJobReport(40);
+    CalcJobReport report = makeCalcJobReport(40);
     report.block.Operator = "Иванова А.";
-    input.reportStream = ReportStreamBytes(report);
+    input.reportStream = reportStreamBytes(report);
 
     measurement::PrintJobContext ctx{worker, box, folder.path()};
     const measurement::PrintJobOutcome o =
         measurement::StartPrintJob(ctx, input, exchange::ControlKind::Measurement, exchange::PrintAction::Export);
     ASSERT_EQ(o.result, measurement::PrintJobResult::Started);
     EXPECT_EQ(platform::waitForProcess(o.printingProcess), 0);
-    const exchange::TMemConfig seen = SharedControlRecord(worker.MainHandle);
+    const exchange::TMemConfig seen = sharedControlRecord(worker.MainHandle);
     EXPECT_EQ(seen.ProtocolReady, 0);
     EXPECT_EQ(seen.PrinterDataReady, 0);
 
     const std::string pdf = input.settings.ReportPath;
-    auto info = PdfInfo(pdf);
+    auto info = pdfInfo(pdf);
     EXPECT_EQ(info["Author"], "Лаборатория №2");
     EXPECT_EQ(info["Creator"], "VentrixGas");
     const int pages = std::stoi(info["Pages"]);
     EXPECT_GE(pages, 2);
-    const std::string text = PdfText(pdf);
+    const std::string text = pdfText(pdf);
     for (const std::string& s :
          {std::string("VentrixDravik 1.2.0.3"), std::string("Контроль измерений по МВИ № 1 - 08"),
           std::string("1 проба 1.chr"), std::string("Компонент 39 39,35 39,45 39,55 39,65"),

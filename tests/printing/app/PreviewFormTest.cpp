@@ -31,10 +31,10 @@ class PreviewFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // 100 rows: a measurement report of several pages.
-        LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(100)));
+        loadReportJob(m, 0, reportStreamBytes(makeCalcJobReport(100)));
         render::QtTextMeasurer measurer;
         std::string error;
-        ASSERT_TRUE(PrepareWorkReport(m, measurer, clock, report, error)) << error;
+        ASSERT_TRUE(prepareWorkReport(m, measurer, clock, report, error)) << error;
         ASSERT_GE(report.pages.size(), 3u);
     }
 
@@ -143,7 +143,7 @@ TEST_F(PreviewFormTest, TheToolsSetThePagesToPrintAndShowTheMargins) {
     TPreviewForm form(report, true);
     ASSERT_NE(form.findChild<QAction*>("ToolsB"), nullptr);
     const int pages = static_cast<int>(report.pages.size());
-    EXPECT_EQ(form.model().PrintRange(), (std::pair{0, pages - 1}));
+    EXPECT_EQ(form.model().printRange(), (std::pair{0, pages - 1}));
 
     TPreviewToolsForm tools(form.model().pageSettings(), pages);
     EXPECT_TRUE(child<QRadioButton>(tools, "AllPagesRB")->isChecked());
@@ -151,8 +151,8 @@ TEST_F(PreviewFormTest, TheToolsSetThePagesToPrintAndShowTheMargins) {
     child<QSpinBox>(tools, "FromE")->setValue(2);
     child<QSpinBox>(tools, "ToE")->setValue(3);
     child<QCheckBox>(tools, "MarginsCB")->setChecked(true);
-    form.SetPageSettings(tools.settings());
-    EXPECT_EQ(form.model().PrintRange(), (std::pair{1, 2}));
+    form.setPageSettings(tools.settings());
+    EXPECT_EQ(form.model().printRange(), (std::pair{1, 2}));
     EXPECT_TRUE(form.model().pageSettings().showMargins);
 
     // The margins are drawn: the painted page differs from the one without them.
@@ -160,7 +160,7 @@ TEST_F(PreviewFormTest, TheToolsSetThePagesToPrintAndShowTheMargins) {
     form.show();
     QWidget* view = child<QWidget>(form, "PageView");
     const QImage withMargins = view->grab().toImage();
-    form.SetPageSettings({});
+    form.setPageSettings({});
     EXPECT_NE(view->grab().toImage(), withMargins);
 
     // The settings reopen as they were left; a range of every page is "all".
@@ -168,10 +168,10 @@ TEST_F(PreviewFormTest, TheToolsSetThePagesToPrintAndShowTheMargins) {
     EXPECT_TRUE(child<QRadioButton>(again, "SomePagesRB")->isChecked());
     EXPECT_EQ(child<QSpinBox>(again, "FromE")->value(), 2);
     EXPECT_EQ(child<QSpinBox>(again, "ToE")->value(), 3);
-    form.SetPageSettings({0, pages - 1, false});
+    form.setPageSettings({0, pages - 1, false});
     EXPECT_EQ(form.model().pageSettings().lastPage, -1);
-    form.SetPageSettings({pages + 4, pages + 9, false});
-    EXPECT_EQ(form.model().PrintRange(), (std::pair{pages - 1, pages - 1}));
+    form.setPageSettings({pages + 4, pages + 9, false});
+    EXPECT_EQ(form.model().printRange(), (std::pair{pages - 1, pages - 1}));
 }
 
 TEST_F(PreviewFormTest, ZoomScalesThePageByItsSteps) {
@@ -313,7 +313,7 @@ TEST_F(PreviewFormTest, SaveAndOpenGoThroughThePreparedReportFile) {
 
 TEST_F(PreviewFormTest, AFileBeyondWhatAPageHoldsIsRefusedAndThePagesStay) {
     TPreviewForm form(report, true);
-    form.setReportFiles({SavePreparedReport, LoadPreparedReport});
+    form.setReportFiles({savePreparedReport, loadPreparedReport});
     ASSERT_TRUE(triggerAction(form, "NextB"));
 
     // One page of 50,001 gradients: the window would paint them all on every repaint.

@@ -165,10 +165,10 @@ TEST(PreviewProgram, ThePreviewClosedFromOutsideEndsTheProgramAndOnlyThenTheJobI
     ASSERT_TRUE(display);
 
     JobPublisher publisher(uniqueMainHandle());
-    exchange::INFORM_PRINT_PROTOCOL header = MakeJobHeader(0);  // a preview
+    exchange::INFORM_PRINT_PROTOCOL header = makeJobHeader(0);  // a preview
     header.PrintTitleRTF = 0;
-    const std::vector<std::uint8_t> protocol = ProtocolBytes(header, ReportStreamBytes(MakeCalcJobReport(30)));
-    exchange::INFORM_PRINTER_DATA printer = MakePrinterData();
+    const std::vector<std::uint8_t> protocol = protocolBytes(header, reportStreamBytes(makeCalcJobReport(30)));
+    exchange::INFORM_PRINTER_DATA printer = makePrinterData();
     printer.PrinterIndex = exchange::kNoPrinterIndex;
     const auto record = printer.toRecord();
     const std::vector<std::uint8_t> printerBytes(record.bytes.begin(), record.bytes.end());

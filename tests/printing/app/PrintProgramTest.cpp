@@ -59,7 +59,7 @@ protected:
         // display the machine has.
         input.settings.ReportFormat = 0;
         input.settings.ReportPath = folder.file("отчет.fp3");
-        const auto c = MakeComponentsJobReport();
+        const auto c = makeComponentsJobReport();
         for (std::size_t i = 0; i < 7; ++i) {
             input.components.components[i] = c.Components[i];
             input.components.synonyms.push_back(c.Synonyms[i]);
@@ -67,7 +67,7 @@ protected:
     }
 
     std::vector<std::uint8_t> configTail() const {
-        const auto bytes = SharedMappingBytes(exchange::mmf_CONFIG, worker.MainHandle);
+        const auto bytes = sharedMappingBytes(exchange::mmf_CONFIG, worker.MainHandle);
         return {bytes.begin() + 376, bytes.end()};
     }
 
@@ -87,12 +87,12 @@ TEST_F(PrintProgramTest, TakesAJobOfEveryKind) {
         std::vector<std::uint8_t> stream;
     };
     const Case cases[] = {
-        {.kind = 0, .action = exchange::PrintAction::Export, .stream = ReportStreamBytes(MakeCalcJobReport(7))},
-        {.kind = 1, .action = exchange::PrintAction::Export, .stream = ReportStreamBytes(MakeGradJobReport(7))},
-        {.kind = 2, .action = exchange::PrintAction::Export, .stream = ReportStreamBytes(MakeAccuracyJobReport(3))},
+        {.kind = 0, .action = exchange::PrintAction::Export, .stream = reportStreamBytes(makeCalcJobReport(7))},
+        {.kind = 1, .action = exchange::PrintAction::Export, .stream = reportStreamBytes(makeGradJobReport(7))},
+        {.kind = 2, .action = exchange::PrintAction::Export, .stream = reportStreamBytes(makeAccuracyJobReport(3))},
         {.kind = 3, .action = exchange::PrintAction::Export, .stream = {}},
-        {.kind = 0, .action = exchange::PrintAction::Export, .stream = ReportStreamBytes(MakeCalcJobReport(0))},
-        {.kind = 1, .action = exchange::PrintAction::Export, .stream = ReportStreamBytes(MakeGradJobReport(100))},
+        {.kind = 0, .action = exchange::PrintAction::Export, .stream = reportStreamBytes(makeCalcJobReport(0))},
+        {.kind = 1, .action = exchange::PrintAction::Export, .stream = reportStreamBytes(makeGradJobReport(100))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -102,14 +102,14 @@ TEST_F(PrintProgramTest, TakesAJobOfEveryKind) {
             measurement::StartPrintJob(ctx, input, exchange::kControlKinds[c.kind], c.action);
         ASSERT_EQ(o.result, measurement::PrintJobResult::Started);
         ASSERT_TRUE(box.shown.empty());
-        const auto published = SharedMappingBytes(exchange::mmf_PROTOCOL, worker.MainHandle);
+        const auto published = sharedMappingBytes(exchange::mmf_PROTOCOL, worker.MainHandle);
         if (c.kind < 3) {
             EXPECT_TRUE(std::equal(published.begin() + 788, published.end(), c.stream.begin(), c.stream.end()));
         }
 
         // Exit 0: the job was read whole and reached the output stage.
         EXPECT_EQ(platform::waitForProcess(o.printingProcess), 0);
-        const TMemConfig seen = SharedControlRecord(worker.MainHandle);
+        const TMemConfig seen = sharedControlRecord(worker.MainHandle);
         EXPECT_EQ(seen.PrinterDataReady, 0);
         EXPECT_EQ(seen.ProtocolReady, 0);
         EXPECT_EQ(seen.ProtocolSize, static_cast<std::int32_t>(published.size()));
@@ -119,13 +119,13 @@ TEST_F(PrintProgramTest, TakesAJobOfEveryKind) {
 }
 
 TEST_F(PrintProgramTest, AnArgumentThatIsNoJobEndsAtOnceAndTouchesNothing) {
-    input.reportStream = ReportStreamBytes(MakeCalcJobReport(2));
+    input.reportStream = reportStreamBytes(makeCalcJobReport(2));
     // Published by hand so that nobody takes it.
     std::vector<std::uint8_t> protocol;
-    ASSERT_TRUE(measurement::BuildPrintProtocol(input, exchange::ControlKind::Measurement,
+    ASSERT_TRUE(measurement::buildPrintProtocol(input, exchange::ControlKind::Measurement,
                                                 exchange::PrintAction::Export, protocol));
     JobPublisher publisher(uniqueMainHandle());
-    exchange::INFORM_PRINTER_DATA record = MakePrinterData();
+    exchange::INFORM_PRINTER_DATA record = makePrinterData();
     record.PrinterIndex = 0;  // a printer of any machine that has one
     const auto printer = record.toRecord();
     const std::vector<std::uint8_t> printerBytes(printer.bytes.begin(), printer.bytes.end());
@@ -247,7 +247,7 @@ void answerErrorBox(const std::vector<std::string>& env, const std::string& wind
 }
 
 std::vector<std::uint8_t> withRowCount(std::int32_t count, int rows) {
-    std::vector<std::uint8_t> bytes = ReportStreamBytes(MakeCalcJobReport(rows));
+    std::vector<std::uint8_t> bytes = reportStreamBytes(makeCalcJobReport(rows));
     base::ByteView(bytes).writeI32(exchange::report_calc::RowCount, count);
     return bytes;
 }
@@ -279,7 +279,7 @@ protected:
 
 TEST_P(PrintProgramScreens, EveryJobIsTakenBeforeAnyBoxAndNoneWaitsWithoutAPerson) {
     const std::string failing = VENTRIX_FAILING_OUTPUT_PRINTER;
-    std::vector<std::uint8_t> cut = ReportStreamBytes(MakeGradJobReport(3));
+    std::vector<std::uint8_t> cut = reportStreamBytes(makeGradJobReport(3));
     cut.resize(cut.size() - 1);
     struct Case {
         const char* what;
@@ -306,26 +306,26 @@ TEST_P(PrintProgramScreens, EveryJobIsTakenBeforeAnyBoxAndNoneWaitsWithoutAPerso
         {.what = "kind 5",
          .program = printProgram(),
          .kind = 5,
-         .report = ReportStreamBytes(MakeCalcJobReport(2)),
+         .report = reportStreamBytes(makeCalcJobReport(2)),
          .status = 2,
          .box = false},
         {.what = "a stream cut short", .program = printProgram(), .kind = 1, .report = cut, .status = 2, .box = true},
         {.what = "an output that fails",
          .program = failing,
          .kind = 0,
-         .report = ReportStreamBytes(MakeCalcJobReport(7)),
+         .report = reportStreamBytes(makeCalcJobReport(7)),
          .status = 2,
          .box = true},
         {.what = "an export format no filter writes",
          .program = printProgram(),
          .kind = 0,
-         .report = ReportStreamBytes(MakeCalcJobReport(2)),
+         .report = reportStreamBytes(makeCalcJobReport(2)),
          .status = 2,
          .box = true,
          .format = 8},
     };
     TempDir out;
-    exchange::INFORM_PRINTER_DATA printerData = MakePrinterData();
+    exchange::INFORM_PRINTER_DATA printerData = makePrinterData();
     printerData.PrinterIndex = -2;  // whatever printers this machine has
     const auto printer = printerData.toRecord();
     const std::vector<std::uint8_t> printerBytes(printer.bytes.begin(), printer.bytes.end());
@@ -333,12 +333,12 @@ TEST_P(PrintProgramScreens, EveryJobIsTakenBeforeAnyBoxAndNoneWaitsWithoutAPerso
         SCOPED_TRACE(c.what);
         JobPublisher publisher(uniqueMainHandle());
         // An export: neither a printer nor a window is needed where the job is whole.
-        exchange::INFORM_PRINT_PROTOCOL header = MakeJobHeader(c.kind);
+        exchange::INFORM_PRINT_PROTOCOL header = makeJobHeader(c.kind);
         header.DoPreview = 0;
         header.DoExport = 1;
         header.ExportFormat = c.format;
         header.ExportFileName = out.file(std::string("отчет ") + c.what);
-        const std::vector<std::uint8_t> protocol = ProtocolBytes(header, c.report);
+        const std::vector<std::uint8_t> protocol = protocolBytes(header, c.report);
         ASSERT_TRUE(publisher.publish(&printerBytes, &protocol));
         ASSERT_EQ(publisher.shared().ProtocolReady, 1);
 

@@ -35,7 +35,7 @@ namespace {
 // The system's printers as the test sets them; what was printed is kept.
 class FakePrinters : public PrinterSystem {
 public:
-    std::vector<std::string> Printers() override { return names; }
+    std::vector<std::string> printers() override { return names; }
     bool Print(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) override {
         if (!failure.empty()) {
             error = failure;
@@ -52,7 +52,7 @@ public:
 // The preview as a person closes it at once, or a screen that cannot show it.
 class FakePreview : public ReportPreview {
 public:
-    bool Show(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) override {
+    bool show(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) override {
         if (!failure.empty()) {
             error = failure;
             return false;
@@ -69,11 +69,11 @@ public:
 class SteppingStopwatch : public Stopwatch {
 public:
     explicit SteppingStopwatch(std::vector<std::chrono::milliseconds> steps) : steps_(std::move(steps)) {}
-    void Restart() override {
+    void restart() override {
         now_ = {};
         step_ = steps_.at(std::min(restarts_++, steps_.size() - 1));
     }
-    std::chrono::milliseconds Elapsed() const override { return now_ += step_; }
+    std::chrono::milliseconds elapsed() const override { return now_ += step_; }
 
 private:
     std::vector<std::chrono::milliseconds> steps_;
@@ -123,23 +123,23 @@ protected:
     void load(std::uint8_t format, const std::string& path, std::uint8_t doExport = 1,
               const std::function<void(exchange::INFORM_PRINT_PROTOCOL&)>& header = {},
               const std::function<void(exchange::INFORM_PRINTER_DATA&)>& printer = {}) {
-        exchange::INFORM_PRINT_PROTOCOL h = MakeJobHeader(0);
+        exchange::INFORM_PRINT_PROTOCOL h = makeJobHeader(0);
         h.DoPreview = doExport ? 0 : 1;
         h.DoExport = doExport;
         h.ExportFormat = format;
         h.ExportFileName = path;
         h.PrintTitleRTF = 0;
         if (header) header(h);
-        exchange::INFORM_PRINTER_DATA d = MakePrinterData();
+        exchange::INFORM_PRINTER_DATA d = makePrinterData();
         d.PrinterIndex = 1;
         if (printer) printer(d);
         const auto record = d.toRecord();
         const base::Result r =
-            DecodePrintJob(record.view(), 36, ProtocolBytes(h, ReportStreamBytes(MakeCalcJobReport(3))), m.Job);
+            decodePrintJob(record.view(), 36, protocolBytes(h, reportStreamBytes(makeCalcJobReport(3))), m.Job);
         ASSERT_TRUE(r.ok()) << r.errorString();
         ASSERT_TRUE(stage.ApplyPrinterSettings(m)) << stage.errorString();
-        m.WorkReport = m.ReportOfKind(0);
-        m.FillReportOfJob();
+        m.WorkReport = m.reportOfKind(0);
+        m.fillReportOfJob();
     }
 
     void setOrganization(const std::string& name) {
@@ -177,21 +177,21 @@ TEST_F(ReportOutputStageTest, ExportFormatOneWritesThePdfWithTheOrganisationAsAu
     const std::string path = folder.file("протокол 1.pdf");
     load(1, path);
     ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
-    auto info = PdfInfo(path);
+    auto info = pdfInfo(path);
     EXPECT_EQ(info["Author"], "НИИ «Гелий»");
     EXPECT_EQ(info["Subject"], "VentrixGas PDF Export");
-    const std::string text = PdfText(path);
+    const std::string text = pdfText(path);
     EXPECT_NE(text.find("Контроль измерений по МВИ № 1 - 08"), std::string::npos) << text;
     EXPECT_NE(text.find("01.07.2021 09:05:03 1/1"), std::string::npos) << text;
     EXPECT_EQ(filesIn(folder.path()), 1u);
 }
 
 TEST_F(ReportOutputStageTest, WithoutTheOrganisationKeyTheAuthorIsEmpty) {
-    EXPECT_EQ(OrganizationName(), "");
+    EXPECT_EQ(organizationName(), "");
     const std::string path = folder.file("a.pdf");
     load(1, path);
     ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
-    EXPECT_EQ(PdfInfo(path)["Author"], "");
+    EXPECT_EQ(pdfInfo(path)["Author"], "");
 }
 
 TEST_F(ReportOutputStageTest, AFailedExportIsReportedAndLeavesNothing) {
@@ -268,7 +268,7 @@ TEST_F(ReportOutputStageTest, APrintJobGoesToTheChosenPrinterWithTheRecordsParam
 }
 
 TEST_F(ReportOutputStageTest, APrinterIndexBeyondTheListIsRefusedWithTheReason) {
-    exchange::INFORM_PRINTER_DATA d = MakePrinterData();
+    exchange::INFORM_PRINTER_DATA d = makePrinterData();
     d.PrinterIndex = 2;
     m.Job.PrinterData = d;
     EXPECT_FALSE(stage.ApplyPrinterSettings(m));
@@ -313,7 +313,7 @@ TEST_F(ReportOutputStageTest, APreviewWhereNoWindowCanBeSeenFailsWithTheReason) 
     // The program's own preview on the offscreen platform says so itself.
     QtReportPreview real;
     std::string error;
-    EXPECT_FALSE(real.Show(engine::PreparedReport{}, PrinterChoice{}, error));
+    EXPECT_FALSE(real.show(engine::PreparedReport{}, PrinterChoice{}, error));
     EXPECT_EQ(error, texts::kNoDisplayForPreview);
 }
 
@@ -333,7 +333,7 @@ TEST_F(ReportOutputStageTest, TheTitleAndEndRtfPrintInTheirBandsOfThePdf) {
         h.EndRTFFileName = end;
     });
     ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
-    const std::string text = PdfText(pdf);
+    const std::string text = pdfText(pdf);
     // The title band after the report's title, the end band after the operator.
     const std::size_t program = text.find("VentrixDravik 1.2.0.3");
     const std::size_t titleAt = text.find("Испытательная лаборатория");
@@ -347,7 +347,7 @@ TEST_F(ReportOutputStageTest, TheTitleAndEndRtfPrintInTheirBandsOfThePdf) {
     EXPECT_LT(titleAt, heading);
     EXPECT_LT(operatorAt, endAt);
     // Its bold and italic words in the fonts of their own.
-    const CommandOutput fonts = RunCommand("pdffonts " + ShellQuoted(pdf));
+    const CommandOutput fonts = runCommand("pdffonts " + shellQuoted(pdf));
     EXPECT_NE(fonts.text.find("LiberationSans-Bold"), std::string::npos) << fonts.text;
     EXPECT_NE(fonts.text.find("LiberationSans-Italic"), std::string::npos) << fonts.text;
 }
@@ -374,7 +374,7 @@ TEST_F(ReportOutputStageTest, TheRtfFilesAreReadOnlyForOutputsThatShowThem) {
     const std::string pdf = folder.file("blocks.pdf");
     withBlocks(1, pdf);
     ASSERT_TRUE(stage.PrintReports(m)) << stage.errorString();
-    const std::string text = PdfText(pdf);
+    const std::string text = pdfText(pdf);
     const std::size_t titleAt = text.find("Титул отчета");
     const std::size_t reportAt = text.find("Контроль измерений по МВИ № 1 - 08");
     const std::size_t endAt = text.find("Closing words");

@@ -9,7 +9,7 @@ using namespace printing::engine;
 
 namespace {
 
-PreparedText Memo(std::vector<std::string> lines, double top) {
+PreparedText memo(std::vector<std::string> lines, double top) {
     PreparedText t;
     t.rect = {75, top, 300, 20 * static_cast<double>(lines.size())};
     t.lineHeight = 20;
@@ -51,31 +51,31 @@ TEST(PreviewModel, PagesAreWalkedWithinTheReport) {
     EXPECT_EQ(m.page(), 0);
     EXPECT_FALSE(m.canGoBack());
     EXPECT_TRUE(m.canGoForward());
-    m.Prior();
+    m.prior();
     EXPECT_EQ(m.page(), 0);
-    m.Next();
+    m.next();
     EXPECT_EQ(m.page(), 1);
     EXPECT_TRUE(m.canGoBack());
-    m.Last();
+    m.last();
     EXPECT_EQ(m.page(), 2);
     EXPECT_FALSE(m.canGoForward());
-    m.Next();
+    m.next();
     EXPECT_EQ(m.page(), 2);
     for (const int wrong : {-1, 3, 1000}) {
-        EXPECT_FALSE(m.GoTo(wrong));
+        EXPECT_FALSE(m.goTo(wrong));
         EXPECT_EQ(m.page(), 2);
     }
-    EXPECT_TRUE(m.GoTo(1));
+    EXPECT_TRUE(m.goTo(1));
     EXPECT_EQ(m.currentPage(), &m.report().pages[1]);
     EXPECT_EQ(m.report(), report);
-    m.First();
+    m.first();
     EXPECT_EQ(m.page(), 0);
 
     const PreparedReport none;
     PreviewModel empty(none);
     EXPECT_EQ(empty.currentPage(), nullptr);
     EXPECT_FALSE(empty.canGoForward());
-    EXPECT_FALSE(empty.GoTo(0));
+    EXPECT_FALSE(empty.goTo(0));
 }
 
 TEST(PreviewModel, ZoomGoesByStepsAndFitsThePage) {
@@ -84,46 +84,46 @@ TEST(PreviewModel, ZoomGoesByStepsAndFitsThePage) {
     EXPECT_DOUBLE_EQ(m.zoom(), 1.0);
     std::vector<double> up;
     while (m.canZoomIn()) {
-        m.ZoomIn();
+        m.zoomIn();
         up.push_back(m.zoom());
     }
     EXPECT_EQ(up, (std::vector<double>{1.5, 2, 3, 4}));
-    m.ZoomIn();
+    m.zoomIn();
     EXPECT_DOUBLE_EQ(m.zoom(), 4);
     std::vector<double> down;
     while (m.canZoomOut()) {
-        m.ZoomOut();
+        m.zoomOut();
         down.push_back(m.zoom());
     }
     EXPECT_EQ(down, (std::vector<double>{3, 2, 1.5, 1, 0.75, 0.5, 0.25}));
 
     // A4 is 793.7 units wide and 1122.5 high.
     const double width = report.pages[0].widthUnits(), height = report.pages[0].heightUnits();
-    m.FitWidth(width * 1.2);
+    m.fitWidth(width * 1.2);
     EXPECT_NEAR(m.zoom(), 1.2, 1e-12);
     // Between steps, the buttons go to the nearest step in their direction.
-    m.ZoomIn();
+    m.zoomIn();
     EXPECT_DOUBLE_EQ(m.zoom(), 1.5);
-    m.FitWidth(width * 1.2);
-    m.ZoomOut();
+    m.fitWidth(width * 1.2);
+    m.zoomOut();
     EXPECT_DOUBLE_EQ(m.zoom(), 1.0);
-    m.FitPage(width, height / 2);  // the height decides
+    m.fitPage(width, height / 2);  // the height decides
     EXPECT_NEAR(m.zoom(), 0.5, 1e-12);
-    m.FitPage(1, 1);
+    m.fitPage(1, 1);
     EXPECT_DOUBLE_EQ(m.zoom(), PreviewModel::kMinZoom);
-    m.FitWidth(width * 100);
+    m.fitWidth(width * 100);
     EXPECT_DOUBLE_EQ(m.zoom(), PreviewModel::kMaxZoom);
 }
 
 TEST(PreviewModel, FindGoesFromMatchToMatchAcrossThePages) {
     const PreparedReport report = Report({
-        {Memo({"Контроль измерений", "Водород 1,05"}, 100)},
-        {Memo({"водород 2,05"}, 200), Rich("ВОДОРОД", "метан")},
-        {Memo({"Азот"}, 50)},
+        {memo({"Контроль измерений", "Водород 1,05"}, 100)},
+        {memo({"водород 2,05"}, 200), Rich("ВОДОРОД", "метан")},
+        {memo({"Азот"}, 50)},
     });
     PreviewModel m(report);
     std::vector<std::pair<int, Rect>> found;
-    while (const auto match = m.Find("Водород")) {
+    while (const auto match = m.find("Водород")) {
         found.push_back({match->page, match->box});
         EXPECT_EQ(m.page(), match->page);  // the page follows the match
         EXPECT_EQ(m.match(), match);
@@ -135,28 +135,28 @@ TEST(PreviewModel, FindGoesFromMatchToMatchAcrossThePages) {
     EXPECT_EQ(found[2], (std::pair{1, Rect{85, 405, 100, 15}}));
     EXPECT_FALSE(m.match());
     // Once it ran out, the same text is looked for from the first page again.
-    ASSERT_TRUE(m.Find("водород"));
+    ASSERT_TRUE(m.find("водород"));
     EXPECT_EQ(m.page(), 0);
     // Text across runs of a rich line is found too.
-    EXPECT_EQ(m.Find("водородметан")->page, 1);
+    EXPECT_EQ(m.find("водородметан")->page, 1);
 
     // A new text is looked for from the current page on.
-    m.Last();
-    EXPECT_FALSE(m.Find("контроль"));
+    m.last();
+    EXPECT_FALSE(m.find("контроль"));
     EXPECT_EQ(m.page(), 2);
-    EXPECT_TRUE(m.Find("контроль"));
+    EXPECT_TRUE(m.find("контроль"));
     EXPECT_EQ(m.page(), 0);
-    EXPECT_FALSE(m.Find(""));
-    EXPECT_FALSE(m.Find("гелий"));
+    EXPECT_FALSE(m.find(""));
+    EXPECT_FALSE(m.find("гелий"));
 }
 
 TEST(PreviewModel, ALoadedReportIsShownFromItsFirstPageAtTheSameZoom) {
     PreviewModel m(Report({{}, {}, {}}));
-    m.Last();
-    m.ZoomIn();
+    m.last();
+    m.zoomIn();
     const double zoom = m.zoom();
     const PreparedReport loaded = Report({{}, {}});
-    m.Load(loaded);
+    m.load(loaded);
     EXPECT_EQ(m.report(), loaded);
     EXPECT_EQ(m.pageCount(), 2);
     EXPECT_EQ(m.page(), 0);

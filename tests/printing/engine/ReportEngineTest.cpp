@@ -24,17 +24,17 @@ public:
         if (it == counts.end()) return std::nullopt;
         return it->second;
     }
-    void SelectRecord(std::string_view dataSet, int record) override {
+    void selectRecord(std::string_view dataSet, int record) override {
         selections.push_back(std::string(dataSet) + "#" + std::to_string(record));
         if (onSelect) onSelect(std::string(dataSet), record, vars);
     }
-    std::optional<Value> Variable(std::string_view name) override {
+    std::optional<Value> variable(std::string_view name) override {
         const auto it = vars.find(std::string(name));
         if (it == vars.end()) return std::nullopt;
         return it->second;
     }
     void BeforePrint(ReportObject& object) override {
-        printed.push_back(ViewOf(object).name);
+        printed.push_back(viewOf(object).name);
         if (beforePrint) beforePrint(object);
     }
 
@@ -90,16 +90,16 @@ DataBand bound(std::string name, std::string dataSet, double height, std::vector
 ReportLayout smallLayout() {
     ReportLayout l;
     l.name = "Test";
-    l.page.format.paperWidth = UnitsToMm(300);
-    l.page.format.paperHeight = UnitsToMm(400);
-    l.page.format.leftMargin = l.page.format.rightMargin = UnitsToMm(20);
-    l.page.format.topMargin = l.page.format.bottomMargin = UnitsToMm(20);
+    l.page.format.paperWidth = unitsToMm(300);
+    l.page.format.paperHeight = unitsToMm(400);
+    l.page.format.leftMargin = l.page.format.rightMargin = unitsToMm(20);
+    l.page.format.topMargin = l.page.format.bottomMargin = unitsToMm(20);
     return l;
 }
 
 class EngineTest : public ::testing::Test {
 protected:
-    bool prepare() { return engine.Prepare(layout, source, report); }
+    bool prepare() { return engine.prepare(layout, source, report); }
 
     // "band name" per printed band, pages separated by "|".
     std::string bandOrder() const {
@@ -115,7 +115,7 @@ protected:
     const PreparedText* text(std::size_t page, const std::string& name, int nth = 0) const {
         for (const PreparedBand& b : report.pages.at(page).bands)
             for (const PreparedObject& o : b.objects)
-                if (NameOf(o) == name && nth-- == 0) return std::get_if<PreparedText>(&o);
+                if (nameOf(o) == name && nth-- == 0) return std::get_if<PreparedText>(&o);
         return nullptr;
     }
 
@@ -124,7 +124,7 @@ protected:
         for (const PreparedPage& page : report.pages)
             for (const PreparedBand& b : page.bands)
                 for (const PreparedObject& o : b.objects)
-                    if (NameOf(o) == name) out.push_back(std::get<PreparedText>(o).text);
+                    if (nameOf(o) == name) out.push_back(std::get<PreparedText>(o).text);
         return out;
     }
 
@@ -306,7 +306,7 @@ TEST_F(EngineTest, DateAndTimeAreReadOnceAndTheSameOnEveryPage) {
     layout.page.pageHeaderOnFirstPage = true;
     layout.page.bands = {bound("Row", "Rows", 100)};
     source.counts = {{"Rows", 9}};
-    ASSERT_TRUE(e.Prepare(layout, source, report));
+    ASSERT_TRUE(e.prepare(layout, source, report));
     EXPECT_EQ(moving.reads, 1);
     ASSERT_GE(report.pages.size(), 3u);
     for (std::size_t p = 0; p < report.pages.size(); ++p)
@@ -479,8 +479,8 @@ TEST_F(EngineTest, TheMeasurerIsAskedOncePerTextAndFontInAPreparation) {
     for (const auto& [asked, times] : measurer.widthCalls)
         EXPECT_EQ(times, 1) << asked;
     // Both fonts were measured, each apart.
-    EXPECT_TRUE(measurer.widthCalls.contains(testsupport::FakeTextMeasurer::FontKey(bold.font) + "|кислород"));
-    EXPECT_TRUE(measurer.widthCalls.contains(testsupport::FakeTextMeasurer::FontKey(cell.font) + "|кислород"));
+    EXPECT_TRUE(measurer.widthCalls.contains(testsupport::FakeTextMeasurer::fontKey(bold.font) + "|кислород"));
+    EXPECT_TRUE(measurer.widthCalls.contains(testsupport::FakeTextMeasurer::fontKey(cell.font) + "|кислород"));
 }
 
 TEST_F(EngineTest, ARichBlockBeyondThePageLimitIsRefusedNamingItsFile) {

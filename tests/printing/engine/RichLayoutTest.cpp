@@ -17,7 +17,7 @@ using printing::RichTextDocument;
 namespace {
 
 // 7.5 points are 10 units: the fake measurer makes a character 5 wide (6 bold), a line 12.5.
-RichRun MakeRun(std::string text, double points = 7.5, bool bold = false) {
+RichRun makeRun(std::string text, double points = 7.5, bool bold = false) {
     RichCharFormat f;
     f.fontFamily = "Arial";
     f.fontSize = points;
@@ -25,7 +25,7 @@ RichRun MakeRun(std::string text, double points = 7.5, bool bold = false) {
     return {std::move(text), f, {}};
 }
 
-std::vector<std::string> Texts(const PreparedRichLine& line) {
+std::vector<std::string> texts(const PreparedRichLine& line) {
     std::vector<std::string> out;
     for (const PreparedRichRun& r : line.runs)
         out.push_back(r.text);
@@ -38,19 +38,19 @@ TEST(RichLayout, RunsWrapAlignAndMoveToTabStops) {
     testsupport::FakeTextMeasurer m;
     RichTextDocument text;
     RichParagraph p;
-    p.runs = {MakeRun("Жирный ", 7.5, true), MakeRun("обычный\tтаб")};
+    p.runs = {makeRun("Жирный ", 7.5, true), makeRun("обычный\tтаб")};
     p.tabStops = {1800};  // 120 units
     text.paragraphs.push_back(p);
     RichParagraph centred;
     centred.alignment = RichAlignment::Center;
-    centred.runs = {MakeRun("центр")};
+    centred.runs = {makeRun("центр")};
     text.paragraphs.push_back(centred);
     text.paragraphs.push_back(RichParagraph{});  // empty: one line of its mark's 12 points
 
     std::vector<PreparedRichLine> lines;
-    const double height = LayoutRichText(text, "Arial", 204, 2, 1, m, lines);
+    const double height = layoutRichText(text, "Arial", 204, 2, 1, m, lines);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(Texts(lines[0]), (std::vector<std::string>{"Жирный ", "обычный", "таб"}));
+    EXPECT_EQ(texts(lines[0]), (std::vector<std::string>{"Жирный ", "обычный", "таб"}));
     EXPECT_TRUE(lines[0].runs[0].font.bold);
     EXPECT_DOUBLE_EQ(lines[0].runs[0].x, 2);
     EXPECT_DOUBLE_EQ(lines[0].runs[1].x, 2 + 7 * 6);
@@ -63,14 +63,14 @@ TEST(RichLayout, RunsWrapAlignAndMoveToTabStops) {
 
     // Narrow: the words wrap, the blank at a wrap goes; a tab whose stop lies beyond the
     // line moves nothing.
-    ASSERT_GT(LayoutRichText(text, "Arial", 64, 2, 1, m, lines), height);
-    EXPECT_EQ(Texts(lines[0]), std::vector<std::string>{"Жирный"});
-    EXPECT_EQ(Texts(lines[1]), std::vector<std::string>{"обычный"});
-    EXPECT_EQ(Texts(lines[2]), std::vector<std::string>{"таб"});
+    ASSERT_GT(layoutRichText(text, "Arial", 64, 2, 1, m, lines), height);
+    EXPECT_EQ(texts(lines[0]), std::vector<std::string>{"Жирный"});
+    EXPECT_EQ(texts(lines[1]), std::vector<std::string>{"обычный"});
+    EXPECT_EQ(texts(lines[2]), std::vector<std::string>{"таб"});
     EXPECT_DOUBLE_EQ(lines[2].runs[0].x, 2);
     // Without stops of its own, tabs go to the default ones, every half inch (48 units).
     text.paragraphs[0].tabStops.clear();
-    LayoutRichText(text, "Arial", 204, 2, 1, m, lines);
+    layoutRichText(text, "Arial", 204, 2, 1, m, lines);
     EXPECT_DOUBLE_EQ(lines[0].runs[2].x, 2 + 96);
 }
 
@@ -81,7 +81,7 @@ TEST(RichLayout, LineBreaksSpacesAndEmptyParagraphs) {
     first.spaceBefore = 150;  // 10 units
     first.spaceAfter = 300;   // 20 units
     first.firstIndent = 300;  // of the first line only, not of one after a line break
-    first.runs = {MakeRun("раз\n  два")};
+    first.runs = {makeRun("раз\n  два")};
     first.runs[0].format.fontFamily.clear();  // the view's own font
     first.runs[0].format.color = {255, 0, 0};
     text.paragraphs.push_back(first);
@@ -89,13 +89,13 @@ TEST(RichLayout, LineBreaksSpacesAndEmptyParagraphs) {
     empty.markFormat.fontSize = 15;  // 20 units: a line of 25
     text.paragraphs.push_back(empty);
     RichParagraph last;
-    last.runs = {MakeRun("три\n")};  // ends in a line break: an empty line follows
+    last.runs = {makeRun("три\n")};  // ends in a line break: an empty line follows
     text.paragraphs.push_back(last);
 
     std::vector<PreparedRichLine> lines;
-    const double height = LayoutRichText(text, "Tahoma", 204, 2, 1, m, lines);
+    const double height = layoutRichText(text, "Tahoma", 204, 2, 1, m, lines);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(Texts(lines[0]), std::vector<std::string>{"раз"});
+    EXPECT_EQ(texts(lines[0]), std::vector<std::string>{"раз"});
     EXPECT_DOUBLE_EQ(lines[0].top, 1 + 10);
     EXPECT_DOUBLE_EQ(lines[0].runs[0].x, 2 + 20);
     EXPECT_FALSE(lines[0].paragraphEnd);
@@ -103,14 +103,14 @@ TEST(RichLayout, LineBreaksSpacesAndEmptyParagraphs) {
     EXPECT_EQ(lines[0].runs[0].font.color, colors::Red);
     EXPECT_DOUBLE_EQ(lines[0].runs[0].font.height, 10);
     // Blanks after a line break stay, as at a paragraph's start.
-    EXPECT_EQ(Texts(lines[1]), std::vector<std::string>{"  два"});
+    EXPECT_EQ(texts(lines[1]), std::vector<std::string>{"  два"});
     EXPECT_DOUBLE_EQ(lines[1].runs[0].x, 2);
     EXPECT_DOUBLE_EQ(lines[1].top, 11 + 12.5);
     EXPECT_TRUE(lines[1].paragraphEnd);
     EXPECT_TRUE(lines[2].runs.empty());
     EXPECT_DOUBLE_EQ(lines[2].top, 36 + 20);
     EXPECT_DOUBLE_EQ(lines[2].height, 25);
-    EXPECT_EQ(Texts(lines[3]), std::vector<std::string>{"три"});
+    EXPECT_EQ(texts(lines[3]), std::vector<std::string>{"три"});
     EXPECT_DOUBLE_EQ(lines[3].top, 81);
     EXPECT_TRUE(lines[4].runs.empty());
     EXPECT_DOUBLE_EQ(lines[4].height, 12.5);
@@ -122,23 +122,23 @@ TEST(RichLayout, AJustifiedParagraphFillsItsWrappedLines) {
     RichTextDocument text;
     RichParagraph p;
     p.alignment = RichAlignment::Justify;
-    p.runs = {MakeRun("аа бб вв гг")};
+    p.runs = {makeRun("аа бб вв гг")};
     text.paragraphs.push_back(p);
     RichParagraph broken = p;
-    broken.runs = {MakeRun("аа бб\nвв")};
+    broken.runs = {makeRun("аа бб\nвв")};
     text.paragraphs.push_back(broken);
 
     std::vector<PreparedRichLine> lines;
-    LayoutRichText(text, "Arial", 48, 2, 0, m, lines);  // 44 wide: "аа бб вв" is 40
+    layoutRichText(text, "Arial", 48, 2, 0, m, lines);  // 44 wide: "аа бб вв" is 40
     ASSERT_EQ(lines.size(), 4u);
     // The spare 4 units go to the two gaps.
-    EXPECT_EQ(Texts(lines[0]), (std::vector<std::string>{"аа", "бб", "вв"}));
+    EXPECT_EQ(texts(lines[0]), (std::vector<std::string>{"аа", "бб", "вв"}));
     EXPECT_DOUBLE_EQ(lines[0].runs[1].x, 2 + 15 + 2);
     EXPECT_DOUBLE_EQ(lines[0].runs[2].x, 2 + 30 + 4);
     EXPECT_DOUBLE_EQ(lines[0].runs[2].x + lines[0].runs[2].width, 2 + 44);
     // The paragraph's last line and a line ending in a line break keep their blanks.
-    EXPECT_EQ(Texts(lines[1]), std::vector<std::string>{"гг"});
+    EXPECT_EQ(texts(lines[1]), std::vector<std::string>{"гг"});
     EXPECT_DOUBLE_EQ(lines[1].runs[0].x, 2);
-    EXPECT_EQ(Texts(lines[2]), std::vector<std::string>{"аа бб"});
-    EXPECT_EQ(Texts(lines[3]), std::vector<std::string>{"вв"});
+    EXPECT_EQ(texts(lines[2]), std::vector<std::string>{"аа бб"});
+    EXPECT_EQ(texts(lines[3]), std::vector<std::string>{"вв"});
 }

@@ -25,7 +25,7 @@ TEST(ReportValues, LiteralsAsTheVariablesHoldThem) {
         {"abc", Value::Text("abc")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EvaluateLiteral(c.expression), c.value) << c.expression;
+        EXPECT_EQ(evaluateLiteral(c.expression), c.value) << c.expression;
 }
 
 TEST(ReportValues, NumbersPrintInTheGeneralFormatWithTheUsersSeparator) {
@@ -43,20 +43,20 @@ TEST(ReportValues, NumbersPrintInTheGeneralFormatWithTheUsersSeparator) {
                           {123456789012345.0, "123456789012345"},
                           {1.0 / 3, "0,333333333333333"}};
     for (const Case& c : cases)
-        EXPECT_EQ(FormatValue(Value::Number(c.d), ','), c.text);
-    EXPECT_EQ(FormatValue(Value::Number(1.5), '.'), "1.5");
-    EXPECT_EQ(FormatValue(Value::Boolean(true), ','), "True");
-    EXPECT_EQ(FormatValue(Value::Boolean(false), ','), "False");
+        EXPECT_EQ(formatValue(Value::Number(c.d), ','), c.text);
+    EXPECT_EQ(formatValue(Value::Number(1.5), '.'), "1.5");
+    EXPECT_EQ(formatValue(Value::Boolean(true), ','), "True");
+    EXPECT_EQ(formatValue(Value::Boolean(false), ','), "False");
 }
 
 TEST(ReportValues, ConditionsHoldForTrueValuesOnly) {
-    EXPECT_TRUE(IsTrue(Value::Boolean(true)));
-    EXPECT_FALSE(IsTrue(Value::Boolean(false)));
-    EXPECT_TRUE(IsTrue(Value::Number(1)));
-    EXPECT_FALSE(IsTrue(Value::Number(0)));
-    EXPECT_TRUE(IsTrue(Value::Text("TRUE")));
-    EXPECT_FALSE(IsTrue(Value::Text("1")));
-    EXPECT_FALSE(IsTrue(Value{}));
+    EXPECT_TRUE(isTrue(Value::Boolean(true)));
+    EXPECT_FALSE(isTrue(Value::Boolean(false)));
+    EXPECT_TRUE(isTrue(Value::Number(1)));
+    EXPECT_FALSE(isTrue(Value::Number(0)));
+    EXPECT_TRUE(isTrue(Value::Text("TRUE")));
+    EXPECT_FALSE(isTrue(Value::Text("1")));
+    EXPECT_FALSE(isTrue(Value{}));
 }
 
 TEST(ReportValues, ExpressionsInBrackets) {
@@ -83,7 +83,7 @@ TEST(ReportValues, ExpressionsInBrackets) {
     };
     for (const Case& c : cases) {
         std::string out, error;
-        EXPECT_EQ(ExpandExpressions(c.text, resolve, out, error), c.ok) << c.text;
+        EXPECT_EQ(expandExpressions(c.text, resolve, out, error), c.ok) << c.text;
         if (c.ok)
             EXPECT_EQ(out, c.out);
         else
@@ -121,5 +121,5 @@ TEST(TextBreaking, LinesFitTheWidth) {
         {"раз два три", 50, false, {"раз два три"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BreakText(c.text, f, c.width, c.wrap, m, c.wordLimit), c.lines) << c.text;
+        EXPECT_EQ(breakText(c.text, f, c.width, c.wrap, m, c.wordLimit), c.lines) << c.text;
 }

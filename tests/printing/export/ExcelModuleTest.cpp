@@ -316,9 +316,9 @@ TEST_F(ExcelModuleTest, TextLines) {
         {"a\r\n", {"a"}}, {"\r\n", {""}}, {"a\n\n", {"a", ""}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TExcelModule::SplitTextLines(c.text), c.lines) << c.text;
-    EXPECT_EQ(TExcelModule::TextLineRowHeight(3199), 8160);
-    EXPECT_EQ(TExcelModule::TextLineRowHeight(3200), 8190);  // the tallest row a sheet can hold
+        EXPECT_EQ(TExcelModule::splitTextLines(c.text), c.lines) << c.text;
+    EXPECT_EQ(TExcelModule::textLineRowHeight(3199), 8160);
+    EXPECT_EQ(TExcelModule::textLineRowHeight(3200), 8190);  // the tallest row a sheet can hold
 
     TExcelModule m;
     m.EndColumn = 5;
@@ -379,9 +379,9 @@ TEST_F(ExcelModuleTest, HeadOfEachReportKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
         const WorkbookHeadLayout* head =
-            &WorkbookHeadLayoutOf(exchange::kControlKinds[static_cast<std::size_t>(c.kind)]);
+            &workbookHeadLayoutOf(exchange::kControlKinds[static_cast<std::size_t>(c.kind)]);
         m.ExcelDoc.sheet(0).setText(0, 30, "from an earlier export");
-        m.WriteWorkbookHead(*head, "1.2.0.3", "C:\\Chroms\\Chrom1\\a1.chr");
+        m.writeWorkbookHead(*head, "1.2.0.3", "C:\\Chroms\\Chrom1\\a1.chr");
         EXPECT_EQ(m.SheetNumber, 0);
         EXPECT_EQ(m.EndColumn, head->endColumn);
         const auto dump = saveAndDump(m);
@@ -393,9 +393,9 @@ TEST_F(ExcelModuleTest, HeadOfEachReportKind) {
         EXPECT_EQ(widths.front(), "colwidth 0 0 1280");  // A 5
         EXPECT_EQ(widths.back(), c.lastWidth);
     }
-    EXPECT_THAT(WorkbookHeadLayoutOf(ControlKind::Calibration).columnWidths,
+    EXPECT_THAT(workbookHeadLayoutOf(ControlKind::Calibration).columnWidths,
                 ElementsAre(5, 18, 7, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16));
-    EXPECT_THAT(WorkbookHeadLayoutOf(ControlKind::Accuracy).columnWidths,
+    EXPECT_THAT(workbookHeadLayoutOf(ControlKind::Accuracy).columnWidths,
                 ElementsAre(5, 18, 20, 20, 16, 16, 16, 16, 16));
     EXPECT_EQ(m.Row, 2);  // the reference-data head ends on its title
 }
@@ -411,9 +411,9 @@ TEST_F(ExcelModuleTest, ChromatogramTableInBothReaders) {
     base::encodeDateTime({2021, 3, 5, 8, 0, 1, 0}, dated[0].date);
     base::encodeDateTime({2021, 3, 5, 23, 59, 59, 0}, dated[1].date);
     dated[2].date = 0;  // a chromatogram that could not be read again
-    m.WriteWorkbookHead(WorkbookHeadLayoutOf(ControlKind::Measurement), "1.2.0.3", dated[0].path);
+    m.writeWorkbookHead(workbookHeadLayoutOf(ControlKind::Measurement), "1.2.0.3", dated[0].path);
     m.Row += 1;
-    m.WriteChromTable(m.Row, dated);
+    m.writeChromTable(m.Row, dated);
     EXPECT_EQ(m.Row, 8);
 
     const std::string tc = "font=Arial,200,b1,i0,u0,c8 h=2 v=1 wrap=1";  // TitleCenterFormat
@@ -457,9 +457,9 @@ TEST_F(ExcelModuleTest, SaveToExcelXLS) {
     TExcelModule m;
     std::vector<int> built;
     for (const ControlKind kind : exchange::kControlKinds)
-        m.SetReportBuilder(kind, [&built, kind](TExcelModule& mod) {
+        m.setReportBuilder(kind, [&built, kind](TExcelModule& mod) {
             built.push_back(exchange::controlKindNumber(kind));
-            mod.WriteWorkbookHead(WorkbookHeadLayoutOf(kind), "1.2.0.3", "C:\\x\\a.chr");
+            mod.writeWorkbookHead(workbookHeadLayoutOf(kind), "1.2.0.3", "C:\\x\\a.chr");
         });
 
     const std::string path = dir.file("kind3.xls");

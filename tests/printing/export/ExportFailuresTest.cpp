@@ -36,8 +36,8 @@ base::Result exportIn(std::uint8_t format, const engine::PreparedReport& report,
                       const std::string& path) {
     TExcelModule excel;
     ExportWriters writers;
-    RegisterReportExports(writers);
-    RegisterJobWorkbookExport(writers, excel);
+    registerReportExports(writers);
+    registerJobWorkbookExport(writers, excel);
     const ExportWriter* writer = writers.find(format);
     if (!writer) return base::Result::failure("no writer");
     return writer->write({job, &report, path, nullptr});
@@ -45,10 +45,10 @@ base::Result exportIn(std::uint8_t format, const engine::PreparedReport& report,
 
 PrintJobData calcJob() {
     PrintJobData job;
-    const auto printer = testsupport::MakePrinterData().toRecord();
-    const base::Result r = DecodePrintJob(
+    const auto printer = testsupport::makePrinterData().toRecord();
+    const base::Result r = decodePrintJob(
         printer.view(), 36,
-        testsupport::ProtocolBytes(testsupport::MakeJobHeader(0), testsupport::SampleJobReport(0, 7)), job);
+        testsupport::protocolBytes(testsupport::makeJobHeader(0), testsupport::sampleJobReport(0, 7)), job);
     EXPECT_TRUE(r.ok()) << r.errorString();
     return job;
 }
@@ -56,7 +56,7 @@ PrintJobData calcJob() {
 }  // namespace
 
 TEST(ExportFailures, AFullDiskLeavesNoFileAndTheOlderOneAsItWas) {
-    const engine::PreparedReport report = testsupport::PreparedSampleReport(0, 7, 0);
+    const engine::PreparedReport report = testsupport::preparedSampleReport(0, 7, 0);
     const PrintJobData job = calcJob();
     for (const Format& f : kFormats) {
         SCOPED_TRACE(f.name);
@@ -82,7 +82,7 @@ TEST(ExportFailures, AFullDiskLeavesNoFileAndTheOlderOneAsItWas) {
 }
 
 TEST(ExportFailures, AnExportKilledAtAnyStepLeavesNothingOrTheWholeFile) {
-    const engine::PreparedReport report = testsupport::PreparedSampleReport(2, 3, 0);
+    const engine::PreparedReport report = testsupport::preparedSampleReport(2, 3, 0);
     const PrintJobData job = calcJob();
     for (const exchange::ExportFormat which : {exchange::ExportFormat::PreparedReport, exchange::ExportFormat::Rtf,
                                                exchange::ExportFormat::Spreadsheet, exchange::ExportFormat::Ods}) {

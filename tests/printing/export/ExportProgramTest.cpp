@@ -158,7 +158,7 @@ protected:
         worker.MainHandle = uniqueMainHandle();
         ASSERT_TRUE(exchange::CreateConfigMapping(worker));
         input.printer.anyPrinter = false;
-        const auto c = MakeComponentsJobReport();
+        const auto c = makeComponentsJobReport();
         for (std::size_t i = 0; i < 7; ++i) {
             input.components.components[i] = c.Components[i];
             input.components.synonyms.push_back(c.Synonyms[i]);
@@ -171,9 +171,9 @@ protected:
         input.settings.ReportFormat = format;
         input.settings.ReportPath = path;
         switch (kind) {
-            case 0: input.reportStream = ReportStreamBytes(MakeCalcJobReport(3)); break;
-            case 1: input.reportStream = ReportStreamBytes(MakeGradJobReport(3)); break;
-            case 2: input.reportStream = ReportStreamBytes(MakeAccuracyJobReport(3)); break;
+            case 0: input.reportStream = reportStreamBytes(makeCalcJobReport(3)); break;
+            case 1: input.reportStream = reportStreamBytes(makeGradJobReport(3)); break;
+            case 2: input.reportStream = reportStreamBytes(makeAccuracyJobReport(3)); break;
             default: input.reportStream.clear(); break;
         }
     }
@@ -190,7 +190,7 @@ protected:
     }
 
     void expectTaken() {
-        const exchange::TMemConfig seen = SharedControlRecord(worker.MainHandle);
+        const exchange::TMemConfig seen = sharedControlRecord(worker.MainHandle);
         EXPECT_EQ(seen.ProtocolReady, 0);
         EXPECT_EQ(seen.PrinterDataReady, 0);
     }
@@ -202,9 +202,9 @@ protected:
                      const std::string& errors) {
         setJob(kind, format, path);
         std::vector<std::uint8_t> protocol;
-        EXPECT_TRUE(measurement::BuildPrintProtocol(input, exchange::kControlKinds[kind], exchange::PrintAction::Export,
+        EXPECT_TRUE(measurement::buildPrintProtocol(input, exchange::kControlKinds[kind], exchange::PrintAction::Export,
                                                     protocol));
-        exchange::INFORM_PRINTER_DATA printerData = MakePrinterData();
+        exchange::INFORM_PRINTER_DATA printerData = makePrinterData();
         printerData.PrinterIndex = -2;  // an export needs no printer, whatever the machine has
         const auto printer = printerData.toRecord();
         const std::vector<std::uint8_t> printerBytes(printer.bytes.begin(), printer.bytes.end());
@@ -259,13 +259,13 @@ TEST_F(ExportProgramTest, EveryKindInEveryFormatIsReadBackByAnIndependentReader)
             switch (f.number) {
                 case 0: {
                     printing::engine::PreparedReport report;
-                    const base::Result loaded = printing::LoadPreparedReport(path, report);
+                    const base::Result loaded = printing::loadPreparedReport(path, report);
                     ASSERT_TRUE(loaded.ok()) << loaded.errorString();
                     // Saved again, the pages give the program's file byte for byte.
                     const std::string again = out.file("again.fp3");
-                    ASSERT_TRUE(printing::SavePreparedReport(report, again).ok());
+                    ASSERT_TRUE(printing::savePreparedReport(report, again).ok());
                     EXPECT_EQ(fileBytes(again), fileBytes(path));
-                    texts = ReadingOrderTexts(report, false);
+                    texts = readingOrderTexts(report, false);
                     break;
                 }
                 case 2: texts = htmlTexts(exportCheck("html", path)); break;
@@ -357,7 +357,7 @@ TEST_F(ExportProgramTest, OnlyTheOutputsThatShowThemReadTheTitleAndEndFiles) {
     EXPECT_TRUE(watch.touched());
     exportJob(0, 1, pdf);
     EXPECT_TRUE(watch.touched());
-    for (const std::string& seen : {flattened(htmlTexts(exportCheck("rtf", rtf))), PdfText(pdf)}) {
+    for (const std::string& seen : {flattened(htmlTexts(exportCheck("rtf", rtf))), pdfText(pdf)}) {
         std::string missing;
         EXPECT_TRUE(appearInOrder(seen, {"Титул отчета", "Контроль измерений", "Оператор: О'Нил И.", "Closing words"},
                                   &missing))

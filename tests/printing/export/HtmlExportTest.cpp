@@ -45,11 +45,11 @@ TEST(HtmlExport, AFramesetOfTheNavigatorAndThePagesThatAStrictParserReads) {
     TempDir dir;
     for (std::uint8_t kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
-        const engine::PreparedReport report = testsupport::PreparedSampleReport(kind, 70, 2);
+        const engine::PreparedReport report = testsupport::preparedSampleReport(kind, 70, 2);
         const std::string path = dir.file("протокол " + std::to_string(kind) + ".htm");
-        const base::Result written = ExportHtml(report, path);
+        const base::Result written = exportHtml(report, path);
         ASSERT_TRUE(written.ok()) << written.errorString();
-        EXPECT_EQ(HtmlPagesFolder(path), dir.file("протокол " + std::to_string(kind) + ".files"));
+        EXPECT_EQ(htmlPagesFolder(path), dir.file("протокол " + std::to_string(kind) + ".files"));
 
         const std::vector<std::string> check = exportCheck("html", path);
         ASSERT_FALSE(check.empty());
@@ -60,7 +60,7 @@ TEST(HtmlExport, AFramesetOfTheNavigatorAndThePagesThatAStrictParserReads) {
         EXPECT_EQ(pages, report.pages.size());
         // The title band's gradient, 679.49 x 26, on the first page.
         EXPECT_THAT(check, Contains("picture picture1.png 679x26"));
-        EXPECT_EQ(htmlTexts(check), testsupport::ReadingOrderLines(report));
+        EXPECT_EQ(htmlTexts(check), testsupport::readingOrderLines(report));
 
         // Cyrillic as Windows-1251 bytes, not as references.
         const std::string frameset = fileText(path);
@@ -73,16 +73,16 @@ TEST(HtmlExport, AFramesetOfTheNavigatorAndThePagesThatAStrictParserReads) {
 TEST(HtmlExport, CharactersBeyondTheCodePageAreReferencesAndRichTextKeepsItsRuns) {
     TempDir dir;
     const std::string path = dir.file("every.htm");
-    ASSERT_TRUE(ExportHtml(testsupport::EveryFieldReport(), path).ok());
+    ASSERT_TRUE(exportHtml(testsupport::everyFieldReport(), path).ok());
     const std::vector<std::string> check = exportCheck("html", path);
     EXPECT_THAT(check, Contains("text Титул "));
     EXPECT_THAT(check, Contains("text 😀 ∑"));
     EXPECT_THAT(check, Contains("text Концентрация, объем. ppm"));
     // The same gradient on both pages: one picture.
-    EXPECT_THAT(listing(HtmlPagesFolder(path)),
+    EXPECT_THAT(listing(htmlPagesFolder(path)),
                 testing::ElementsAre("nav.html", "page1.html", "page2.html", "picture1.png"));
     EXPECT_THAT(check, Contains("picture picture1.png 679x26"));
-    const std::string page = fileText(HtmlPagesFolder(path) + "/page1.html");
+    const std::string page = fileText(htmlPagesFolder(path) + "/page1.html");
     EXPECT_NE(page.find("&#128512;"), std::string::npos);
 }
 
@@ -90,7 +90,7 @@ TEST(HtmlExport, AFailedExportLeavesNothingAndTheOlderExportAsItWas) {
     TempDir dir;
     // A folder that does not exist.
     const std::string missing = dir.file("нет/отчет.htm");
-    base::Result r = ExportHtml(testsupport::EveryFieldReport(), missing);
+    base::Result r = exportHtml(testsupport::everyFieldReport(), missing);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.errorString().rfind("не удалось создать папку рядом с \"" + missing + "\": ", 0), 0u)
         << r.errorString();
@@ -98,13 +98,13 @@ TEST(HtmlExport, AFailedExportLeavesNothingAndTheOlderExportAsItWas) {
 
     // An older export stays whole when the new one cannot take its place.
     const std::string path = dir.file("отчет.htm");
-    ASSERT_TRUE(ExportHtml(testsupport::PreparedSampleReport(3, 7, 2), path).ok());
+    ASSERT_TRUE(exportHtml(testsupport::preparedSampleReport(3, 7, 2), path).ok());
     const std::vector<std::string> before = listing(dir.path());
     const std::string frameset = fileText(path);
     // The frameset's name is taken by a folder: its write fails after the pages were made.
     fs::rename(path, dir.file("saved.htm"));
     fs::create_directory(path);
-    r = ExportHtml(testsupport::EveryFieldReport(), path);
+    r = exportHtml(testsupport::everyFieldReport(), path);
     EXPECT_FALSE(r.ok());
     fs::remove(path);
     fs::rename(dir.file("saved.htm"), path);
@@ -112,8 +112,8 @@ TEST(HtmlExport, AFailedExportLeavesNothingAndTheOlderExportAsItWas) {
     EXPECT_EQ(fileText(path), frameset);
 
     // A new export replaces the older one whole.
-    ASSERT_TRUE(ExportHtml(testsupport::EveryFieldReport(), path).ok());
-    EXPECT_THAT(listing(HtmlPagesFolder(path)),
+    ASSERT_TRUE(exportHtml(testsupport::everyFieldReport(), path).ok());
+    EXPECT_THAT(listing(htmlPagesFolder(path)),
                 testing::ElementsAre("nav.html", "page1.html", "page2.html", "picture1.png"));
     EXPECT_EQ(listing(dir.path()).size(), 6u);
 }

@@ -16,7 +16,7 @@
 namespace testsupport {
 
 // A whole version-1 file around a body, with its true length and checksum.
-inline std::vector<std::uint8_t> PreparedFileOf(const std::vector<std::uint8_t>& body) {
+inline std::vector<std::uint8_t> preparedFileOf(const std::vector<std::uint8_t>& body) {
     using namespace printing::prepared;
     std::vector<std::uint8_t> f(kHeaderSize, 0);
     std::copy(kMagic.begin(), kMagic.end(), f.begin());
@@ -168,7 +168,7 @@ public:
     }
 
     // The whole file: the header with the body's true length and checksum, then the body.
-    std::vector<std::uint8_t> file() const { return PreparedFileOf(bytes_); }
+    std::vector<std::uint8_t> file() const { return preparedFileOf(bytes_); }
     void save(const std::string& path) const {
         const std::vector<std::uint8_t> f = file();
         std::ofstream out(path, std::ios::binary);

@@ -48,7 +48,7 @@ void putLe(Bytes& b, std::size_t at, std::uint64_t v, std::size_t n) {
         b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-Bytes fileOf(const Bytes& body) { return testsupport::PreparedFileOf(body); }
+Bytes fileOf(const Bytes& body) { return testsupport::preparedFileOf(body); }
 
 // A page with one band holding one gradient: the body offsets of its fields are known.
 PreparedReport smallReport() {
@@ -71,7 +71,7 @@ Bytes smallBody() {
 }  // namespace
 
 TEST(PreparedReportFile, EveryFieldComesBackAndSavesToTheSameBytes) {
-    const PreparedReport original = testsupport::EveryFieldReport();
+    const PreparedReport original = testsupport::everyFieldReport();
     const Bytes first = bytesOf(original);
     PreparedReportReader reader;
     PreparedReport loaded;
@@ -86,16 +86,16 @@ TEST(PreparedReportFile, TheFourReportsRoundTripThroughTheirFiles) {
     TempDir dir;
     for (std::uint8_t kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
-        const PreparedReport report = testsupport::PreparedSampleReport(kind, 70);
+        const PreparedReport report = testsupport::preparedSampleReport(kind, 70);
         ASSERT_GE(report.pages.size(), kind == 3 ? 1u : 2u);
         const std::string path = dir.file("отчет " + std::to_string(kind) + ".fp3");
         const std::string again = dir.file("again.fp3");
-        ASSERT_TRUE(SavePreparedReport(report, path).ok());
+        ASSERT_TRUE(savePreparedReport(report, path).ok());
         PreparedReport loaded;
-        const base::Result r = LoadPreparedReport(path, loaded);
+        const base::Result r = loadPreparedReport(path, loaded);
         ASSERT_TRUE(r.ok()) << r.errorString();
         EXPECT_EQ(loaded, report);
-        ASSERT_TRUE(SavePreparedReport(loaded, again).ok());
+        ASSERT_TRUE(savePreparedReport(loaded, again).ok());
         EXPECT_EQ(fileBytes(again), fileBytes(path));
     }
 }
@@ -133,10 +133,10 @@ TEST(PreparedReportFile, ADamagedHeaderIsRefusedWithItsReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PreparedReportReader reader;
-        PreparedReport out = testsupport::EveryFieldReport();
+        PreparedReport out = testsupport::everyFieldReport();
         EXPECT_FALSE(reader.read(c.bytes, out));
         EXPECT_EQ(reader.errorString(), c.reason);
-        EXPECT_EQ(out, testsupport::EveryFieldReport());
+        EXPECT_EQ(out, testsupport::everyFieldReport());
     }
 }
 
@@ -234,10 +234,10 @@ TEST(PreparedReportFile, ABodyThatLiesIsRefusedThoughItsChecksumHolds) {
         Bytes body = good;
         putLe(body, c.at, c.value, c.width);
         PreparedReportReader reader;
-        PreparedReport out = testsupport::EveryFieldReport();
+        PreparedReport out = testsupport::everyFieldReport();
         EXPECT_FALSE(reader.read(fileOf(body), out));
         EXPECT_EQ(reader.errorString(), std::string("Файл подготовленного отчета поврежден: ") + c.reason);
-        EXPECT_EQ(out, testsupport::EveryFieldReport());
+        EXPECT_EQ(out, testsupport::everyFieldReport());
     }
 
     Bytes longer = good;
@@ -498,7 +498,7 @@ TEST(PreparedReportFile, TheWriterRefusesWhatItsReaderWouldRefuse) {
         SCOPED_TRACE(c.what);
         PreparedReport r = smallReport();
         c.change(r);
-        const base::Result saved = SavePreparedReport(r, dir.file("x.fp3"));
+        const base::Result saved = savePreparedReport(r, dir.file("x.fp3"));
         EXPECT_FALSE(saved.ok());
         EXPECT_EQ(saved.errorString(), c.reason);
         EXPECT_FALSE(std::filesystem::exists(dir.file("x.fp3")));
@@ -508,7 +508,7 @@ TEST(PreparedReportFile, TheWriterRefusesWhatItsReaderWouldRefuse) {
 TEST(PreparedReportFile, FilesThatCannotBeReadOrWrittenAreReported) {
     TempDir dir;
     PreparedReport out = smallReport();
-    base::Result r = LoadPreparedReport(dir.file("нет.fp3"), out);
+    base::Result r = loadPreparedReport(dir.file("нет.fp3"), out);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.errorString().rfind("Не удается открыть файл отчета \"" + dir.file("нет.fp3") + "\": ", 0), 0u)
         << r.errorString();
@@ -517,14 +517,14 @@ TEST(PreparedReportFile, FilesThatCannotBeReadOrWrittenAreReported) {
     const std::string big = dir.file("big.fp3");
     writeFile(big, bytesOf(smallReport()));
     std::filesystem::resize_file(big, prepared::kHeaderSize + prepared::kMaxBodyBytes + 1);
-    r = LoadPreparedReport(big, out);
+    r = loadPreparedReport(big, out);
     EXPECT_EQ(r.errorString(), "Файл \"" + big + "\" слишком велик для файла подготовленного отчета");
 
-    r = LoadPreparedReport(dir.path(), out);
+    r = loadPreparedReport(dir.path(), out);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(out, smallReport());
 
-    r = SavePreparedReport(smallReport(), dir.file("нет/отчет.fp3"));
+    r = savePreparedReport(smallReport(), dir.file("нет/отчет.fp3"));
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.errorString().rfind("не удалось записать файл \"" + dir.file("нет/отчет.fp3") + "\": ", 0), 0u)
         << r.errorString();

@@ -18,13 +18,13 @@
 namespace testsupport {
 
 // The job's report bytes of a kind: `rows` rows for kinds 0..2, the reference data for 3.
-inline std::vector<std::uint8_t> SampleJobReport(std::uint8_t kind, int rows) {
+inline std::vector<std::uint8_t> sampleJobReport(std::uint8_t kind, int rows) {
     switch (kind) {
-        case 0: return ReportStreamBytes(MakeCalcJobReport(rows));
-        case 1: return ReportStreamBytes(MakeGradJobReport(rows));
-        case 2: return ReportStreamBytes(MakeAccuracyJobReport(rows));
+        case 0: return reportStreamBytes(makeCalcJobReport(rows));
+        case 1: return reportStreamBytes(makeGradJobReport(rows));
+        case 2: return reportStreamBytes(makeAccuracyJobReport(rows));
         default: {
-            const auto r = MakeComponentsJobReport().toRecord();
+            const auto r = makeComponentsJobReport().toRecord();
             return {r.bytes.begin(), r.bytes.end()};
         }
     }
@@ -32,31 +32,31 @@ inline std::vector<std::uint8_t> SampleJobReport(std::uint8_t kind, int rows) {
 
 // The work report of a job of the kind, prepared as the output stage prepares it (the
 // header asks for an export in `format`).
-inline printing::engine::PreparedReport PreparedSampleReport(std::uint8_t kind, int rows, std::uint8_t format = 0) {
+inline printing::engine::PreparedReport preparedSampleReport(std::uint8_t kind, int rows, std::uint8_t format = 0) {
     printing::TVizeroPrintDataModule m;
-    exchange::INFORM_PRINT_PROTOCOL h = MakeJobHeader(kind);
+    exchange::INFORM_PRINT_PROTOCOL h = makeJobHeader(kind);
     h.DoPreview = 0;
     h.DoExport = 1;
     h.ExportFormat = format;
-    const auto printer = MakePrinterData().toRecord();
+    const auto printer = makePrinterData().toRecord();
     const base::Result decoded =
-        printing::DecodePrintJob(printer.view(), 36, ProtocolBytes(h, SampleJobReport(kind, rows)), m.Job);
+        printing::decodePrintJob(printer.view(), 36, protocolBytes(h, sampleJobReport(kind, rows)), m.Job);
     if (!decoded) throw std::runtime_error(decoded.errorString());
-    m.XMLIsYes = printing::MarksLongTexts(h);
-    m.WorkReport = m.ReportOfKind(kind);
-    m.FillReportOfJob();
-    m.ReadRtfBlocks();
+    m.XMLIsYes = printing::marksLongTexts(h);
+    m.WorkReport = m.reportOfKind(kind);
+    m.fillReportOfJob();
+    m.readRtfBlocks();
     FakeTextMeasurer measurer;
     const base::FixedClock clock(dayCountOf(2021, 7, 1, 9, 5, 3));
     printing::engine::PreparedReport report;
     std::string error;
-    if (!printing::PrepareWorkReport(m, measurer, clock, report, error)) throw std::runtime_error(error);
+    if (!printing::prepareWorkReport(m, measurer, clock, report, error)) throw std::runtime_error(error);
     return report;
 }
 
 // Two pages, the second landscape, with a text, a rich text and a gradient whose every
 // field differs from its default.
-inline printing::engine::PreparedReport EveryFieldReport() {
+inline printing::engine::PreparedReport everyFieldReport() {
     using namespace printing::engine;
     PreparedReport r;
     r.name = "Отчет \"все поля\"";

@@ -11,7 +11,7 @@ namespace testsupport {
 
 // The non-empty texts of the text objects, band after band, within a band from the top
 // down and from left to right. Page headers and footers only when asked for.
-inline std::vector<std::string> ReadingOrderTexts(const printing::engine::PreparedReport& report, bool pageBands) {
+inline std::vector<std::string> readingOrderTexts(const printing::engine::PreparedReport& report, bool pageBands) {
     using namespace printing::engine;
     std::vector<std::string> out;
     for (const PreparedPage& page : report.pages)
@@ -31,7 +31,7 @@ inline std::vector<std::string> ReadingOrderTexts(const printing::engine::Prepar
 
 // The lines of the text objects as the engine broke them, in the same order; lines of
 // blanks left out.
-inline std::vector<std::string> ReadingOrderLines(const printing::engine::PreparedReport& report) {
+inline std::vector<std::string> readingOrderLines(const printing::engine::PreparedReport& report) {
     using namespace printing::engine;
     std::vector<std::string> out;
     for (const PreparedPage& page : report.pages)
@@ -51,7 +51,7 @@ inline std::vector<std::string> ReadingOrderLines(const printing::engine::Prepar
 
 // Every line of text the painter draws, in the order it draws them (band after band, object
 // after object); lines of blanks left out.
-inline std::vector<std::string> PaintOrderLines(const printing::engine::PreparedReport& report) {
+inline std::vector<std::string> paintOrderLines(const printing::engine::PreparedReport& report) {
     using namespace printing::engine;
     std::vector<std::string> out;
     const auto add = [&out](const std::string& line) {

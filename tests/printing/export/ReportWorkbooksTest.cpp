@@ -183,7 +183,7 @@ protected:
     template <typename Report>
     std::vector<std::string> build(const Report& report, const std::string& name) {
         TExcelModule m;
-        RegisterReportWorkbook(m, report);
+        registerReportWorkbook(m, report);
         lastPath = dir.file(name + ".xls");
         EXPECT_TRUE(m.SaveToExcelXLS(lastPath, kindOf(report))) << m.errorString();
         return xlrdDump(lastPath);
@@ -747,8 +747,8 @@ TEST_F(ReportWorkbooksTest, OneModuleExportsAgain) {
     const CalcReportData calc = calcReport(7);
     const AccuracyReportData accuracy = accuracyReport(2);
     TExcelModule m;
-    RegisterReportWorkbook(m, calc);
-    RegisterReportWorkbook(m, accuracy);
+    registerReportWorkbook(m, calc);
+    registerReportWorkbook(m, accuracy);
     const std::string first = dir.file("first.xls"), second = dir.file("second.xls"), third = dir.file("third.xls");
     ASSERT_TRUE(m.SaveToExcelXLS(first, 0)) << m.errorString();
     ASSERT_TRUE(m.SaveToExcelXLS(second, 0)) << m.errorString();

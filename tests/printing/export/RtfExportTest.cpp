@@ -25,13 +25,13 @@ TEST(RtfExport, EveryTextOfEveryReportInReadingOrderWithPageHeadersAsBands) {
     std::vector<engine::PreparedReport> reports;
     for (std::uint8_t kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
-        reports.push_back(testsupport::PreparedSampleReport(kind, 70, 3));
+        reports.push_back(testsupport::preparedSampleReport(kind, 70, 3));
         const engine::PreparedReport& report = reports.back();
         paths.push_back(dir.file("отчет" + std::to_string(kind) + ".rtf"));
-        const base::Result written = ExportRtf(report, paths.back());
+        const base::Result written = exportRtf(report, paths.back());
         ASSERT_TRUE(written.ok()) << written.errorString();
 
-        const std::string rtf = RtfDocumentOf(report);
+        const std::string rtf = rtfDocumentOf(report);
         EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1251", 0), 0u);
         EXPECT_NE(rtf.find("\\fcharset204 Arial;"), std::string::npos);
         EXPECT_TRUE(std::all_of(rtf.begin(), rtf.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
@@ -54,7 +54,7 @@ TEST(RtfExport, EveryTextOfEveryReportInReadingOrderWithPageHeadersAsBands) {
         std::string missing;
         const std::string seen = flattened(htmlTexts(check));
         std::vector<std::string> expected;
-        for (const std::string& t : testsupport::ReadingOrderTexts(report, true))
+        for (const std::string& t : testsupport::readingOrderTexts(report, true))
             expected.push_back(flattened({t}));
         EXPECT_TRUE(appearInOrder(seen, expected, &missing)) << "missing " << missing << " in\n" << seen;
         // The title's program line, then once more in the header of every later page.
@@ -71,7 +71,7 @@ TEST(RtfExport, EveryTextOfEveryReportInReadingOrderWithPageHeadersAsBands) {
     for (std::size_t k = 0; k < paths.size(); ++k) {
         SCOPED_TRACE("LibreOffice, kind " + std::to_string(k));
         std::vector<std::string> expected;
-        for (const std::string& t : testsupport::ReadingOrderTexts(reports[k], true))
+        for (const std::string& t : testsupport::readingOrderTexts(reports[k], true))
             expected.push_back(flattened({t}));
         std::string missing;
         const std::string seen = flattened(lines[k]);
@@ -81,10 +81,10 @@ TEST(RtfExport, EveryTextOfEveryReportInReadingOrderWithPageHeadersAsBands) {
 
 TEST(RtfExport, RichTextAndCharactersBeyondTheCodePageReachTheReader) {
     TempDir dir;
-    const engine::PreparedReport report = testsupport::EveryFieldReport();
+    const engine::PreparedReport report = testsupport::everyFieldReport();
     const std::string path = dir.file("every.rtf");
-    ASSERT_TRUE(ExportRtf(report, path).ok());
-    const std::string rtf = RtfDocumentOf(report);
+    ASSERT_TRUE(exportRtf(report, path).ok());
+    const std::string rtf = rtfDocumentOf(report);
     // Four pieces of the text: Cyrillic as code page bytes, the rest as Unicode with a fallback.
     EXPECT_NE(rtf.find("\\'ca\\'ee\\'ed\\'f6\\'e5\\'ed\\'f2\\'f0\\'e0\\'f6\\'e8\\'ff"), std::string::npos);
     EXPECT_NE(rtf.find("\\u-10179?\\u-8704? \\u8721?"), std::string::npos);

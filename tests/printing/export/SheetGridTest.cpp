@@ -48,7 +48,7 @@ TEST(SheetGrid, ATwoRowHeadBecomesMergedCellsOverItsColumns) {
                           {memo("Исходные данные", 75, 100, 604, 19), memo("Компонент", 75, 119, 149, 30),
                            memo("Концентрация", 224, 119, 450, 15), memo("1", 224, 134, 150, 15),
                            memo("2", 374, 134, 150, 15), memo("3", 524, 134, 150, 15)}});
-    const SheetGrid g = SheetGridOf(std::span(&page, 1));
+    const SheetGrid g = sheetGridOf(std::span(&page, 1));
     EXPECT_EQ(seen(g), (std::vector<Seen>{{"Исходные данные", 0, 0, 0, 4},
                                           {"Компонент", 1, 0, 2, 0},
                                           {"Концентрация", 1, 1, 1, 3},
@@ -72,7 +72,7 @@ TEST(SheetGrid, BandsFollowEachOtherWithoutPageHeadersFootersOrEmptyLines) {
     nothing.frame.lines = 0;
     second.bands.back().objects.push_back(nothing);
     const std::vector<PreparedPage> pages = {first, second};
-    const SheetGrid g = SheetGridOf(pages);
+    const SheetGrid g = sheetGridOf(pages);
     EXPECT_EQ(seen(g), (std::vector<Seen>{{"Титул", 0, 0, 0, 1}, {"Оператор", 1, 0, 1, 1}, {"строка", 2, 0, 2, 0}}));
     // Title 4 below its band's top: 30 + 4 .. 54 flow; operator at 30 + 16; the detail at 61.
     EXPECT_EQ(g.rowHeights, (std::vector<double>{20, 15, 15}));
@@ -90,7 +90,7 @@ TEST(SheetGrid, EdgesWithinHalfAUnitAreOneAndOverlapsLoseNoText) {
                            memo("c", 10, 0, 50, 10), memo("d", 60, 20, 100, 20),
                            // Reaching into "d" but starting in a free cell: it keeps that one cell.
                            memo("e", 10, 20, 80, 20)}});
-    const SheetGrid g = SheetGridOf(std::span(&page, 1));
+    const SheetGrid g = sheetGridOf(std::span(&page, 1));
     EXPECT_EQ(seen(g),
               (std::vector<Seen>{{"a\nc", 0, 0, 1, 2}, {"b", 0, 3, 1, 3}, {"d", 2, 1, 2, 3}, {"e", 2, 0, 2, 0}}));
     EXPECT_EQ(g.columnWidths, (std::vector<double>{50, 30, 20, 50}));

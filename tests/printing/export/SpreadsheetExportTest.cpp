@@ -32,7 +32,7 @@ namespace {
 // The report's texts as a spreadsheet cell keeps them: CR LF and CR as LF, no break at the end.
 std::vector<std::string> sheetTexts(const engine::PreparedReport& report) {
     std::vector<std::string> out;
-    for (std::string t : testsupport::ReadingOrderTexts(report, false)) {
+    for (std::string t : testsupport::readingOrderTexts(report, false)) {
         std::string s;
         for (std::size_t i = 0; i < t.size(); ++i) {
             if (t[i] == '\r') {
@@ -67,10 +67,10 @@ TEST(SpreadsheetExport, XlrdReadsEveryReportsTextsInReadingOrderOnOneSheet) {
     TempDir dir;
     for (std::uint8_t kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
-        const engine::PreparedReport report = testsupport::PreparedSampleReport(kind, 70, 4);
+        const engine::PreparedReport report = testsupport::preparedSampleReport(kind, 70, 4);
         ASSERT_GE(report.pages.size(), kind == 3 ? 1u : 2u);
         const std::string path = dir.file("отчет " + std::to_string(kind) + ".xls");
-        const base::Result written = ExportSpreadsheet(report, path);
+        const base::Result written = exportSpreadsheet(report, path);
         ASSERT_TRUE(written.ok()) << written.errorString();
         const std::vector<std::string> dump = exportCheck("xls", path);
         ASSERT_FALSE(dump.empty());
@@ -90,7 +90,7 @@ TEST(SpreadsheetExport, EveryNumberIsANumberCellShowingItsDigitsAndEveryTextATex
     for (std::uint8_t kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         const std::string path = dir.file("числа " + std::to_string(kind) + ".xls");
-        ASSERT_TRUE(ExportSpreadsheet(testsupport::PreparedSampleReport(kind, 12, 4), path).ok());
+        ASSERT_TRUE(exportSpreadsheet(testsupport::preparedSampleReport(kind, 12, 4), path).ok());
         const std::vector<std::string> dump = exportCheck("xls", path);
         // xlrd's number cells: (row, column) -> value.
         std::map<std::pair<int, int>, double> numbers;
@@ -157,13 +157,13 @@ TEST(SpreadsheetExport, ATextIsANumberOnlyWhenItIsOneWholeAndTheFormatShowsItsDi
         {.text = "Компонент 3", .expected = std::nullopt},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(SheetNumberOf(row.text), row.expected) << "\"" << row.text << "\"";
+        EXPECT_EQ(sheetNumberOf(row.text), row.expected) << "\"" << row.text << "\"";
 }
 
 TEST(SpreadsheetExport, ATableRowIsOneRowOfTheSheet) {
     TempDir dir;
     const std::string path = dir.file("calc.xls");
-    ASSERT_TRUE(ExportSpreadsheet(testsupport::PreparedSampleReport(0, 7, 4), path).ok());
+    ASSERT_TRUE(exportSpreadsheet(testsupport::preparedSampleReport(0, 7, 4), path).ok());
     std::vector<std::vector<std::string>> rows;
     for (const auto& [row, cells] : cellRows(exportCheck("xls", path)))
         rows.push_back(cells);
@@ -187,17 +187,17 @@ TEST(SpreadsheetExport, AReportBeyondASheetIsRefusedAndNothingIsWritten) {
     page.bands.push_back(band);
     report.pages.push_back(page);
     TempDir dir;
-    const base::Result r = ExportSpreadsheet(report, dir.file("wide.xls"));
+    const base::Result r = exportSpreadsheet(report, dir.file("wide.xls"));
     EXPECT_EQ(r.errorString(), "отчет не помещается на лист: 1 строк, 300 столбцов");
     EXPECT_FALSE(std::filesystem::exists(dir.file("wide.xls")));
 }
 
 TEST(OdsExport, APackageOfOneSheetPerPageWithFillsThatLibreOfficeReads) {
     TempDir dir;
-    const engine::PreparedReport report = testsupport::PreparedSampleReport(0, 70, 5);
+    const engine::PreparedReport report = testsupport::preparedSampleReport(0, 70, 5);
     ASSERT_GE(report.pages.size(), 2u);
     const std::string path = dir.file("calc.ods");
-    const base::Result written = ExportOds(report, path);
+    const base::Result written = exportOds(report, path);
     ASSERT_TRUE(written.ok()) << written.errorString();
 
     const std::vector<std::string> check = exportCheck("ods", path);
@@ -235,7 +235,7 @@ TEST(OdsExport, TheTitleGradientIsAPngPictureOfThePackageThatLibreOfficeLoads) {
     for (std::uint8_t kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         const std::string path = dir.file("градиент " + std::to_string(kind) + ".ods");
-        ASSERT_TRUE(ExportOds(testsupport::PreparedSampleReport(kind, 3, 5), path).ok());
+        ASSERT_TRUE(exportOds(testsupport::preparedSampleReport(kind, 3, 5), path).ok());
         const std::vector<std::string> check = exportCheck("ods", path);
         EXPECT_THAT(check, Contains("part Pictures/gradient1.png"));
         // On the first sheet, a picture of the gradient's pixels; the only picture of the report.

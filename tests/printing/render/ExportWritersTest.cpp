@@ -14,9 +14,9 @@ using namespace printing;
 TEST(ExportWriters, EveryFormatOfTheTableHasItsOneWriter) {
     TExcelModule excel;
     ExportWriters writers;
-    RegisterReportExports(writers);
-    RegisterJobWorkbookExport(writers, excel);
-    render::RegisterPdfExport(writers, [] { return std::string(); });
+    registerReportExports(writers);
+    registerJobWorkbookExport(writers, excel);
+    render::registerPdfExport(writers, [] { return std::string(); });
     for (const exchange::ExportFormatInfo& row : exchange::kExportFormats) {
         const std::uint8_t number = exchange::exportFormatNumber(row.format);
         SCOPED_TRACE(int(number));

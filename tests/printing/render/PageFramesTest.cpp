@@ -105,7 +105,7 @@ TEST(PageFrames, EverySideOnceTheRulesOfATableJoinedAfterTheTexts) {
     LineRecorder device;
     {
         QPainter painter(&device);
-        render::PaintPreparedPage(painter, page);
+        render::paintPreparedPage(painter, page);
     }
     const double right = 10 + 40.3 + 40.3;
     const std::vector<LineRecorder::Line> expected = {

@@ -8,7 +8,7 @@
 
 #include "printing/render/PdfContent.h"
 
-using printing::render::CompactPageContent;
+using printing::render::compactPageContent;
 using printing::render::PdfFontWidths;
 using printing::render::PdfPageFonts;
 
@@ -93,6 +93,6 @@ TEST(PdfContent, QtsPageContentInItsCompactForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CompactPageContent(c.content, fonts()), c.compact);
+        EXPECT_EQ(compactPageContent(c.content, fonts()), c.compact);
     }
 }

@@ -38,7 +38,7 @@ const double kNow = dayCountOf(2021, 7, 1, 9, 5, 3);
 
 // Where each text is found in `text`, searching on from the previous one; the first that
 // is missing (or out of order) is reported.
-::testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& expected) {
+::testing::AssertionResult inOrder(const std::string& text, const std::vector<std::string>& expected) {
     std::size_t pos = 0;
     for (const std::string& e : expected) {
         const std::size_t at = text.find(e, pos);
@@ -69,12 +69,12 @@ std::vector<std::string> Pages(const std::string& text) {
 
 class ReportPdfTest : public ::testing::Test {
 protected:
-    engine::PreparedReport prepare() { return PreparedReportJob(m, clock); }
+    engine::PreparedReport prepare() { return preparedReportJob(m, clock); }
 
     std::string writePdf(const std::string& name) {
         const engine::PreparedReport report = prepare();
         const std::string path = folder.file(name);
-        render::PdfExport pdf(render::PdfExportInfo("ООО «Лаборатория» №1"));
+        render::PdfExport pdf(render::pdfExportInfo("ООО «Лаборатория» №1"));
         EXPECT_TRUE(pdf.Write(report, path)) << pdf.errorString();
         return path;
     }
@@ -84,7 +84,7 @@ protected:
                             const std::optional<QPageSize>& paper) {
         QPdfWriter writer(QString::fromStdString(path));
         writer.setResolution(1200);
-        return render::PaintPages(writer, report, 0, report.pages.size(), paper);
+        return render::paintPages(writer, report, 0, report.pages.size(), paper);
     }
 
     // Page 1 at 50 dpi against tests/printing/render/references/<name>.png. With
@@ -92,7 +92,7 @@ protected:
     void comparePageOne(const std::string& pdf, const std::string& name) {
         const std::string prefix = folder.file("page");
         ASSERT_EQ(
-            RunCommand("pdftoppm -r 50 -png -f 1 -l 1 -singlefile " + ShellQuoted(pdf) + " " + ShellQuoted(prefix))
+            runCommand("pdftoppm -r 50 -png -f 1 -l 1 -singlefile " + shellQuoted(pdf) + " " + shellQuoted(prefix))
                 .status,
             0);
         QImage actual(QString::fromStdString(prefix + ".png"));
@@ -131,7 +131,7 @@ protected:
 
 const std::vector<std::string> kTitle = {"VentrixDravik 1.2.0.3", "01.07.2021 09:05:03 1/1"};
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -139,10 +139,10 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
 }  // namespace
 
 TEST_F(ReportPdfTest, MeasurementControl) {
-    LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(7)));
+    loadReportJob(m, 0, reportStreamBytes(makeCalcJobReport(7)));
     const std::string pdf = writePdf("calc.pdf");
-    const std::string text = PdfText(pdf);
-    EXPECT_TRUE(InOrder(text, Join(kTitle, {"Контроль измерений по МВИ № 1 - 08",
+    const std::string text = pdfText(pdf);
+    EXPECT_TRUE(inOrder(text, join(kTitle, {"Контроль измерений по МВИ № 1 - 08",
                                             "Путь:",
                                             "/data/Chroms/Chrom1/",
                                             "№",
@@ -173,20 +173,20 @@ TEST_F(ReportPdfTest, MeasurementControl) {
                                             "Результат контроля сходимости положительный",
                                             "Все компоненты в норме",
                                             "Оператор: О'Нил И."})));
-    EXPECT_EQ(PdfInfo(pdf)["Pages"], "1");
+    EXPECT_EQ(pdfInfo(pdf)["Pages"], "1");
     comparePageOne(pdf, "CalcGost");
 }
 
 TEST_F(ReportPdfTest, CalibrationControlWithOnlyTheThirdMeanAreaFlagged) {
-    GradJobReport job = MakeGradJobReport(7);
+    GradJobReport job = makeGradJobReport(7);
     for (exchange::INFORM_GRAD_ROW& row : job.rows) {
         row.AreaFlag = {false, false, true};
         row.SKOFlag = {false, false, false};
     }
-    LoadReportJob(m, 1, ReportStreamBytes(job));
+    loadReportJob(m, 1, reportStreamBytes(job));
     const std::string pdf = writePdf("grad.pdf");
-    const std::string text = PdfText(pdf);
-    EXPECT_TRUE(InOrder(text, Join(kTitle, {"Контроль градуировки по МВИ № 1 - 08",
+    const std::string text = pdfText(pdf);
+    EXPECT_TRUE(inOrder(text, join(kTitle, {"Контроль градуировки по МВИ № 1 - 08",
                                             "Путь:",
                                             "/data/Grad/",
                                             "Градуировочная смесь 1",
@@ -217,13 +217,13 @@ TEST_F(ReportPdfTest, CalibrationControlWithOnlyTheThirdMeanAreaFlagged) {
 }
 
 TEST_F(ReportPdfTest, AccuracyControlNeverShowsTheSourceData) {
-    AccuracyJobReport job = MakeAccuracyJobReport(5);
+    AccuracyJobReport job = makeAccuracyJobReport(5);
     job.block.PrintSourceData = true;
-    LoadReportJob(m, 2, ReportStreamBytes(job));
+    loadReportJob(m, 2, reportStreamBytes(job));
     const std::string pdf = writePdf("acc.pdf");
-    const std::string text = PdfText(pdf);
-    EXPECT_TRUE(InOrder(
-        text, Join(kTitle,
+    const std::string text = pdfText(pdf);
+    EXPECT_TRUE(inOrder(
+        text, join(kTitle,
                    {"Контроль точности измерений по МВИ № 1 - 08", "Путь:", "C:\\Chroms\\Chrom2\\", "Хроматограммы",
                     "1 точн 1.chr 20.03.2021 12:00:01", "2 точн 2.chr 20.03.2021 12:30:02", "3", "Без двоеточия",
                     "Данные точности измерения", "Название", "Концентрация в контрольной", "Азот 0 0,35 0,45 0,55 0,65",
@@ -234,12 +234,12 @@ TEST_F(ReportPdfTest, AccuracyControlNeverShowsTheSourceData) {
 }
 
 TEST_F(ReportPdfTest, ReferenceData) {
-    const exchange::INFORM_REPORT_COMPONENTS c = MakeComponentsJobReport();
-    LoadReportJob(m, 3, ComponentsJobBytes(c));
+    const exchange::INFORM_REPORT_COMPONENTS c = makeComponentsJobReport();
+    loadReportJob(m, 3, componentsJobBytes(c));
     const std::string pdf = writePdf("components.pdf");
-    const std::string text = PdfText(pdf);
+    const std::string text = pdfText(pdf);
     EXPECT_TRUE(
-        InOrder(text, Join(kTitle, {"Исходные данные", "Название Формула Синоним", "Неон Ne Ne син", "Метан CH4 Мет'ан",
+        inOrder(text, join(kTitle, {"Исходные данные", "Название Формула Синоним", "Неон Ne Ne син", "Метан CH4 Мет'ан",
                                     "Диоксид углерода CO2 CO2 син", "Название", "Концентрация, объем. ppm",
                                     "Град. смесь 1", "Контр. смесь", "Неон 0 8,75 17,5 26,25",
                                     "Водород 1,25 10 18,75 27,5", "Диоксид углерода 7,5 16,25 25 33,75"})));
@@ -247,30 +247,30 @@ TEST_F(ReportPdfTest, ReferenceData) {
 }
 
 TEST_F(ReportPdfTest, AMeasurementReportWithEveryOptionalBandHidden) {
-    CalcJobReport job = MakeCalcJobReport(3);
+    CalcJobReport job = makeCalcJobReport(3);
     job.block.Comment = " \t ";
     job.block.ResultText = "";
     job.block.ResultDetails = "  ";
     job.block.PrintSourceData = false;
     job.block.SampleLine = "";
-    LoadReportJob(m, 0, ReportStreamBytes(job), [](exchange::INFORM_PRINT_PROTOCOL& h) {
+    loadReportJob(m, 0, reportStreamBytes(job), [](exchange::INFORM_PRINT_PROTOCOL& h) {
         h.PrintTitleRTF = 0;
         h.PrintEndRTF = 0;
     });
-    const std::string text = PdfText(writePdf("bare.pdf"));
+    const std::string text = pdfText(writePdf("bare.pdf"));
     EXPECT_TRUE(
-        InOrder(text, Join(kTitle, {"Контроль измерений по МВИ № 1 - 08", "Путь:", "Имя хроматограммы", "3 проба 3.chr",
+        inOrder(text, join(kTitle, {"Контроль измерений по МВИ № 1 - 08", "Путь:", "Имя хроматограммы", "3 проба 3.chr",
                                     "Результаты контроля", "Компонент 2 2,35", "Оператор: О'Нил И."})));
     for (const char* hidden : {"Проба", "Комментарии:", "Исходные данные", "Результат контроля сходимости"})
         EXPECT_EQ(text.find(hidden), std::string::npos) << hidden;
 }
 
 TEST_F(ReportPdfTest, AHundredRowsRunOverSeveralPagesEachNumbered) {
-    LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(100)));
+    loadReportJob(m, 0, reportStreamBytes(makeCalcJobReport(100)));
     const std::string pdf = writePdf("hundred.pdf");
-    const int pages = std::stoi(PdfInfo(pdf)["Pages"]);
+    const int pages = std::stoi(pdfInfo(pdf)["Pages"]);
     ASSERT_GE(pages, 3);
-    const std::vector<std::string> texts = Pages(PdfText(pdf));
+    const std::vector<std::string> texts = Pages(pdfText(pdf));
     ASSERT_EQ(texts.size(), static_cast<std::size_t>(pages));
     const std::string total = std::to_string(pages);
     for (int p = 0; p < pages; ++p) {
@@ -291,22 +291,22 @@ TEST_F(ReportPdfTest, AHundredRowsRunOverSeveralPagesEachNumbered) {
     std::string all;
     for (const std::string& page : texts)
         all += page;
-    EXPECT_TRUE(InOrder(all, rows));
+    EXPECT_TRUE(inOrder(all, rows));
 }
 
 // The pages' content is rewritten compact: read back, it holds the same texts at the same
 // places as the pages Qt painted, and the four pages with their fonts stay within 150 KB
 // (uncompressed, Qt's own content took 500 KB).
 TEST_F(ReportPdfTest, TheCompactPagesReadBackAsQtPaintedThem) {
-    LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(100)));
+    loadReportJob(m, 0, reportStreamBytes(makeCalcJobReport(100)));
     const engine::PreparedReport report = prepare();
     const std::string painted = folder.file("painted.pdf");
     ASSERT_TRUE(paintWithQt(report, painted, std::nullopt));
     const std::string compact = writePdf("compact.pdf");
-    EXPECT_EQ(PdfText(compact), PdfText(painted));
+    EXPECT_EQ(pdfText(compact), pdfText(painted));
     // Every word's box, in points.
     const auto words = [](const std::string& pdf) {
-        const CommandOutput out = RunCommand("pdftotext -bbox " + ShellQuoted(pdf) + " - 2>/dev/null");
+        const CommandOutput out = runCommand("pdftotext -bbox " + shellQuoted(pdf) + " - 2>/dev/null");
         const std::regex word(
             R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
         std::vector<std::pair<std::string, std::array<double, 4>>> found;
@@ -325,14 +325,14 @@ TEST_F(ReportPdfTest, TheCompactPagesReadBackAsQtPaintedThem) {
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(actual[i].second[k], expected[i].second[k], 0.05) << actual[i].first;
     }
-    EXPECT_EQ(PdfInfo(compact)["Pages"], "4");
+    EXPECT_EQ(pdfInfo(compact)["Pages"], "4");
     EXPECT_LE(std::filesystem::file_size(compact), 150'000u);
 }
 
 TEST_F(ReportPdfTest, TheDocumentInformationIsSetAndTheStreamsAreUncompressed) {
-    LoadReportJob(m, 3, ComponentsJobBytes(MakeComponentsJobReport()));
+    loadReportJob(m, 3, componentsJobBytes(makeComponentsJobReport()));
     const std::string pdf = writePdf("info.pdf");
-    auto info = PdfInfo(pdf);
+    auto info = pdfInfo(pdf);
     EXPECT_EQ(info["Subject"], "VentrixGas PDF Export");
     EXPECT_EQ(info["Creator"], "VentrixGas");
     EXPECT_EQ(info["Producer"], "VentrixGas");
@@ -341,7 +341,7 @@ TEST_F(ReportPdfTest, TheDocumentInformationIsSetAndTheStreamsAreUncompressed) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes.find("/FlateDecode"), std::string::npos);
     // The fonts are embedded.
-    const CommandOutput fonts = RunCommand("pdffonts " + ShellQuoted(pdf));
+    const CommandOutput fonts = runCommand("pdffonts " + shellQuoted(pdf));
     EXPECT_NE(fonts.text.find("LiberationSans"), std::string::npos) << fonts.text;
     std::istringstream lines(fonts.text);
     std::string line;
@@ -368,9 +368,9 @@ TEST_F(ReportPdfTest, TheDocumentInformationIsSetAndTheStreamsAreUncompressed) {
 }
 
 TEST_F(ReportPdfTest, AFailedWriteLeavesNoFileAndSaysWhy) {
-    LoadReportJob(m, 3, ComponentsJobBytes(MakeComponentsJobReport()));
+    loadReportJob(m, 3, componentsJobBytes(makeComponentsJobReport()));
     const engine::PreparedReport report = prepare();
-    render::PdfExport pdf(render::PdfExportInfo(""));
+    render::PdfExport pdf(render::pdfExportInfo(""));
     EXPECT_FALSE(pdf.Write(report, folder.file("missing/report.pdf")));
     EXPECT_NE(pdf.errorString().find("missing/report.pdf"), std::string::npos) << pdf.errorString();
     // A file in the way of the rename is not half-replaced: here a folder of that name.
@@ -383,9 +383,9 @@ TEST_F(ReportPdfTest, AFailedWriteLeavesNoFileAndSaysWhy) {
 }
 
 TEST_F(ReportPdfTest, TextIsDrawnWhereItWasMeasured) {
-    LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(2)));
+    loadReportJob(m, 0, reportStreamBytes(makeCalcJobReport(2)));
     const std::string pdf = writePdf("bbox.pdf");
-    const CommandOutput out = RunCommand("pdftotext -bbox " + ShellQuoted(pdf) + " -");
+    const CommandOutput out = runCommand("pdftotext -bbox " + shellQuoted(pdf) + " -");
     ASSERT_EQ(out.status, 0);
     // A word's box in points, from poppler's word boxes.
     const auto box = [&](const std::string& word) -> std::pair<double, double> {
@@ -399,7 +399,7 @@ TEST_F(ReportPdfTest, TextIsDrawnWhereItWasMeasured) {
     };
     const double pointsPerUnit = 72.0 / 96.0;
     // The page info is right-aligned at the band's right edge less the inset of 2 units.
-    EXPECT_NEAR(box("1/1").second, (75 + layouts::BandWidth() - 2) * pointsPerUnit, 0.5);
+    EXPECT_NEAR(box("1/1").second, (75 + layouts::bandWidth() - 2) * pointsPerUnit, 0.5);
     // The head "Время" is centred in its cell (578.7, 100 wide).
     const auto [left, right] = box("Время");
     EXPECT_NEAR((left + right) / 2, (75 + 578.7 + 50) * pointsPerUnit, 0.5);
@@ -420,21 +420,21 @@ TEST_F(ReportPdfTest, OnASheetOtherThanThePagesEveryPageIsFittedWholeAndCentred)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " on " + c.paper.name().toStdString());
-        LoadReportJob(
+        loadReportJob(
             m, c.kind,
-            c.kind == 0 ? ReportStreamBytes(MakeCalcJobReport(40)) : ReportStreamBytes(MakeAccuracyJobReport(7)));
+            c.kind == 0 ? reportStreamBytes(makeCalcJobReport(40)) : reportStreamBytes(makeAccuracyJobReport(7)));
         const engine::PreparedReport report = prepare();
         ASSERT_FALSE(report.pages.empty());
         const std::string path = folder.file("sheet.pdf");
         ASSERT_TRUE(paintWithQt(report, path, c.paper));
-        const auto info = PdfInfo(path);
+        const auto info = pdfInfo(path);
         EXPECT_EQ(info.at("Page size").substr(0, std::strlen(c.size)), c.size);
         EXPECT_EQ(info.at("Pages"), std::to_string(report.pages.size()));
         // Every line of every page, the last rows, columns and page numbers too.
-        const std::optional<std::string> missing = FirstMissingInOrder(PdfText(path), PaintOrderLines(report));
+        const std::optional<std::string> missing = firstMissingInOrder(pdfText(path), paintOrderLines(report));
         EXPECT_FALSE(missing) << "\"" << *missing << "\" is cut off";
         // Nothing is drawn beyond the sheet: the text's boxes lie within it.
-        const CommandOutput boxes = RunCommand("pdftotext -bbox " + ShellQuoted(path) + " - 2>/dev/null");
+        const CommandOutput boxes = runCommand("pdftotext -bbox " + shellQuoted(path) + " - 2>/dev/null");
         const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)")re");
         const QSizeF sheet = c.paper.size(QPageSize::Point);
         int words = 0;
@@ -453,7 +453,7 @@ TEST_F(ReportPdfTest, OnASheetOtherThanThePagesEveryPageIsFittedWholeAndCentred)
 }
 
 TEST_F(ReportPdfTest, OnThePagesOwnSheetThePageIsPaintedAsItIs) {
-    LoadReportJob(m, 0, ReportStreamBytes(MakeCalcJobReport(7)));
+    loadReportJob(m, 0, reportStreamBytes(makeCalcJobReport(7)));
     const engine::PreparedReport report = prepare();
     const std::string path = folder.file("a4.pdf");
     ASSERT_TRUE(paintWithQt(report, path, QPageSize(QPageSize::A4)));

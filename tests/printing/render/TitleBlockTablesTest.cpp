@@ -73,7 +73,7 @@ std::string letterhead() {
 }
 
 // The column (in characters) where `what` starts on the line of `text` that holds it, or -1.
-int ColumnOf(const std::string& text, const std::string& what) {
+int columnOf(const std::string& text, const std::string& what) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         const std::size_t at = line.find(what);
@@ -86,7 +86,7 @@ int ColumnOf(const std::string& text, const std::string& what) {
     return -1;
 }
 
-bool SameLine(const std::string& text, const std::string& a, const std::string& b) {
+bool sameLine(const std::string& text, const std::string& a, const std::string& b) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         if (line.find(a) != std::string::npos && line.find(b) != std::string::npos) return true;
@@ -96,13 +96,13 @@ bool SameLine(const std::string& text, const std::string& a, const std::string& 
 }  // namespace
 
 TEST(TitleBlockTables, ALetterheadOfLibreOfficeKeepsItsLogoAndColumns) {
-    if (RunCommand("command -v soffice pdfimages pdftotext").status != 0)
+    if (runCommand("command -v soffice pdfimages pdftotext").status != 0)
         GTEST_SKIP() << "LibreOffice or poppler's tools are not installed";
     TempDir dir;
     std::ofstream(dir.file("title.fodt")) << letterhead();
     const CommandOutput converted =
-        RunCommand("cd " + ShellQuoted(dir.path()) + " && LANG=C.UTF-8 soffice --headless --norestore " +
-                   ShellQuoted("-env:UserInstallation=file://" + dir.file("lo-profile")) +
+        runCommand("cd " + shellQuoted(dir.path()) + " && LANG=C.UTF-8 soffice --headless --norestore " +
+                   shellQuoted("-env:UserInstallation=file://" + dir.file("lo-profile")) +
                    " --convert-to rtf --outdir out title.fodt");
     ASSERT_EQ(converted.status, 0) << converted.text;
     RichTextDocument title;
@@ -125,38 +125,38 @@ TEST(TitleBlockTables, ALetterheadOfLibreOfficeKeepsItsLogoAndColumns) {
     layout.page.title = band;
     struct NoData : engine::ReportDataSource {
         std::optional<int> RecordCount(std::string_view) override { return std::nullopt; }
-        void SelectRecord(std::string_view, int) override {}
-        std::optional<engine::Value> Variable(std::string_view) override { return std::nullopt; }
+        void selectRecord(std::string_view, int) override {}
+        std::optional<engine::Value> variable(std::string_view) override { return std::nullopt; }
         void BeforePrint(engine::ReportObject&) override {}
     } data;
     render::QtTextMeasurer measurer;
     base::FixedClock clock{0};
     engine::ReportEngine reportEngine(measurer, clock);
     engine::PreparedReport report;
-    ASSERT_TRUE(reportEngine.Prepare(layout, data, report)) << reportEngine.errorString();
+    ASSERT_TRUE(reportEngine.prepare(layout, data, report)) << reportEngine.errorString();
 
     const std::string pdf = dir.file("title.pdf");
-    render::PdfExport writer(render::PdfExportInfo(""));
+    render::PdfExport writer(render::pdfExportInfo(""));
     ASSERT_TRUE(writer.Write(report, pdf)) << writer.errorString();
-    const CommandOutput images = RunCommand("pdfimages -list " + ShellQuoted(pdf));
+    const CommandOutput images = runCommand("pdfimages -list " + shellQuoted(pdf));
     ASSERT_EQ(images.status, 0);
     EXPECT_NE(images.text.find(" image "), std::string::npos) << images.text;
     EXPECT_NE(images.text.find("   40    20 "), std::string::npos) << "the logo's 40 x 20 pixels\n" << images.text;
 
-    const CommandOutput text = RunCommand("pdftotext -layout " + ShellQuoted(pdf) + " -");
+    const CommandOutput text = runCommand("pdftotext -layout " + shellQuoted(pdf) + " -");
     ASSERT_EQ(text.status, 0);
     // Each row on one line, the second cell's text in a column of its own right of the first.
-    EXPECT_TRUE(SameLine(text.text, "Аккредитация лаборатории", "УТВЕРЖДАЮ")) << text.text;
-    EXPECT_TRUE(SameLine(text.text, "Аттестат RA.RU.1", "Директор")) << text.text;
-    EXPECT_EQ(ColumnOf(text.text, "Аккредитация"), ColumnOf(text.text, "Аттестат")) << text.text;
-    EXPECT_GT(ColumnOf(text.text, "УТВЕРЖДАЮ"), ColumnOf(text.text, "лаборатории") + 11) << text.text;
-    EXPECT_GT(ColumnOf(text.text, "Директор"), ColumnOf(text.text, "RA.RU.1") + 7) << text.text;
-    EXPECT_LT(ColumnOf(text.text, "Аккредитация"), ColumnOf(text.text, "Конец титула") + 5) << text.text;
+    EXPECT_TRUE(sameLine(text.text, "Аккредитация лаборатории", "УТВЕРЖДАЮ")) << text.text;
+    EXPECT_TRUE(sameLine(text.text, "Аттестат RA.RU.1", "Директор")) << text.text;
+    EXPECT_EQ(columnOf(text.text, "Аккредитация"), columnOf(text.text, "Аттестат")) << text.text;
+    EXPECT_GT(columnOf(text.text, "УТВЕРЖДАЮ"), columnOf(text.text, "лаборатории") + 11) << text.text;
+    EXPECT_GT(columnOf(text.text, "Директор"), columnOf(text.text, "RA.RU.1") + 7) << text.text;
+    EXPECT_LT(columnOf(text.text, "Аккредитация"), columnOf(text.text, "Конец титула") + 5) << text.text;
 
     // The RTF export keeps the rows, read back by our reader.
     RtfReader reader;
     RichTextDocument exported;
-    ASSERT_TRUE(reader.read(RtfDocumentOf(report), exported)) << reader.errorString();
+    ASSERT_TRUE(reader.read(rtfDocumentOf(report), exported)) << reader.errorString();
     std::vector<const RichTableRow*> rows;
     for (const RichParagraph& p : exported.paragraphs)
         if (p.row) rows.push_back(&*p.row);

@@ -25,7 +25,7 @@ INFORM_PRINTER_DATA Record(std::int32_t index, std::uint8_t landscape) {
     return d;
 }
 
-std::vector<std::optional<Orientation>> Orientations(const TVizeroPrintDataModule& m) {
+std::vector<std::optional<Orientation>> orientations(const TVizeroPrintDataModule& m) {
     return {m.CalcGost.PageOrientation, m.GradReport.PageOrientation, m.ACCReport.PageOrientation,
             m.CompPropertyReport.PageOrientation};
 }
@@ -89,7 +89,7 @@ TEST(PrinterSettings, ThePrinterRecordChoosesThePrinterAndTurnsThePages) {
         std::string error;
         ASSERT_TRUE(ApplyPrinterSettings(m, c.printers, choice, error)) << error;
         EXPECT_EQ(choice, c.choice);
-        EXPECT_EQ(Orientations(m), std::vector<std::optional<Orientation>>(4, c.orientation));
+        EXPECT_EQ(orientations(m), std::vector<std::optional<Orientation>>(4, c.orientation));
         EXPECT_TRUE(m.MatrixMode);
     }
 }
@@ -104,7 +104,7 @@ TEST(PrinterSettings, AnIndexBeyondThePrinterListIsRefusedWithTheReason) {
     EXPECT_EQ(error, "принтер с номером 2 отсутствует в списке принтеров системы (принтеров: 2)");
     EXPECT_TRUE(choice.printerAvailable);  // untouched
     EXPECT_FALSE(m.MatrixMode);
-    EXPECT_EQ(Orientations(m), std::vector<std::optional<Orientation>>(4, std::nullopt));
+    EXPECT_EQ(orientations(m), std::vector<std::optional<Orientation>>(4, std::nullopt));
 
     std::string name = "before";
     EXPECT_FALSE(SelectPrinterByIndex({"a"}, 1, name, error));
@@ -198,7 +198,7 @@ TEST(PrinterSettings, PaperCopiesAndDuplexFromTheDeviceMode) {
         d.dm[INFORM_PRINTER_DATA::dmPaperLength] = c.length;
         d.dm[INFORM_PRINTER_DATA::dmCopies] = c.copies;
         d.dm[INFORM_PRINTER_DATA::dmDuplex] = c.duplex;
-        const PrintParameters p = PrintParametersOf(d);
+        const PrintParameters p = printParametersOf(d);
         EXPECT_EQ(p.paper, c.expectedPaper);
         EXPECT_EQ(p.copies, c.expectedCopies);
         EXPECT_EQ(p.duplex, c.expectedDuplex);

@@ -27,23 +27,23 @@ class ReportLayoutsTest : public ::testing::Test {
 protected:
     void load(std::uint8_t kind, const std::vector<std::uint8_t>& block,
               const std::function<void(exchange::INFORM_PRINT_PROTOCOL&)>& header = {}) {
-        exchange::INFORM_PRINT_PROTOCOL h = MakeJobHeader(kind);
+        exchange::INFORM_PRINT_PROTOCOL h = makeJobHeader(kind);
         if (header) header(h);
-        const auto printer = MakePrinterData().toRecord();
-        const base::Result r = DecodePrintJob(printer.view(), 36, ProtocolBytes(h, block), m.Job);
+        const auto printer = makePrinterData().toRecord();
+        const base::Result r = decodePrintJob(printer.view(), 36, protocolBytes(h, block), m.Job);
         ASSERT_TRUE(r.ok()) << r.errorString();
-        m.WorkReport = m.ReportOfKind(kind);
-        m.FillReportOfJob();
-        m.ReadRtfBlocks();
+        m.WorkReport = m.reportOfKind(kind);
+        m.fillReportOfJob();
+        m.readRtfBlocks();
     }
     static std::vector<std::uint8_t> components() {
-        const auto r = MakeComponentsJobReport().toRecord();
+        const auto r = makeComponentsJobReport().toRecord();
         return {r.bytes.begin(), r.bytes.end()};
     }
 
     void prepare() {
         std::string error;
-        ASSERT_TRUE(PrepareWorkReport(m, measurer, clock, report, error)) << error;
+        ASSERT_TRUE(prepareWorkReport(m, measurer, clock, report, error)) << error;
     }
 
     // The printed bands' names, pages separated by "|".
@@ -87,17 +87,17 @@ protected:
 TEST(ReportLayouts, EveryLayoutIsAnA4PageWithTheEightStyles) {
     const TVizeroPrintDataModule m;
     for (const ControlKind kind : exchange::kControlKinds) {
-        const std::string name = (m.*ReportKindOf(kind).report).Name;
+        const std::string name = (m.*reportKindOf(kind).report).Name;
         SCOPED_TRACE(name);
-        const std::optional<ReportLayout> l = LayoutOfModuleReport(m, m.*ReportKindOf(kind).report);
+        const std::optional<ReportLayout> l = layoutOfModuleReport(m, m.*reportKindOf(kind).report);
         ASSERT_TRUE(l);
         EXPECT_EQ(l->name, name);
         const PageFormat& f = l->page.format;
         EXPECT_EQ(f.paperSize, 9);
-        EXPECT_NEAR(MmToUnits(f.leftMargin), 75, 1e-3);
-        EXPECT_NEAR(MmToUnits(f.rightMargin), 40, 1e-3);
-        EXPECT_NEAR(MmToUnits(f.topMargin), 30, 1e-3);
-        EXPECT_NEAR(MmToUnits(f.bottomMargin), 30, 1e-3);
+        EXPECT_NEAR(mmToUnits(f.leftMargin), 75, 1e-3);
+        EXPECT_NEAR(mmToUnits(f.rightMargin), 40, 1e-3);
+        EXPECT_NEAR(mmToUnits(f.topMargin), 30, 1e-3);
+        EXPECT_NEAR(mmToUnits(f.bottomMargin), 30, 1e-3);
         EXPECT_NEAR(f.bandWidthUnits(), 678.7012257291668, 1e-3);
         std::vector<std::string> styles;
         for (const Style& s : l->styles)
@@ -107,11 +107,11 @@ TEST(ReportLayouts, EveryLayoutIsAnA4PageWithTheEightStyles) {
         EXPECT_EQ(l->page.title->height, 30);
         EXPECT_EQ(l->page.pageHeader->height, name == "CompPropertyReport" ? 26 : 22);
     }
-    EXPECT_FALSE(LayoutOfModuleReport(m, PrintReport{}));
+    EXPECT_FALSE(layoutOfModuleReport(m, PrintReport{}));
 }
 
 TEST_F(ReportLayoutsTest, MeasurementControlPrintsItsBandsInOrder) {
-    load(0, ReportStreamBytes(MakeCalcJobReport(2)));
+    load(0, reportStreamBytes(makeCalcJobReport(2)));
     prepare();
     EXPECT_EQ(bands(),
               "ReportTitle1 TitleRtfBand HeadingBand PathBand ChromListHeader ChromListBand ChromList ChromList "
@@ -131,12 +131,12 @@ TEST_F(ReportLayoutsTest, MeasurementControlPrintsItsBandsInOrder) {
 }
 
 TEST_F(ReportLayoutsTest, AMeasurementJobWithNothingOptionalPrintsTheRestOnly) {
-    CalcJobReport job = MakeCalcJobReport(1);
+    CalcJobReport job = makeCalcJobReport(1);
     job.block.Comment = "  ";
     job.block.ResultText = job.block.ResultDetails = job.block.SampleLine = "";
     job.block.PrintSourceData = false;
     job.block.ChromCount = 1;
-    load(0, ReportStreamBytes(job), [](exchange::INFORM_PRINT_PROTOCOL& h) { h.PrintTitleRTF = 0; });
+    load(0, reportStreamBytes(job), [](exchange::INFORM_PRINT_PROTOCOL& h) { h.PrintTitleRTF = 0; });
     prepare();
     EXPECT_EQ(bands(),
               "ReportTitle1 HeadingBand PathBand ChromListHeader ChromListBand ChromList ConditionBand ResultsBand "
@@ -144,7 +144,7 @@ TEST_F(ReportLayoutsTest, AMeasurementJobWithNothingOptionalPrintsTheRestOnly) {
 }
 
 TEST_F(ReportLayoutsTest, CalibrationControlPrintsFourChromatogramsPerMixture) {
-    load(1, ReportStreamBytes(MakeGradJobReport(1)));
+    load(1, reportStreamBytes(makeGradJobReport(1)));
     prepare();
     EXPECT_EQ(bands(),
               "ReportTitle1 TitleRtfBand HeadingBand PathBand PathFooter ChromListHeader1 ChromList1 ChromList1 "
@@ -161,12 +161,12 @@ TEST_F(ReportLayoutsTest, CalibrationControlPrintsFourChromatogramsPerMixture) {
 }
 
 TEST_F(ReportLayoutsTest, OnlyTheFlaggedMeanAreaTurnsRed) {
-    GradJobReport job = MakeGradJobReport(3);
+    GradJobReport job = makeGradJobReport(3);
     for (exchange::INFORM_GRAD_ROW& row : job.rows) {
         row.AreaFlag = {false, false, true};
         row.SKOFlag = {true, false, false};
     }
-    load(1, ReportStreamBytes(job));
+    load(1, reportStreamBytes(job));
     prepare();
     for (int column = 1; column <= 3; ++column) {
         SCOPED_TRACE(column);
@@ -185,9 +185,9 @@ TEST_F(ReportLayoutsTest, OnlyTheFlaggedMeanAreaTurnsRed) {
 
 TEST_F(ReportLayoutsTest, TheResultSentenceTurnsRedExactlyForAFailedControl) {
     for (const bool failed : {false, true}) {
-        CalcJobReport job = MakeCalcJobReport(2);
+        CalcJobReport job = makeCalcJobReport(2);
         job.block.ResultFailed = failed;
-        load(0, ReportStreamBytes(job));
+        load(0, reportStreamBytes(job));
         prepare();
         const PreparedText* sentence = memos("Memo17").at(0);
         EXPECT_EQ(sentence->highlighted, failed);
@@ -200,10 +200,10 @@ TEST_F(ReportLayoutsTest, TheResultSentenceTurnsRedExactlyForAFailedControl) {
 }
 
 TEST_F(ReportLayoutsTest, AccuracyControlNeverPrintsTheSourceData) {
-    AccuracyJobReport job = MakeAccuracyJobReport(2);
+    AccuracyJobReport job = makeAccuracyJobReport(2);
     job.block.PrintSourceData = true;
     job.block.Comment = "Комментарий";
-    load(2, ReportStreamBytes(job));
+    load(2, reportStreamBytes(job));
     prepare();
     EXPECT_EQ(bands(),
               "ReportTitle1 TitleRtfBand HeadingBand PathBand ChromListHeader ChromList ChromList ChromList "
@@ -231,7 +231,7 @@ TEST_F(ReportLayoutsTest, ReferenceDataPrintsItsNumbersInTheUsersFormat) {
 }
 
 TEST_F(ReportLayoutsTest, MatrixModeDropsColoursStylesAndHighlights) {
-    load(0, ReportStreamBytes(MakeCalcJobReport(4)));
+    load(0, reportStreamBytes(makeCalcJobReport(4)));
     m.MatrixMode = true;
     prepare();
     for (const char* name : {"ResultConc", "ResultDivergence", "ChromHeadNo", "Memo17"})
@@ -313,7 +313,7 @@ TEST_F(ReportLayoutsTest, AWantedRtfBlockWhoseFileIsMissingPrintsBlank) {
 }
 
 TEST_F(ReportLayoutsTest, AHundredRowsBreakIntoPagesWithThePageHeaderFromPageTwo) {
-    load(0, ReportStreamBytes(MakeCalcJobReport(100)));
+    load(0, reportStreamBytes(makeCalcJobReport(100)));
     prepare();
     ASSERT_GE(report.pages.size(), 3u);
     const std::string total = std::to_string(report.pages.size());
@@ -338,16 +338,16 @@ TEST_F(ReportLayoutsTest, ThePrinterSettingsMayTurnThePage) {
     prepare();
     const PreparedPage& page = report.pages.at(0);
     EXPECT_EQ(page.format.orientation, Orientation::Landscape);
-    EXPECT_NEAR(page.widthUnits(), MmToUnits(297), 1e-9);
-    EXPECT_NEAR(page.heightUnits(), MmToUnits(210), 1e-9);
+    EXPECT_NEAR(page.widthUnits(), mmToUnits(297), 1e-9);
+    EXPECT_NEAR(page.heightUnits(), mmToUnits(210), 1e-9);
 }
 
 TEST_F(ReportLayoutsTest, TextsFromTheJobPrintAsTheyStandBracketsIncluded) {
-    CalcJobReport job = MakeCalcJobReport(1);
+    CalcJobReport job = makeCalcJobReport(1);
     job.block.Comment = "Проверить [szNameMan] и [нет такой]";
     job.block.Operator = "[PAGE#]";
     job.block.SampleLine = "Проба [Line]: [Date]";
-    load(0, ReportStreamBytes(job));
+    load(0, reportStreamBytes(job));
     prepare();
     EXPECT_EQ(memos("Memo14").at(0)->text, "Проверить [szNameMan] и [нет такой]");
     EXPECT_EQ(memos("Operator").at(0)->text, "Оператор: [PAGE#]");

@@ -28,16 +28,16 @@ TEST(ReportText, TextBeforeAndAfterTheFirstOccurrence) {
         {":начало", "", "начало"},           {"конец:", "конец", ""}, {"", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TextBefore(c.text, ":"), c.before) << c.text;
-        EXPECT_EQ(TextAfter(c.text, ":"), c.after) << c.text;
+        EXPECT_EQ(textBefore(c.text, ":"), c.before) << c.text;
+        EXPECT_EQ(textAfter(c.text, ":"), c.after) << c.text;
     }
 }
 
 TEST(ReportText, BlankMeansOnlyBlanksAndControlCharacters) {
-    EXPECT_FALSE(IsNonBlank(""));
-    EXPECT_FALSE(IsNonBlank("  \t\r\n\x01 "));
-    EXPECT_TRUE(IsNonBlank(" x "));
-    EXPECT_TRUE(IsNonBlank("ё"));
+    EXPECT_FALSE(isNonBlank(""));
+    EXPECT_FALSE(isNonBlank("  \t\r\n\x01 "));
+    EXPECT_TRUE(isNonBlank(" x "));
+    EXPECT_TRUE(isNonBlank("ё"));
 }
 
 TEST(ReportText, TheSpreadsheetAddOnOnlyForLongOrManyLinedTextsInFormat4) {

@@ -16,14 +16,14 @@ ReportValue text(const char* s) { return std::string(s); }
 class ReportFill : public ::testing::Test {
 protected:
     void load(std::uint8_t kind, const std::vector<std::uint8_t>& report) {
-        const auto printer = MakePrinterData().toRecord();
-        const auto protocol = ProtocolBytes(MakeJobHeader(kind), report);
-        const base::Result r = DecodePrintJob(printer.view(), 36, protocol, m.Job);
+        const auto printer = makePrinterData().toRecord();
+        const auto protocol = protocolBytes(makeJobHeader(kind), report);
+        const base::Result r = decodePrintJob(printer.view(), 36, protocol, m.Job);
         ASSERT_TRUE(r) << r.errorString();
-        m.FillReportOfJob();
+        m.fillReportOfJob();
     }
     ReportValue var(const PrintReport& report, const char* name) const {
-        const ReportValue* v = report.Variables.Find(name);
+        const ReportValue* v = report.Variables.find(name);
         return v ? *v : ReportValue{};
     }
 
@@ -40,10 +40,10 @@ TEST_F(ReportFill, TheDesignsBeforeAnyJob) {
     EXPECT_EQ(var(m.ACCReport, "bFlag_Correct"), ReportValue(false));
     EXPECT_EQ(var(m.ACCReport, "ChromPath"), ReportValue(0.0));
     EXPECT_EQ(var(m.GradReport, "szComment"), text("'-'"));
-    EXPECT_EQ(m.CompPropertyReport.Variables.Find("dSKO"), nullptr);
-    EXPECT_EQ(m.CalcGost.Variables.Items().front().name, " Разное");
-    EXPECT_TRUE(m.CalcGost.Variables.Items().front().isCategory());
-    EXPECT_EQ(m.CompPropertyReport.Variables.Items().front().name, " Все");
+    EXPECT_EQ(m.CompPropertyReport.Variables.find("dSKO"), nullptr);
+    EXPECT_EQ(m.CalcGost.Variables.items().front().name, " Разное");
+    EXPECT_TRUE(m.CalcGost.Variables.items().front().isCategory());
+    EXPECT_EQ(m.CompPropertyReport.Variables.items().front().name, " Все");
 
     struct Set {
         const UserDataSet& set;
@@ -72,8 +72,8 @@ TEST_F(ReportFill, TheDesignsBeforeAnyJob) {
 }
 
 TEST_F(ReportFill, MeasurementControl) {
-    const CalcJobReport report = MakeCalcJobReport(4);
-    load(0, ReportStreamBytes(report));
+    const CalcJobReport report = makeCalcJobReport(4);
+    load(0, reportStreamBytes(report));
     EXPECT_EQ(m.AllGostResultsText1, "Результат контроля сходимости положительный");
     EXPECT_EQ(m.AllGostResultsText2, "Все компоненты в норме");
     EXPECT_EQ(var(m.CalcGost, "szVersionProgram"), text("'1.2.0.3'"));
@@ -94,11 +94,11 @@ TEST_F(ReportFill, MeasurementControl) {
     EXPECT_EQ(m.CommonConditionList[0], "Проба: гелий\tмарки А");
     m.StringDataSet1First(0);
     EXPECT_EQ(var(m.CalcGost, "StringHeader1"), text("'Проба'"));
-    EXPECT_EQ(m.BeforePrintMemoText(m.CalcGost, "Memo257", 0), " гелий\tмарки А");
-    EXPECT_EQ(m.BeforePrintMemoText(m.CalcGost, "Memo17", 0), m.AllGostResultsText1);
-    EXPECT_EQ(m.BeforePrintMemoText(m.CalcGost, "Memo1", 0), m.AllGostResultsText2);
-    EXPECT_EQ(m.BeforePrintMemoText(m.CalcGost, "Memo14", 0), "Гелий марки \"А\", баллон №7");
-    EXPECT_EQ(m.BeforePrintMemoText(m.CalcGost, "Memo3", 0), std::nullopt);
+    EXPECT_EQ(m.beforePrintMemoText(m.CalcGost, "Memo257", 0), " гелий\tмарки А");
+    EXPECT_EQ(m.beforePrintMemoText(m.CalcGost, "Memo17", 0), m.AllGostResultsText1);
+    EXPECT_EQ(m.beforePrintMemoText(m.CalcGost, "Memo1", 0), m.AllGostResultsText2);
+    EXPECT_EQ(m.beforePrintMemoText(m.CalcGost, "Memo14", 0), "Гелий марки \"А\", баллон №7");
+    EXPECT_EQ(m.beforePrintMemoText(m.CalcGost, "Memo3", 0), std::nullopt);
 
     m.ChromListDataSetFirst(1);
     EXPECT_EQ(var(m.CalcGost, "szNameFileChrom"), text("'проба 2.chr'"));
@@ -124,14 +124,14 @@ TEST_F(ReportFill, MeasurementControl) {
 }
 
 TEST_F(ReportFill, MeasurementBandsFollowTheTexts) {
-    CalcJobReport report = MakeCalcJobReport(0);
+    CalcJobReport report = makeCalcJobReport(0);
     report.block.ResultText = "";
     report.block.Comment = " \t ";
     report.block.SampleLine = "";
     report.block.PrintSourceData = false;
     report.block.ChromCount = 200;
     report.block.ResultFailed = true;
-    load(0, ReportStreamBytes(report));
+    load(0, reportStreamBytes(report));
     EXPECT_EQ(m.CalcGost_AllGostResults1.RecordCount, 0);
     EXPECT_EQ(m.CalcGost_AllGostResults2.RecordCount, 1);
     EXPECT_EQ(m.CalcGost_AllGostResults.RecordCount, 1);
@@ -142,35 +142,35 @@ TEST_F(ReportFill, MeasurementBandsFollowTheTexts) {
     EXPECT_EQ(m.ChromListDataSet.RecordCount, 3);
     EXPECT_EQ(var(m.CalcGost, "bFlag_Correct"), ReportValue(true));
     // The comment memo shows the comment as stored.
-    EXPECT_EQ(m.BeforePrintMemoText(m.CalcGost, "Memo14", 0), " \t ");
+    EXPECT_EQ(m.beforePrintMemoText(m.CalcGost, "Memo14", 0), " \t ");
 }
 
 TEST_F(ReportFill, LongTextsGetTheAddOnOnlyInTheSpreadsheetExport) {
-    CalcJobReport report = MakeCalcJobReport(1);
+    CalcJobReport report = makeCalcJobReport(1);
     std::string comment;
     for (int i = 0; i < 120; ++i)
         comment += "к";
     report.block.Comment = comment;
     const std::string addOn = "\r\n" + std::string(64, ' ');
 
-    load(0, ReportStreamBytes(report));
-    EXPECT_EQ(m.BeforePrintMemoText(m.CalcGost, "Memo14", 0), comment);
+    load(0, reportStreamBytes(report));
+    EXPECT_EQ(m.beforePrintMemoText(m.CalcGost, "Memo14", 0), comment);
     m.XMLIsYes = true;
-    EXPECT_EQ(m.BeforePrintMemoText(m.CalcGost, "Memo14", 0), comment + addOn);
-    EXPECT_EQ(m.BeforePrintMemoText(m.CalcGost, "Memo17", 0), m.AllGostResultsText1);  // short: none
+    EXPECT_EQ(m.beforePrintMemoText(m.CalcGost, "Memo14", 0), comment + addOn);
+    EXPECT_EQ(m.beforePrintMemoText(m.CalcGost, "Memo17", 0), m.AllGostResultsText1);  // short: none
 
     // The condition line takes its add-on when the list is filled; the value keeps it.
     report.block.SampleLine = "Проба: " + comment;
-    load(0, ReportStreamBytes(report));
+    load(0, reportStreamBytes(report));
     EXPECT_EQ(m.CommonConditionList[0], report.block.SampleLine + addOn);
-    EXPECT_EQ(m.BeforePrintMemoText(m.CalcGost, "Memo257", 0), " " + comment + addOn);
+    EXPECT_EQ(m.beforePrintMemoText(m.CalcGost, "Memo257", 0), " " + comment + addOn);
     m.StringDataSet1First(0);
     EXPECT_EQ(var(m.CalcGost, "StringHeader1"), text("'Проба'"));
 }
 
 TEST_F(ReportFill, AccuracyControl) {
-    const AccuracyJobReport report = MakeAccuracyJobReport(3);
-    load(2, ReportStreamBytes(report));
+    const AccuracyJobReport report = makeAccuracyJobReport(3);
+    load(2, reportStreamBytes(report));
     EXPECT_EQ(m.AllGostResultsText1, "");
     EXPECT_EQ(m.AllGostResultsText2, "\r\nКонтрольная смесь №3");
     EXPECT_EQ(m.CalcGost_AllGostResults1.RecordCount, 0);
@@ -188,8 +188,8 @@ TEST_F(ReportFill, AccuracyControl) {
     // A condition line without ":" is all header and no value.
     m.StringDataSet1First(0);
     EXPECT_EQ(var(m.ACCReport, "StringHeader1"), text("'Без двоеточия'"));
-    EXPECT_EQ(m.BeforePrintMemoText(m.ACCReport, "Memo257", 0), "");
-    EXPECT_EQ(m.BeforePrintMemoText(m.ACCReport, "Memo1", 0), "\r\nКонтрольная смесь №3");
+    EXPECT_EQ(m.beforePrintMemoText(m.ACCReport, "Memo257", 0), "");
+    EXPECT_EQ(m.beforePrintMemoText(m.ACCReport, "Memo1", 0), "\r\nКонтрольная смесь №3");
 
     m.ChromListDataSetFirst(2);  // the third entry is empty
     EXPECT_EQ(var(m.ACCReport, "szNameFileChrom"), text("''"));
@@ -210,8 +210,8 @@ TEST_F(ReportFill, AccuracyControl) {
 }
 
 TEST_F(ReportFill, CalibrationControl) {
-    const GradJobReport report = MakeGradJobReport(2);
-    load(1, ReportStreamBytes(report));
+    const GradJobReport report = makeGradJobReport(2);
+    load(1, reportStreamBytes(report));
     EXPECT_EQ(m.AllGradFileRemarkText, "Градуировка не прошла контроль");
     EXPECT_EQ(m.CalcGost_AllGradFileRemark.RecordCount, 1);
     EXPECT_EQ(m.CalcGost_szComment.RecordCount, 0);  // a comment of blanks
@@ -222,9 +222,9 @@ TEST_F(ReportFill, CalibrationControl) {
     EXPECT_EQ(var(m.GradReport, "szNameMan"), text("'Петров'"));
     EXPECT_EQ(var(m.GradReport, "bFlag_Correct"), ReportValue(true));
     EXPECT_EQ(var(m.GradReport, "szResult"), text("'-'"));
-    EXPECT_EQ(m.BeforePrintMemoText(m.GradReport, "Memo24", 0), "Градуировка не прошла контроль");
-    EXPECT_EQ(m.BeforePrintMemoText(m.GradReport, "Memo3", 0), "   ");
-    EXPECT_EQ(m.BeforePrintMemoText(m.GradReport, "Memo14", 0), std::nullopt);
+    EXPECT_EQ(m.beforePrintMemoText(m.GradReport, "Memo24", 0), "Градуировка не прошла контроль");
+    EXPECT_EQ(m.beforePrintMemoText(m.GradReport, "Memo3", 0), "   ");
+    EXPECT_EQ(m.beforePrintMemoText(m.GradReport, "Memo14", 0), std::nullopt);
 
     // The fourth line of every mixture, also where the third mixture has no chromatogram.
     m.ChromListDataSetFirst(3);
@@ -251,7 +251,7 @@ TEST_F(ReportFill, CalibrationControl) {
 }
 
 TEST_F(ReportFill, ReferenceData) {
-    INFORM_REPORT_COMPONENTS c = MakeComponentsJobReport();
+    INFORM_REPORT_COMPONENTS c = makeComponentsJobReport();
     const auto bytes = [&] {
         const auto r = c.toRecord();
         return std::vector<std::uint8_t>(r.bytes.begin(), r.bytes.end());
@@ -274,7 +274,7 @@ TEST_F(ReportFill, ReferenceData) {
     EXPECT_EQ(var(m.CompPropertyReport, "dConcGrad3"), ReportValue(1.25 * 18));
     EXPECT_EQ(var(m.CompPropertyReport, "dConcGradControl"), ReportValue(1.25 * 25));
     // The design has no dSKO: the fill adds it at the end of the list.
-    EXPECT_EQ(m.CompPropertyReport.Variables.Items().back().name, "dSKO");
+    EXPECT_EQ(m.CompPropertyReport.Variables.items().back().name, "dSKO");
     EXPECT_EQ(var(m.CompPropertyReport, "dSKO"), ReportValue(6.0));
     m.CompDataSetFirst(3);
     EXPECT_EQ(var(m.CompPropertyReport, "bRange2"), ReportValue(true));

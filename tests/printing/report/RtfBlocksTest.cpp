@@ -89,7 +89,7 @@ TEST(RtfBlocks, TheJobDecidesWhichBlocksAreReadAndPrinted) {
         p.PrintEndRTF = c.endFlag;
         p.TitleRTFFileName = c.titlePath;
         p.EndRTFFileName = dir.file("end.rtf");
-        m.ReadRtfBlocks();
+        m.readRtfBlocks();
         EXPECT_EQ(m.TitlePrintDataSet.RecordCount, c.titleRecords) << c.name;
         EXPECT_EQ(m.EndPrintDataSet.RecordCount, c.endRecords) << c.name;
         EXPECT_EQ(m.TitleRTF.plainText(), c.titleText) << c.name;

@@ -21,7 +21,7 @@ using namespace printing;
 
 namespace {
 
-bool OnPath(const std::string& program) {
+bool onPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "";
     std::size_t start = 0;
@@ -58,7 +58,7 @@ constexpr const char* kFlatDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
 }  // namespace
 
 TEST(RtfLibreOffice, WhatLibreOfficeWritesReadsBack) {
-    if (!OnPath("soffice")) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    if (!onPath("soffice")) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     testsupport::TempDir dir;
     std::ofstream(dir.file("sample.fodt")) << kFlatDocument;
     int status = -1;
@@ -120,7 +120,7 @@ TEST(RtfLibreOffice, WhatLibreOfficeWritesReadsBack) {
 
 // LibreOffice as a second reader: the text of each paragraph is what it reads too.
 TEST(RtfLibreOffice, LibreOfficeReadsTheSameText) {
-    if (!OnPath("soffice")) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    if (!onPath("soffice")) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     testsupport::TempDir dir;
     const std::vector<std::pair<std::string, const std::string*>> samples = {
         {"composer", &rtfsamples::kComposer}, {"wordpad", &rtfsamples::kWordPad}, {"word", &rtfsamples::kWord}};

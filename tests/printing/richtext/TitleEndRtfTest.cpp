@@ -26,9 +26,9 @@ INFORM_PRINT_PROTOCOL Job(std::uint8_t doPrint, std::uint8_t doPreview, std::uin
     return p;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-RichTextDocument OneLine(const std::string& text) {
+RichTextDocument oneLine(const std::string& text) {
     RichTextDocument doc;
     doc.paragraphs.resize(1);
     doc.paragraphs[0].runs = {{text, {}, {}}};
@@ -58,23 +58,23 @@ TEST(TitleEndRtf, TheExportsWithoutPlaceForTheBlocksSuppressThem) {
     };
     for (const Case& c : cases) {
         const int format = c.job.ExportFormat;
-        EXPECT_EQ(RtfBlocksSuppressed(c.job), c.suppressed) << format;
-        EXPECT_EQ(RtfBlockWanted(c.job, RtfBlock::Title), c.title) << format;
-        EXPECT_EQ(RtfBlockWanted(c.job, RtfBlock::End), c.end) << format;
+        EXPECT_EQ(rtfBlocksSuppressed(c.job), c.suppressed) << format;
+        EXPECT_EQ(rtfBlockWanted(c.job, RtfBlock::Title), c.title) << format;
+        EXPECT_EQ(rtfBlockWanted(c.job, RtfBlock::End), c.end) << format;
     }
 }
 
 TEST(TitleEndRtf, AWantedBlockIsReadAndAFailedOneIsEmpty) {
     testsupport::TempDir dir;
-    WriteFile(dir.file("title.rtf"), "{\\rtf1\\ansi\\ansicpg1251 \\'d2\\'e8\\'f2\\'f3\\'eb}");
-    WriteFile(dir.file("end.txt"), base::toCp1251("Конец отчета\r\n"));
-    WriteFile(dir.file("broken.rtf"), "{\\rtf1 {");
+    writeFile(dir.file("title.rtf"), "{\\rtf1\\ansi\\ansicpg1251 \\'d2\\'e8\\'f2\\'f3\\'eb}");
+    writeFile(dir.file("end.txt"), base::toCp1251("Конец отчета\r\n"));
+    writeFile(dir.file("broken.rtf"), "{\\rtf1 {");
 
     INFORM_PRINT_PROTOCOL job = Job(1, 0, 0, 0, 1, 1);
     job.TitleRTFFileName = dir.file("title.rtf");
     job.EndRTFFileName = dir.file("end.txt");
-    RtfBlockContent title = LoadRtfBlock(job, RtfBlock::Title);
-    RtfBlockContent end = LoadRtfBlock(job, RtfBlock::End);
+    RtfBlockContent title = loadRtfBlock(job, RtfBlock::Title);
+    RtfBlockContent end = loadRtfBlock(job, RtfBlock::End);
     EXPECT_TRUE(title.wanted);
     EXPECT_EQ(title.document.plainText(), "Титул");
     EXPECT_EQ(title.error, "");
@@ -83,8 +83,8 @@ TEST(TitleEndRtf, AWantedBlockIsReadAndAFailedOneIsEmpty) {
     // Missing and malformed files: the band still prints, blank; the reason is kept.
     job.TitleRTFFileName = dir.file("missing.rtf");
     job.EndRTFFileName = dir.file("broken.rtf");
-    title = LoadRtfBlock(job, RtfBlock::Title);
-    end = LoadRtfBlock(job, RtfBlock::End);
+    title = loadRtfBlock(job, RtfBlock::Title);
+    end = loadRtfBlock(job, RtfBlock::End);
     EXPECT_TRUE(title.wanted);
     EXPECT_TRUE(title.document.empty());
     EXPECT_EQ(title.error, "Не найден файл RTF " + dir.file("missing.rtf"));
@@ -95,7 +95,7 @@ TEST(TitleEndRtf, AWantedBlockIsReadAndAFailedOneIsEmpty) {
     // A block that is not wanted is not read at all.
     job = Job(0, 0, 1, 6, 1, 1);
     job.TitleRTFFileName = dir.file("title.rtf");
-    title = LoadRtfBlock(job, RtfBlock::Title);
+    title = loadRtfBlock(job, RtfBlock::Title);
     EXPECT_FALSE(title.wanted);
     EXPECT_TRUE(title.document.empty());
     EXPECT_EQ(title.error, "");
@@ -104,16 +104,16 @@ TEST(TitleEndRtf, AWantedBlockIsReadAndAFailedOneIsEmpty) {
 TEST(TitleEndRtf, FilesThatCannotBeReadAreRefusedWithTheReason) {
     testsupport::TempDir dir;
     const std::string big = dir.file("big.rtf");
-    WriteFile(big, "");
+    writeFile(big, "");
     ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxRtfBlockFileBytes) + 1), 0);
     const std::string limit = dir.file("limit.rtf");
     {
         std::string bytes = "{\\rtf1 x}";
         bytes.resize(kMaxRtfBlockFileBytes, ' ');
-        WriteFile(limit, bytes);
+        writeFile(limit, bytes);
     }
     const std::string locked = dir.file("locked.rtf");
-    WriteFile(locked, "{\\rtf1 x}");
+    writeFile(locked, "{\\rtf1 x}");
     ::chmod(locked.c_str(), 0);
     const bool root = ::geteuid() == 0;
     const std::string fifo = dir.file("pipe.rtf");
@@ -133,7 +133,7 @@ TEST(TitleEndRtf, FilesThatCannotBeReadAreRefusedWithTheReason) {
         {locked, root ? "" : "Не удалось прочитать файл RTF " + locked},
     };
     for (const Case& c : cases) {
-        RichTextDocument doc = OneLine("before");
+        RichTextDocument doc = oneLine("before");
         std::string error = "stale";
         const bool ok = ReadRtfBlockFile(c.path, doc, error);
         EXPECT_EQ(ok, c.error.empty()) << c.path;
@@ -143,8 +143,8 @@ TEST(TitleEndRtf, FilesThatCannotBeReadAreRefusedWithTheReason) {
 }
 
 TEST(TitleEndRtf, TheViewsShowTheirBlockOrAreHidden) {
-    const RichTextDocument title = OneLine("Титул");
-    const RichTextDocument end = OneLine("Конец");
+    const RichTextDocument title = oneLine("Титул");
+    const RichTextDocument end = oneLine("Конец");
     struct Case {
         const char* object;
         std::uint8_t titleFlag, endFlag;

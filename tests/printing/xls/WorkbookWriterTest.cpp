@@ -32,12 +32,12 @@ void buildSample(Workbook& book) {
     st.format(boldFormat).vertical = VerticalAlignment::Centre;
     st.format(boldFormat).wrap = true;
     st.format(boldFormat).borders = border::Left | border::Top | border::Right | border::Bottom;
-    st.format(boldFormat).borderColour = palette::Nearest(0x808080);
+    st.format(boldFormat).borderColour = palette::nearest(0x808080);
     const int redFormat = st.appendFormat();
     st.format(redFormat).font = red;
     st.format(redFormat).horizontal = HorizontalAlignment::Right;
     st.format(redFormat).borders = border::Bottom;
-    st.format(redFormat).borderColour = palette::Nearest(0xFE0102);
+    st.format(redFormat).borderColour = palette::nearest(0xFE0102);
 
     book.renameSheet(0, "Лист1");
     Worksheet& a = book.sheet(0);
