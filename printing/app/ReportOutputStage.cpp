@@ -40,7 +40,11 @@ void ReportOutputStage::registerExports() {
 
 bool ReportOutputStage::ApplyPrinterSettings(TVizeroPrintDataModule& module) {
     error_.clear();
-    return printing::ApplyPrinterSettings(module, printers_.printers(), choice_, error_);
+    // A job that names no printer is chosen the same whatever the system has: asking CUPS
+    // for its queues would only cost the export its time.
+    const bool namesNoPrinter = module.Job.PrinterData.PrinterIndex == exchange::kNoPrinterIndex;
+    return printing::ApplyPrinterSettings(module, namesNoPrinter ? std::vector<std::string>{} : printers_.printers(),
+                                          choice_, error_);
 }
 
 bool ReportOutputStage::PrintReports(TVizeroPrintDataModule& module) {

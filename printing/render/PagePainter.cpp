@@ -108,7 +108,25 @@ private:
     std::map<std::tuple<int, int, int, double>, std::vector<QLineF>> byPen_;
 };
 
-void paintText(QPainter& painter, const engine::PreparedText& t, double dpi, PageFrames& frames) {
+// The Qt fonts of a page's texts, each made once: a font made anew is looked up in Qt's font
+// cache at every text, one kept finds its glyphs at once.
+class PageFonts {
+public:
+    explicit PageFonts(double dpi) : dpi_(dpi) {}
+
+    const QFont& of(const engine::FontSpec& font) {
+        auto key = std::make_tuple(font.family, font.height, font.bold, font.italic, font.underline);
+        auto it = fonts_.find(key);
+        if (it == fonts_.end()) it = fonts_.emplace(std::move(key), qtFontOf(font, dpi_)).first;
+        return it->second;
+    }
+
+private:
+    double dpi_;
+    std::map<std::tuple<std::string, double, bool, bool, bool>, QFont> fonts_;
+};
+
+void paintText(QPainter& painter, const engine::PreparedText& t, PageFonts& fonts, PageFrames& frames) {
     const QRectF r = qRect(t.rect);
     bool overflows = false;
     for (const engine::PreparedTextLine& line : t.lines)
@@ -117,7 +135,7 @@ void paintText(QPainter& painter, const engine::PreparedText& t, double dpi, Pag
     painter.save();
     // Text beyond its memo is cut off at the memo's edges.
     if (overflows) painter.setClipRect(r, Qt::IntersectClip);
-    painter.setFont(qtFontOf(t.font, dpi));
+    painter.setFont(fonts.of(t.font));
     painter.setPen(qColor(t.font.color));
     for (const engine::PreparedTextLine& line : t.lines)
         if (!line.text.empty())
@@ -144,7 +162,7 @@ void paintPicture(QPainter& painter, const engine::PreparedRichRun& run, const Q
 // Lines of rich text whose tops lie from `top` down; a table row's cells are filled and
 // framed under their own lines.
 void paintRichLines(QPainter& painter, const std::vector<engine::PreparedRichLine>& lines, double left, double top,
-                    double dpi) {
+                    PageFonts& fonts) {
     for (const engine::PreparedRichLine& line : lines) {
         for (const engine::PreparedRichCell& cell : line.cells) {
             const QRectF r(left + cell.left, top + line.top, cell.width, line.height);
@@ -155,7 +173,7 @@ void paintRichLines(QPainter& painter, const std::vector<engine::PreparedRichLin
                           (cell.borderRight ? engine::frame::Right : 0) |
                           (cell.borderBottom ? engine::frame::Bottom : 0);
             paintFrame(painter, frame, r);
-            paintRichLines(painter, cell.lines, left, top + line.top, dpi);
+            paintRichLines(painter, cell.lines, left, top + line.top, fonts);
         }
         for (const engine::PreparedRichRun& run : line.runs) {
             if (run.picture) {
@@ -163,17 +181,17 @@ void paintRichLines(QPainter& painter, const std::vector<engine::PreparedRichLin
                              QRectF(left + run.x, top + line.baseline - run.height, run.width, run.height));
                 continue;
             }
-            painter.setFont(qtFontOf(run.font, dpi));
+            painter.setFont(fonts.of(run.font));
             painter.setPen(qColor(run.font.color));
             painter.drawText(QPointF(left + run.x, top + line.baseline), qText(run.text));
         }
     }
 }
 
-void paintRich(QPainter& painter, const engine::PreparedRich& rich, double dpi) {
+void paintRich(QPainter& painter, const engine::PreparedRich& rich, PageFonts& fonts) {
     painter.save();
     painter.setClipRect(qRect(rich.rect), Qt::IntersectClip);
-    paintRichLines(painter, rich.lines, rich.rect.left, rich.rect.top, dpi);
+    paintRichLines(painter, rich.lines, rich.rect.left, rich.rect.top, fonts);
     painter.restore();
 }
 
@@ -188,7 +206,7 @@ void paintGradient(QPainter& painter, const engine::PreparedGradient& g) {
 }  // namespace
 
 void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page) {
-    const double dpi = deviceDpi(painter);
+    PageFonts fonts(deviceDpi(painter));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -204,9 +222,9 @@ void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page) {
     for (const engine::PreparedBand& band : page.bands)
         for (const engine::PreparedObject& object : band.objects) {
             if (const auto* t = std::get_if<engine::PreparedText>(&object))
-                paintText(painter, *t, dpi, frames);
+                paintText(painter, *t, fonts, frames);
             else if (const auto* rich = std::get_if<engine::PreparedRich>(&object))
-                paintRich(painter, *rich, dpi);
+                paintRich(painter, *rich, fonts);
         }
     frames.paint(painter);
     painter.restore();

@@ -32,10 +32,14 @@ using namespace testsupport;
 
 namespace {
 
-// The system's printers as the test sets them; what was printed is kept.
+// The system's printers as the test sets them; how often they were asked for and what was
+// printed are kept.
 class FakePrinters : public PrinterSystem {
 public:
-    std::vector<std::string> printers() override { return names; }
+    std::vector<std::string> printers() override {
+        ++asked;
+        return names;
+    }
     bool Print(const engine::PreparedReport& report, const PrinterChoice& choice, std::string& error) override {
         if (!failure.empty()) {
             error = failure;
@@ -46,6 +50,7 @@ public:
     }
     std::vector<std::string> names = {"Canon", "VentrixPDF"};
     std::string failure;
+    int asked = 0;
     std::vector<std::pair<engine::PreparedReport, PrinterChoice>> printed;
 };
 
@@ -273,6 +278,24 @@ TEST_F(ReportOutputStageTest, APrinterIndexBeyondTheListIsRefusedWithTheReason) 
     m.Job.PrinterData = d;
     EXPECT_FALSE(stage.ApplyPrinterSettings(m));
     EXPECT_EQ(stage.errorString(), "принтер с номером 2 отсутствует в списке принтеров системы (принтеров: 2)");
+}
+
+TEST_F(ReportOutputStageTest, AJobNamingNoPrinterIsSettledWithoutAskingTheSystemForItsPrinters) {
+    exchange::INFORM_PRINTER_DATA d = makePrinterData();
+    d.PrinterIndex = exchange::kNoPrinterIndex;
+    m.Job.PrinterData = d;
+    ASSERT_TRUE(stage.ApplyPrinterSettings(m)) << stage.errorString();
+    EXPECT_EQ(printers.asked, 0);
+    EXPECT_FALSE(stage.printerChoice().printerAvailable);
+    EXPECT_EQ(stage.printerChoice().printerName, "");
+
+    // A job naming one asks, and takes the one it names.
+    d.PrinterIndex = 0;
+    m.Job.PrinterData = d;
+    ASSERT_TRUE(stage.ApplyPrinterSettings(m)) << stage.errorString();
+    EXPECT_EQ(printers.asked, 1);
+    EXPECT_TRUE(stage.printerChoice().printerAvailable);
+    EXPECT_EQ(stage.printerChoice().printerName, "Canon");
 }
 
 TEST_F(ReportOutputStageTest, WithoutAPrinterAPrintFailsAndThePreviewHasNoPrintButton) {
