@@ -184,8 +184,13 @@ QIcon commandIcon(const MainWindowCommand& command, const QStyle& style) {
     // A desktop without an icon theme of its own names only "hicolor", the generic fallback
     // that holds no action icons: the default theme stands in for it.
     if (QIcon::themeName() == QLatin1String("hicolor")) QIcon::setThemeName(QString::fromLatin1(kDefaultTheme));
-    const QIcon standard = style.standardIcon(command.fallbackIcon);
-    return command.themeIcon ? QIcon::fromTheme(QString::fromLatin1(command.themeIcon), standard) : standard;
+    // The style's own icon decodes its images at once: it is made only when the theme has
+    // none (the same choice as QIcon::fromTheme with a fallback).
+    if (command.themeIcon) {
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(command.themeIcon));
+        if (!themed.isNull() && !themed.availableSizes().isEmpty()) return themed;
+    }
+    return style.standardIcon(command.fallbackIcon);
 }
 
 }  // namespace measurement

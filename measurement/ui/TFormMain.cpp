@@ -254,11 +254,11 @@ void TFormMain::buildCommands() {
 QWidget* TFormMain::controlPage(const char* pageName, const char* panelName, const char* splitterName, QWidget* upper,
                                 const char* lowerName, const char* lowerPageName, const char* lowerCaption,
                                 ResultListBox* result, ResultPanel** panel) {
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     page->setObjectName(pageName);
-    auto* lower = new QTabWidget;
+    auto* lower = new QTabWidget(page);
     lower->setObjectName(lowerName);
-    auto* lowerPage = new QWidget;
+    auto* lowerPage = new QWidget(lower);
     lowerPage->setObjectName(lowerPageName);
     auto* lowerLayout = new QVBoxLayout(lowerPage);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -271,6 +271,8 @@ QWidget* TFormMain::controlPage(const char* pageName, const char* panelName, con
     return page;
 }
 
+// Every widget is made inside the window: it has the window's font from the start, so no
+// size is first measured in the application's font and then again in the window's.
 void TFormMain::buildPages() {
     PageControl_Main = new QTabWidget(this);
     PageControl_Main->setObjectName("PageControl_Main");
@@ -282,10 +284,10 @@ void TFormMain::buildPages() {
                                      "ListView_ChromGrad3", "ListView_Accuracy"};
     // The views show the core's lists; a selection made in them runs the core's rules.
     for (std::size_t i = 0; i < 5; ++i)
-        lists_[static_cast<std::size_t>(order[i])] = new ChromListView(listNames[i], core_.chromList(order[i]));
+        lists_[static_cast<std::size_t>(order[i])] = new ChromListView(listNames[i], core_.chromList(order[i]), this);
 
     for (const CalculationKind kind : kCalculationKinds) {
-        auto* box = new ResultListBox(kind, resultLists_);
+        auto* box = new ResultListBox(kind, resultLists_, this);
         results_[kind.index()] = box;
         resultLists_.attachList(kind, box);
     }
@@ -294,11 +296,11 @@ void TFormMain::buildPages() {
                                          "Tab_CalcData", "Данные контроля измерений", results_[0], &panels_[0]),
                              qs(mainPageCaption(ControlKind::Measurement)));
 
-    PageControl_MainGrad = new QTabWidget;
+    PageControl_MainGrad = new QTabWidget(this);
     PageControl_MainGrad->setObjectName("PageControl_MainGrad");
     const char* const gradPages[] = {"Tab_ChromGrad1", "Tab_ChromGrad2", "Tab_ChromGrad3"};
     for (int m = 0; m < 3; ++m) {
-        auto* page = new QWidget;
+        auto* page = new QWidget(PageControl_MainGrad);
         page->setObjectName(gradPages[m]);
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
@@ -315,7 +317,7 @@ void TFormMain::buildPages() {
                     "Tab_DataAccuracy", "Данные точности измерений", results_[2], &panels_[2]),
         qs(mainPageCaption(ControlKind::Accuracy)));
 
-    auto* libData = new QWidget;
+    auto* libData = new QWidget(PageControl_Main);
     libData->setObjectName("Tab_LibData");
     auto* libLayout = new QVBoxLayout(libData);
     libLayout->setContentsMargins(0, 0, 0, 0);
@@ -325,7 +327,7 @@ void TFormMain::buildPages() {
     const char* const dataPages[] = {"Tab_DataComponent", "Tab_DataGrad1", "Tab_DataGrad2", "Tab_DataGrad3",
                                      "Tab_DataControl"};
     for (int g = 0; g < kDataPageCount; ++g) {
-        auto* page = new QWidget;
+        auto* page = new QWidget(PageControl_Data);
         page->setObjectName(dataPages[g]);
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
