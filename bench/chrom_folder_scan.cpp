@@ -11,22 +11,20 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/ChromFolders.h"
 #include "bench/ProcessTiming.h"
 #include "journal/BuildFileList.h"
 #include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/core/files/ChromHeader.h"
 #include "platform/FileHandle.h"
-#include "tests/support/ChromBuilder.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -38,16 +36,7 @@ public:
         auto it = folders_.find(fileCount);
         if (it != folders_.end()) return it->second;
         const std::string folder = dir_.path() + std::to_string(fileCount) + "/";
-        if (::mkdir(folder.c_str(), 0755) != 0) throw std::runtime_error("cannot make the benchmark folder");
-        testsupport::ChromSpec spec = testsupport::ChromSpec::example();
-        spec.sampleText = "Гелий марки 6.0,\r\nбаллон № 12";
-        const std::vector<std::uint8_t> bytes = testsupport::ChromBuilder(spec).bytes();
-        for (int i = 0; i < fileCount; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%06d.chr", i);
-            if (!platform::writeWholeFile(folder + name, bytes.data(), bytes.size()))
-                throw std::runtime_error("cannot write the benchmark folder");
-        }
+        benchsupport::writeChromFolder(folder, fileCount);
         return folders_.emplace(fileCount, folder).first->second;
     }
 

@@ -18,18 +18,17 @@
 #include <QApplication>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/ChromFolders.h"
 #include "bench/ProcessTiming.h"
 #include "measurement/core/files/ChromFolderLists.h"
 #include "measurement/ui/ChromListView.h"
 #include "platform/FileHandle.h"
 #include "tests/support/BinFolder.h"
-#include "tests/support/ChromBuilder.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -40,19 +39,6 @@ constexpr int kFilesPerList = 1000;
 std::string gProgramFolder;
 measurement::StateImage gState;
 
-void writeFolder(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    testsupport::ChromSpec spec = testsupport::ChromSpec::example();
-    spec.sampleText = "Гелий марки 6.0,\r\nбаллон № 12";
-    const std::vector<std::uint8_t> bytes = testsupport::ChromBuilder(spec).bytes();
-    for (int i = 0; i < kFilesPerList; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/%05d.chr", i);
-        if (!platform::writeWholeFile(folder + name, bytes.data(), bytes.size()))
-            throw std::runtime_error("cannot write the benchmark folder");
-    }
-}
-
 void makeProgramFolder(const std::string& root) {
     gState.setDefaults();
     gState.setCalcFolder(root + "calc");
@@ -61,7 +47,7 @@ void makeProgramFolder(const std::string& root) {
     gState.setGradFolder3(root + "mix3");
     gState.setAccuracyFolder(root + "accuracy");
     for (const char* f : {"calc", "mix1", "mix2", "mix3", "accuracy"})
-        writeFolder(root + f);
+        benchsupport::writeChromFolder(root + f, kFilesPerList);
     testsupport::installMeasurementProgram(root, std::filesystem::path(VENTRIX_PROGRAM).parent_path().string());
 }
 
