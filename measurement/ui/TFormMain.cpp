@@ -28,6 +28,7 @@
 #include "measurement/core/program/StationSetup.h"
 #include "measurement/core/program/WorkObjects.h"
 #include "measurement/core/windows/FormPlacement.h"
+#include "measurement/core/windows/StartupListScans.h"
 #include "measurement/ui/ChildReaper.h"
 #include "measurement/ui/ChromListView.h"
 #include "measurement/ui/DesktopDocumentOpener.h"
@@ -403,7 +404,7 @@ void TFormMain::saveMainPlacement(StateImage& state) { SaveFormPlacement(*this, 
 
 // --- Start-up ---
 
-void TFormMain::FormCreate() {
+void TFormMain::FormCreate(StartupListScans* early) {
     core_.Creating = true;
     if (ctx_.ExeFolder.empty()) ctx_.ExeFolder = platform::executableFolder();
     CreateWorkObjects(ctx_);
@@ -432,7 +433,10 @@ void TFormMain::FormCreate() {
     core_.PageControl_MainChange();
     CheckWaveDevice(ctx_);
     startProgramJournal(ctx_);
-    core_.lists().scanStoredFolders();
+    if (early)
+        core_.lists().takeStoredScans(early->finished());
+    else
+        core_.lists().scanStoredFolders();
     core_.Creating = false;
     core_.UpdateCalcCommands();
     focusCurrentList();

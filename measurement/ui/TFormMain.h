@@ -37,6 +37,7 @@ class QtReportPrinter;
 class ReferenceGridTable;
 class ResultListBox;
 class ResultPanel;
+class StartupListScans;
 
 // What the window talks to besides the program context; tests give their own.
 struct MainWindowServices {
@@ -63,7 +64,8 @@ public:
 
     // The creation handler: run-time objects, state, folders, reference data, placement,
     // exchange, grids, the active page, journal and the chromatogram lists, in that order.
-    void FormCreate();
+    // The lists take the lines of `early` where it scanned what the state read names.
+    void FormCreate(StartupListScans* early = nullptr);
 
     MainWindowCore& core() { return core_; }
     // The working commands; there once FormCreate has made the run-time objects.
