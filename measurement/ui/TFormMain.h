@@ -74,7 +74,11 @@ public:
     // A chromatogram list (the core's) and its view.
     ChromList& chromList(SelectionList which) { return core_.chromList(which); }
     ChromListView& chromListView(SelectionList which) { return *lists_[static_cast<std::size_t>(which)]; }
-    ReferenceGridTable& referenceGrid(ReferenceGrid grid) { return *grids_[static_cast<std::size_t>(grid)]; }
+    // A grid of the reference data; the grids are made when the page is first shown, or here.
+    ReferenceGridTable& referenceGrid(ReferenceGrid grid) {
+        buildReferenceGrids();
+        return *grids_[static_cast<std::size_t>(grid)];
+    }
 
 public slots:
     // Commands (tool bar, menu and shortcuts call the same handler).
@@ -130,7 +134,12 @@ private:
                          ResultListBox* result, ResultPanel** panel);
 
     void ApplyStateToMainWindow();
+    // The letter width of the result lists and the grids, the grids' texts; the grids
+    // themselves only where the reference data is the page shown first.
     void SetupReferenceGrids();
+    // The five grids with their texts, widths and current cells, once: when the reference data
+    // is first shown (or asked for), not at start-up, where no one sees them.
+    void buildReferenceGrids();
     void setActivePageQuietly(int index);
     // The operator starts in the list of the page (or the grid of the reference data).
     void focusCurrentList();
@@ -171,7 +180,11 @@ private:
     std::array<ResultPanel*, 3> panels_{};
     std::array<ChromListView*, 5> lists_{};
     std::array<ResultListBox*, 3> results_{};
+    std::array<QWidget*, 5> dataPages_{};
     std::array<ReferenceGridTable*, 5> grids_{};
+    // What the grids are made with (SetupReferenceGrids).
+    int referenceLetterWidth_ = 0;
+    ReferenceGridTexts referenceTexts_;
     // The actions of each command group, in MainCommand order.
     std::array<std::vector<QAction*>, 4> commandActions_;
 };
