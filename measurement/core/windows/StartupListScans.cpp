@@ -18,7 +18,7 @@ StartupListScans::StartupListScans(const std::string& stateFilePath) {
         bool& done = done_[i];
         const auto which = static_cast<SelectionList>(i);
         try {
-            threads_[i] = std::thread([&lists, &done, which] {
+            threads_[i] = std::jthread([&lists, &done, which] {
                 try {
                     lists.scanStoredFolder(which);
                     done = true;
@@ -35,7 +35,7 @@ StartupListScans::StartupListScans(const std::string& stateFilePath) {
 StartupListScans::~StartupListScans() { wait(); }
 
 void StartupListScans::wait() {
-    for (std::thread& t : threads_)
+    for (std::jthread& t : threads_)
         if (t.joinable()) t.join();
 }
 

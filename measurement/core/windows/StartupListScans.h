@@ -36,7 +36,8 @@ private:
 
     StateImage state_;
     std::array<std::unique_ptr<ChromFolderLists>, 5> lists_;
-    std::array<std::thread, 5> threads_;
+    // Joined when they go, before the lists they fill (a failed construction included).
+    std::array<std::jthread, 5> threads_;
     std::array<bool, 5> done_{};
 };
 
