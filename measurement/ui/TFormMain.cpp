@@ -28,6 +28,7 @@
 #include "measurement/core/program/StationSetup.h"
 #include "measurement/core/program/WorkObjects.h"
 #include "measurement/core/windows/FormPlacement.h"
+#include "measurement/core/windows/StartupListScans.h"
 #include "measurement/ui/ChildReaper.h"
 #include "measurement/ui/ChromListView.h"
 #include "measurement/ui/DesktopDocumentOpener.h"
@@ -53,6 +54,8 @@ namespace {
 
 constexpr int kHintPause = 4000;
 constexpr int kSplitterHeight = 4;
+// The main page control's page of the reference data.
+constexpr int kReferenceDataPage = static_cast<int>(ControlKind::ReferenceData);
 
 std::size_t slot(MainCommand c) { return static_cast<std::size_t>(c); }
 
@@ -326,30 +329,21 @@ void TFormMain::buildPages() {
     libLayout->addWidget(PageControl_Data);
     const char* const dataPages[] = {"Tab_DataComponent", "Tab_DataGrad1", "Tab_DataGrad2", "Tab_DataGrad3",
                                      "Tab_DataControl"};
+    // The grids come onto these pages when the reference data is first shown (buildReferenceGrids).
     for (int g = 0; g < kDataPageCount; ++g) {
         auto* page = new QWidget(PageControl_Data);
         page->setObjectName(dataPages[g]);
         auto* l = new QVBoxLayout(page);
         l->setContentsMargins(0, 0, 0, 0);
-        auto* grid = new ReferenceGridTable(
-            static_cast<ReferenceGrid>(g), ctx_.KeySetDecimal, [this] { playErrorSound(); }, page);
-        grids_[static_cast<std::size_t>(g)] = grid;
-        l->addWidget(grid);
+        dataPages_[static_cast<std::size_t>(g)] = page;
         PageControl_Data->addTab(page, qs(dataPageCaption(g)));
     }
     PageControl_Main->addTab(libData, qs(mainPageCaption(ControlKind::ReferenceData)));
-
-    connect(grids_[0], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataClick);
-    connect(grids_[1], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad1Click);
-    connect(grids_[2], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad2Click);
-    connect(grids_[3], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad3Click);
-    connect(grids_[4], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGradControlClick);
-    connect(grids_[0], &QTableWidget::doubleClicked, this, &TFormMain::StringGrid_DataDblClick);
-    for (std::size_t g = 1; g < grids_.size(); ++g)
-        connect(grids_[g], &QTableWidget::doubleClicked, this, &TFormMain::StringGrid_DataGradDblClick);
     connect(PageControl_Data, &QTabWidget::currentChanged, this, &TFormMain::Component);
 
     connect(PageControl_Main, &QTabWidget::currentChanged, this, [this](int index) {
+        // Shown by the keyboard: the grids are made before the page is painted.
+        if (index == kReferenceDataPage) buildReferenceGrids();
         if (index == shownPage_) return;
         // A page change that did not ask first (keyboard): refused, it goes back.
         commitCellEdits();
@@ -382,6 +376,8 @@ void TFormMain::setStatusText(const std::string& text) { StatusBar_Folder->setTe
 void TFormMain::setCaption(const std::string& caption) { setWindowTitle(qs(caption)); }
 
 ReferenceGridTexts TFormMain::referenceGrids() const {
+    // The grids not made yet hold the texts they will be made with.
+    if (!grids_[0]) return referenceTexts_;
     ReferenceGridTexts g;
     const ReferenceGridTable& names = *grids_[0];
     for (std::size_t i = 0; i < kComponentCount; ++i) {
@@ -403,7 +399,7 @@ void TFormMain::saveMainPlacement(StateImage& state) { SaveFormPlacement(*this, 
 
 // --- Start-up ---
 
-void TFormMain::FormCreate() {
+void TFormMain::FormCreate(StartupListScans* early) {
     core_.Creating = true;
     if (ctx_.ExeFolder.empty()) ctx_.ExeFolder = platform::executableFolder();
     CreateWorkObjects(ctx_);
@@ -432,7 +428,10 @@ void TFormMain::FormCreate() {
     core_.PageControl_MainChange();
     CheckWaveDevice(ctx_);
     startProgramJournal(ctx_);
-    core_.lists().scanStoredFolders();
+    if (early)
+        core_.lists().takeStoredScans(early->finished());
+    else
+        core_.lists().scanStoredFolders();
     core_.Creating = false;
     core_.UpdateCalcCommands();
     focusCurrentList();
@@ -462,7 +461,7 @@ void TFormMain::createCommands() {
 void TFormMain::focusCurrentList() {
     const ControlKind page = activePage();
     if (page == ControlKind::ReferenceData)
-        grids_[static_cast<std::size_t>(PageControl_Data->currentIndex())]->setFocus();
+        referenceGrid(static_cast<ReferenceGrid>(PageControl_Data->currentIndex())).setFocus();
     else
         lists_[static_cast<std::size_t>(currentList(page, activeGradPage()))]->setFocus();
 }
@@ -476,8 +475,42 @@ void TFormMain::ApplyStateToMainWindow() {
 }
 
 void TFormMain::SetupReferenceGrids() {
-    const int w = QFontMetrics(grids_[0]->font()).horizontalAdvance(QString::fromUtf8("н"));
-    const ReferenceGridTexts texts = makeReferenceGridTexts(ctx_.Reference);
+    // A grid is a list view of the window's font as well: the letter of its widths is measured
+    // in a list view's font before any grid is made.
+    referenceLetterWidth_ = QFontMetrics(lists_[0]->font()).horizontalAdvance(QString::fromUtf8("н"));
+    referenceTexts_ = makeReferenceGridTexts(ctx_.Reference);
+    for (ResultListBox* box : results_)
+        box->setSectionWidths(referenceLetterWidth_);
+
+    if (const std::optional<ControlKind> page = storedActivePage(ctx_.StateImage->ActivePage()))
+        setActivePageQuietly(static_cast<int>(*page));
+    const QSignalBlocker gradBlock(PageControl_MainGrad);
+    PageControl_MainGrad->setCurrentIndex(0);
+    const QSignalBlocker dataBlock(PageControl_Data);
+    PageControl_Data->setCurrentIndex(0);
+    if (PageControl_Main->currentIndex() == kReferenceDataPage) buildReferenceGrids();
+}
+
+void TFormMain::buildReferenceGrids() {
+    if (grids_[0]) return;
+    for (int g = 0; g < kDataPageCount; ++g) {
+        QWidget* page = dataPages_[static_cast<std::size_t>(g)];
+        auto* grid = new ReferenceGridTable(
+            static_cast<ReferenceGrid>(g), ctx_.KeySetDecimal, [this] { playErrorSound(); }, page);
+        grids_[static_cast<std::size_t>(g)] = grid;
+        page->layout()->addWidget(grid);
+    }
+    connect(grids_[0], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataClick);
+    connect(grids_[1], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad1Click);
+    connect(grids_[2], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad2Click);
+    connect(grids_[3], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGrad3Click);
+    connect(grids_[4], &QTableWidget::currentCellChanged, this, &TFormMain::StringGrid_DataGradControlClick);
+    connect(grids_[0], &QTableWidget::doubleClicked, this, &TFormMain::StringGrid_DataDblClick);
+    for (std::size_t g = 1; g < grids_.size(); ++g)
+        connect(grids_[g], &QTableWidget::doubleClicked, this, &TFormMain::StringGrid_DataGradDblClick);
+
+    const int w = referenceLetterWidth_;
+    const ReferenceGridTexts& texts = referenceTexts_;
     auto number = [](std::size_t i) { return "   " + std::to_string(i + 1); };
 
     ReferenceGridTable& components = *grids_[0];
@@ -494,9 +527,6 @@ void TFormMain::SetupReferenceGrids() {
         components.setCell(row, 2, texts.formulas[i]);
         components.setCell(row, 3, texts.synonyms[i]);
     }
-
-    for (ResultListBox* box : results_)
-        box->setSectionWidths(w);
 
     const int concWidths[] = {5, 19, 25};
     const char* const concTitles[] = {"   N ", " Название ", " Концентрация, обьем. ppm "};
@@ -521,13 +551,10 @@ void TFormMain::SetupReferenceGrids() {
             grid->setCurrentCell(1, c);
     }
     GridClickLock = false;
-
-    if (const std::optional<ControlKind> page = storedActivePage(ctx_.StateImage->ActivePage()))
-        setActivePageQuietly(static_cast<int>(*page));
-    const QSignalBlocker gradBlock(PageControl_MainGrad);
-    PageControl_MainGrad->setCurrentIndex(0);
-    const QSignalBlocker dataBlock(PageControl_Data);
-    PageControl_Data->setCurrentIndex(0);
+    // A grid made on a page already shown is shown at once, and laid out as it is shown
+    // (its page's layout takes it in), before anything is painted.
+    for (ReferenceGridTable* grid : grids_)
+        if (grid->parentWidget()->isVisible()) grid->show();
 }
 
 void TFormMain::setActivePageQuietly(int index) {
@@ -643,12 +670,12 @@ void TFormMain::playErrorSound() {
 
 void TFormMain::commitCellEdits() {
     for (ReferenceGridTable* grid : grids_)
-        grid->commitEdit();
+        if (grid) grid->commitEdit();
 }
 
 bool TFormMain::cellEditorFocused() const {
     for (const ReferenceGridTable* grid : grids_)
-        if (grid->editorFocused()) return true;
+        if (grid && grid->editorFocused()) return true;
     return false;
 }
 
@@ -662,6 +689,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
             commitCellEdits();
             if (!PageControl_MainChanging(PageControl_Main->currentIndex())) return true;
             shownPage_ = target;
+            if (target == kReferenceDataPage) buildReferenceGrids();
             PageControl_Main->setCurrentIndex(target);
             PageControl_MainChange();
             return true;

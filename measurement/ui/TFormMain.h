@@ -37,6 +37,7 @@ class QtReportPrinter;
 class ReferenceGridTable;
 class ResultListBox;
 class ResultPanel;
+class StartupListScans;
 
 // What the window talks to besides the program context; tests give their own.
 struct MainWindowServices {
@@ -63,7 +64,8 @@ public:
 
     // The creation handler: run-time objects, state, folders, reference data, placement,
     // exchange, grids, the active page, journal and the chromatogram lists, in that order.
-    void FormCreate();
+    // The lists take the lines of `early` where it scanned what the state read names.
+    void FormCreate(StartupListScans* early = nullptr);
 
     MainWindowCore& core() { return core_; }
     // The working commands; there once FormCreate has made the run-time objects.
@@ -72,7 +74,11 @@ public:
     // A chromatogram list (the core's) and its view.
     ChromList& chromList(SelectionList which) { return core_.chromList(which); }
     ChromListView& chromListView(SelectionList which) { return *lists_[static_cast<std::size_t>(which)]; }
-    ReferenceGridTable& referenceGrid(ReferenceGrid grid) { return *grids_[static_cast<std::size_t>(grid)]; }
+    // A grid of the reference data; the grids are made when the page is first shown, or here.
+    ReferenceGridTable& referenceGrid(ReferenceGrid grid) {
+        buildReferenceGrids();
+        return *grids_[static_cast<std::size_t>(grid)];
+    }
 
 public slots:
     // Commands (tool bar, menu and shortcuts call the same handler).
@@ -128,7 +134,12 @@ private:
                          ResultListBox* result, ResultPanel** panel);
 
     void ApplyStateToMainWindow();
+    // The letter width of the result lists and the grids, the grids' texts; the grids
+    // themselves only where the reference data is the page shown first.
     void SetupReferenceGrids();
+    // The five grids with their texts, widths and current cells, once: when the reference data
+    // is first shown (or asked for), not at start-up, where no one sees them.
+    void buildReferenceGrids();
     void setActivePageQuietly(int index);
     // The operator starts in the list of the page (or the grid of the reference data).
     void focusCurrentList();
@@ -169,7 +180,11 @@ private:
     std::array<ResultPanel*, 3> panels_{};
     std::array<ChromListView*, 5> lists_{};
     std::array<ResultListBox*, 3> results_{};
+    std::array<QWidget*, 5> dataPages_{};
     std::array<ReferenceGridTable*, 5> grids_{};
+    // What the grids are made with (SetupReferenceGrids).
+    int referenceLetterWidth_ = 0;
+    ReferenceGridTexts referenceTexts_;
     // The actions of each command group, in MainCommand order.
     std::array<std::vector<QAction*>, 4> commandActions_;
 };

@@ -30,6 +30,27 @@ ChromFolderLists::ChromFolderLists(StateImage& state, ChromLists& lists) : state
 ChromFolderLists::ChromFolderLists(StateImage& state)
     : state_(state), ownLists_(std::make_unique<ChromLists>()), lists_(*ownLists_) {}
 
+namespace {
+
+// The positions the state remembers selected in a list: what a scan selects again.
+struct RememberedSelection {
+    std::int32_t count = 0;
+    std::array<std::int32_t, statelayout::kMaxSelected> positions{};
+    bool operator==(const RememberedSelection&) const = default;
+};
+
+RememberedSelection rememberedSelection(const StateImage& state, SelectionList which) {
+    RememberedSelection r;
+    // A count outside 0..10 remembers nothing, as the state file's repair would make it.
+    r.count = state.selCount(which);
+    if (r.count < 0 || r.count > statelayout::kMaxSelected) r.count = 0;
+    for (int k = 0; k < r.count; ++k)
+        r.positions[static_cast<std::size_t>(k)] = state.selected(which, k);
+    return r;
+}
+
+}  // namespace
+
 int ChromFolderLists::listedCount(SelectionList which) const { return listed_.at(slot(which)); }
 
 int ChromFolderLists::ScanChromFolder(const std::string& folder, CalculationKind kind, int mixture) {
@@ -41,7 +62,11 @@ int ChromFolderLists::ScanChromFolder(const std::string& folder, CalculationKind
     // Whether the stored folder vanished before start-up or after it was chosen, the list
     // stays empty: its count must not promise lines the list does not hold.
     listed_[slot(which)] = 0;
-    if (folder.empty() || !platform::folderExists(folder)) return 0;
+    scanEnds_[slot(which)] = ScanEnd::None;
+    if (folder.empty() || !platform::folderExists(folder)) {
+        scanEnds_[slot(which)] = ScanEnd::NoFolder;
+        return 0;
+    }
 
     cursor_.BeginWaitCursor();
     std::vector<std::string> names;
@@ -59,6 +84,7 @@ int ChromFolderLists::ScanChromFolder(const std::string& folder, CalculationKind
         }
     }
     listed_[slot(which)] = listed;
+    scanEnds_[slot(which)] = ScanEnd::Listed;
     cursor_.EndWaitCursor();
     return listed;
 }
@@ -102,11 +128,9 @@ ChromListResult ChromFolderLists::addChromListItem(ScanBuffer& buffer, std::size
     // Positions, not names, are remembered: the line now at a remembered position is selected.
     const std::size_t position = target.lineCount();
     bool selected = false;
-    // A count outside 0..10 remembers nothing, as the state file's repair would make it.
-    std::int32_t remembered = state_.selCount(which);
-    if (remembered < 0 || remembered > statelayout::kMaxSelected) remembered = 0;
-    for (int k = 0; k < remembered; ++k) {
-        const std::int32_t p = state_.selected(which, k);
+    const RememberedSelection remembered = rememberedSelection(state_, which);
+    for (int k = 0; k < remembered.count; ++k) {
+        const std::int32_t p = remembered.positions[static_cast<std::size_t>(k)];
         if (p >= 0 && static_cast<std::size_t>(p) == position) selected = true;
     }
     target.append({fileName, {header.dateText(), header.timeText(), chromListSampleText(header.sampleText())}},
@@ -146,6 +170,38 @@ constexpr std::array<ListScan, 5> kScanOrder = {{
 void ChromFolderLists::scanStoredFolders() {
     for (const ListScan& s : kScanOrder)
         ScanChromFolder(storedFolder(s.which), s.kind, s.mixture);
+}
+
+void ChromFolderLists::scanStoredFolder(SelectionList which) {
+    for (const ListScan& s : kScanOrder)
+        if (s.which == which) ScanChromFolder(storedFolder(s.which), s.kind, s.mixture);
+}
+
+void ChromFolderLists::takeStoredScans(const std::array<ChromFolderLists*, 5>& scanned) {
+    for (const ListScan& s : kScanOrder) {
+        const std::size_t i = slot(s.which);
+        ChromFolderLists* from = scanned[i];
+        const std::string folder = storedFolder(s.which);
+        const bool same = from && from != this && from->scanEnds_[i] != ScanEnd::None &&
+                          from->list(s.which).folder() == folder && from->storedFolder(s.which) == folder &&
+                          rememberedSelection(from->state_, s.which) == rememberedSelection(state_, s.which);
+        if (!same) {
+            ScanChromFolder(folder, s.kind, s.mixture);
+            continue;
+        }
+        // As ScanChromFolder tells it: one change of the lines, the wait cursor inside it.
+        ChromList& target = list(s.which);
+        const ChromList::Update update(target);
+        target.takeLines(from->list(s.which));
+        listed_[i] = from->listed_[i];
+        scanEnds_[i] = from->scanEnds_[i];
+        from->listed_[i] = 0;
+        from->scanEnds_[i] = ScanEnd::None;
+        if (scanEnds_[i] == ScanEnd::Listed) {
+            cursor_.BeginWaitCursor();
+            cursor_.EndWaitCursor();
+        }
+    }
 }
 
 void ChromFolderLists::refreshLists() {

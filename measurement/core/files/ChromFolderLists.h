@@ -13,6 +13,7 @@
 // The folder is read by its full path; the process's current folder is never changed.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -92,6 +93,15 @@ public:
     // The start-up scans: the five stored folders, measurement list first, then the three
     // mixtures, then accuracy.
     void scanStoredFolders();
+    // One of them: the stored folder of one list.
+    void scanStoredFolder(SelectionList which);
+    // The start-up scans with lines listed elsewhere: `scanned` (indexed by SelectionList)
+    // holds, for a list, the lists another object filled by its scanStoredFolder, or null.
+    // List by list in the order of scanStoredFolders, a list takes those lines (with their
+    // count and selection) where that object's state names the same folder and remembers the
+    // same selection for it, so they are the lines its own scan would list; every other list
+    // is scanned here. The lists' observers and the cursor see what the scans show.
+    void takeStoredScans(const std::array<ChromFolderLists*, 5>& scanned);
     // The refresh command: the same scans, each list's remembered selection cleared first,
     // so the lists come back with nothing selected.
     void refreshLists();
@@ -108,11 +118,15 @@ private:
     };
     ChromListResult addChromListItem(ScanBuffer& buffer, std::size_t folderLength, const std::string& fileName,
                                      SelectionList which);
+    // What the last scan of a list found: nothing yet (or a scan that did not end), no
+    // folder to list, or a folder listed (the wait cursor shown over it).
+    enum class ScanEnd : std::uint8_t { None, NoFolder, Listed };
 
     StateImage& state_;
     std::unique_ptr<ChromLists> ownLists_;
     ChromLists& lists_;
     std::array<int, 5> listed_{};
+    std::array<ScanEnd, 5> scanEnds_{};
     WaitCursor cursor_;
 };
 

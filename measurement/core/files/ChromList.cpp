@@ -1,6 +1,7 @@
 #include "measurement/core/files/ChromList.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/TextUtil.h"
 
@@ -47,6 +48,17 @@ void ChromList::append(ChromListLine line, bool selected) {
     linesTouched();
     lines_.push_back({std::move(line), selected});
     if (selected) ++selected_;
+}
+
+void ChromList::takeLines(ChromList& from) {
+    if (&from == this) return;
+    const Update update(*this);
+    const Update emptied(from);
+    linesTouched();
+    from.linesTouched();
+    lines_ = std::exchange(from.lines_, {});
+    selected_ = std::exchange(from.selected_, 0);
+    folder_ = std::exchange(from.folder_, {});
 }
 
 std::string ChromList::filePath(std::size_t index) const {

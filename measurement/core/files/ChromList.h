@@ -48,6 +48,9 @@ public:
     // Empties the list; the lines appended next are files of `folder`.
     void clear(std::string folder = {});
     void append(ChromListLine line, bool selected = false);
+    // Becomes what `from` holds (folder, lines, selection), as a refill would make it, and
+    // empties `from`: lines listed elsewhere (a scan on another thread) handed to this list.
+    void takeLines(ChromList& from);
     // Room for `lines` lines in all, so a scan's appends do not move the lines already listed.
     void reserve(std::size_t lines) { lines_.reserve(lines); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "base/Precondition.h"
 #include "measurement/core/common/ProgramTexts.h"
@@ -37,19 +38,19 @@ void finishRead(ProgramContext& ctx) {
 
 std::string stateFilePath(const ProgramContext& ctx) { return ctx.ExeFolder + std::string(texts::kStateFileName); }
 
-StateFileOutcome ReadStateFile(ProgramContext& ctx) {
-    StateImage& image = base::required(ctx.StateImage, "StateImage");
-    image.setDefaults();
-    const std::string path = stateFilePath(ctx);
+namespace {
 
+enum class StoredRead {
+    Unopened,   // no file, or one that may not be opened for reading and writing
+    OldLayout,  // not the current layout
+    Read,       // the current layout, as far as the file holds it
+};
+
+// Reads the file into `image` (holding the defaults) without changing the file; `image`
+// changes only when the file holds the current layout.
+StoredRead readStoredImage(const std::string& path, StateImage& image) {
     platform::FileHandle f;
-    if (!f.open(path, platform::FileHandle::Mode::ReadWrite)) {
-        // Only a missing file is created; an existing one we may not open keeps its bytes.
-        const bool missing = !platform::fileExists(path) && !platform::folderExists(path);
-        const bool created = missing && createWithDefaults(path, image);
-        finishRead(ctx);
-        return created ? StateFileOutcome::Created : StateFileOutcome::Unavailable;
-    }
+    if (!f.open(path, platform::FileHandle::Mode::ReadWrite)) return StoredRead::Unopened;
 
     const std::int64_t length = f.length();
     std::uint8_t header[kHeaderSize] = {};
@@ -57,14 +58,7 @@ StateFileOutcome ReadStateFile(ProgramContext& ctx) {
     const base::ConstByteView h(header, kHeaderSize);
     const bool current =
         headerRead && (length >= static_cast<std::int64_t>(kImageSize) || h.readI32(kLayoutMarker) == kCurrentMarker);
-
-    if (!current) {
-        f.close();
-        ctx.OldLayoutFound = true;
-        createWithDefaults(path, image);
-        finishRead(ctx);
-        return StateFileOutcome::OldLayoutReplaced;
-    }
+    if (!current) return StoredRead::OldLayout;
 
     // Sizes are the file's word: bounded by the records and by the file, in 64 bits.
     const std::int64_t storedState = std::max<std::int64_t>(0, h.readI32(kStateSizeField));
@@ -77,12 +71,43 @@ StateFileOutcome ReadStateFile(ProgramContext& ctx) {
     StateImage fromFile = image;
     bool ok = f.readAt(kHeaderSize, fromFile.data() + kState, static_cast<std::size_t>(stateTake));
     ok = ok && f.readAt(settingsAt, fromFile.data() + kSettings, static_cast<std::size_t>(settingsTake));
-    f.close();
     if (ok) image = fromFile;
     image.setCurrentHeader();
     image.repairStoredValues();
+    return StoredRead::Read;
+}
+
+}  // namespace
+
+StateFileOutcome ReadStateFile(ProgramContext& ctx) {
+    StateImage& image = base::required(ctx.StateImage, "StateImage");
+    image.setDefaults();
+    const std::string path = stateFilePath(ctx);
+    StateFileOutcome outcome = StateFileOutcome::Read;
+    switch (readStoredImage(path, image)) {
+        case StoredRead::Unopened: {
+            // Only a missing file is created; an existing one we may not open keeps its bytes.
+            const bool missing = !platform::fileExists(path) && !platform::folderExists(path);
+            outcome =
+                missing && createWithDefaults(path, image) ? StateFileOutcome::Created : StateFileOutcome::Unavailable;
+            break;
+        }
+        case StoredRead::OldLayout:
+            ctx.OldLayoutFound = true;
+            createWithDefaults(path, image);
+            outcome = StateFileOutcome::OldLayoutReplaced;
+            break;
+        case StoredRead::Read: break;
+    }
     finishRead(ctx);
-    return StateFileOutcome::Read;
+    return outcome;
+}
+
+std::optional<StateImage> readStoredStateImage(const std::string& path) {
+    StateImage image;
+    image.setDefaults();
+    if (readStoredImage(path, image) != StoredRead::Read) return std::nullopt;
+    return image;
 }
 
 base::Result WriteStateFile(const ProgramContext& ctx) {

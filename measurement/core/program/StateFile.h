@@ -1,9 +1,11 @@
 #pragma once
 // Reading and writing "statedravik.dat" in the program folder.
 
+#include <optional>
 #include <string>
 
 #include "base/Result.h"
+#include "measurement/core/files/StateImage.h"
 #include "measurement/core/program/ProgramContext.h"
 
 namespace measurement {
@@ -23,6 +25,12 @@ std::string stateFilePath(const ProgramContext& ctx);
 // stored values are brought into their ranges (StateImage::repairStoredValues). An existing
 // file that cannot be opened is never emptied or replaced.
 StateFileOutcome ReadStateFile(ProgramContext& ctx);
+
+// The image ReadStateFile reads from the file at `path` when it holds the current layout,
+// read without creating, replacing or changing anything (the main window's early scans look
+// at it before the program has read it); nothing where ReadStateFile would not read it: no
+// file, an older layout, or a file that may not be opened for reading and writing.
+std::optional<StateImage> readStoredStateImage(const std::string& path);
 
 // Writes the 4452 bytes of the image over the start of the existing file (never creates it,
 // never shortens it), by replacing the file whole: a failure leaves it as it was. A success

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "measurement/core/files/ChromFolderLists.h"
 #include "tests/measurement/files/ChromTestFiles.h"
@@ -274,6 +277,143 @@ TEST_F(ChromFolderListsTest, StartUpScansTheStoredFoldersUnderTheWaitCursor) {
     EXPECT_EQ(state.Grad3SelCount(), 0);
     EXPECT_EQ(lists.Grad3ListedCount(), 2);
     EXPECT_TRUE(selectedLines(lists.list(SelectionList::Grad3)).empty());
+}
+
+// What a window sees of the start-up scans, in order: each list's changes and the cursor.
+class EventLog : public measurement::AppCursor {
+public:
+    std::vector<std::string> events;
+    void set(measurement::CursorShape s) override {
+        shape_ = s;
+        events.push_back(s == measurement::CursorShape::AppStarting ? "wait" : "default");
+    }
+    measurement::CursorShape current() const override { return shape_; }
+
+    // Watches the five lists and shows the cursor of `lists`, which outlive the log or not.
+    void watch(ChromFolderLists& lists) {
+        watched_ = &lists;
+        lists.cursor().setCursor(this);
+        for (std::size_t i = 0; i < watchers_.size(); ++i) {
+            watchers_[i] = std::make_unique<Watcher>(*this, std::to_string(i));
+            lists.list(static_cast<SelectionList>(i)).addObserver(*watchers_[i]);
+        }
+    }
+    ~EventLog() override {
+        if (!watched_) return;
+        watched_->cursor().setCursor(nullptr);
+        for (std::size_t i = 0; i < watchers_.size(); ++i)
+            if (watchers_[i]) watched_->list(static_cast<SelectionList>(i)).removeObserver(*watchers_[i]);
+    }
+
+private:
+    struct Watcher : measurement::ChromListObserver {
+        Watcher(EventLog& log, std::string name) : log_(log), name_(std::move(name)) {}
+        void linesAboutToChange(const measurement::ChromList& l) override { note("about", l); }
+        void linesChanged(const measurement::ChromList& l) override { note("lines", l); }
+        void selectionChanged(const measurement::ChromList& l) override { note("selection", l); }
+        void listDestroyed(const measurement::ChromList&) override { log_.watched_ = nullptr; }
+        void note(const char* what, const measurement::ChromList& l) {
+            log_.events.push_back(name_ + " " + what + " " + std::to_string(l.lineCount()) + "/" +
+                                  std::to_string(l.selectedCount()));
+        }
+        EventLog& log_;
+        std::string name_;
+    };
+    measurement::CursorShape shape_ = measurement::CursorShape::Default;
+    ChromFolderLists* watched_ = nullptr;
+    std::array<std::unique_ptr<Watcher>, 5> watchers_;
+};
+
+TEST_F(ChromFolderListsTest, ScansTakenOverAreWhatTheScansHereWouldShow) {
+    for (const char* sub : {"calc", "grad1", "grad3"})
+        ASSERT_TRUE(platform::createFolder(dir.file(sub)));
+    for (const char* name : {"calc/1.chr", "calc/2.chr", "calc/3.chr", "grad1/a.chr", "grad3/b.chr"})
+        writeChrom(dir.file(name), listable(name));
+    chromtest::storeListFolders(state, {dir.file("calc"), dir.file("grad1"), dir.file("gone"), dir.file("grad3"), ""});
+    state.setSelCount(SelectionList::Calc, 2);
+    state.setSelected(SelectionList::Calc, 0, 2);
+    state.setSelected(SelectionList::Calc, 1, 0);
+
+    // Scanned elsewhere, one list each, from the same state.
+    measurement::StateImage early = state;
+    std::array<std::unique_ptr<ChromFolderLists>, 5> elsewhere;
+    std::array<ChromFolderLists*, 5> scanned{};
+    for (std::size_t i = 0; i < 5; ++i) {
+        elsewhere[i] = std::make_unique<ChromFolderLists>(early);
+        elsewhere[i]->scanStoredFolder(static_cast<SelectionList>(i));
+        scanned[i] = elsewhere[i].get();
+    }
+    EventLog taking;
+    taking.watch(lists);
+    lists.takeStoredScans(scanned);
+
+    measurement::StateImage sameState = state;
+    ChromFolderLists here(sameState);
+    EventLog scanning;
+    scanning.watch(here);
+    here.scanStoredFolders();
+
+    EXPECT_EQ(taking.events, scanning.events);
+    EXPECT_EQ(taking.events.front(), "0 about 0/0");
+    for (std::size_t i = 0; i < 5; ++i) {
+        const auto which = static_cast<SelectionList>(i);
+        EXPECT_EQ(chromtest::shownList(lists, which), chromtest::shownList(here, which)) << "list " << i;
+        EXPECT_EQ(elsewhere[i]->list(which).lineCount(), 0u) << "the lines moved, list " << i;
+    }
+    EXPECT_EQ(selectedLines(lists.list(SelectionList::Calc)), (std::vector<std::size_t>{0, 2}));
+}
+
+TEST_F(ChromFolderListsTest, AListScannedElsewhereFromOtherSettingsIsScannedHere) {
+    for (const char* sub : {"one", "two"}) {
+        ASSERT_TRUE(platform::createFolder(dir.file(sub)));
+        for (const char* name : {"1.chr", "2.chr"})
+            writeChrom(dir.file(sub) + "/" + name, listable(name));
+    }
+    auto stateOf = [&](const std::string& folder, int selCount, int selected) {
+        measurement::StateImage s;
+        for (int i = 0; i < 5; ++i) {
+            const auto which = static_cast<SelectionList>(i);
+            s.setSelCount(which, selCount);
+            s.setSelected(which, 0, selected);
+        }
+        chromtest::storeListFolders(s, {folder, folder, folder, folder, folder});
+        return s;
+    };
+    struct Case {
+        const char* what;
+        measurement::StateImage early;
+        bool scanned;  // the early scan ended
+        bool taken;    // its lines are taken
+    };
+    const std::vector<Case> cases = {
+        {.what = "the same settings", .early = stateOf(dir.file("one"), 1, 1), .scanned = true, .taken = true},
+        {.what = "another folder", .early = stateOf(dir.file("two"), 1, 1), .scanned = true, .taken = false},
+        {.what = "another selection", .early = stateOf(dir.file("one"), 1, 0), .scanned = true, .taken = false},
+        {.what = "another count", .early = stateOf(dir.file("one"), 0, 1), .scanned = true, .taken = false},
+        {.what = "no early scan", .early = stateOf(dir.file("one"), 1, 1), .scanned = false, .taken = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        measurement::StateImage now = stateOf(dir.file("one"), 1, 1);
+        measurement::StateImage early = c.early;
+        ChromFolderLists before(early);
+        std::array<ChromFolderLists*, 5> scanned{};
+        for (int i = 0; i < 5; ++i) {
+            if (c.scanned) before.scanStoredFolder(static_cast<SelectionList>(i));
+            scanned[static_cast<std::size_t>(i)] = &before;
+        }
+        // What changed since the early scan shows only in a list scanned here.
+        writeChrom(dir.file("one/3.chr"), listable("3.chr"));
+        ChromFolderLists taking(now);
+        taking.takeStoredScans(scanned);
+        for (int i = 0; i < 5; ++i) {
+            const auto which = static_cast<SelectionList>(i);
+            EXPECT_EQ(taking.listedCount(which), c.taken ? 2 : 3);
+            EXPECT_EQ(taking.list(which).folder(), dir.file("one"));
+            EXPECT_EQ(selectedLines(taking.list(which)), std::vector<std::size_t>{1});
+        }
+        ASSERT_EQ(std::remove(dir.file("one/3.chr").c_str()), 0);
+    }
 }
 
 TEST_F(ChromFolderListsTest, AFolderThatVanishedLeavesItsListEmpty) {

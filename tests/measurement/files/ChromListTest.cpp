@@ -75,6 +75,32 @@ TEST(ChromListTest, ObserversHearOfARefillOnceAndOfEverySelectionChange) {
     EXPECT_FALSE(list.isSelected(0));
 }
 
+TEST(ChromListTest, LinesTakenFromAnotherListAreTakenAsOneRefill) {
+    ChromList scanned;  // filled elsewhere, as by a scan on another thread
+    scanned.clear("/data/calc");
+    for (const char* name : {"1.chr", "2.chr", "3.chr"})
+        scanned.append(lineOf(name), std::string(name) != "2.chr");
+    RecordingObserver observer, left;
+    ChromList list;
+    list.append(lineOf("old.chr"));
+    list.addObserver(observer);
+    scanned.addObserver(left);
+
+    list.takeLines(scanned);
+    EXPECT_EQ(observer.told, (std::vector<std::string>{"about 1/0", "lines 3/2", "selection 3/2"}));
+    EXPECT_EQ(list.filePath(2), "/data/calc/3.chr");
+    EXPECT_EQ(list.line(1).subItems[2], "Гелий");
+    EXPECT_FALSE(list.isSelected(1));
+    EXPECT_TRUE(list.isSelected(2));
+    // The list it came from is empty, and said so.
+    EXPECT_EQ(scanned.lineCount(), 0u);
+    EXPECT_EQ(scanned.selectedCount(), 0u);
+    EXPECT_EQ(scanned.folder(), "");
+    EXPECT_EQ(left.told, (std::vector<std::string>{"about 3/2", "lines 0/0", "selection 0/0"}));
+    scanned.removeObserver(left);
+    list.removeObserver(observer);
+}
+
 TEST(ChromListTest, AnObserverMayLeaveWhileBeingToldAndHearsOfTheListGoing) {
     auto list = std::make_unique<ChromList>();
     RecordingObserver leaving, staying;

@@ -2,12 +2,15 @@
 // Small helpers shared by the chromatogram file tests.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "measurement/core/files/ChromFolderLists.h"
+#include "measurement/core/files/StateImage.h"
 #include "platform/FileHandle.h"
 
 namespace chromtest {
@@ -36,6 +39,26 @@ inline long long firstDifference(const std::vector<std::uint8_t>& a, const std::
         if (a[i] != b[i]) return static_cast<long long>(i);
     }
     return a.size() == b.size() ? -1 : static_cast<long long>(n);
+}
+
+// Stores a folder for each list, in SelectionList order (measurement, mixtures 1..3, accuracy).
+inline void storeListFolders(measurement::StateImage& state, const std::array<std::string, 5>& folders) {
+    state.setCalcFolder(folders[0]);
+    for (int m = 0; m < 3; ++m)
+        state.setGradFolder(m, folders[static_cast<std::size_t>(m) + 1]);
+    state.setAccuracyFolder(folders[4]);
+}
+
+// A list as the window shows it: folder, count, then each line with its texts and selection.
+inline std::vector<std::string> shownList(measurement::ChromFolderLists& lists, measurement::SelectionList which) {
+    const measurement::ChromList& list = lists.list(which);
+    std::vector<std::string> out{list.folder(), std::to_string(lists.listedCount(which))};
+    for (std::size_t i = 0; i < list.lineCount(); ++i) {
+        const measurement::ChromListLine& line = list.line(i);
+        out.push_back(line.fileName + "|" + line.subItems[0] + "|" + line.subItems[1] + "|" + line.subItems[2] +
+                      (list.isSelected(i) ? "|selected" : ""));
+    }
+    return out;
 }
 
 }  // namespace chromtest

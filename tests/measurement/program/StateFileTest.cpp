@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "measurement/core/program/WorkObjects.h"
 #include "platform/FileHandle.h"
@@ -234,4 +235,42 @@ TEST_F(StateFileTest, ErrorSoundPathIsSetWhileReading) {
     ASSERT_TRUE(platform::createFolder(dir_.file("Sound")));
     measurement::ReadStateFile(ctx_);
     EXPECT_EQ(ctx_.ErrorSoundPath, dir_.path() + "Sound/Error.wav");
+}
+
+// The main window's early scans look at the file before the program reads it: what they see
+// is what reading gives, and looking changes nothing.
+TEST_F(StateFileTest, TheStoredImageIsWhatReadingGivesAndLookingChangesNothing) {
+    auto repaired = storedState();
+    testsupport::putLE32(repaired, 1397, 1000000);  // CalcSelCount beyond its range
+    auto shortFile = storedState();
+    shortFile.resize(100);
+    std::vector<std::uint8_t> old(100, 0x55);
+    testsupport::putLE32(old, 0, 0);
+    struct Case {
+        const char* what;
+        std::optional<std::vector<std::uint8_t>> file;  // none: no file
+        bool read;                                      // the current layout, read
+    };
+    const std::vector<Case> cases = {
+        {.what = "current layout", .file = storedState(), .read = true},
+        {.what = "values repaired", .file = repaired, .read = true},
+        {.what = "short file", .file = shortFile, .read = true},
+        {.what = "older layout", .file = old, .read = false},
+        {.what = "no file", .file = std::nullopt, .read = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(statePath());
+        if (c.file) writeFile(*c.file);
+
+        const std::optional<measurement::StateImage> stored = measurement::readStoredStateImage(statePath());
+        EXPECT_EQ(std::filesystem::exists(statePath()), c.file.has_value()) << "nothing is created";
+        if (c.file) {
+            EXPECT_EQ(fileBytes(), *c.file) << "nothing is written";
+        }
+        ASSERT_EQ(stored.has_value(), c.read);
+        if (!c.read) continue;
+        EXPECT_EQ(measurement::ReadStateFile(ctx_), StateFileOutcome::Read);
+        EXPECT_EQ(std::vector<std::uint8_t>(stored->data(), stored->data() + 4452), imageBytes());
+    }
 }

@@ -241,12 +241,12 @@ TEST_F(MainWindow, ComponentNamesCaptionsHintsAndShortcuts) {
                              "Tab_DataGrad2",
                              "Tab_DataGrad3",
                              "Tab_DataControl",
-                             "StringGrid_Data",
-                             "StringGrid_DataGrad1",
-                             "StringGrid_DataGrad2",
-                             "StringGrid_DataGrad3",
-                             "StringGrid_DataGradControl",
                              "MainMenu"})
+        EXPECT_NE(w->findChild<QObject*>(name), nullptr) << name;
+    // The reference data's grids, once their page has been shown.
+    testsupport::child<QTabWidget>(*w, "PageControl_Main")->setCurrentIndex(3);
+    for (const char* name : {"StringGrid_Data", "StringGrid_DataGrad1", "StringGrid_DataGrad2", "StringGrid_DataGrad3",
+                             "StringGrid_DataGradControl"})
         EXPECT_NE(w->findChild<QObject*>(name), nullptr) << name;
 
     const struct {
@@ -425,6 +425,50 @@ TEST_F(MainWindow, StartUpFillsTheListsAndSelectsTheRememberedRows) {
     EXPECT_EQ(w->referenceGrid(ReferenceGrid::GradControl).cell(3, 2), "0");
     EXPECT_EQ(grid.currentRow(), 1);
     EXPECT_EQ(grid.currentColumn(), 3);
+}
+
+// The grids of the reference data are made when their page is first shown, however it is
+// shown: at once visible, laid out and filled, as a start that made them would show them.
+TEST_F(MainWindow, TheReferenceGridsAreMadeAsTheirPageIsFirstShown) {
+    struct Case {
+        const char* what;
+        std::uint8_t storedPage;
+        std::function<void(QTabWidget*)> show;
+    };
+    const std::vector<Case> cases = {
+        {.what = "a click on the tab", .storedPage = 0, .show = [](QTabWidget* p) { clickTab(p, 3); }},
+        {.what = "the keyboard", .storedPage = 1, .show = [](QTabWidget* p) { p->setCurrentIndex(3); }},
+        {.what = "the page shown at start", .storedPage = 3, .show = [](QTabWidget*) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeState([&c](StateImage& s) { s.setActivePage(c.storedPage); });
+        auto w = open();
+        ASSERT_TRUE(showActive(*w));
+        EXPECT_EQ(w->findChild<ReferenceGridTable*>("StringGrid_Data") != nullptr, c.storedPage == 3)
+            << "no grid is made before its page is shown";
+        auto* pages = testsupport::child<QTabWidget>(*w, "PageControl_Main");
+        c.show(pages);
+        ASSERT_EQ(pages->currentIndex(), 3);
+
+        // Nothing painted in between: shown where the page is, filled, its cell current.
+        auto* grid = w->findChild<ReferenceGridTable*>("StringGrid_Data");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_TRUE(grid->isVisible());
+        EXPECT_EQ(grid->geometry(), testsupport::child<QWidget>(*w, "Tab_DataComponent")->rect());
+        EXPECT_EQ(grid->cell(0, 3), " Синоним ");
+        EXPECT_EQ(grid->cell(4, 1), "Азот");
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(grid->currentColumn(), 3);
+        // Widths in letters of the grid's own font.
+        const int letter = QFontMetrics(grid->font()).horizontalAdvance(QString::fromUtf8("н"));
+        EXPECT_EQ(grid->columnWidth(1), 19 * letter);
+        auto* control = w->findChild<ReferenceGridTable*>("StringGrid_DataGradControl");
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->isVisible()) << "its page is not the one shown";
+        EXPECT_EQ(control->columnWidth(2), 25 * letter);
+        EXPECT_EQ(control->cell(3, 2), "0");
+    }
 }
 
 TEST_F(MainWindow, StoredPageAndHeightsAreRestored) {
