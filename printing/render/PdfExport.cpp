@@ -38,7 +38,9 @@ bool paintPdf(const engine::PreparedReport& report, const std::string& creator, 
         QPdfWriter writer(&out);
         writer.setResolution(kPdfResolution);
         writer.setCreator(QString::fromStdString(creator));
-        if (!paintPages(writer, report, 0, report.pages.size(), std::nullopt, progress)) return false;
+        // The fills of one colour drawn together: the compaction joins them in any case, and Qt
+        // then sets no pen and brush around each.
+        if (!paintPages(writer, report, 0, report.pages.size(), std::nullopt, progress, true)) return false;
     }
     return out.flush() && out.size() > 0;
 }
