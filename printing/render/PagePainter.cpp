@@ -195,6 +195,37 @@ void paintRich(QPainter& painter, const engine::PreparedRich& rich, PageFonts& f
     painter.restore();
 }
 
+// The fills of a page's texts, each run of fills of one colour drawn as one path: for a PDF,
+// one rectangle each instead of a fill with its own pen and brush set and reset around it.
+class PageFills {
+public:
+    explicit PageFills(QPainter& painter) : painter_(painter) {}
+    ~PageFills() { flush(); }
+    PageFills(const PageFills&) = delete;
+    PageFills& operator=(const PageFills&) = delete;
+
+    void add(const QRectF& r, const QColor& color) {
+        if (!run_.empty() && color != color_) flush();
+        color_ = color;
+        run_.push_back(r);
+    }
+    // Draws the fills held so far.
+    void flush() {
+        if (run_.empty()) return;
+        painter_.save();
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(color_);
+        painter_.drawRects(run_.data(), static_cast<int>(run_.size()));
+        painter_.restore();
+        run_.clear();
+    }
+
+private:
+    QPainter& painter_;
+    QColor color_;
+    std::vector<QRectF> run_;
+};
+
 void paintGradient(QPainter& painter, const engine::PreparedGradient& g) {
     const QRectF r = qRect(g.rect);
     QLinearGradient gradient(r.topLeft(), g.style == engine::GradientStyle::Horizontal ? r.topRight() : r.bottomLeft());
@@ -205,19 +236,27 @@ void paintGradient(QPainter& painter, const engine::PreparedGradient& g) {
 
 }  // namespace
 
-void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page) {
+void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page, bool fillsTogether) {
     PageFonts fonts(deviceDpi(painter));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // Backgrounds first: a memo's fill never covers the frame of the memo above it.
-    for (const engine::PreparedBand& band : page.bands)
-        for (const engine::PreparedObject& object : band.objects) {
-            if (const auto* t = std::get_if<engine::PreparedText>(&object); t && t->fill)
-                painter.fillRect(qRect(t->rect), qColor(*t->fill));
-            else if (const auto* g = std::get_if<engine::PreparedGradient>(&object))
-                paintGradient(painter, *g);
-        }
+    {
+        PageFills fills(painter);
+        for (const engine::PreparedBand& band : page.bands)
+            for (const engine::PreparedObject& object : band.objects) {
+                if (const auto* t = std::get_if<engine::PreparedText>(&object); t && t->fill) {
+                    if (fillsTogether)
+                        fills.add(qRect(t->rect), qColor(*t->fill));
+                    else
+                        painter.fillRect(qRect(t->rect), qColor(*t->fill));
+                } else if (const auto* g = std::get_if<engine::PreparedGradient>(&object)) {
+                    fills.flush();
+                    paintGradient(painter, *g);
+                }
+            }
+    }
     PageFrames frames;
     for (const engine::PreparedBand& band : page.bands)
         for (const engine::PreparedObject& object : band.objects) {
@@ -230,16 +269,17 @@ void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page) {
     painter.restore();
 }
 
-void paintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page) {
+void paintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page, bool fillsTogether) {
     painter.save();
     const QPaintDevice* device = painter.device();
     const double dpiX = device ? device->logicalDpiX() : engine::kUnitsPerInch;
     painter.scale(dpiX / engine::kUnitsPerInch, deviceDpi(painter) / engine::kUnitsPerInch);
-    paintPreparedPage(painter, page);
+    paintPreparedPage(painter, page, fillsTogether);
     painter.restore();
 }
 
-void paintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area) {
+void paintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area,
+                             bool fillsTogether) {
     const QPaintDevice* device = painter.device();
     const double dpiX = device ? device->logicalDpiX() : engine::kUnitsPerInch;
     const double dpiY = deviceDpi(painter);
@@ -250,7 +290,7 @@ void paintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page
     painter.save();
     painter.translate(area.center() - QPointF(width * k / 2, height * k / 2));
     painter.scale(k * dpiX / engine::kUnitsPerInch, k * dpiY / engine::kUnitsPerInch);
-    paintPreparedPage(painter, page);
+    paintPreparedPage(painter, page, fillsTogether);
     painter.restore();
 }
 
@@ -285,7 +325,7 @@ QPageLayout pageLayoutOf(const engine::PageFormat& format, const std::optional<Q
 }
 
 bool paintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
-                const std::optional<QPageSize>& paper, engine::WorkProgress* progress) {
+                const std::optional<QPageSize>& paper, engine::WorkProgress* progress, bool fillsTogether) {
     last = std::min(last, report.pages.size());
     if (first >= last) return true;
     device.setPageLayout(pageLayoutOf(report.pages[first].format, paper));
@@ -307,9 +347,10 @@ bool paintPages(QPagedPaintDevice& device, const engine::PreparedReport& report,
         // device can print on: nothing of it is cut off.
         const QPageLayout sheet = device.pageLayout();
         if (sheetIsThePage(sheet, report.pages[i].format))
-            paintPreparedPageOn(painter, report.pages[i]);
+            paintPreparedPageOn(painter, report.pages[i], fillsTogether);
         else
-            paintPreparedPageFitted(painter, report.pages[i], printableAreaPixels(sheet, device.logicalDpiX()));
+            paintPreparedPageFitted(painter, report.pages[i], printableAreaPixels(sheet, device.logicalDpiX()),
+                                    fillsTogether);
     }
     return painter.end();
 }

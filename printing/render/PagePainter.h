@@ -15,16 +15,19 @@ namespace printing::render {
 
 // Paints a page in layout units. The painter's transform maps layout units onto the
 // device (paintPreparedPageOn sets that up for a whole device page); fonts are sized for
-// the device's resolution, so text comes out at its character height in layout units.
-void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page);
+// the device's resolution, so text comes out at its character height in layout units. With
+// `fillsTogether`, the texts' fills of one colour that follow one another are drawn as one
+// path (the same fills; for a PDF, fewer operators); otherwise each is drawn on its own.
+void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page, bool fillsTogether = false);
 
 // Scales the painter so that the page's sheet fills the device page (at its resolution,
 // from the device's top left corner), then paints it.
-void paintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page);
+void paintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page, bool fillsTogether = false);
 
 // Paints the whole page into `area` (device pixels), scaled keeping its proportions and
 // centred there: a page on a sheet other than its own ("fit to page").
-void paintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area);
+void paintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area,
+                             bool fillsTogether = false);
 
 // What of the sheet a device can print on, in pixels at `resolution` from the sheet's corner.
 QRectF printableAreaPixels(const QPageLayout& sheet, int resolution);
@@ -41,8 +44,9 @@ QPageLayout pageLayoutOf(const engine::PageFormat& format, const std::optional<Q
 // each on its own sheet or on `paper`; a page on a sheet other than its own is fitted to
 // the sheet's printable area. False when the device cannot be painted on or refuses a page.
 // `progress` is told of each page before it is painted; a cancel ends the painting as a
-// failure.
+// failure. `fillsTogether` as for paintPreparedPage.
 bool paintPages(QPagedPaintDevice& device, const engine::PreparedReport& report, std::size_t first, std::size_t last,
-                const std::optional<QPageSize>& paper = std::nullopt, engine::WorkProgress* progress = nullptr);
+                const std::optional<QPageSize>& paper = std::nullopt, engine::WorkProgress* progress = nullptr,
+                bool fillsTogether = false);
 
 }  // namespace printing::render

@@ -1,6 +1,7 @@
 #include "printing/render/PdfExport.h"
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -37,7 +38,9 @@ bool paintPdf(const engine::PreparedReport& report, const std::string& creator, 
         QPdfWriter writer(&out);
         writer.setResolution(kPdfResolution);
         writer.setCreator(QString::fromStdString(creator));
-        if (!paintPages(writer, report, 0, report.pages.size(), std::nullopt, progress)) return false;
+        // The fills of one colour drawn together: the compaction joins them in any case, and Qt
+        // then sets no pen and brush around each.
+        if (!paintPages(writer, report, 0, report.pages.size(), std::nullopt, progress, true)) return false;
     }
     return out.flush() && out.size() > 0;
 }
@@ -95,21 +98,59 @@ PdfPageFonts fontsOf(QPDFObjectHandle resources) {
     return fonts;
 }
 
+// The data of a stream compressed with Flate (zlib's format, as Qt writes its content);
+// nothing when it does not inflate whole. `limit` bounds the inflated size.
+std::optional<std::string> inflated(std::string_view compressed, std::size_t limit) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return std::nullopt;
+    std::string out;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    z.avail_in = static_cast<uInt>(compressed.size());
+    int status = Z_OK;
+    while (status == Z_OK && out.size() < limit) {
+        const std::size_t at = out.size();
+        out.resize(std::min(limit, std::max<std::size_t>(at * 2, 1 << 16)));
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + at);
+        z.avail_out = static_cast<uInt>(out.size() - at);
+        status = inflate(&z, Z_NO_FLUSH);
+        out.resize(out.size() - z.avail_out);
+    }
+    const bool whole = status == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    if (!whole) return std::nullopt;
+    return out;
+}
+
 // Each page's content in its compact form; a page whose content the compaction does not
 // know is left as Qt wrote it. The compaction of a page needs nothing of qpdf: the pages of
-// a batch are compacted side by side, their content read and replaced here (qpdf is not
-// shared between threads), a batch at a time so that a long report is never held whole.
+// a batch are inflated and compacted side by side, their content read and replaced here
+// (qpdf is not shared between threads), a batch at a time so that a long report is never
+// held whole. A content qpdf must decode itself (not plain Flate, or not inflated here) is
+// decoded by qpdf and compacted after the batch.
 void compactPages(QPDF& pdf) {
     constexpr std::size_t kBatch = 8;
+    // Content beyond this is no page Qt wrote: it is left to qpdf to decode.
+    constexpr std::size_t kMaxContent = std::size_t(1) << 30;
     struct Page {
         QPDFObjectHandle contents;
-        std::shared_ptr<Buffer> data;
+        std::shared_ptr<Buffer> data;  // as stored: Flate-compressed
         PdfPageFonts fonts;
         std::optional<std::string> compact;
+        bool decoded = false;  // inflated here
     };
-    const auto compact = [](Page& p) {
-        p.compact = compactPageContent(
-            std::string_view(reinterpret_cast<const char*>(p.data->getBuffer()), p.data->getSize()), p.fonts);
+    const auto view = [](const Buffer& b) {
+        return std::string_view(reinterpret_cast<const char*>(b.getBuffer()), b.getSize());
+    };
+    const auto compact = [&view](Page& p) {
+        const std::optional<std::string> content = inflated(view(*p.data), kMaxContent);
+        p.decoded = content.has_value();
+        if (content) p.compact = compactPageContent(*content, p.fonts);
+    };
+    const auto isPlainFlate = [](QPDFObjectHandle& contents) {
+        QPDFObjectHandle dict = contents.getDict();
+        QPDFObjectHandle filter = dict.getKey("/Filter");
+        if (filter.isArray() && filter.getArrayNItems() == 1) filter = filter.getArrayItem(0);
+        return filter.isNameAndEquals("/FlateDecode") && dict.getKey("/DecodeParms").isNull();
     };
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
     for (std::size_t first = 0; first < pages.size(); first += kBatch) {
@@ -117,18 +158,23 @@ void compactPages(QPDF& pdf) {
         for (std::size_t i = first; i < std::min(pages.size(), first + kBatch); ++i) {
             QPDFObjectHandle contents = pages[i].getObjectHandle().getKey("/Contents");
             if (!contents.isStream()) continue;
-            batch.push_back({contents, contents.getStreamData(qpdf_dl_generalized),
+            batch.push_back({contents, isPlainFlate(contents) ? contents.getRawStreamData() : nullptr,
                              fontsOf(pages[i].getAttribute("/Resources", false)), std::nullopt});
         }
         std::vector<std::future<void>> others;
         for (std::size_t i = 1; i < batch.size(); ++i)
-            others.push_back(std::async(std::launch::async, compact, std::ref(batch[i])));
-        if (!batch.empty()) compact(batch[0]);
+            if (batch[i].data) others.push_back(std::async(std::launch::async, compact, std::ref(batch[i])));
+        if (!batch.empty() && batch[0].data) compact(batch[0]);
         for (std::future<void>& f : others)
             f.get();
-        for (Page& p : batch)
+        for (Page& p : batch) {
+            if (!p.decoded) {
+                const std::shared_ptr<Buffer> data = p.contents.getStreamData(qpdf_dl_generalized);
+                p.compact = compactPageContent(view(*data), p.fonts);
+            }
             if (p.compact)
                 p.contents.replaceStreamData(*p.compact, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The frames of a page's texts as the painter draws them: a side two cells share once, the
-// sides along one line of a table one rule, each pen's rules after the texts.
+// sides along one line of a table one rule, each pen's rules after the texts. And their fills,
+// drawn one by one or each run of one colour together.
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,23 @@ using namespace printing;
 
 namespace {
 
-// A device that keeps the lines drawn on it (in its own coordinates, with their pen's width)
-// and the order of lines and texts.
+// A device that keeps the lines drawn on it (in its own coordinates, with their pen's width),
+// the rectangles filled (with their brush's colour, a gradient as "gradient") and the order
+// of lines and texts.
 class LineRecorder : public QPaintDevice {
 public:
     struct Line {
         QLineF line;
         double width;
     };
+    struct Fill {
+        QRectF rect;
+        std::string brush;
+        friend bool operator==(const Fill&, const Fill&) = default;
+    };
     std::vector<Line> lines;
+    std::vector<Fill> fills;
+    int fillCalls = 0;  // drawRects, each of any number of rectangles
     std::string order;  // 'l' a line, 't' a text
 
     QPaintEngine* paintEngine() const override { return &engine_; }
@@ -54,6 +63,14 @@ private:
         void updateState(const QPaintEngineState& changed) override {
             if (changed.state() & DirtyPen) width_ = changed.pen().widthF();
             if (changed.state() & DirtyTransform) transform_ = changed.transform();
+            if (changed.state() & DirtyBrush)
+                brush_ = changed.brush().style() == Qt::SolidPattern ? changed.brush().color().name().toStdString()
+                                                                     : "gradient";
+        }
+        void drawRects(const QRectF* rects, int count) override {
+            ++device_.fillCalls;
+            for (int i = 0; i < count; ++i)
+                device_.fills.push_back({transform_.mapRect(rects[i]), brush_});
         }
         void drawLines(const QLineF* lines, int count) override {
             for (int i = 0; i < count; ++i) {
@@ -70,6 +87,7 @@ private:
         LineRecorder& device_;
         double width_ = 0;
         QTransform transform_;
+        std::string brush_;
     };
     mutable Engine engine_{*this};
 };
@@ -134,4 +152,52 @@ TEST(PageFrames, EverySideOnceTheRulesOfATableJoinedAfterTheTexts) {
     }
     // The texts first, then the rules.
     EXPECT_EQ(device.order, std::string(6, 't') + std::string(expected.size(), 'l'));
+}
+
+TEST(PageFills, TogetherTheSameFillsInTheSameOrderEachRunOfOneColourAtOnce) {
+    engine::PreparedPage page;
+    page.bands.emplace_back();
+    const engine::Color grey{200, 200, 200}, white{255, 255, 255};
+    const auto filled = [](double left, engine::Color color) {
+        engine::PreparedText t = cell(left, 10, 20, 10, 0);
+        t.fill = color;
+        return t;
+    };
+    engine::PreparedGradient gradient;
+    gradient.rect = {40, 30, 20, 10};
+    gradient.startColor = grey;
+    gradient.endColor = white;
+    std::vector<engine::PreparedObject>& objects = page.bands[0].objects;
+    objects.push_back(filled(0, grey));
+    objects.push_back(filled(20, grey));
+    objects.push_back(cell(100, 10, 20, 10, 0));  // no fill: no break in the run
+    objects.push_back(gradient);
+    objects.push_back(filled(40, grey));
+    objects.push_back(filled(60, white));
+    objects.push_back(filled(80, white));
+    objects.push_back(filled(100, grey));
+
+    struct Painted {
+        std::vector<LineRecorder::Fill> fills;
+        int calls = 0;
+    };
+    const auto paint = [&page](bool together) {
+        LineRecorder device;
+        {
+            QPainter painter(&device);
+            render::paintPreparedPage(painter, page, together);
+        }
+        return Painted{device.fills, device.fillCalls};
+    };
+    const Painted apart = paint(false), together = paint(true);
+    const std::vector<LineRecorder::Fill> expected = {
+        {QRectF(0, 10, 20, 10), "#c8c8c8"},   {QRectF(20, 10, 20, 10), "#c8c8c8"}, {QRectF(40, 30, 20, 10), "gradient"},
+        {QRectF(40, 10, 20, 10), "#c8c8c8"},  {QRectF(60, 10, 20, 10), "#ffffff"}, {QRectF(80, 10, 20, 10), "#ffffff"},
+        {QRectF(100, 10, 20, 10), "#c8c8c8"},
+    };
+    EXPECT_EQ(apart.fills, expected);
+    EXPECT_EQ(together.fills, expected);
+    EXPECT_EQ(apart.calls, 7);
+    // Two greys, the gradient, a grey, two whites, a grey.
+    EXPECT_EQ(together.calls, 5);
 }
