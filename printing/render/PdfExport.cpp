@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -101,6 +102,8 @@ PdfPageFonts fontsOf(QPDFObjectHandle resources) {
 // The data of a stream compressed with Flate (zlib's format, as Qt writes its content);
 // nothing when it does not inflate whole. `limit` bounds the inflated size.
 std::optional<std::string> inflated(std::string_view compressed, std::size_t limit) {
+    // zlib counts its input in 32 bits: a longer stream is left to qpdf.
+    if (compressed.size() > std::numeric_limits<uInt>::max()) return std::nullopt;
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return std::nullopt;
     std::string out;
