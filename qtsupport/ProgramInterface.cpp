@@ -6,12 +6,6 @@
 #include <QProxyStyle>
 #include <QTranslator>
 
-#include <system_error>
-
-#ifdef VENTRIX_WITH_FONTCONFIG
-#include <fontconfig/fontconfig.h>
-#endif
-
 namespace qtsupport {
 
 namespace {
@@ -55,20 +49,6 @@ void prepareProgramInterface(QApplication& app) {
     static_cast<void>(installRussianQtTranslation(app));
     substituteDesignFonts();
     useDesignMetrics();
-}
-
-FontConfigurationLoad::FontConfigurationLoad() {
-#ifdef VENTRIX_WITH_FONTCONFIG
-    try {
-        thread_ = std::thread([] { static_cast<void>(FcInit()); });
-    } catch (const std::system_error&) {
-        // No thread to be had: Qt loads the configuration with the first font.
-    }
-#endif
-}
-
-FontConfigurationLoad::~FontConfigurationLoad() {
-    if (thread_.joinable()) thread_.join();
 }
 
 }  // namespace qtsupport

@@ -3,8 +3,6 @@
 // Qt's own texts in Russian, the Windows fonts the windows are designed in resolved to a
 // metric-close installed family, and the Windows metrics the designed sizes count on.
 
-#include <thread>
-
 class QApplication;
 class QCoreApplication;
 
@@ -26,22 +24,5 @@ void useDesignMetrics();
 
 // All of the above; call right after the QApplication is made.
 void prepareProgramInterface(QApplication& app);
-
-// The system's font configuration (fontconfig's), loaded on a thread of its own while the
-// first window is built: its first font would otherwise wait for it, and reading the
-// configuration files and font caches takes milliseconds. The configuration is the process's
-// one, the same Qt loads (it finds it loaded). Made after the QApplication (the thread reads
-// the locale the application sets) and gone before it: the destructor waits for the thread.
-// Without fontconfig, nothing.
-class FontConfigurationLoad {
-public:
-    FontConfigurationLoad();
-    ~FontConfigurationLoad();
-    FontConfigurationLoad(const FontConfigurationLoad&) = delete;
-    FontConfigurationLoad& operator=(const FontConfigurationLoad&) = delete;
-
-private:
-    std::thread thread_;
-};
 
 }  // namespace qtsupport

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-translations-l10n fonts-liberation2 libfontconfig-dev libqpdf-dev libzip-dev zlib1g-dev
+  qt6-base-dev qt6-translations-l10n fonts-liberation2 libqpdf-dev libzip-dev zlib1g-dev
   locales
   clang libclang-rt-14-dev clang-format
   python3 python3-xlrd python3-lxml

@@ -17,7 +17,6 @@ namespace measurement {
 int runMainWindow(ProgramContext& ctx, int& argc, char** argv) {
     QApplication app(argc, argv);
     qtsupport::prepareProgramInterface(app);
-    const qtsupport::FontConfigurationLoad fonts;
     // The lists' folders are scanned while the window is made; the threads start once the
     // application has set the process's locale.
     std::unique_ptr<StartupListScans> early;
