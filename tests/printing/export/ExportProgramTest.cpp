@@ -102,8 +102,8 @@ std::vector<std::string> reportParts(std::uint8_t kind) {
                     "Неон Ne Ne син",
                     "Метан CH4 Мет'ан",
                     "Диоксид углерода CO2 CO2 син",
-                    "Неон 0 8.75 17.5 26.25",
-                    "Диоксид углерода 7.5 16.25 25 33.75"};
+                    "Неон 0 8,75 17,5 26,25",
+                    "Диоксид углерода 7,5 16,25 25 33,75"};
     }
 }
 
@@ -237,7 +237,7 @@ protected:
     TempDir out;
     TempDir registry;
     ScopedEnv config{"XDG_CONFIG_HOME", registry.path().c_str()};
-    // The numbers the printing program formats itself take the locale's decimal point.
+    // No locale chosen: the numbers the printing program formats itself take a decimal comma.
     ScopedEnv locale{"LC_ALL", "C.UTF-8"};
     exchange::TMemoryWorker worker;
     RecordingMessageBox box;
