@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QProxyStyle>
 #include <QTranslator>
+
+#include "base/Locale.h"
+#include "qtsupport/FileDialogLocale.h"
 
 namespace qtsupport {
 
@@ -44,9 +48,16 @@ void useDesignMetrics() {
     QApplication::setStyle(new DesignMetricsStyle);
 }
 
+void useRussianConventionsWithoutAChosenLocale() {
+    if (base::localeChosen(base::LocaleCategory::Numeric) || base::localeChosen(base::LocaleCategory::Time)) return;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
 void prepareProgramInterface(QApplication& app) {
     // Without the file Qt's own texts stay English; the program works all the same.
     static_cast<void>(installRussianQtTranslation(app));
+    useRussianConventionsWithoutAChosenLocale();
+    useDefaultLocaleInFileDialogs(app);
     substituteDesignFonts();
     useDesignMetrics();
 }
