@@ -186,6 +186,7 @@ void BM_ViewerOpensALargeDay(benchmark::State& state) {
     state.counters["peak_rss_mib"] = peak;
     state.counters["floor_rss_mib"] = floorPeak;
     state.counters["goal_mib"] = kGoalMiB;
+    state.counters["per_goal"] = peak / kGoalMiB;  // within the goal below 1
     state.counters["longest_turn_ms"] = longest;
 }
 BENCHMARK(BM_ViewerOpensALargeDay)
