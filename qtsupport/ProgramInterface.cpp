@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace qtsupport {
 
 namespace {
@@ -44,7 +46,10 @@ void useDesignMetrics() {
     QApplication::setStyle(new DesignMetricsStyle);
 }
 
+void useCNumberConversions() { std::setlocale(LC_NUMERIC, "C"); }
+
 void prepareProgramInterface(QApplication& app) {
+    useCNumberConversions();
     // Without the file Qt's own texts stay English; the program works all the same.
     static_cast<void>(installRussianQtTranslation(app));
     substituteDesignFonts();
