@@ -31,9 +31,9 @@ FileTime fileTime(const timespec& t) { return {static_cast<std::int64_t>(t.tv_se
 
 FolderStamp folderStamp(const std::string& path) {
     FolderStamp stamp;
+    // Without the clock the moment stays 0, before any folder's time: the stamp is never believed.
     timespec now{};
-    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return stamp;
-    stamp.takenAt = fileTime(now);
+    if (::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0) stamp.takenAt = fileTime(now);
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return stamp;
     stamp.exists = true;
