@@ -20,11 +20,14 @@ namespace testsupport {
 
 namespace fs = std::filesystem;
 
-StationRun::StationRun(const std::string& binFolder) {
+StationBlockTestLock::StationBlockTestLock() {
     // The block's name is the station's own, one for the whole machine: runs of other test
-    // processes (another checkout's suite, a benchmark) wait here instead of replacing it.
-    if (blockLock_.acquire(kStationBlockLockName, std::chrono::minutes(10)) != platform::NamedLock::Wait::Taken)
+    // processes (another checkout's suite, a benchmark) wait here instead of writing into it.
+    if (lock_.acquire(kStationBlockLockName, std::chrono::minutes(10)) != platform::NamedLock::Wait::Taken)
         throw std::runtime_error("the station block stayed in use by another test");
+}
+
+StationRun::StationRun(const std::string& binFolder) {
     exe_ = installMeasurementProgram(program_.path(), binFolder);
     fs::create_directory(program_.file("Journals_Dravik"));
     if (!memory_.create(kStationBlockName, platform::StationBlock::kMinimumSize))

@@ -22,6 +22,18 @@
 
 namespace testsupport {
 
+// The machine's one station block, held for a test: any start of the real program in
+// automatic mode answers into the block under the station's name, whichever test made it,
+// so every test that starts one holds this lock for as long as its runs may write.
+class StationBlockTestLock {
+public:
+    // Waits for another test's hold to end (a bounded wait; a failure throws).
+    StationBlockTestLock();
+
+private:
+    platform::NamedLock lock_;
+};
+
 class StationRun {
 public:
     // binFolder: where VentrixDravik was built (VENTRIX_BIN_DIR). Creates the program folder
@@ -69,7 +81,7 @@ private:
     std::vector<std::string> arguments(int instrument, bool afterAnalysis, bool additional,
                                        const std::string& chromPath) const;
 
-    platform::NamedLock blockLock_;  // first: held until everything below is gone
+    StationBlockTestLock blockLock_;  // first: held until everything below is gone
     TempDir program_, chroms_;
     std::string exe_;
     platform::SharedMemory memory_;
