@@ -3,9 +3,10 @@
 // end by the window's own steps. Per day: the peak resident memory of that process (its own
 // VmHWM: a spawned child's ru_maxrss starts from its parent's) beside its floor, the same
 // window on a day of one event (what Qt and the window cost without a day), and the goal,
-// 256 MiB for a 30 MB day; the time until the day is read, and the longest turn of the event
-// loop meanwhile (how long the window did not answer). Days: 30 MB of 155-byte lines, the
-// reader's 32 MB limit in 14-byte lines (the most lines a day can hold), one line of 32 MB.
+// 256 MiB for any day within the reader's 32 MB limit; the time until the day is read, and the
+// longest turn of the event loop meanwhile (how long the window did not answer). Days: 30 MB of
+// 155-byte lines, the limit in 14-byte events, the limit in lines of one byte ("a\n", the most
+// lines a day can hold, each shown as a damaged line), one line of 32 MB.
 
 #include <benchmark/benchmark.h>
 
@@ -39,9 +40,9 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view kViewerArgument = "--viewer=";
 constexpr double kGoalMiB = 256;
 
-enum Day { Lines155, ShortLinesAtTheLimit, OneLongLine, OneEvent, DayCount };
-constexpr const char* kDayNames[] = {"30 MB of 155-byte lines", "32 MB of 14-byte lines", "one 32 MB line",
-                                     "one event"};
+enum Day { Lines155, ShortLinesAtTheLimit, OneByteLinesAtTheLimit, OneLongLine, OneEvent, DayCount };
+constexpr const char* kDayNames[] = {"30 MB of 155-byte lines", "32 MB of 14-byte lines", "32 MB of a\\n",
+                                     "one 32 MB line", "one event"};
 
 std::string gSelf;
 std::string gFolders[DayCount];  // program folders, one per day
@@ -78,6 +79,11 @@ std::string writeDay(const std::string& root, Day day) {
                 bytes += line;
             break;
         }
+        case OneByteLinesAtTheLimit:
+            bytes.reserve(journalviewer::kMaxDayFileBytes);
+            while (bytes.size() + 2 <= journalviewer::kMaxDayFileBytes)
+                bytes += "a\n";
+            break;
         case OneLongLine: bytes = eventLine(0, journalviewer::kMaxDayFileBytes); break;
         case OneEvent:
         case DayCount: bytes = eventLine(0, 155); break;
@@ -180,6 +186,7 @@ void BM_ViewerOpensALargeDay(benchmark::State& state) {
     state.counters["peak_rss_mib"] = peak;
     state.counters["floor_rss_mib"] = floorPeak;
     state.counters["goal_mib"] = kGoalMiB;
+    state.counters["per_goal"] = peak / kGoalMiB;  // within the goal below 1
     state.counters["longest_turn_ms"] = longest;
 }
 BENCHMARK(BM_ViewerOpensALargeDay)

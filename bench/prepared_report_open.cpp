@@ -119,6 +119,7 @@ void fontsOfRuns(Body& b, std::uint32_t families, std::size_t length, bool ownSi
             family.resize(std::max(family.size(), length), 'f');
             b.run(k, family, ownSize ? 8 + n * 0.01 : height);
         }
+        b.cells(0);
     }
 }
 constexpr std::uint32_t kEveryRunItsOwn = 1u << 30;

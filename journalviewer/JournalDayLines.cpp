@@ -16,6 +16,9 @@
 namespace journalviewer {
 namespace {
 
+// Offsets into a day fit the line starts' and the fields' 32 bits.
+static_assert(kMaxDayFileBytes <= UINT32_MAX);
+
 constexpr int kFieldCount = 5;  // time, value, in-use flag, code, text
 constexpr std::int32_t kSecondsPerDay = 86400;
 
@@ -27,6 +30,11 @@ std::int32_t secondOfDay(double time) {
     const double a = std::fabs(time);
     const double second = std::round((a - std::floor(a)) * kSecondsPerDay);
     return std::min(static_cast<std::int32_t>(second), kSecondsPerDay - 1);
+}
+
+// A line ends before its line end, and before a CR in front of it.
+std::size_t contentEnd(std::string_view bytes, std::size_t begin, std::size_t end) {
+    return end > begin && bytes[end - 1] == '\r' ? end - 1 : end;
 }
 
 std::string clockText(std::int32_t second) {
@@ -71,7 +79,8 @@ void JournalDayLines::Close() {
     file_.close();
     // Released, not only emptied: the next day may be a short one.
     std::string().swap(bytes_);
-    std::vector<Line>().swap(lines_);
+    starts_.clear();
+    std::vector<LongLine>().swap(longLines_);
     lineStart_ = 0;
     lastUnfinished_ = false;
     error_.clear();
@@ -94,7 +103,8 @@ JournalDayLines::Progress JournalDayLines::readStep(std::size_t maxBytes) {
     if (static_cast<std::uint64_t>(length) > kMaxDayFileBytes) return fail(std::string(texts::kTooLarge) + path_);
 
     if (lastUnfinished_) {  // taken again below, with whatever followed it
-        lines_.pop_back();
+        if (!longLines_.empty() && longLines_.back().index + 1 == starts_.size()) longLines_.pop_back();
+        starts_.pop_back();
         lastUnfinished_ = false;
     }
     const std::size_t wanted = std::min(maxBytes, static_cast<std::size_t>(length) - bytes_.size());
@@ -113,9 +123,9 @@ JournalDayLines::Progress JournalDayLines::readStep(std::size_t maxBytes) {
     if (got > 0 && bytes_.size() < static_cast<std::size_t>(length)) return Progress::More;
     // The end of the file: a last line still without its end is shown as it stands.
     if (lineStart_ < bytes_.size()) {
-        const std::size_t before = lines_.size();
+        const std::size_t before = starts_.size();
         takeLine(lineStart_, bytes_.size());
-        lastUnfinished_ = lines_.size() > before;
+        lastUnfinished_ = starts_.size() > before;
     }
     return Progress::Done;
 }
@@ -130,12 +140,18 @@ void JournalDayLines::takeLines(std::size_t end) {
     }
 }
 
+void JournalDayLines::takeLine(std::size_t begin, std::size_t end) {
+    end = contentEnd(bytes_, begin, end);
+    if (end == begin) return;  // an empty line is no event
+    const auto index = static_cast<std::uint32_t>(starts_.size());
+    starts_.push_back(begin);
+    if (end - begin > kShortLine) longLines_.push_back({index, fieldsIn(bytes_, begin, end)});
+}
+
 // Five fields, each ended by a TAB, the last one's TAB may be missing; fewer make a damaged
 // line, shown whole. The numbers are read as the journal's reading routines read them.
-void JournalDayLines::takeLine(std::size_t begin, std::size_t end) {
-    if (end > begin && bytes_[end - 1] == '\r') --end;
-    if (end == begin) return;  // an empty line is no event
-    const std::string_view line(bytes_.data() + begin, end - begin);
+JournalDayLines::Fields JournalDayLines::fieldsIn(std::string_view bytes, std::size_t begin, std::size_t end) {
+    const std::string_view line = bytes.substr(begin, end - begin);
     std::size_t fieldBegin[kFieldCount + 1] = {};
     int fields = 0;
     for (std::size_t pos = 0; fields < kFieldCount;) {
@@ -147,23 +163,37 @@ void JournalDayLines::takeLine(std::size_t begin, std::size_t end) {
         fieldBegin[fields++] = pos;
         pos = tab + 1;
     }
-    Line l;
+    Fields f;
     if (fields < kFieldCount) {
-        l.textBegin = static_cast<std::uint32_t>(begin);
-        l.textLength = static_cast<std::uint32_t>(line.size());
-    } else {
-        const auto field = [&](int i) {
-            const std::size_t from = fieldBegin[i];
-            return line.substr(from, std::min(line.find(journal::Log_Divider, from), line.size()) - from);
-        };
-        const std::string_view text = field(4);
-        // The date part of the time field is never shown: the day file names the date.
-        l.second = secondOfDay(journal::SafeStrToFloat(field(0)));
-        l.code = journal::SafeStrToInt(field(3));
-        l.textBegin = static_cast<std::uint32_t>(begin + static_cast<std::size_t>(text.data() - line.data()));
-        l.textLength = static_cast<std::uint32_t>(text.size());
+        f.textBegin = static_cast<std::uint32_t>(begin);
+        f.textLength = static_cast<std::uint32_t>(line.size());
+        return f;
     }
-    lines_.push_back(l);
+    const auto field = [&](int i) {
+        const std::size_t from = fieldBegin[i];
+        return line.substr(from, std::min(line.find(journal::Log_Divider, from), line.size()) - from);
+    };
+    const std::string_view text = field(4);
+    // The date part of the time field is never shown: the day file names the date.
+    f.second = secondOfDay(journal::SafeStrToFloat(field(0)));
+    f.code = journal::SafeStrToInt(field(3));
+    f.textBegin = static_cast<std::uint32_t>(begin + static_cast<std::size_t>(text.data() - line.data()));
+    f.textLength = static_cast<std::uint32_t>(text.size());
+    return f;
+}
+
+// A short line is searched again each time it is shown: its end is the next line end, or for
+// the last line taken without one, the end of what was read.
+JournalDayLines::Fields JournalDayLines::fieldsOf(std::size_t index) const {
+    const auto longLine = std::lower_bound(longLines_.begin(), longLines_.end(), index,
+                                           [](const LongLine& l, std::size_t i) { return l.index < i; });
+    if (longLine != longLines_.end() && longLine->index == index) return longLine->fields;
+    const std::size_t begin = starts_.at(index);
+    const std::size_t limit = std::min(bytes_.size(), begin + kShortLine + 2);  // with its CR LF
+    const void* lineEnd = std::memchr(bytes_.data() + begin, '\n', limit - begin);
+    const std::size_t end =
+        lineEnd ? static_cast<std::size_t>(static_cast<const char*>(lineEnd) - bytes_.data()) : limit;
+    return fieldsIn(bytes_, begin, contentEnd(bytes_, begin, end));
 }
 
 JournalDayLines::FileState JournalDayLines::Check() const {
@@ -174,17 +204,17 @@ JournalDayLines::FileState JournalDayLines::Check() const {
 }
 
 JournalRow JournalDayLines::row(std::size_t index) const {
-    const Line& l = lines_.at(index);
-    const std::string_view text(bytes_.data() + l.textBegin, l.textLength);
+    const Fields f = fieldsOf(index);
+    const std::string_view text(bytes_.data() + f.textBegin, f.textLength);
     JournalRow row;
     row.date = dateText_;
-    if (l.second == Line::kDamaged) {
+    if (f.second == Fields::kDamaged) {
         row.damaged = true;
         row.text = std::string(texts::kDamagedLine) + shownText(text, true);
         return row;
     }
-    row.time = clockText(l.second);
-    row.code = std::to_string(l.code);
+    row.time = clockText(f.second);
+    row.code = std::to_string(f.code);
     row.text = shownText(text, false);
     return row;
 }

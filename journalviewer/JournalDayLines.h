@@ -1,15 +1,18 @@
 #pragma once
-// One day file as the viewer holds it: the file's bytes, decoded, in one buffer, and a small
-// record per line; a row's texts are made only when the row is shown. The file is read in
-// steps of a bounded size, so a window can stay answering while a long day loads, and it is
-// read on from where the reading stopped when the journal writer appends to it.
+// One day file as the viewer holds it: the file's bytes, decoded, in one buffer, and where each
+// line begins; a row's fields are found and its texts made only when the row is shown. A day
+// of 32 MB of one-byte lines (16.7 million rows) so costs its bytes and two bytes a row. The
+// file is read in steps of a bounded size, so a window can stay answering while a long day
+// loads, and it is read on from where the reading stopped when the journal writer appends to it.
 
 #include "journalviewer/JournalDays.h"
+#include "journalviewer/LineStarts.h"
 #include "platform/FileHandle.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace journalviewer {
@@ -42,7 +45,7 @@ public:
     // name or it shrank (or it is gone): what is held no longer is the file, Open it again.
     FileState Check() const;
 
-    std::size_t size() const { return lines_.size(); }
+    std::size_t size() const { return starts_.size(); }
     // The row of a line, its texts decoded for display.
     JournalRow row(std::size_t index) const;
     // Counts every Open and Close and every failure: rows of one generation only grow, except
@@ -56,16 +59,25 @@ public:
     const std::string& errorString() const { return error_; }
 
 private:
-    // A line of the buffer: for a line of five fields the range of its text and its numbers,
-    // for a damaged one the whole line.
-    struct Line {
+    // What a line shows: the range of its text in the buffer and its numbers for a line of five
+    // fields, the whole line for a damaged one.
+    struct Fields {
         std::uint32_t textBegin = 0;
         std::uint32_t textLength = 0;
         std::int32_t code = 0;
         std::int32_t second = kDamaged;  // second of the day, 0..86399
         static constexpr std::int32_t kDamaged = -1;
     };
+    // A line longer than kShortLine keeps its fields from when it was taken, so that showing
+    // it again does not search it again; such lines are few (a day holds at most 8,192).
+    struct LongLine {
+        std::uint32_t index = 0;
+        Fields fields;
+    };
+    static constexpr std::size_t kShortLine = 4096;
 
+    static Fields fieldsIn(std::string_view bytes, std::size_t begin, std::size_t end);
+    Fields fieldsOf(std::size_t index) const;
     void takeLines(std::size_t end);
     void takeLine(std::size_t begin, std::size_t end);
     Progress fail(std::string error);
@@ -73,10 +85,11 @@ private:
     platform::FileHandle file_;
     std::string path_;
     std::string dateText_;
-    std::string bytes_;          // the file as read so far, decoded
-    std::string chunk_;          // the bytes of one step before decoding
-    std::size_t lineStart_ = 0;  // where the first line not yet taken for good begins
-    std::vector<Line> lines_;
+    std::string bytes_;                // the file as read so far, decoded
+    std::string chunk_;                // the bytes of one step before decoding
+    std::size_t lineStart_ = 0;        // where the first line not yet taken for good begins
+    LineStarts starts_;                // where each line begins in bytes_
+    std::vector<LongLine> longLines_;  // by index
     bool lastUnfinished_ = false;
     std::uint64_t generation_ = 0;
     std::string error_;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <mutex>
 
 extern char** environ;
@@ -21,16 +22,34 @@ namespace {
 std::mutex startedMutex;
 std::vector<pid_t> startedPids;
 
+// Children a later start collected before anyone waited for them, with their wait status:
+// a wait for one of them still gives its end. The latest ones only, for children nobody
+// waits for must not pile up.
+struct EndedChild {
+    pid_t pid;
+    int status;
+};
+constexpr std::size_t kKeptEnds = 256;
+std::deque<EndedChild> endedChildren;
+
+void forgetEnded(pid_t pid) {
+    std::erase_if(endedChildren, [pid](const EndedChild& e) { return e.pid == pid; });
+}
+
 void collectEnded() {
     std::lock_guard<std::mutex> g(startedMutex);
-    startedPids.erase(std::remove_if(startedPids.begin(), startedPids.end(),
-                                     [](pid_t p) {
-                                         int status = 0;
-                                         const pid_t r = ::waitpid(p, &status, WNOHANG);
-                                         return r == p || (r < 0 && errno == ECHILD);
-                                     }),
-                      startedPids.end());
+    std::erase_if(startedPids, [](pid_t p) {
+        int status = 0;
+        const pid_t r = ::waitpid(p, &status, WNOHANG);
+        if (r == p) {
+            endedChildren.push_back({p, status});
+            if (endedChildren.size() > kKeptEnds) endedChildren.pop_front();
+        }
+        return r == p || (r < 0 && errno == ECHILD);
+    });
 }
+
+int exitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 }  // namespace
 
@@ -69,6 +88,8 @@ ProcessStart startProcess(const std::string& program, const std::vector<std::str
     }
     {
         std::lock_guard<std::mutex> g(startedMutex);
+        // The number of a child collected long ago is this new child's now.
+        forgetEnded(pid);
         startedPids.push_back(pid);
     }
     result.started = true;
@@ -80,7 +101,15 @@ int waitForProcess(pid_t pid) {
     {
         std::lock_guard<std::mutex> g(startedMutex);
         const auto it = std::find(startedPids.begin(), startedPids.end(), pid);
-        if (it == startedPids.end()) return -1;
+        if (it == startedPids.end()) {
+            // Collected already by a later start: its end was kept.
+            const auto ended = std::find_if(endedChildren.begin(), endedChildren.end(),
+                                            [pid](const EndedChild& e) { return e.pid == pid; });
+            if (pid <= 0 || ended == endedChildren.end()) return -1;
+            const int status = ended->status;
+            endedChildren.erase(ended);
+            return exitStatusOf(status);
+        }
         startedPids.erase(it);
     }
     int status = 0;
@@ -88,8 +117,7 @@ int waitForProcess(pid_t pid) {
     do {
         r = ::waitpid(pid, &status, 0);
     } while (r < 0 && errno == EINTR);
-    if (r != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    return r == pid ? exitStatusOf(status) : -1;
 }
 
 bool isChildRunning(pid_t pid) {

@@ -17,11 +17,12 @@ struct ProcessStart {
 
 // Starts `program` (a path, not searched on PATH) with the given arguments, which follow
 // the program path (argv[0], added here), and the current environment. Does not wait. Children started earlier that
-// have ended are collected first, so none is left behind as a zombie.
+// have ended are collected first, so none is left behind as a zombie; their ends are kept
+// for waitForProcess (the latest 256).
 ProcessStart startProcess(const std::string& program, const std::vector<std::string>& args);
 
-// Waits for a process this program started and gives its exit status; -1 when it did not
-// exit normally or is not ours.
+// Waits for a process this program started and gives its exit status, also when a later
+// start collected it already; -1 when it did not exit normally or is not ours.
 int waitForProcess(pid_t pid);
 
 // Whether a process this program started still runs. One that has ended is collected here

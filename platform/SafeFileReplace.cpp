@@ -129,23 +129,13 @@ bool SafeFileReplace::beginInPlace() {
 }
 
 bool SafeFileReplace::createNamed() {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        tempName_ = nextTempName();
-        int fd;
-        do {
-            fd = ::openat(dir_, tempName_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        } while (fd < 0 && errno == EINTR);
-        if (fd >= 0) {
-            file_.adopt(fd);
-            return true;
-        }
-        const int e = errno;
-        tempName_.clear();
-        createError_ = e;
-        if (e != EEXIST) return fail("Не удается создать временный файл", e);
+    const int fd = createMarkedTemp(dir_, 0644, tempName_);
+    if (fd < 0) {
+        createError_ = errno;
+        return fail("Не удается создать временный файл", createError_);
     }
-    createError_ = EEXIST;
-    return fail("Не удается создать временный файл", EEXIST);
+    file_.adopt(fd);
+    return true;
 }
 
 bool SafeFileReplace::writeAll(const std::uint8_t* p, std::size_t n) {
@@ -182,6 +172,8 @@ bool SafeFileReplace::copyFrom(const FileHandle& source, std::int64_t offset, st
 }
 
 bool SafeFileReplace::nameTheNameless() {
+    // Marked as this writer's before it has a name a clean-up could judge.
+    markWriting(file_.fd());
     const std::string self = "/proc/self/fd/" + std::to_string(file_.fd());
     // Without /proc the descriptor itself can be linked, given the privilege.
     auto link = [&] {
@@ -247,6 +239,7 @@ bool SafeFileReplace::commit(FileHandle* kept) {
     if (nameless_ && !nameTheNameless()) return false;
     if (::renameat(dir_, tempName_.c_str(), dir_, name_.c_str()) != 0) return fail("Не удается заменить файл", errno);
     tempName_.clear();  // the name is the file's now
+    unmarkWriting(fd);
     stepDone();
 
     do {
@@ -268,11 +261,12 @@ bool SafeFileReplace::commit(FileHandle* kept) {
 }
 
 void SafeFileReplace::abandon() {
-    file_.close();
+    // The name goes before the file and its mark.
     if (dir_ >= 0) {
         if (!tempName_.empty()) ::unlinkat(dir_, tempName_.c_str(), 0);
         ::close(dir_);
     }
+    file_.close();
     dir_ = -1;
     tempName_.clear();
     nameless_ = false;

@@ -146,6 +146,83 @@ bool processAlive(std::int64_t pid) {
 
 namespace {
 
+// The byte the mark locks: far beyond any file's content, so that where the file system makes
+// byte-range locks binding (a Windows share) no read or write of the file meets it.
+constexpr off_t kMarkOffset = off_t{1} << 62;
+
+bool setMark(int fd, short type) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = kMarkOffset;
+    range.l_len = 1;
+    int r;
+    do {
+        r = ::fcntl(fd, F_OFD_SETLK, &range);
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+bool markHeldByAnother(int error) { return error == EAGAIN || error == EACCES; }
+
+// Whether the open file `fd` is still what `name` in the folder names.
+bool nameLeadsTo(int dirFd, const std::string& name, int fd) {
+    struct stat named {
+    }, open{};
+    return ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
+           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+enum class Writer { Gone, Writing };
+
+// The writer of the open file `fd`, a file of ours named after process `pid`. `fd` takes the
+// mark itself when it is free (`type`: F_RDLCK, or F_WRLCK to keep other clean-ups out too),
+// and keeps it until it is closed: a late writer that created the file but had not marked it
+// yet finds it taken and makes another.
+Writer writerOf(int fd, std::int64_t pid, short type) {
+    if (setMark(fd, type)) return Writer::Gone;
+    if (markHeldByAnother(errno)) return Writer::Writing;
+    // No such locks here: only the number in the name is left to judge by.
+    return processAlive(pid) ? Writer::Writing : Writer::Gone;
+}
+
+}  // namespace
+
+WriterMark markWriting(int fd) {
+    if (setMark(fd, F_WRLCK)) return WriterMark::Taken;
+    return markHeldByAnother(errno) ? WriterMark::Busy : WriterMark::Unsupported;
+}
+
+void unmarkWriting(int fd) { setMark(fd, F_UNLCK); }
+
+int createMarkedTemp(int dirFd, mode_t mode, std::string& name) {
+    constexpr int kNameAttempts = 100;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        name = recovery_names::nextTempName();
+        int fd;
+        do {
+            fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            const int e = errno;
+            name.clear();
+            errno = e;
+            return -1;
+        }
+        // Between the creation and the mark a clean-up may have taken the file for a dead
+        // writer's: it is removing it then, or has removed it.
+        if (markWriting(fd) != WriterMark::Busy && nameLeadsTo(dirFd, name, fd)) return fd;
+        if (nameLeadsTo(dirFd, name, fd)) ::unlinkat(dirFd, name.c_str(), 0);
+        ::close(fd);
+    }
+    name.clear();
+    errno = EEXIST;
+    return -1;
+}
+
+namespace {
+
 // The entries of an open folder (the descriptor itself stays open and positioned as it was).
 std::vector<std::string> folderNames(int dirFd) {
     std::vector<std::string> names;
@@ -165,7 +242,20 @@ std::vector<std::string> folderNames(int dirFd) {
 void removeDeadTemps(int dirFd, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const std::int64_t pid = recovery_names::pidOfTempName(name);
-        if (pid > 0 && !processAlive(pid)) ::unlinkat(dirFd, name.c_str(), 0);
+        if (pid <= 0) continue;
+        int fd;
+        do {
+            fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            // One we may not read (another user's) can only be judged by its number.
+            if (errno != ENOENT && !processAlive(pid)) ::unlinkat(dirFd, name.c_str(), 0);
+            continue;
+        }
+        // Removed while the mark is ours, and only the file judged.
+        if (writerOf(fd, pid, F_RDLCK) == Writer::Gone && nameLeadsTo(dirFd, name, fd))
+            ::unlinkat(dirFd, name.c_str(), 0);
+        ::close(fd);
     }
 }
 
@@ -211,21 +301,20 @@ bool InPlaceWrite::run(int targetFd, const std::string& targetPath, int contentF
     removeDeadLeftovers(dir);
 
     // 1. The old content, whole and flushed, under a name a restart finds.
-    const std::string temp = recovery_names::nextTempName();
+    // Marked as this writer's from before it bears a name until its record is gone: a start
+    // meanwhile leaves it alone, and puts it back once this process is gone.
+    std::string temp;
     const std::string record = recovery_names::nextRecordName();
-    int rec;
-    do {
-        rec = ::openat(dir, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    } while (rec < 0 && errno == EINTR);
+    const int rec = createMarkedTemp(dir, 0600, temp);
     if (rec < 0) {
         const int e = errno;
         ::close(dir);
         return fail("Не удается создать копию файла", e);
     }
     auto cleanup = [&](bool removeRecord) {
-        if (rec >= 0) ::close(rec);
         ::unlinkat(dir, temp.c_str(), 0);
         if (removeRecord) ::unlinkat(dir, record.c_str(), 0);
+        ::close(rec);
         ::close(dir);
     };
 
@@ -297,15 +386,15 @@ bool InPlaceWrite::run(int targetFd, const std::string& targetPath, int contentF
         const auto base = static_cast<std::int64_t>(head.size());
         const bool back = copy(rec, targetFd, base, 0, oldLength) &&
                           ::ftruncate(targetFd, static_cast<off_t>(oldLength)) == 0 && syncFd(targetFd);
-        ::close(rec);
         if (back) ::unlinkat(dir, record.c_str(), 0);
+        ::close(rec);
         ::close(dir);
         return fail("Ошибка записи в файл", e ? e : EIO);
     }
-    ::close(rec);
 
-    // 3. Done: the copy goes.
+    // 3. Done: the copy goes, then its mark.
     ::unlinkat(dir, record.c_str(), 0);
+    ::close(rec);
     stepDone();
     const bool flushed = syncFd(dir);
     e = errno;
@@ -323,10 +412,20 @@ enum class Restore { Restored, Dropped, Failed };
 
 Restore restoreRecord(int dir, const std::string& name) {
     const std::int64_t pid = recovery_names::pidOfRecordName(name);
-    // A running process is still writing: its record is not ours to judge.
-    if (pid <= 0 || processAlive(pid)) return Restore::Failed;
-    const int rec = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (pid <= 0) return Restore::Failed;
+    const int rec = ::openat(dir, name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (rec < 0) return Restore::Failed;
+    // A writer that still writes holds its mark: its record is not ours to judge. Marked here
+    // until it is gone, so no other start puts it back once more over a newer write.
+    if (writerOf(rec, pid, F_WRLCK) != Writer::Gone) {
+        ::close(rec);
+        return Restore::Failed;
+    }
+    if (!nameLeadsTo(dir, name, rec)) {
+        // Put back by another start meanwhile.
+        ::close(rec);
+        return Restore::Dropped;
+    }
     struct stat rs {};
     std::array<std::uint8_t, kRecordHeadSize> head{};
     Restore outcome = Restore::Failed;
@@ -367,11 +466,11 @@ Restore restoreRecord(int dir, const std::string& name) {
             }
         }
     }
-    ::close(rec);
     if (outcome != Restore::Failed) {
         ::unlinkat(dir, name.c_str(), 0);
         syncFd(dir);
     }
+    ::close(rec);
     return outcome;
 }
 

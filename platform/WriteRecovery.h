@@ -3,15 +3,16 @@
 //
 // A replacement in a folder we may write is atomic (SafeFileReplace); a process killed
 // half-way can still leave its hidden temporary file (".ventrix-<process>-<n>.tmp") there.
-// Those of dead processes are removed before the next replacement in that folder.
+// Those of writers that are gone are removed before the next replacement in that folder.
 //
 // Where the folder is not ours (we may write the file but not create files beside it, as in
 // an acquisition folder shared with the station), the file is written in place instead: a
 // copy of its old content goes first, whole and flushed, into the recovery folder the
 // program names (a record "<process>-<n>.ventrix-recovery"), then the new content into the
-// file, flushed, then the record is removed. A record still there at the next start means
-// the write in place did not finish: the old content is put back.
+// file, flushed, then the record is removed. A record still there at the next start, its
+// writer gone, means the write in place did not finish: the old content is put back.
 
+#include <sys/types.h>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,9 +24,9 @@ namespace platform {
 void setRecoveryFolder(const std::string& folder);
 const std::string& recoveryFolder();
 
-// The records of processes that are gone, put back into their files. A record whose file
+// The records of writers that are gone, put back into their files. A record whose file
 // is now another file (replaced since) or gone has nothing to put back and is removed; one
-// that cannot be read whole is left as it is.
+// that cannot be read whole, or whose writer still writes, is left as it is.
 struct RecoveryOutcome {
     int restored = 0;
     int dropped = 0;  // the file was gone or another file
@@ -36,8 +37,29 @@ RecoveryOutcome restoreUnfinishedWrites(const std::string& folder);
 // Whether the process `pid` is still running (a process of another user counts).
 bool processAlive(std::int64_t pid);
 
-// Removes the temporary files of dead processes from the open folder `dirFd`, once per
-// folder and process (a folder scan costs a listing).
+// A writer marks each file it writes under a name of ours (a hidden temporary file, a
+// recovery record) with a lock of its open file, from before the file bears that name until
+// the name is gone. The system drops the lock when the writer dies, and a restart starts
+// without any, so an unmarked file is a dead writer's, whatever process bears the number in
+// its name now (after a reboot another one may). It is a lock of another kind than the
+// flock by which runs hold chromatograms, and of one byte far beyond any content, so
+// neither waits for the other and no reader of the file is held up.
+enum class WriterMark {
+    Taken,
+    Busy,        // a clean-up holds the file: it is being removed, make another
+    Unsupported  // the file system has no such locks: the number in the name is all there is
+};
+WriterMark markWriting(int fd);
+// Drops the mark once the file bears no name of ours any more (renamed over its target).
+void unmarkWriting(int fd);
+
+// Creates a hidden temporary file (recovery_names::nextTempName) for reading and writing in
+// the open folder `dirFd`, marked before any clean-up can judge it. The descriptor, its name
+// in `name`; -1 with errno set when no file could be made.
+int createMarkedTemp(int dirFd, mode_t mode, std::string& name);
+
+// Removes the temporary files of writers that are gone from the open folder `dirFd`, once
+// per folder and process (a folder scan costs a listing).
 void removeDeadLeftovers(int dirFd);
 
 // One write in place, as the replacement makes it where it may not create the new file

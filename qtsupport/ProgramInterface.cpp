@@ -7,6 +7,8 @@
 #include <QProxyStyle>
 #include <QTranslator>
 
+#include <clocale>
+
 #include "base/Locale.h"
 #include "qtsupport/FileDialogLocale.h"
 
@@ -53,7 +55,10 @@ void useRussianConventionsWithoutAChosenLocale() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
+void useCNumberConversions() { std::setlocale(LC_NUMERIC, "C"); }
+
 void prepareProgramInterface(QApplication& app) {
+    useCNumberConversions();
     // Without the file Qt's own texts stay English; the program works all the same.
     static_cast<void>(installRussianQtTranslation(app));
     useRussianConventionsWithoutAChosenLocale();

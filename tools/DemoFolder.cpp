@@ -39,10 +39,7 @@ void writeList(const testsupport::CalcSetBuilder& set, int first, int count, con
     }
     for (int i = 0; i < count; ++i) {
         testsupport::ChromSpec file = set.chromSpec(first + i);
-        file.analysisDate = todayAt(startHour, 10 * i);
-        char time[32];
-        std::snprintf(time, sizeof time, "%02d:%02d:00", startHour, 10 * i);
-        file.timeText = time;
+        file.setAnalysisDate(todayAt(startHour, 10 * i));
         char name[32];
         std::snprintf(name, sizeof name, "%04d.chr", i + 1);
         testsupport::ChromBuilder(file).write(base::withTrailingSlash(folder) + name);
@@ -78,7 +75,7 @@ DemoFolder writeDemoFolder(const std::string& folder, const std::string& program
     testsupport::CalcSetSpec earlierSpec = testsupport::CalcSetSpec::helium(3);
     earlierSpec.components[1].concs = {0.30, 0.44, 0.43};
     testsupport::ChromSpec earlier = testsupport::CalcSetBuilder(earlierSpec).chromSpec(0);
-    earlier.analysisDate = todayAt(8, 0);
+    earlier.setAnalysisDate(todayAt(8, 0));
     earlier.resultStored = earlier.resultNegative = true;
     testsupport::ChromBuilder(earlier).write(chroms + "0001.chr3");
 
@@ -88,7 +85,7 @@ DemoFolder writeDemoFolder(const std::string& folder, const std::string& program
     } parallels[] = {{"0002.chr", 10, 0}, {"0003.chr", 10, 40}, {"0004.chr", 11, 20}};
     for (int i = 0; i < 3; ++i) {
         testsupport::ChromSpec file = set.chromSpec(i);
-        file.analysisDate = todayAt(parallels[i].hour, parallels[i].minute);
+        file.setAnalysisDate(todayAt(parallels[i].hour, parallels[i].minute));
         demo.givenChrom = chroms + parallels[i].name;
         testsupport::ChromBuilder(file).write(demo.givenChrom);
     }

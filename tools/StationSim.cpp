@@ -15,6 +15,8 @@
 //   --program PATH     the program to start (default: VentrixDravik beside this tool)
 //   --block NAME       the block's name (default: the station's; the program itself always
 //                      opens the station's name)
+// While it keeps its block it holds the lock the end-to-end tests hold over theirs
+// (tests/support/StationBlockLock.h), waiting for it first when another process has it.
 // Exit status: 0 when the program reported its outcome, 1 when it did not, 2 on bad use.
 
 #include <cstdio>
@@ -29,11 +31,12 @@
 #include "platform/ProgramFolder.h"
 #include "platform/SharedMemory.h"
 #include "platform/StationBlock.h"
+#include "tests/support/StationBlockLock.h"
 #include "tools/DemoFolder.h"
 
 namespace {
 
-constexpr const char* kStationBlockName = "3f6c2a90-5d1e-4b87-a2c4-9e07b1d58f36";
+using testsupport::kStationBlockName;
 
 struct Options {
     int instrument = 0;
@@ -96,6 +99,13 @@ int printOutcome(const std::string& blockName, int i) {
 }
 
 int runStation(const Options& o) {
+    // The program answers into the block under the station's name, whatever --block says:
+    // while an end-to-end test (or another station_sim) keeps one, this run waits for it
+    // instead of replacing it, and keeps others waiting until its own block is gone.
+    const testsupport::StationBlockLock lock([] {
+        std::fprintf(stderr, "station_sim: блок станции занят другим процессом (тестами), ожидание\n");
+        std::fflush(stderr);
+    });
     platform::SharedMemory memory;
     if (!memory.create(o.block, platform::StationBlock::kMinimumSize)) {
         std::fprintf(stderr, "station_sim: не удалось создать блок станции %s\n", o.block.c_str());

@@ -1,7 +1,7 @@
 #pragma once
 // The chosen day's events as a table model over the lines read: a cell's text is made when a
-// view asks for it, so a day of a million lines costs its bytes and a small record per line,
-// not a widget item per cell.
+// view asks for it, so a day of a million lines costs its bytes and two bytes a line, not a
+// widget item per cell.
 
 #include <QAbstractTableModel>
 

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
@@ -113,7 +114,14 @@ void JournalViewerWindow::showDays() {
 }
 
 void JournalViewerWindow::showRows() {
+    // Rows appended to a day read whole are followed while the view shows its last row, as a
+    // log is watched; anywhere else the view stays where the operator left it. The first
+    // reading of a day leaves the view at its start.
+    const QScrollBar* scroll = TableEvents_->verticalScrollBar();
+    const bool follow = readWhole_ == model_.lines().generation() && scroll->value() == scroll->maximum();
     events_->sync();
+    if (follow) TableEvents_->scrollToBottom();
+    if (!model_.loading()) readWhole_ = model_.lines().generation();
     if (events_->rowCount() > 0 && widthsOf_ != model_.lines().generation()) {
         widthsOf_ = model_.lines().generation();
         TableEvents_->resizeColumnsToContents();

@@ -3,7 +3,8 @@
 // day's events on the right. Everything shown comes from the model. A day is read in steps
 // from the event loop, so the window answers while a long day loads; the journal folder and
 // the shown day's file are watched, so events written meanwhile show without F5 (which stays:
-// a folder on a network share may report no changes).
+// a folder on a network share may report no changes), and a view at its last row moves on
+// with them.
 
 #include <QMainWindow>
 
@@ -52,7 +53,8 @@ private:
     QTimer* loadTimer_ = nullptr;
     QTimer* followTimer_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
-    std::uint64_t widthsOf_ = 0;  // the generation of lines the column widths were taken from
+    std::uint64_t widthsOf_ = 0;   // the generation of lines the column widths were taken from
+    std::uint64_t readWhole_ = 0;  // the generation of lines last read to its end
 };
 
 }  // namespace journalviewer

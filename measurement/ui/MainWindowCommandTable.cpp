@@ -6,6 +6,7 @@
 #include <array>
 
 #include "measurement/ui/TFormMain.h"
+#include "qtsupport/CommandLook.h"
 
 namespace measurement {
 
@@ -165,9 +166,6 @@ const std::array<MainWindowMenu, 2> kMenus = {{
     {Help, "MHelp", "?"},
 }};
 
-// Debian's default theme, which the install step brings.
-constexpr const char* kDefaultTheme = "Adwaita";
-
 }  // namespace
 
 std::span<const MainWindowCommand> mainWindowCommands() { return kCommands; }
@@ -175,22 +173,12 @@ std::span<const MainWindowMenu> mainWindowMenus() { return kMenus; }
 
 QString commandHint(const MainWindowCommand& command) {
     if (!command.hint) return {};
-    QString hint = QString::fromUtf8(command.hint);
-    if (command.key) hint += QStringLiteral(" (") + QString::fromUtf8(command.key) + QLatin1Char(')');
-    return hint;
+    return qtsupport::commandHint(QString::fromUtf8(command.hint),
+                                  command.key ? QKeySequence(QString::fromUtf8(command.key)) : QKeySequence());
 }
 
 QIcon commandIcon(const MainWindowCommand& command, const QStyle& style) {
-    // A desktop without an icon theme of its own names only "hicolor", the generic fallback
-    // that holds no action icons: the default theme stands in for it.
-    if (QIcon::themeName() == QLatin1String("hicolor")) QIcon::setThemeName(QString::fromLatin1(kDefaultTheme));
-    // The style's own icon decodes its images at once: it is made only when the theme has
-    // none (the same choice as QIcon::fromTheme with a fallback).
-    if (command.themeIcon) {
-        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(command.themeIcon));
-        if (!themed.isNull() && !themed.availableSizes().isEmpty()) return themed;
-    }
-    return style.standardIcon(command.fallbackIcon);
+    return qtsupport::themeIcon(command.themeIcon, command.fallbackIcon, style);
 }
 
 }  // namespace measurement

@@ -1,13 +1,20 @@
 #include "measurement/ui/QtReportPrinter.h"
 
+#include <QDialogButtonBox>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 
 #include <algorithm>
 
+#include "measurement/core/windows/MainWindowRules.h"
+#include "qtsupport/QtText.h"
+
 namespace measurement {
+
+using qtsupport::qs;
 
 PaperKind paperKindOfQtPageSize(int pageSizeId) {
     switch (static_cast<QPageSize::PageSizeId>(pageSizeId)) {
@@ -40,6 +47,17 @@ PaperKind paperKindOfQtPageSize(int pageSizeId) {
     }
     return PaperKind::Custom;
 }
+
+namespace {
+
+// Whether the operator confirmed the page properties (paper, orientation) in the dialog.
+bool pagePropertiesConfirmed(const QPrintDialog& dialog) {
+    for (const QDialog* child : dialog.findChildren<QDialog*>())
+        if (child->inherits("QPrintPropertiesDialog") && child->result() == QDialog::Accepted) return true;
+    return false;
+}
+
+}  // namespace
 
 QtReportPrinter::QtReportPrinter() = default;
 
@@ -96,9 +114,24 @@ PrinterDescription QtReportPrinter::describe() const { return describePrinter(se
 
 bool QtReportPrinter::runSetupDialog(QWidget* parent) {
     if (printerNames().isEmpty()) return false;
-    QPrintDialog dialog(&printer(), parent);
+    QPrinter& p = printer();
+    const QPageLayout paperBefore = p.pageLayout();
+    // Qt's print dialog, titled and buttoned as the set-up it is here: accepting it keeps the
+    // printer and its set-up; printing happens later, from a report. No file to print into:
+    // the report goes to a printer of the system's list.
+    QPrintDialog dialog(&p, parent);
     dialog.setObjectName("PrinterSetupDialog");
-    return dialog.exec() == QDialog::Accepted;
+    dialog.setWindowTitle(qs(mainwindow_texts::kPrinterSetupTitle));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly))
+        if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok))
+            accept->setText(qs(mainwindow_texts::kPrinterSetupAccept));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    // The dialog's page properties start from the printer's default paper, not the one chosen
+    // before, and are applied on accepting even when the operator never confirmed them there:
+    // the paper chosen before stays unless its properties were confirmed.
+    if (!pagePropertiesConfirmed(dialog)) p.setPageLayout(paperBefore);
+    return true;
 }
 
 }  // namespace measurement

@@ -15,6 +15,7 @@
 
 #include "printing/job/PrintingTexts.h"
 #include "printing/render/PagePainter.h"
+#include "qtsupport/CommandLook.h"
 #include "qtsupport/QtText.h"
 
 namespace printing {
@@ -91,14 +92,19 @@ TPreviewForm::TPreviewForm(const engine::PreparedReport& report, bool printButto
     layout->setSpacing(0);
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Icons with their hints: the commands fit beside the find field and the page number on a
+    // screen 1024 pixels wide.
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     layout->addWidget(bar);
 
     if (printButton)
-        bar->addAction(addButton("PrintB", texts::kPreviewPrint, QKeySequence::Print, &TPreviewForm::printBClick));
+        bar->addAction(addButton("PrintB", texts::kPreviewPrint, QKeySequence::Print,
+                                 {"document-print", QStyle::SP_FileIcon}, &TPreviewForm::printBClick));
     // Enabled once the prepared-report file is given (setReportFiles).
-    open_ = addButton("OpenB", texts::kPreviewOpen, QKeySequence::Open, &TPreviewForm::openBClick);
-    save_ = addButton("SaveB", texts::kPreviewSave, QKeySequence::Save, &TPreviewForm::saveBClick);
+    open_ = addButton("OpenB", texts::kPreviewOpen, QKeySequence::Open, {"document-open", QStyle::SP_DialogOpenButton},
+                      &TPreviewForm::openBClick);
+    save_ = addButton("SaveB", texts::kPreviewSave, QKeySequence::Save, {"document-save", QStyle::SP_DialogSaveButton},
+                      &TPreviewForm::saveBClick);
     open_->setEnabled(false);
     save_->setEnabled(false);
     bar->addAction(open_);
@@ -110,21 +116,27 @@ TPreviewForm::TPreviewForm(const engine::PreparedReport& report, bool printButto
     findEdit_->setMaximumWidth(200);
     connect(findEdit_, &QLineEdit::returnPressed, this, [this] { findBClick(); });
     bar->addWidget(findEdit_);
-    bar->addAction(addButton("FindB", texts::kPreviewFind, QKeySequence::FindNext, &TPreviewForm::findBClick));
+    bar->addAction(addButton("FindB", texts::kPreviewFind, QKeySequence::FindNext,
+                             {"edit-find", QStyle::SP_FileDialogContentsView}, &TPreviewForm::findBClick));
     bar->addSeparator();
-    zoomOut_ = addButton("ZoomMinusB", texts::kPreviewZoomOut, QKeySequence::ZoomOut, &TPreviewForm::zoomMinusBClick);
+    zoomOut_ = addButton("ZoomMinusB", texts::kPreviewZoomOut, QKeySequence::ZoomOut,
+                         {"zoom-out", QStyle::SP_ArrowDown}, &TPreviewForm::zoomMinusBClick);
     bar->addAction(zoomOut_);
     zoomLabel_ = new QLabel(bar);
     zoomLabel_->setObjectName(QStringLiteral("ZoomL"));
     bar->addWidget(zoomLabel_);
-    zoomIn_ = addButton("ZoomPlusB", texts::kPreviewZoomIn, QKeySequence::ZoomIn, &TPreviewForm::zoomPlusBClick);
+    zoomIn_ = addButton("ZoomPlusB", texts::kPreviewZoomIn, QKeySequence::ZoomIn, {"zoom-in", QStyle::SP_ArrowUp},
+                        &TPreviewForm::zoomPlusBClick);
     bar->addAction(zoomIn_);
-    bar->addAction(addButton("PageWidthB", texts::kPreviewPageWidth, QKeySequence(), &TPreviewForm::pageWidthBClick));
-    bar->addAction(addButton("WholePageB", texts::kPreviewWholePage, QKeySequence(), &TPreviewForm::wholePageBClick));
+    bar->addAction(addButton("PageWidthB", texts::kPreviewPageWidth, QKeySequence(),
+                             {"zoom-fit-width", QStyle::SP_TitleBarMaxButton}, &TPreviewForm::pageWidthBClick));
+    bar->addAction(addButton("WholePageB", texts::kPreviewWholePage, QKeySequence(),
+                             {"zoom-fit-best", QStyle::SP_TitleBarNormalButton}, &TPreviewForm::wholePageBClick));
     bar->addSeparator();
-    first_ =
-        addButton("FirstB", texts::kPreviewFirst, QKeySequence(Qt::CTRL | Qt::Key_Home), &TPreviewForm::firstBClick);
-    prior_ = addButton("PriorB", texts::kPreviewPrior, QKeySequence(Qt::Key_PageUp), &TPreviewForm::priorBClick);
+    first_ = addButton("FirstB", texts::kPreviewFirst, QKeySequence(Qt::CTRL | Qt::Key_Home),
+                       {"go-first", QStyle::SP_MediaSkipBackward}, &TPreviewForm::firstBClick);
+    prior_ = addButton("PriorB", texts::kPreviewPrior, QKeySequence(Qt::Key_PageUp),
+                       {"go-previous", QStyle::SP_ArrowBack}, &TPreviewForm::priorBClick);
     bar->addAction(first_);
     bar->addAction(prior_);
     pageEdit_ = new QSpinBox(bar);
@@ -135,19 +147,23 @@ TPreviewForm::TPreviewForm(const engine::PreparedReport& report, bool printButto
     pageCount_ = new QLabel(qs(texts::kPreviewPageOf) + QString::number(model_.pageCount()), bar);
     pageCount_->setObjectName(QStringLiteral("PageCountL"));
     bar->addWidget(pageCount_);
-    next_ = addButton("NextB", texts::kPreviewNext, QKeySequence(Qt::Key_PageDown), &TPreviewForm::nextBClick);
-    last_ = addButton("LastB", texts::kPreviewLast, QKeySequence(Qt::CTRL | Qt::Key_End), &TPreviewForm::lastBClick);
+    next_ = addButton("NextB", texts::kPreviewNext, QKeySequence(Qt::Key_PageDown),
+                      {"go-next", QStyle::SP_ArrowForward}, &TPreviewForm::nextBClick);
+    last_ = addButton("LastB", texts::kPreviewLast, QKeySequence(Qt::CTRL | Qt::Key_End),
+                      {"go-last", QStyle::SP_MediaSkipForward}, &TPreviewForm::lastBClick);
     bar->addAction(next_);
     bar->addAction(last_);
     bar->addSeparator();
-    navigatorButton_ =
-        addButton("NavigatorB", texts::kPreviewNavigator, QKeySequence(), &TPreviewForm::navigatorBClick);
+    navigatorButton_ = addButton("NavigatorB", texts::kPreviewNavigator, QKeySequence(),
+                                 {"view-list", QStyle::SP_FileDialogListView}, &TPreviewForm::navigatorBClick);
     navigatorButton_->setCheckable(true);
     navigatorButton_->setChecked(true);
     bar->addAction(navigatorButton_);
-    bar->addAction(addButton("ToolsB", texts::kPreviewTools, QKeySequence(), &TPreviewForm::toolsBClick));
+    bar->addAction(addButton("ToolsB", texts::kPreviewTools, QKeySequence(),
+                             {"preferences-system", QStyle::SP_FileDialogDetailedView}, &TPreviewForm::toolsBClick));
     bar->addSeparator();
-    bar->addAction(addButton("CancelB", texts::kPreviewClose, QKeySequence(), &QDialog::reject));
+    bar->addAction(addButton("CancelB", texts::kPreviewClose, QKeySequence(),
+                             {"window-close", QStyle::SP_DialogCloseButton}, &QDialog::reject));
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     navigator_ = new QListWidget(split);
@@ -174,10 +190,11 @@ TPreviewForm::TPreviewForm(const engine::PreparedReport& report, bool printButto
     updateView();
 }
 
-QAction* TPreviewForm::addButton(const char* name, std::string_view text, const QKeySequence& key,
+QAction* TPreviewForm::addButton(const char* name, std::string_view text, const QKeySequence& key, ButtonIcon icon,
                                  void (TPreviewForm::*click)()) {
-    auto* action = new QAction(qs(text), this);
+    auto* action = new QAction(qtsupport::themeIcon(icon.theme, icon.fallback, *style()), qs(text), this);
     action->setObjectName(QString::fromLatin1(name));
+    action->setToolTip(qtsupport::commandHint(qs(text), key));
     if (!key.isEmpty()) action->setShortcut(key);
     if (click) connect(action, &QAction::triggered, this, [this, click] { (this->*click)(); });
     return action;

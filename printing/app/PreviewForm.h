@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <functional>
 
 #include "base/Result.h"
@@ -89,7 +90,14 @@ public:
     void navigatorChange(int row);
 
 private:
-    QAction* addButton(const char* name, std::string_view text, const QKeySequence& key, void (TPreviewForm::*click)());
+    // A command's icon: the theme's by its freedesktop name, Qt's own where the theme has none.
+    struct ButtonIcon {
+        const char* theme;
+        QStyle::StandardPixmap fallback;
+    };
+    // A command of the tool bar: its action with the icon, and the hint naming its key.
+    QAction* addButton(const char* name, std::string_view text, const QKeySequence& key, ButtonIcon icon,
+                       void (TPreviewForm::*click)());
     // Shows the model's page, zoom and match, and what the buttons may do now.
     void updateView();
     // The viewport in layout units at zoom 1.

@@ -1,35 +1,12 @@
 #include "printing/engine/Value.h"
 
+#include "base/NumberText.h"
+
 #include <cctype>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 
 namespace printing::engine {
 
 namespace {
-
-// Delphi's general float format: 15 significant digits, plain digits unless the exponent
-// is below -5 or the integer part has more than 15 digits; "1E-7", "1,5E20".
-std::string formatNumber(double d, char separator) {
-    if (!std::isfinite(d)) return std::isnan(d) ? "NAN" : (d > 0 ? "INF" : "-INF");
-    if (d == 0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", d);
-    std::string s(buf);
-    std::string exponent;
-    if (const auto e = s.find('e'); e != std::string::npos) {
-        int value = 0;
-        const char* first = s.data() + e + 1;
-        if (*first == '+') ++first;
-        std::from_chars(first, s.data() + s.size(), value);
-        exponent = 'E';
-        exponent += std::to_string(value);
-        s.resize(e);
-    }
-    if (const auto dot = s.find('.'); dot != std::string::npos) s[dot] = separator;
-    return s + exponent;
-}
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -48,7 +25,10 @@ bool isNameChar(char c) {
 std::string formatValue(const Value& value, char decimalSeparator) {
     switch (value.kind) {
         case Value::Kind::Text: return value.text;
-        case Value::Kind::Number: return formatNumber(value.number, decimalSeparator);
+        case Value::Kind::Number:
+            // Delphi's general float format: 15 significant digits, plain digits unless the
+            // power of ten is below -4 or the integer part has more than 15 digits; "1E-7", "1,5E20".
+            return base::formatGeneral(value.number, 15, decimalSeparator);
         case Value::Kind::Boolean: return value.boolean ? "True" : "False";
         case Value::Kind::Empty: break;
     }
@@ -89,9 +69,7 @@ Value evaluateLiteral(std::string_view expression) {
     }
     if (equalsNoCase(e, "True")) return Value::Boolean(true);
     if (equalsNoCase(e, "False")) return Value::Boolean(false);
-    double d = 0;
-    const auto r = std::from_chars(e.data(), e.data() + e.size(), d);
-    if (!e.empty() && r.ec == std::errc() && r.ptr == e.data() + e.size()) return Value::Number(d);
+    if (const std::optional<double> d = base::readNumber(e, '.')) return Value::Number(*d);
     return Value::Text(std::string(expression));
 }
 

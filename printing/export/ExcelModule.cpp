@@ -3,11 +3,10 @@
 #include "base/Clock.h"
 #include "base/DayDate.h"
 #include "base/Locale.h"
+#include "base/NumberText.h"
 #include "base/TextUtil.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <stdexcept>
 
 namespace printing {
@@ -26,39 +25,6 @@ const std::array<WorkbookHeadLayout, 4>& headLayouts() {
         {"Компоненты", 6, widths({5, 27, 27}, 16), 4, 2, false, "Исходные данные", false},
     }};
     return layouts;
-}
-
-// A floating-point number as the user writes it: optional sign, digits with the locale's
-// decimal separator, optional exponent. Nothing else, no grouping; the value must be finite.
-bool parseLocaleNumber(std::string_view t, char separator, double& out) {
-    std::string c;
-    std::size_t i = 0, digits = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) c.push_back(t[i++]);
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-        c.push_back(t[i++]), ++digits;
-    if (i < t.size() && t[i] == separator) {
-        c.push_back('.');
-        ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-            c.push_back(t[i++]), ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        c.push_back('e');
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) c.push_back(t[i++]);
-        std::size_t expDigits = 0;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-            c.push_back(t[i++]), ++expDigits;
-        if (expDigits == 0) return false;
-    }
-    if (i != t.size()) return false;
-    const char* begin = c.data() + (c[0] == '+' ? 1 : 0);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(begin, c.data() + c.size(), v);
-    if (ec != std::errc() || end != c.data() + c.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
 }
 
 }  // namespace
@@ -179,15 +145,13 @@ bool TExcelModule::IsCellNumber(std::string_view text) {
     const std::string t = NormalizeNumberText(text);
     if (t == "-") return false;
     if (t.empty()) return true;
-    double v;
-    return parseLocaleNumber(t, base::currentLocale().decimalSeparator(), v);
+    return base::readNumber(t, base::currentLocale().decimalSeparator()).has_value();
 }
 
 double TExcelModule::ParseCellNumber(std::string_view text) {
     const std::string t = NormalizeNumberText(text);
-    double v = 0;
-    if (t == "-" || t.empty() || !parseLocaleNumber(t, base::currentLocale().decimalSeparator(), v)) return 0;
-    return v;
+    if (t == "-" || t.empty()) return 0;
+    return base::readNumber(t, base::currentLocale().decimalSeparator()).value_or(0);
 }
 
 void TExcelModule::WriteNumberCell(std::string_view text, int column, bool red) {

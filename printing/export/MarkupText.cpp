@@ -1,10 +1,10 @@
 #include "printing/export/MarkupText.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "base/Cp1251.h"
+#include "base/NumberText.h"
 
 namespace printing {
 
@@ -16,9 +16,7 @@ std::string hexColour(engine::Color c) {
 
 std::string decimal(double value, int digits) {
     if (!std::isfinite(value)) return "0";
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, digits);
-    std::string s(buf, r.ptr);
+    std::string s = base::formatFixed(value, digits);
     if (s.find('.') != std::string::npos) {
         while (s.back() == '0')
             s.pop_back();

@@ -14,7 +14,9 @@ namespace printing::prepared {
 
 inline constexpr std::array<std::uint8_t, 8> kMagic = {'V', 'D', 'P', 'R', 'E', 'P', '\r', '\n'};
 inline constexpr std::uint32_t kVersion1 = 1;
-inline constexpr std::uint32_t kCurrentVersion = kVersion1;
+// Version 2 keeps the pictures of rich text and its table rows, which version 1 dropped.
+inline constexpr std::uint32_t kVersion2 = 2;
+inline constexpr std::uint32_t kCurrentVersion = kVersion2;
 
 // magic, version, flags (0), body length (64 bits), CRC-32 of the body.
 inline constexpr std::size_t kHeaderSize = 8 + 4 + 4 + 8 + 4;
@@ -25,6 +27,9 @@ inline constexpr std::uint32_t kMaxBandsPerPage = 10000;
 inline constexpr std::uint32_t kMaxObjectsPerBand = 10000;
 inline constexpr std::uint32_t kMaxLinesPerObject = 100000;
 inline constexpr std::uint32_t kMaxRunsPerLine = 10000;
+inline constexpr std::uint32_t kMaxCellsPerLine = 10000;
+// A table in a table's cell, and so on: at most this deep (the RTF reader makes none).
+inline constexpr int kMaxTableDepth = 8;
 inline constexpr std::uint32_t kMaxTextBytes = 4u << 20;
 // What the preview paints of one page and holds of a whole report: objects, text lines,
 // rich-text lines and their runs, each one item; and the bytes of the text drawn on a page
@@ -36,6 +41,11 @@ inline constexpr std::uint32_t kMaxDrawnTextPerPage = 1u << 20;
 // family name is at most what the system's font names are.
 inline constexpr std::uint32_t kMaxFontsPerPage = 256;
 inline constexpr std::uint32_t kMaxFontFamilyBytes = 255;
+// Pictures: a picture as large as the RTF reader takes one, and the bytes of the pictures
+// one page shows (the preview decodes them at every repaint).
+inline constexpr std::uint32_t kMaxPictureBytes = 8u << 20;
+inline constexpr std::uint32_t kMaxPictureBytesPerPage = 32u << 20;
+inline constexpr std::int32_t kMaxPictureTwips = 10000000;
 
 // Lengths and positions (layout units), font heights, day counts: finite and within these.
 inline constexpr double kMaxCoordinate = 1e7;
@@ -45,6 +55,9 @@ inline constexpr std::int32_t kMaxPaperCode = 32767;
 
 // Object tags of the body.
 enum class ObjectTag : std::uint8_t { Text = 0, Rich = 1, Gradient = 2 };
+// Picture kinds of the body, numbered as RichPicture::Kind: 0 another kind (no data), 1 PNG,
+// 2 JPEG.
+inline constexpr std::uint8_t kLastPictureKind = 2;
 
 }  // namespace printing::prepared
 

@@ -16,12 +16,17 @@ using namespace prepared;
 
 constexpr const char* kDamaged = "Файл подготовленного отчета поврежден: ";
 
-// The body of version 1. Every read is bounded by the bytes left; a count is checked
+static_assert(static_cast<std::uint8_t>(RichPicture::Kind::Other) == 0 &&
+              static_cast<std::uint8_t>(RichPicture::Kind::Png) == 1 &&
+              static_cast<std::uint8_t>(RichPicture::Kind::Jpeg) == kLastPictureKind);
+
+// The body of a version: version 2 is version 1 with a rich-text run's height and picture
+// and a line's table cells. Every read is bounded by the bytes left; a count is checked
 // against its limit and against the bytes its elements need at the least before anything
 // is reserved for it.
-class PreparedReport1Reader {
+class PreparedBodyReader {
 public:
-    explicit PreparedReport1Reader(std::span<const std::uint8_t> body) : data_(body) {}
+    PreparedBodyReader(std::uint32_t version, std::span<const std::uint8_t> body) : version_(version), data_(body) {}
 
     bool read(PreparedReport& r) {
         r.name = str("имя отчета");
@@ -32,6 +37,7 @@ public:
             pageNumber_ = i + 1;
             pageItems_ = 0;
             pageText_ = 0;
+            pagePictureBytes_ = 0;
             pageFonts_.clear();
             readPage(r.pages.emplace_back());
         }
@@ -49,8 +55,11 @@ private:
     static constexpr std::size_t kMinBandBytes = 1 + kMinStr + 16 + 4;
     static constexpr std::size_t kMinObjectBytes = 1 + kMinStr + kMinRect + 3 + 3 + 1;  // a gradient
     static constexpr std::size_t kMinTextLineBytes = kMinStr + 32;
-    static constexpr std::size_t kMinRichLineBytes = 8 + 8 + 8 + 1 + 1 + 4;
-    static constexpr std::size_t kMinRunBytes = kMinStr + kMinFont + 16;
+    static constexpr std::size_t kMinCellBytes = 8 + 8 + 1 + 1 + 4;
+    // Version 2 adds a line's cells, a run's height and its picture flag.
+    std::size_t minRichLineBytes() const { return 8 + 8 + 8 + 1 + 1 + 4 + (laterThan1() ? 4 : 0); }
+    std::size_t minRunBytes() const { return kMinStr + kMinFont + 16 + (laterThan1() ? 8 + 1 : 0); }
+    bool laterThan1() const { return version_ > kVersion1; }
 
     void readPage(PreparedPage& page) {
         PageFormat& f = page.format;
@@ -127,17 +136,22 @@ private:
     void readRich(PreparedRich& r) {
         r.name = str("имя объекта");
         r.rect = rect();
-        const std::uint32_t lines = items(count(kMaxLinesPerObject, kMinRichLineBytes, "строк текста"));
-        reserve(r.lines, lines);
-        for (std::uint32_t i = 0; i < lines && ok(); ++i) {
-            PreparedRichLine& line = r.lines.emplace_back();
+        readRichLines(r.lines, 0);
+    }
+
+    // Lines of rich text; `depth` tables hold them.
+    void readRichLines(std::vector<PreparedRichLine>& lines, int depth) {
+        const std::uint32_t n = items(count(kMaxLinesPerObject, minRichLineBytes(), "строк текста"));
+        reserve(lines, n);
+        for (std::uint32_t i = 0; i < n && ok(); ++i) {
+            PreparedRichLine& line = lines.emplace_back();
             line.top = number(isCoordinate, "положение строки");
             line.height = number(isLength, "высота строки");
             line.baseline = number(isCoordinate, "положение строки");
             line.alignment = static_cast<RichAlignment>(
                 enumValue(static_cast<std::uint8_t>(RichAlignment::Justify), "выравнивание"));
             line.paragraphEnd = flag("конец абзаца");
-            const std::uint32_t runs = items(count(kMaxRunsPerLine, kMinRunBytes, "частей строки"));
+            const std::uint32_t runs = items(count(kMaxRunsPerLine, minRunBytes(), "частей строки"));
             reserve(line.runs, runs);
             for (std::uint32_t k = 0; k < runs && ok(); ++k) {
                 PreparedRichRun& run = line.runs.emplace_back();
@@ -145,8 +159,62 @@ private:
                 run.font = font();
                 run.x = number(isCoordinate, "положение текста");
                 run.width = number(isLength, "ширина текста");
+                if (!laterThan1()) continue;
+                run.height = number(isLength, "высота рисунка");
+                if (flag("рисунок")) run.picture = picture();
             }
+            if (laterThan1()) readCells(line.cells, depth);
         }
+    }
+
+    void readCells(std::vector<PreparedRichCell>& cells, int depth) {
+        const std::uint32_t n = items(count(kMaxCellsPerLine, kMinCellBytes, "ячеек строки таблицы"));
+        if (ok() && n > 0 && depth >= kMaxTableDepth)
+            fail("таблицы вложены глубже " + std::to_string(kMaxTableDepth) + " уровней");
+        reserve(cells, n);
+        for (std::uint32_t i = 0; i < n && ok(); ++i) {
+            PreparedRichCell& cell = cells.emplace_back();
+            cell.left = number(isCoordinate, "положение ячейки");
+            cell.width = number(isLength, "ширина ячейки");
+            const std::uint8_t borders = enumValue(frame::All, "линии ячейки");
+            cell.borderLeft = (borders & frame::Left) != 0;
+            cell.borderTop = (borders & frame::Top) != 0;
+            cell.borderRight = (borders & frame::Right) != 0;
+            cell.borderBottom = (borders & frame::Bottom) != 0;
+            if (flag("заливка ячейки")) cell.shading = color();
+            readRichLines(cell.lines, depth + 1);
+        }
+    }
+
+    RichPicture picture() {
+        RichPicture p;
+        p.kind = static_cast<RichPicture::Kind>(enumValue(kLastPictureKind, "вид рисунка"));
+        p.width = twips();
+        p.height = twips();
+        const std::uint32_t n = u32();
+        if (!ok()) return p;
+        if (n > kMaxPictureBytes) {
+            fail("рисунок " + std::to_string(n) + " байт больше " + std::to_string(kMaxPictureBytes));
+        } else if (n > data_.size() - pos_) {
+            fail("рисунок " + std::to_string(n) + " байт больше, чем вмещает файл");
+        } else if (n > 0 && p.kind == RichPicture::Kind::Other) {
+            fail("у рисунка неизвестного вида есть данные");
+        }
+        pagePictureBytes_ += n;
+        if (ok() && pagePictureBytes_ > kMaxPictureBytesPerPage)
+            fail("рисунки страницы " + std::to_string(pageNumber_) + " больше " +
+                 std::to_string(kMaxPictureBytesPerPage) + " байт");
+        if (!ok()) return p;
+        p.data.assign(reinterpret_cast<const char*>(data_.data() + pos_), n);
+        pos_ += n;
+        return p;
+    }
+    // A picture's width or height.
+    int twips() {
+        const std::uint32_t v = u32();
+        if (ok() && v > static_cast<std::uint32_t>(kMaxPictureTwips))
+            fail("значение вне допустимых пределов: размер рисунка");
+        return ok() ? static_cast<int>(v) : 0;
     }
 
     Rect rect() {
@@ -273,15 +341,22 @@ private:
 
     static constexpr const char* kItems = " объектов, строк и частей строк";
 
+    std::uint32_t version_;
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     std::uint32_t pageNumber_ = 0;
     std::uint64_t pageItems_ = 0;
     std::uint64_t pageText_ = 0;
+    std::uint64_t pagePictureBytes_ = 0;
     std::uint64_t reportItems_ = 0;
     PageFonts pageFonts_;
     std::string error_;
 };
+
+bool isKnownVersion(std::uint32_t version) { return version == kVersion1 || version == kVersion2; }
+std::string unknownVersion(std::uint32_t version) {
+    return "Версия " + std::to_string(version) + " файла подготовленного отчета не поддерживается";
+}
 
 std::uint64_t le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t n) {
     std::uint64_t v = 0;
@@ -303,8 +378,7 @@ bool PreparedReportReader::read(std::span<const std::uint8_t> bytes, engine::Pre
         return fail("Это не файл подготовленного отчета");
     if (bytes.size() < kHeaderSize) return fail(std::string(kDamaged) + "заголовок неполон");
     const auto version = static_cast<std::uint32_t>(le(bytes, 8, 4));
-    if (version != kVersion1)
-        return fail("Версия " + std::to_string(version) + " файла подготовленного отчета не поддерживается");
+    if (!isKnownVersion(version)) return fail(unknownVersion(version));
     if (le(bytes, 12, 4) != 0) return fail(std::string(kDamaged) + "неизвестные признаки в заголовке");
     const std::uint64_t bodySize = le(bytes, 16, 8);
     if (bodySize > kMaxBodyBytes) return fail(std::string(kDamaged) + "заявлена слишком большая длина");
@@ -313,13 +387,15 @@ bool PreparedReportReader::read(std::span<const std::uint8_t> bytes, engine::Pre
     const std::span<const std::uint8_t> body = bytes.subspan(kHeaderSize);
     if (Crc32(body.data(), body.size()) != static_cast<std::uint32_t>(le(bytes, 24, 4)))
         return fail(std::string(kDamaged) + "контрольная сумма не совпадает");
-    return readBody1(body, out);
+    return readBody(version, body, out);
 }
 
-bool PreparedReportReader::readBody1(std::span<const std::uint8_t> body, engine::PreparedReport& out) {
+bool PreparedReportReader::readBody(std::uint32_t version, std::span<const std::uint8_t> body,
+                                    engine::PreparedReport& out) {
     error_.clear();
+    if (!isKnownVersion(version)) return fail(unknownVersion(version));
     engine::PreparedReport report;
-    PreparedReport1Reader reader(body);
+    PreparedBodyReader reader(version, body);
     if (!reader.read(report)) return fail(std::string(kDamaged) + reader.error());
     out = std::move(report);
     return true;

@@ -16,9 +16,9 @@ class PreparedReportReader {
 public:
     bool read(std::span<const std::uint8_t> bytes, engine::PreparedReport& out);
     bool readFile(const std::string& path, engine::PreparedReport& out);
-    // The body of a version-1 file alone (what follows the header); for the fuzzer, which
-    // cannot forge the checksum.
-    bool readBody1(std::span<const std::uint8_t> body, engine::PreparedReport& out);
+    // The body of a file of that version alone (what follows the header); for the fuzzer,
+    // which cannot forge the checksum. The version is one read() accepts.
+    bool readBody(std::uint32_t version, std::span<const std::uint8_t> body, engine::PreparedReport& out);
     // Russian, for the operator.
     const std::string& errorString() const { return error_; }
 

@@ -13,10 +13,11 @@ namespace {
 using namespace engine;
 using namespace prepared;
 
-// The body of version 1. Each write checks the value against what the reader accepts.
-class PreparedReport1Writer {
+// The body of the current version. Each write checks the value against what the reader
+// accepts.
+class PreparedBodyWriter {
 public:
-    explicit PreparedReport1Writer(std::vector<std::uint8_t>& out) : out_(out) {}
+    explicit PreparedBodyWriter(std::vector<std::uint8_t>& out) : out_(out) {}
 
     bool write(const PreparedReport& r) {
         str(r.name);
@@ -32,6 +33,8 @@ public:
                 note("текст страницы больше " + std::to_string(kMaxDrawnTextPerPage) + " байт");
             if (load.fonts > kMaxFontsPerPage)
                 note("на странице больше " + std::to_string(kMaxFontsPerPage) + " шрифтов");
+            if (load.pictureBytes > kMaxPictureBytesPerPage)
+                note("рисунки страницы больше " + std::to_string(kMaxPictureBytesPerPage) + " байт");
             writePage(page);
         }
         if (reportItems > kMaxItemsPerReport)
@@ -41,33 +44,41 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    // What the reader charges to a page: its items, the bytes of the text drawn on it and its
-    // fonts.
+    // What the reader charges to a page: its items, the bytes of the text drawn on it, its
+    // fonts and the bytes of its pictures.
     struct PageLoad {
         std::uint64_t items = 0;
         std::uint64_t drawnText = 0;
+        std::uint64_t pictureBytes = 0;
         std::size_t fonts = 0;
+        PageFonts fontKeys;
+        void addFont(const FontSpec& f) { fonts = fontKeys.add(f.family, f.height, styleOf(f)); }
+        // Lines of rich text, a table's cells and their lines within.
+        void addRichLines(const std::vector<PreparedRichLine>& lines) {
+            for (const PreparedRichLine& line : lines) {
+                items += 1 + line.runs.size() + line.cells.size();
+                for (const PreparedRichRun& run : line.runs) {
+                    addFont(run.font);
+                    drawnText += run.text.size();
+                    if (run.picture) pictureBytes += run.picture->data.size();
+                }
+                for (const PreparedRichCell& cell : line.cells)
+                    addRichLines(cell.lines);
+            }
+        }
     };
     static PageLoad loadOf(const PreparedPage& page) {
         PageLoad load;
-        PageFonts fonts;
-        auto addFont = [&](const FontSpec& f) { load.fonts = fonts.add(f.family, f.height, styleOf(f)); };
         for (const PreparedBand& band : page.bands)
             for (const PreparedObject& object : band.objects) {
                 ++load.items;
                 if (const auto* t = std::get_if<PreparedText>(&object)) {
-                    addFont(t->font);
+                    load.addFont(t->font);
                     load.items += t->lines.size();
                     for (const PreparedTextLine& line : t->lines)
                         load.drawnText += line.text.size();
                 } else if (const auto* rich = std::get_if<PreparedRich>(&object)) {
-                    for (const PreparedRichLine& line : rich->lines) {
-                        load.items += 1 + line.runs.size();
-                        for (const PreparedRichRun& run : line.runs) {
-                            addFont(run.font);
-                            load.drawnText += run.text.size();
-                        }
-                    }
+                    load.addRichLines(rich->lines);
                 }
             }
         return load;
@@ -128,8 +139,13 @@ private:
         u8(static_cast<std::uint8_t>(ObjectTag::Rich));
         str(r.name);
         rect(r.rect);
-        count(r.lines.size(), kMaxLinesPerObject, "строк текста");
-        for (const PreparedRichLine& line : r.lines) {
+        richLines(r.lines, 0);
+    }
+
+    // Lines of rich text; `depth` tables hold them.
+    void richLines(const std::vector<PreparedRichLine>& lines, int depth) {
+        count(lines.size(), kMaxLinesPerObject, "строк текста");
+        for (const PreparedRichLine& line : lines) {
             coordinate(line.top);
             length(line.height);
             coordinate(line.baseline);
@@ -141,8 +157,36 @@ private:
                 font(run.font);
                 coordinate(run.x);
                 length(run.width);
+                length(run.height);
+                u8(run.picture ? 1 : 0);
+                if (run.picture) picture(*run.picture);
+            }
+            count(line.cells.size(), kMaxCellsPerLine, "ячеек строки таблицы");
+            if (!line.cells.empty() && depth >= kMaxTableDepth)
+                note("таблицы вложены глубже " + std::to_string(kMaxTableDepth) + " уровней");
+            for (const PreparedRichCell& cell : line.cells) {
+                coordinate(cell.left);
+                length(cell.width);
+                u8(static_cast<std::uint8_t>((cell.borderLeft ? frame::Left : 0) | (cell.borderTop ? frame::Top : 0) |
+                                             (cell.borderRight ? frame::Right : 0) |
+                                             (cell.borderBottom ? frame::Bottom : 0)));
+                u8(cell.shading ? 1 : 0);
+                if (cell.shading) color(*cell.shading);
+                richLines(cell.lines, depth + 1);
             }
         }
+    }
+
+    void picture(const RichPicture& p) {
+        u8(static_cast<std::uint8_t>(p.kind));
+        for (const int twips : {p.width, p.height}) {
+            if (twips < 0 || twips > kMaxPictureTwips) note("размер рисунка вне допустимых пределов");
+            u32(static_cast<std::uint32_t>(twips));
+        }
+        if (p.data.size() > kMaxPictureBytes) note("рисунок больше " + std::to_string(kMaxPictureBytes) + " байт");
+        if (p.kind == RichPicture::Kind::Other && !p.data.empty()) note("у рисунка неизвестного вида есть данные");
+        u32(static_cast<std::uint32_t>(p.data.size()));
+        out_.insert(out_.end(), p.data.begin(), p.data.end());
     }
 
     void writeObject(const PreparedGradient& g) {
@@ -222,7 +266,7 @@ bool PreparedReportWriter::write(const engine::PreparedReport& report, std::vect
     std::vector<std::uint8_t> bytes(kHeaderSize, 0);
     std::memcpy(bytes.data(), kMagic.data(), kMagic.size());
     putU32(bytes, 8, kCurrentVersion);
-    PreparedReport1Writer body(bytes);
+    PreparedBodyWriter body(bytes);
     if (!body.write(report)) {
         error_ = "отчет не записан: " + body.error();
         return false;

@@ -1,10 +1,10 @@
 #include "printing/export/SpreadsheetExport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
+#include "base/NumberText.h"
 #include "printing/export/ExportFile.h"
 #include "printing/export/SheetGrid.h"
 #include "printing/xls/BiffStream.h"
@@ -90,7 +90,9 @@ std::optional<SheetNumber> sheetNumberOf(std::string_view text) {
     std::string digits(whole);
     if (point) digits.append(".").append(fraction);
     SheetNumber n;
-    if (std::from_chars(digits.data(), digits.data() + digits.size(), n.value).ec != std::errc()) return std::nullopt;
+    const std::optional<double> value = base::readNumber(digits, '.');
+    if (!value) return std::nullopt;
+    n.value = *value;
     const bool zero = n.value == 0;
     if (sign == '-' && !zero) n.value = -n.value;
     // A plus, or the minus of a zero (which a number cell shows without it), is shown as text.

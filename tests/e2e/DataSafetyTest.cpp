@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "measurement/core/files/ChromImage.h"
 #include "measurement/core/files/StateImage.h"
@@ -226,7 +227,56 @@ struct KillCase {
 
 void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
 
-class KilledWriteBack : public ::testing::TestWithParam<KillCase> {};
+// The write-back of an automatic run as the case has it, over three parallels of 1.3 MB
+// (copied in more than one piece, so a kill can come between the pieces) with two
+// chromatograms a measurement.
+class WriteBackCase : public ::testing::TestWithParam<KillCase> {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!testsupport::tracingAvailable(&why)) GTEST_SKIP() << why;
+        if (c.sharedFolder && !ForeignFolder::writerIsAnotherUser())
+            GTEST_SKIP() << "only the superuser can run the program as another user";
+        measureWithTwoChromatograms(station);
+        set = builder.write(station.chromFolder());
+        if (c.sharedFolder) shareWithAnotherUser(station, set);
+        given = set.sources.paths[2];
+        original = station.chromFiles();
+        names = testsupport::folderNames(station.chromFolder());
+    }
+
+    // Every chromatogram as it was first written.
+    void writeOriginals() const {
+        for (const auto& [name, bytes] : original) {
+            ASSERT_TRUE(platform::writeWholeFile(station.chromFolder() + name, bytes.data(), bytes.size()));
+            if (c.sharedFolder) ForeignFolder::giveToWriter(station.chromFolder() + name);
+        }
+    }
+
+    // A kill right after the change `step` in either folder.
+    testsupport::TraceRules killAfter(int step) const {
+        return {
+            .watched = {station.chromFolder(), recovery}, .killAfterChange = step, .namelessFiles = c.namelessFiles};
+    }
+    // The run for the given analysis, killed so.
+    testsupport::TracedEnd killedAfter(int step) {
+        station.block().writeU8(platform::StationBlock::kDoneFlags + kInstrument, 0);
+        return station.runTraced(killAfter(step), asUser, kInstrument, false, given);
+    }
+
+    const KillCase& c = GetParam();
+    StationRun station{e2e::binFolder()};
+    const CalcSetBuilder builder{parallelsWithLargeBlocks(20000)};
+    testsupport::CalcSet set;
+    std::string given;
+    const std::string recovery = station.programFolder() + kRecoveryFolder;
+    std::map<std::string, std::vector<std::uint8_t>> original;
+    std::vector<std::string> names;
+    const std::function<void()> asUser =
+        c.sharedFolder ? std::function<void()>(ForeignFolder::becomeWriter) : std::function<void()>([] {});
+};
+
+class KilledWriteBack : public WriteBackCase {};
 
 }  // namespace
 
@@ -236,23 +286,6 @@ class KilledWriteBack : public ::testing::TestWithParam<KillCase> {};
 // start on (a copy of the old content left by the kill is put back). The station asking
 // again for the analysis gets its verdict, and nothing is left hidden in either folder.
 TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing) {
-    const KillCase& c = GetParam();
-    std::string why;
-    if (!testsupport::tracingAvailable(&why)) GTEST_SKIP() << why;
-    if (c.sharedFolder && !ForeignFolder::writerIsAnotherUser())
-        GTEST_SKIP() << "only the superuser can run the program as another user";
-
-    StationRun station(e2e::binFolder());
-    measureWithTwoChromatograms(station);
-    // Files of 1.3 MB: copied in more than one piece, so a kill can come between the pieces.
-    const CalcSetBuilder builder(parallelsWithLargeBlocks(20000));
-    const testsupport::CalcSet set = builder.write(station.chromFolder());
-    if (c.sharedFolder) shareWithAnotherUser(station, set);
-    const std::string given = set.sources.paths[2];
-    const std::string recovery = station.programFolder() + kRecoveryFolder;
-    const auto original = station.chromFiles();
-    const std::vector<std::string> names = testsupport::folderNames(station.chromFolder());
-    const std::function<void()> asUser = c.sharedFolder ? std::function<void()>(ForeignFolder::becomeWriter) : [] {};
     const auto call = [&](int instrument, const std::string& path) {
         station.block().writeU8(platform::StationBlock::kDoneFlags + instrument, 0);
         if (c.namelessFiles) return station.runPrepared(asUser, instrument, false, path);
@@ -269,14 +302,8 @@ TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing
     int kills = 0, hiddenLeft = 0, copiesLeft = 0, putBack = 0;
     for (int step = 1; step <= 500; ++step) {
         SCOPED_TRACE("killed after change " + std::to_string(step));
-        for (const auto& [name, bytes] : original) {
-            ASSERT_TRUE(platform::writeWholeFile(station.chromFolder() + name, bytes.data(), bytes.size()));
-            if (c.sharedFolder) ForeignFolder::giveToWriter(station.chromFolder() + name);
-        }
-        station.block().writeU8(platform::StationBlock::kDoneFlags + kInstrument, 0);
-        const testsupport::TraceRules rules{
-            .watched = {station.chromFolder(), recovery}, .killAfterChange = step, .namelessFiles = c.namelessFiles};
-        const testsupport::TracedEnd end = station.runTraced(rules, asUser, kInstrument, false, given);
+        ASSERT_NO_FATAL_FAILURE(writeOriginals());
+        const testsupport::TracedEnd end = killedAfter(step);
         ASSERT_TRUE(end.started);
         if (!end.killed) {
             // The last point passed: the run ends whole.
@@ -305,7 +332,7 @@ TEST_P(KilledWriteBack, EveryKillPointThenTheNextCallsTearNothingAndLeaveNothing
             if (changedByTheKilledRun > 0 && putBack == 0) {
                 // The first time there is something to put back, that start is killed too,
                 // after each of its changes: the copy stays until the file is whole again.
-                testsupport::TraceRules restoring = rules;
+                testsupport::TraceRules restoring = killAfter(step);
                 for (restoring.killAfterChange = 1; restoring.killAfterChange <= 100; ++restoring.killAfterChange) {
                     SCOPED_TRACE("the start that puts back killed after its change " +
                                  std::to_string(restoring.killAfterChange));
@@ -353,4 +380,86 @@ INSTANTIATE_TEST_SUITE_P(
                       KillCase{.name = "SharedFolder", .sharedFolder = true, .namelessFiles = true},
                       KillCase{
                           .name = "SharedFolderWithoutNamelessFiles", .sharedFolder = true, .namelessFiles = false}),
+    [](const ::testing::TestParamInfo<KillCase>& row) { return std::string(row.param.name); });
+
+namespace {
+
+class CutWriteBackAfterARestart : public WriteBackCase {};
+
+// The name `name` (a recovery record or a hidden temporary file) with the process number in
+// it replaced by `pid`.
+std::string withPid(const std::string& name, pid_t pid) {
+    const bool hidden = name.starts_with(".ventrix-");
+    const std::size_t from = hidden ? std::string(".ventrix-").size() : 0;
+    return name.substr(0, from) + std::to_string(pid) + name.substr(name.find('-', from));
+}
+
+}  // namespace
+
+// A write-back cut half-way by a power cut; after the restart the writer's process number is
+// another running process's (here this test's). The next start still takes the writer for
+// gone: in a shared folder the chromatogram's old content is put back before anything reads
+// it, in the program's own folder the hidden new file goes with the next write there, and
+// the station asking again for the analysis gets its verdict.
+TEST_P(CutWriteBackAfterARestart, TheNextStartPutsBackAndRemovesThoughTheWritersNumberRuns) {
+    // What the cut left: a copy of the old content beside a file half-written in place, or a
+    // hidden new file with some content in it.
+    const auto leftover = [&]() -> std::string {
+        if (c.sharedFolder) {
+            const std::vector<std::string> records = testsupport::folderNames(recovery);
+            const bool written = station.chromFiles() != original;
+            return records.size() == 1 && written ? recovery + "/" + records[0] : std::string();
+        }
+        for (const std::string& name : testsupport::folderNames(station.chromFolder())) {
+            struct stat st {};
+            if (name.starts_with(".ventrix-") && ::stat((station.chromFolder() + name).c_str(), &st) == 0 &&
+                st.st_size > 0)
+                return station.chromFolder() + name;
+        }
+        return {};
+    };
+
+    std::string left;
+    for (int step = 1; step <= 200 && left.empty(); ++step) {
+        SCOPED_TRACE("cut after change " + std::to_string(step));
+        ASSERT_NO_FATAL_FAILURE(writeOriginals());
+        const testsupport::TracedEnd end = killedAfter(step);
+        ASSERT_TRUE(end.started);
+        ASSERT_TRUE(end.killed) << "the write-back ended before it could be cut as wanted";
+        left = leftover();
+        if (left.empty()) {
+            // Not this one: what it left goes by hand.
+            for (const std::string& name : testsupport::folderNames(recovery))
+                ::unlink((recovery + "/" + name).c_str());
+            for (const std::string& name : testsupport::folderNames(station.chromFolder()))
+                if (name.starts_with(".ventrix-")) ::unlink((station.chromFolder() + name).c_str());
+        }
+    }
+    ASSERT_FALSE(left.empty());
+    const std::string folder = base::folderOf(left);
+    const std::string reused = folder + withPid(base::fileNameOf(left), ::getpid());
+    ASSERT_EQ(::rename(left.c_str(), reused.c_str()), 0);
+
+    if (c.sharedFolder) {
+        // Another instrument's call, for a file that is gone: its start puts back.
+        station.block().writeU8(platform::StationBlock::kDoneFlags + kInstrument + 1, 0);
+        ASSERT_EQ(station.runPrepared(asUser, kInstrument + 1, false, station.chromFolder() + "0099.chr"), 0);
+        EXPECT_EQ(station.station().stateCode(kInstrument + 1), 3);
+        EXPECT_TRUE(station.chromFiles() == original) << "the old content is back";
+        EXPECT_EQ(testsupport::folderNames(recovery), std::vector<std::string>{});
+    }
+
+    station.block().writeU8(platform::StationBlock::kDoneFlags + kInstrument, 0);
+    ASSERT_EQ(station.runPrepared(asUser, kInstrument, false, given), 0);
+    e2e::expectOutcome(station, kInstrument, 2, "");
+    expectWholeWithReport(given, builder.chromSpec(2));
+    expectOldOrWhole(station, builder, set, original);
+    EXPECT_EQ(testsupport::folderNames(station.chromFolder()), names) << "a hidden file is left";
+    EXPECT_EQ(testsupport::folderNames(recovery), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataSafety, CutWriteBackAfterARestart,
+    ::testing::Values(KillCase{.name = "SharedFolder", .sharedFolder = true, .namelessFiles = true},
+                      KillCase{.name = "OwnFolderWithoutNamelessFiles", .sharedFolder = false, .namelessFiles = false}),
     [](const ::testing::TestParamInfo<KillCase>& row) { return std::string(row.param.name); });

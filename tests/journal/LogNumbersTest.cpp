@@ -1,5 +1,6 @@
 #include "journal/LogNumbers.h"
 #include "tests/support/JournalFiles.h"
+#include "tests/support/NumberLocaleTest.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +42,26 @@ const FormatCase kFormatCases[] = {
     {12345678.0, "1.234568E7"},
     {1e20, "1E20"},  // very large
     {1.7976931348623157e308, "1.797693E308"},
+    {12.5, "12.5"},
+    {0.43, "0.43"},
+    {20.0, "20"},
+    {5.0, "5"},
+    {50.0, "50"},
+    {10.0, "10"},
+    {1e-7, "1E-7"},
+    {1.5e20, "1.5E20"},
+    {-12.5, "-12.5"},
 };
+
+// The texts of the shared journal files do not follow the process's C locale, which Qt sets
+// from the environment: the same in the laboratory's ru_RU as in a locale with a point.
+using LogNumbersInLocale = testsupport::InNumberLocales;
+
+INSTANTIATE_IN_NUMBER_LOCALES(LogNumbersInLocale);
 
 }  // namespace
 
-TEST(LogNumbers, GeneralFormatWithLocaleSeparator) {
+TEST_P(LogNumbersInLocale, GeneralFormatWithLocaleSeparator) {
     testsupport::FixedClockAndLocale env(0, '.');
     for (const auto& c : kFormatCases) {
         std::string s = formatLogFloat(c.value);

@@ -383,3 +383,122 @@ TEST_F(JournalDays, AppendedLinesAreReadOnFromWhereTheReadingStopped) {
     ASSERT_EQ(::unlink(path.c_str()), 0);
     EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Replaced);
 }
+
+namespace {
+
+// A day built line by line beside the rows it must show and where each row's line ends.
+struct BuiltDay {
+    static inline const std::string kDate = "10.03.2021";
+    std::string bytes;
+    std::vector<JournalRow> rows;
+    std::vector<std::size_t> ends;
+
+    static std::string shownCut(const std::string& ascii) {
+        return ascii.size() > kShownTextChars ? ascii.substr(0, kShownTextChars) + "…" : ascii;
+    }
+    void damaged(const std::string& ascii, const std::string& end = "\n") {
+        add(encoded(ascii) + end, {kDate, "", "", "Поврежденная запись: " + shownCut(ascii), true});
+    }
+    // flag: the third field, which the viewer does not show; tab: the last field's TAB, which
+    // the writer may leave out.
+    void event(int code, const std::string& ascii, const std::string& end = "\r\n", const std::string& flag = "1",
+               const std::string& tab = "\t") {
+        add(encoded("0.5\t0\t" + flag + "\t" + std::to_string(code) + "\t" + ascii + tab) + end,
+            {kDate, "12:00:00", std::to_string(code), shownCut(ascii), false});
+    }
+    void add(const std::string& line, const JournalRow& row) {
+        bytes += line;
+        rows.push_back(row);
+        ends.push_back(bytes.size());
+    }
+};
+
+// The index of the first row that differs from the expected ones, -1 when all agree.
+long firstDifference(const JournalDayLines& lines, const std::vector<JournalRow>& expected) {
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (i >= lines.size() || !(lines.row(i) == expected[i])) return static_cast<long>(i);
+    return lines.size() == expected.size() ? -1 : static_cast<long>(expected.size());
+}
+
+}  // namespace
+
+// A line is kept as where it begins, its fields found again when shown: every line of a day of
+// many short ones shows as itself, also beside lines too long to be searched again, a last line
+// without its end, lines appended later, and a file shortened or replaced and read again.
+TEST_F(JournalDays, ADayOfManyShortLinesShowsEveryLine) {
+    BuiltDay day;
+    for (int i = 0; i < 60000; ++i) {
+        if (i % 1000 == 500) day.event(i % 90 + 1, "Print " + std::to_string(i));
+        if (i % 1000 == 900) day.event(4, "no TAB " + std::to_string(i), "\r\n", "1", "");  // its CR is no text
+        day.damaged(std::to_string(i), i % 3 == 0 ? "\r\n" : "\n");
+        if (i % 20000 == 7) {
+            // Lines around the bound of a line searched again when shown, and beyond 64 KiB.
+            for (const std::size_t length : {4000, 4094, 4095, 4096, 4097, 4098, 70000}) {
+                day.event(7, "L" + std::string(length - 11, 'x'));
+                day.damaged("D" + std::string(length - 1, 'y'));
+                day.event(9, "F", "\r\n", std::string(length - 11, 'f'));  // code and text at the line's end
+            }
+            day.bytes += "\r\n\n";  // empty lines are no events
+        }
+    }
+    // The last line without its end: a damaged line longer than a short one (its TABs shown as
+    // blanks), completed later.
+    const std::string lastStart = "0.5\t0\t1" + std::string(5000, 'z');
+    BuiltDay complete = day;
+    day.add(encoded(lastStart),
+            {BuiltDay::kDate, "", "", "Поврежденная запись: " + BuiltDay::shownCut("0.5 0 1" + std::string(5000, 'z')),
+             true});
+    writeRaw("10-3-2021.g_log", day.bytes);
+    const std::string path = folder() + "10-3-2021.g_log";
+
+    for (const std::size_t step : {std::size_t{1} << 20, std::size_t{4099}, std::size_t{65537}}) {
+        SCOPED_TRACE(step);
+        read("10-3-2021.g_log", dayCountOf(2021, 3, 10), step);
+        EXPECT_EQ(lines.size(), day.rows.size());
+        EXPECT_EQ(firstDifference(lines, day.rows), -1);
+        EXPECT_TRUE(lines.lastLineUnfinished());
+    }
+    EXPECT_EQ(lines.row(0).text, "Поврежденная запись: 0");
+    EXPECT_EQ(lines.row(day.rows.size() / 2), day.rows[day.rows.size() / 2]);
+
+    // The writer completes the last line and appends more: the rows read stay, the last one is
+    // taken again whole, the new ones follow.
+    const std::uint64_t generation = lines.generation();
+    complete.add(encoded(lastStart + "\t7\tEnde\t") + "\r\n", {BuiltDay::kDate, "12:00:00", "7", "Ende", false});
+    for (int i = 0; i < 3000; ++i)
+        complete.damaged("n" + std::to_string(i));
+    complete.event(8, "Exit");
+    platform::FileHandle file;
+    ASSERT_TRUE(file.open(path, platform::FileHandle::Mode::ReadWrite));
+    ASSERT_TRUE(file.writeAt(static_cast<std::int64_t>(day.bytes.size()), complete.bytes.data() + day.bytes.size(),
+                             complete.bytes.size() - day.bytes.size()));
+    EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Appended);
+    while (lines.readStep(4099) == JournalDayLines::Progress::More) {
+    }
+    EXPECT_EQ(lines.generation(), generation);
+    EXPECT_FALSE(lines.lastLineUnfinished());
+    EXPECT_EQ(lines.size(), complete.rows.size());
+    EXPECT_EQ(firstDifference(lines, complete.rows), -1);
+    EXPECT_EQ(lines.row(day.rows.size() - 1).text, "Ende");
+    EXPECT_EQ(lines.row(lines.size() - 1).text, "Exit");
+
+    // Shortened to its first half: read again, it shows that half.
+    const std::size_t half = complete.rows.size() / 2;
+    ASSERT_TRUE(file.truncate(static_cast<std::int64_t>(complete.ends[half - 1])));
+    EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Replaced);
+    read("10-3-2021.g_log", dayCountOf(2021, 3, 10), 4099);
+    EXPECT_EQ(lines.size(), half);
+    EXPECT_EQ(firstDifference(lines, {complete.rows.begin(), complete.rows.begin() + static_cast<long>(half)}), -1);
+
+    // Another day file under the name: read again, it shows only its own lines.
+    BuiltDay other;
+    for (int i = 0; i < 40000; ++i)
+        other.damaged("o" + std::to_string(i));
+    const std::string replacement = dir.file("replacement");
+    ASSERT_TRUE(platform::writeWholeFile(replacement, other.bytes.data(), other.bytes.size()));
+    ASSERT_EQ(::rename(replacement.c_str(), path.c_str()), 0);
+    EXPECT_EQ(lines.Check(), JournalDayLines::FileState::Replaced);
+    read("10-3-2021.g_log", dayCountOf(2021, 3, 10));
+    EXPECT_EQ(lines.size(), other.rows.size());
+    EXPECT_EQ(firstDifference(lines, other.rows), -1);
+}

@@ -1,6 +1,7 @@
 #include "platform/ProcessStart.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <cerrno>
 
 #include "platform/FileHandle.h"
@@ -30,3 +31,20 @@ TEST(ProcessStart, ReportsAProgramThatCannotBeStarted) {
 }
 
 TEST(ProcessStart, WaitsOnlyForProcessesItStarted) { EXPECT_EQ(platform::waitForProcess(1), -1); }
+
+// A child that ended before the next start is collected by that start; its exit status is
+// still what the wait for it gives (the station's runs started at once, the first done
+// before the last is started).
+TEST(ProcessStart, AChildCollectedByALaterStartStillGivesItsExitStatus) {
+    const auto first = platform::startProcess("/bin/sh", {"-c", "exit 7"});
+    ASSERT_TRUE(first.started) << first.message;
+    // Its end, seen without collecting it.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(first.pid), &info, WEXITED | WNOWAIT), 0);
+    const auto second = platform::startProcess("/bin/sh", {"-c", "exit 3"});
+    ASSERT_TRUE(second.started) << second.message;
+    EXPECT_FALSE(platform::isChildRunning(first.pid));
+    EXPECT_EQ(platform::waitForProcess(first.pid), 7);
+    EXPECT_EQ(platform::waitForProcess(second.pid), 3);
+    EXPECT_EQ(platform::waitForProcess(first.pid), -1) << "an end is given once";
+}

@@ -5,9 +5,11 @@
 #include "platform/WriteRecovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include "platform/SafeFileReplace.h"
 #include "tests/support/FileBytes.h"
@@ -69,19 +71,67 @@ TEST(WriteRecoveryNames, OnlyOurOwnNamesCarryAPid) {
     EXPECT_EQ(platform::recovery_names::pidOfRecordName(platform::recovery_names::nextRecordName()), ::getpid());
 }
 
-// The hidden file of a dead writer goes before the next replacement in its folder; those of
-// running processes and files that only look alike stay.
-TEST(WriteRecovery, TheHiddenFilesOfDeadWritersGoBeforeTheNextWriteInTheirFolder) {
+// The hidden file of a writer that is gone goes before the next replacement in its folder,
+// also when the number in its name is a running process's now (after a restart another
+// process may bear it); the hidden file of a writer still at work, and files that only look
+// alike, stay.
+TEST(WriteRecovery, TheHiddenFilesOfWritersThatAreGoneGoBeforeTheNextWriteInTheirFolder) {
     testsupport::TempDir dir;
+    platform::replace_test_hooks::setNamelessFiles(false);
+    // A writer at work: its hidden file is there until it is done.
+    platform::SafeFileReplace working;
+    ASSERT_TRUE(working.begin(dir.file("0003.chr")));
+    ASSERT_TRUE(working.write("3", 1));
+    const std::vector<std::string> workingFile = folderNames(dir.path());
+    ASSERT_EQ(workingFile.size(), 1u);
+    // A writer killed half-way, its number then borne by a running process (our parent).
+    const auto writeHalf = [&] {
+        return platform::replaceWholeFile(dir.file("0002.chr"), std::string(3 << 20, 'n').data(), 3 << 20) ? 0 : 1;
+    };
+    ASSERT_TRUE(testsupport::runKilledAfterStep(2, writeHalf).killed);
+    platform::replace_test_hooks::setNamelessFiles(true);
+    std::vector<std::string> left = folderNames(dir.path());
+    std::erase(left, workingFile[0]);
+    ASSERT_EQ(left.size(), 1u);
+    const std::string reused = ".ventrix-" + std::to_string(::getppid()) + "-1.tmp";
+    ASSERT_EQ(::rename(dir.file(left[0]).c_str(), dir.file(reused).c_str()), 0);
+    // Left by a writer of an older build, which marked nothing.
     const std::string dead = ".ventrix-" + std::to_string(deadPid()) + "-4.tmp";
-    const std::string running = ".ventrix-" + std::to_string(::getppid()) + "-1.tmp";
     const std::string foreign = ".ventrix-notes.tmp";
-    for (const std::string& name : {dead, running, foreign})
+    for (const std::string& name : {dead, foreign})
         touch(dir.file(name));
+
     platform::recovery_test_hooks::forgetCleanedFolders();
     ASSERT_TRUE(platform::replaceWholeFile(dir.file("0001.chr"), "new", 3));
-    const std::vector<std::string> names = folderNames(dir.path());
-    EXPECT_EQ(names, (std::vector<std::string>{running, foreign, "0001.chr"}));
+    std::vector<std::string> expected = {foreign, workingFile[0], "0001.chr"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderNames(dir.path()), expected);
+
+    ASSERT_TRUE(working.commit()) << working.errorString();
+    EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{foreign, "0001.chr", "0003.chr"}));
+}
+
+// A replacement's new file is its writer's work only while it bears a hidden name: once it
+// bears the file's own, nothing marks it any more, also while its writer keeps it open, and
+// a run's lock taken on it before it got the name (as a run holds a chromatogram) stays.
+TEST(WriteRecovery, AReplacedFileIsNoWritersWorkOnceItBearsItsName) {
+    for (const bool nameless : {true, false}) {
+        SCOPED_TRACE(nameless ? "nameless" : "named temporary");
+        testsupport::TempDir dir;
+        platform::replace_test_hooks::setNamelessFiles(nameless);
+        platform::SafeFileReplace next;
+        ASSERT_TRUE(next.begin(dir.file("0001.chr")));
+        ASSERT_TRUE(next.write("new", 3));
+        ASSERT_EQ(::flock(next.newFile().fd(), LOCK_EX | LOCK_NB), 0);
+        FileHandle kept;
+        ASSERT_TRUE(next.commit(&kept)) << next.errorString();
+        platform::replace_test_hooks::setNamelessFiles(true);
+
+        FileHandle other;
+        ASSERT_TRUE(other.open(dir.file("0001.chr"), FileHandle::Mode::ReadWrite));
+        EXPECT_EQ(platform::markWriting(other.fd()), platform::WriterMark::Taken);
+        EXPECT_NE(::flock(other.fd(), LOCK_EX | LOCK_NB), 0) << "the run's lock went with the mark";
+    }
 }
 
 class WriteInPlace : public ::testing::TestWithParam<bool> {
@@ -165,6 +215,53 @@ TEST_P(WriteInPlace, AKillAfterEveryStepTearsNothingOnceTheNextStartHasRun) {
     EXPECT_GT(newSeen, 0);
     EXPECT_GT(restored, 0);  // a kill while the new content went in was put back
     EXPECT_EQ(fileBytes(path), replaced);
+}
+
+// A write in place cut half-way whose writer's number a running process bears now (another
+// process took it after a restart) is put back all the same: no record of a writer that is
+// gone is taken for a live one's. The record of a writer still at work stays, and its file
+// is left to it.
+TEST_P(WriteInPlace, ACutWriteIsPutBackThoughARunningProcessBearsItsWritersNumber) {
+    // The first kill point after which the new content is going into the file, its old
+    // content waiting in the copy.
+    int step = 1;
+    for (; step < 100; ++step) {
+        ASSERT_TRUE(testsupport::runKilledAfterStep(step, [&] { return writeBack(true); }).killed);
+        if (!folderNames(recovery).empty() && fileBytes(path) != old) break;
+        platform::restoreUnfinishedWrites(recovery);
+    }
+    const std::vector<std::string> records = folderNames(recovery);
+    ASSERT_EQ(records.size(), 1u);
+
+    // Another process at work meanwhile, stopped half-way through a write in place of its
+    // own: its record is its own until it is done.
+    const std::string other = shared.file("0002.chr");
+    ::chmod(shared.folder().c_str(), 0755);
+    ASSERT_TRUE(platform::writeWholeFile(other, old.data(), old.size()));
+    shared.giveToWriter(other);
+    shared.seal();
+    const auto writeOther = [&] {
+        ForeignFolder::becomeWriter();
+        platform::setRecoveryFolder(recovery);
+        FileHandle f;
+        if (!f.open(other, FileHandle::Mode::ReadWrite)) return 2;
+        return platform::replaceFileStart(other, f, head.data(), head.size()) ? 0 : 3;
+    };
+    testsupport::StoppedWrite working(step, writeOther);
+    ASSERT_TRUE(working.stopped());
+    ASSERT_EQ(folderNames(recovery).size(), 2u);
+
+    const std::string reused = std::to_string(::getppid()) + "-1.ventrix-recovery";
+    ASSERT_EQ(::rename((recovery + "/" + records[0]).c_str(), (recovery + "/" + reused).c_str()), 0);
+    const platform::RecoveryOutcome outcome = platform::restoreUnfinishedWrites(recovery);
+    EXPECT_EQ(outcome.restored, 1);
+    EXPECT_EQ(outcome.failed, 1) << "the record of the writer at work";
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(folderNames(recovery).size(), 1u);
+
+    EXPECT_EQ(working.resume(), 0);
+    EXPECT_EQ(fileBytes(other), replaced);
+    EXPECT_TRUE(folderNames(recovery).empty());
 }
 
 // A record whose file was replaced by another since has nothing to put back: it goes, and

@@ -1,6 +1,9 @@
-// Every program's start-up of Qt: without a chosen locale Qt's own widgets and dialogs take
-// the Russian conventions of the system's texts, and a file dialog shows its files' sizes,
-// types and dates in the program's locale rather than in Qt's system one.
+// The start-up every program makes on its QApplication. The QApplication has set the process's C
+// locale from the environment; in the laboratory's ru_RU the C library's conversions would
+// then write and read a decimal comma, so the start-up sets their numbers back to "C".
+// Without a chosen locale Qt's own widgets and dialogs take the Russian conventions of the
+// system's texts, and a file dialog shows its files' sizes, types and dates in the program's
+// locale rather than in Qt's system one.
 
 #include "qtsupport/ProgramInterface.h"
 
@@ -8,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -15,17 +19,51 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 
+#include "base/Locale.h"
 #include "qtsupport/FileDialogLocale.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedGlobalLocale.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/qt/WindowHelpers.h"
 
 namespace {
 
+std::string printed(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    return buf;
+}
+
+TEST(ProgramInterface, TheStartUpSetsTheCLibrarysNumbersBackToC) {
+    testsupport::ScopedGlobalLocale laboratory("ru_RU.UTF-8");  // what Qt's start sets in the laboratory
+    ASSERT_EQ(printed(12.5), "12,50") << "the fault the start-up guards against";
+
+    qtsupport::prepareProgramInterface(*qApp);
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    EXPECT_EQ(printed(12.5), "12.50");
+    EXPECT_EQ(std::strtod("0.43", nullptr), 0.43);
+    // Only the numbers: Qt's other categories stay as the environment set them.
+    EXPECT_STREQ(std::setlocale(LC_TIME, nullptr), "ru_RU.UTF-8");
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "ru_RU.UTF-8");
+}
+
+TEST(ProgramInterface, TheUsersConventionsAreStillThoseOfTheEnvironment) {
+    testsupport::ScopedGlobalLocale laboratory("ru_RU.UTF-8");
+    qtsupport::useCNumberConversions();
+    const testsupport::ScopedEnv lcAll("LC_ALL", "ru_RU.UTF-8");
+    const base::SystemLocale user;
+    EXPECT_EQ(user.decimalSeparator(), ',');
+    EXPECT_EQ(user.shortDateFormat(), "dd.MM.yyyy");
+}
+
 // The default locale of the test executable, back after each test.
-class ProgramInterface : public ::testing::Test {
+class RussianConventions : public ::testing::Test {
 protected:
     void TearDown() override { QLocale::setDefault(saved_); }
 
@@ -33,9 +71,7 @@ private:
     QLocale saved_;
 };
 
-}  // namespace
-
-TEST_F(ProgramInterface, WithoutAChosenLocaleQtTakesTheRussianConventions) {
+TEST_F(RussianConventions, WithoutAChosenLocaleQtTakesThem) {
     struct Case {
         const char* lcAll;
         const char* lang;
@@ -63,7 +99,7 @@ TEST_F(ProgramInterface, WithoutAChosenLocaleQtTakesTheRussianConventions) {
 }
 
 // The dialog as the programs open theirs: Qt's own, shown after the start-up of main().
-TEST_F(ProgramInterface, AFileDialogShowsSizesAndDatesInTheProgramsLocale) {
+TEST_F(RussianConventions, AFileDialogShowsSizesTypesAndDatesInTheProgramsLocale) {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     testsupport::TempDir dir;
     const std::string file = dir.file("0001.chr");
@@ -103,3 +139,5 @@ TEST_F(ProgramInterface, AFileDialogShowsSizesAndDatesInTheProgramsLocale) {
     EXPECT_EQ(row.siblingAtColumn(2).data().toString(), "Неизвестно");
     dialog.close();
 }
+
+}  // namespace

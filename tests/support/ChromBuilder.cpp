@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/ByteRecord.h"
+#include "base/DayDate.h"
 #include "platform/FileHandle.h"
 
 namespace testsupport {
@@ -49,6 +50,15 @@ void appendRecords(std::vector<std::uint8_t>& out, std::size_t count, std::size_
 }  // namespace
 
 std::uint8_t chromFill(std::size_t i) { return static_cast<std::uint8_t>((i * 131 + 17) % 251 + 1); }
+
+void ChromSpec::setAnalysisDate(double dayCount) {
+    analysisDate = dayCount;
+    base::DateTimeParts parts;
+    if (!base::decodeDateTime(dayCount, parts)) return;
+    auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
+    timeText = two(parts.hour) + ":" + two(parts.minute) + ":" + two(parts.second);
+    dateText = two(parts.day) + "." + two(parts.month) + "." + std::to_string(parts.year);
+}
 
 ChromSpec ChromSpec::example() {
     ChromSpec s;

@@ -92,6 +92,10 @@ struct ChromSpec {
 
     std::vector<std::uint8_t> trailer;  // after the last block
 
+    // The analysis date (a day count) with the header's date and time texts written from it,
+    // "dd.MM.yyyy" and "hh:mm:ss", so the list and the report tell the same moment.
+    void setAnalysisDate(double dayCount);
+
     // A small complete file of the current layout: channels 0 and 2, peaks on both,
     // groups, per-peak extra and extra records, an RTF block and a method block.
     static ChromSpec example();

@@ -20,6 +20,12 @@ void killAtTheStep(int step) {
     if (step == killAtStep) ::raise(SIGKILL);
 }
 
+int stopAtStep = 0;
+
+void stopAtTheStep(int step) {
+    if (step == stopAtStep) ::raise(SIGSTOP);
+}
+
 // Waits for a child; -signal when it was killed, its exit code when it exited.
 int waitChild(pid_t child) {
     int status = 0;
@@ -63,6 +69,37 @@ StepRun runKilledAfterStep(int step, const std::function<int()>& work) {
     run.killed = end == -SIGKILL;
     if (end >= 0) run.exitCode = end;
     return run;
+}
+
+StoppedWrite::StoppedWrite(int step, const std::function<int()>& work) {
+    child_ = forkWork(
+        [step] {
+            stopAtStep = step;
+            platform::replace_test_hooks::setStepHook(stopAtTheStep);
+        },
+        work);
+    if (child_ <= 0) return;
+    int status = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(child_, &status, WUNTRACED);
+    } while (r < 0 && errno == EINTR);
+    stopped_ = r == child_ && WIFSTOPPED(status);
+    if (!stopped_) child_ = -1;  // ended (collected), or lost
+}
+
+StoppedWrite::~StoppedWrite() {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    waitChild(child_);
+}
+
+int StoppedWrite::resume() {
+    if (child_ <= 0) return -1;
+    ::kill(child_, SIGCONT);
+    const int end = waitChild(child_);
+    child_ = -1;
+    return end < 0 ? -1 : end;
 }
 
 int forEachKillPoint(const std::function<int()>& work, const std::function<bool(int, const StepRun&)>& check,

@@ -24,6 +24,26 @@ struct StepRun {
 // the child).
 StepRun runKilledAfterStep(int step, const std::function<int()>& work);
 
+// `work` in a forked child held still (SIGSTOP) right after its replacement step `step`: a
+// writer that is alive half-way, for as long as the object lives or until resume(). Ended
+// by SIGKILL when dropped without resume().
+class StoppedWrite {
+public:
+    StoppedWrite(int step, const std::function<int()>& work);
+    ~StoppedWrite();
+    StoppedWrite(const StoppedWrite&) = delete;
+    StoppedWrite& operator=(const StoppedWrite&) = delete;
+
+    // Whether the child stopped at the step (false: it ended before it).
+    bool stopped() const { return stopped_; }
+    // Lets it go on and waits for its end: work()'s result, or -1.
+    int resume();
+
+private:
+    int child_ = -1;
+    bool stopped_ = false;
+};
+
 // For step = 1, 2, ... runs `work` killed after that step and calls `check(step, run)`,
 // until the work ends before the kill point (the last call) or `check` returns false.
 // Returns the number of kill points seen; `limit` bounds them.

@@ -1,5 +1,6 @@
 #include "tests/support/LockHolder.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -10,17 +11,19 @@
 
 namespace testsupport {
 
-LockHolder::LockHolder(const std::string& lockName) {
+LockHolder::LockHolder(const std::string& lockName, std::chrono::milliseconds wait) {
     int ready[2], release[2];
-    if (::pipe(ready) != 0) throw std::runtime_error("pipe");
-    if (::pipe(release) != 0) throw std::runtime_error("pipe");
+    // Not inherited by programs the test starts meanwhile: one holding the release end would
+    // keep the child (and the lock) past letGo().
+    if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    if (::pipe2(release, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
         ::close(ready[0]);
         ::close(release[1]);
         platform::NamedLock lock;
-        const char taken = lock.acquire(lockName, std::chrono::seconds(30)) == platform::NamedLock::Wait::Taken;
+        const char taken = lock.acquire(lockName, wait) == platform::NamedLock::Wait::Taken;
         (void)!::write(ready[1], &taken, 1);
         char c;
         while (::read(release[0], &c, 1) > 0) {

@@ -3,14 +3,16 @@
 // let go or killed, so tests see the lock as the printing program would.
 
 #include <sys/types.h>
+#include <chrono>
 #include <string>
 
 namespace testsupport {
 
 class LockHolder {
 public:
-    // Returns once the child holds the lock; throws when it could not take it.
-    explicit LockHolder(const std::string& lockName);
+    // Returns once the child holds the lock, which it waits for at most `wait`; throws when
+    // it could not take it.
+    explicit LockHolder(const std::string& lockName, std::chrono::milliseconds wait = std::chrono::seconds(30));
     // Lets a still running child go.
     ~LockHolder();
     LockHolder(const LockHolder&) = delete;

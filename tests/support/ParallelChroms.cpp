@@ -2,19 +2,11 @@
 
 #include <string>
 
-#include "base/DayDate.h"
-
 namespace testsupport {
 
 ChromSpec parallelChromSpec(const ParallelChrom& chrom) {
     ChromSpec spec = ChromSpec::example();
-    spec.analysisDate = chrom.analysisDate;
-    base::DateTimeParts parts;
-    if (base::decodeDateTime(chrom.analysisDate, parts)) {
-        auto two = [](int v) { return std::string(v < 10 ? "0" : "") + std::to_string(v); };
-        spec.timeText = two(parts.hour) + ":" + two(parts.minute) + ":" + two(parts.second);
-        spec.dateText = two(parts.day) + "." + two(parts.month) + "." + std::to_string(parts.year);
-    }
+    spec.setAnalysisDate(chrom.analysisDate);
     spec.resultStored = chrom.resultStored;
     spec.resultNegative = chrom.resultNegative;
     spec.listGateA = chrom.listGateA;

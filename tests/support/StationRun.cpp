@@ -22,9 +22,8 @@ namespace fs = std::filesystem;
 
 StationRun::StationRun(const std::string& binFolder) {
     // The block's name is the station's own, one for the whole machine: runs of other test
-    // processes (another checkout's suite, a benchmark) wait here instead of replacing it.
-    if (blockLock_.acquire(kStationBlockLockName, std::chrono::minutes(10)) != platform::NamedLock::Wait::Taken)
-        throw std::runtime_error("the station block stayed in use by another test");
+    // processes (another checkout's suite, a benchmark, station_sim) wait in blockLock_
+    // instead of replacing it.
     exe_ = installMeasurementProgram(program_.path(), binFolder);
     fs::create_directory(program_.file("Journals_Dravik"));
     if (!memory_.create(kStationBlockName, platform::StationBlock::kMinimumSize))

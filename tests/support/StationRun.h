@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/NamedLock.h"
 #include "platform/SharedMemory.h"
 #include "platform/StationBlock.h"
+#include "tests/support/StationBlockLock.h"
 #include "tests/support/SyscallTrace.h"
 #include "tests/support/TempDir.h"
 
@@ -69,7 +69,7 @@ private:
     std::vector<std::string> arguments(int instrument, bool afterAnalysis, bool additional,
                                        const std::string& chromPath) const;
 
-    platform::NamedLock blockLock_;  // first: held until everything below is gone
+    StationBlockLock blockLock_;  // first: held until everything below is gone
     TempDir program_, chroms_;
     std::string exe_;
     platform::SharedMemory memory_;
@@ -78,10 +78,5 @@ private:
 
     static std::uint64_t blockIdentity();
 };
-
-// The name under which the station creates its block.
-inline constexpr const char* kStationBlockName = "3f6c2a90-5d1e-4b87-a2c4-9e07b1d58f36";
-// The lock that one StationRun at a time holds on this machine.
-inline constexpr const char* kStationBlockLockName = "ventrix-test-station-block";
 
 }  // namespace testsupport

@@ -1,9 +1,10 @@
 #include "measurement/core/calc/ReferenceChecks.h"
 
+#include "base/NumberText.h"
 #include "base/TextUtil.h"
 #include "measurement/core/calc/ReportNumber.h"
 
-#include <charconv>
+#include <optional>
 
 namespace measurement {
 namespace {
@@ -25,8 +26,6 @@ private:
     std::string text_;
     bool found_ = false;
 };
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 double cellValue(const std::string& text) {
     double v = 0;
@@ -104,37 +103,16 @@ std::string CheckMissingConcentrations(const ReferenceGridTexts& g) {
 
 bool parseConcentrationCell(std::string_view text, double& value) {
     const std::string t = base::trim(text);
-    std::string number;
-    std::size_t i = 0, digits = 0;
-    for (; i < t.size() && isDigit(t[i]); ++i, ++digits)
-        number.push_back(t[i]);
-    if (i < t.size() && (t[i] == ',' || t[i] == '.')) {
-        number.push_back('.');
-        for (++i; i < t.size() && isDigit(t[i]); ++i, ++digits)
-            number.push_back(t[i]);
+    // Nothing typed, or only the separator left: not given.
+    if (t.empty() || t == "," || t == ".") {
+        value = 0;
+        return true;
     }
-    if (digits == 0) {
-        // Nothing typed, or only the separator left: not given.
-        if (i == t.size()) {
-            value = 0;
-            return true;
-        }
-        return false;
-    }
-    if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
-        number.push_back('e');
-        ++i;
-        if (i < t.size() && (t[i] == '-' || t[i] == '+')) number.push_back(t[i++]);
-        std::size_t expDigits = 0;
-        for (; i < t.size() && isDigit(t[i]); ++i, ++expDigits)
-            number.push_back(t[i]);
-        if (expDigits == 0) return false;
-    }
-    if (i != t.size()) return false;
-    double v = 0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), v);
-    if (ec != std::errc() || end != number.data() + number.size()) return false;
-    value = v;
+    // A concentration has no sign.
+    if (t[0] == '+' || t[0] == '-') return false;
+    const std::optional<double> v = base::readNumberWithEitherSeparator(t);
+    if (!v) return false;
+    value = *v;
     return true;
 }
 

@@ -1,28 +1,21 @@
 #include "measurement/core/calc/ReportNumber.h"
 
 #include "base/Locale.h"
+#include "base/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <utility>
 
 namespace measurement {
 namespace {
 
 // The exact decimal expansion of |x| (> 0): significant digits without leading zeros and
-// the power of ten of the first one. glibc prints doubles exactly, and 770 digits hold the
-// whole expansion of any double, so rounding decisions below see the true value.
+// the power of ten of the first one, so rounding decisions below see the true value.
 void exactDigits(double x, std::string& digits, int& exp10) {
-    static thread_local char buf[800];
-    std::snprintf(buf, sizeof buf, "%.770e", std::fabs(x));
-    const std::string s(buf);
-    const std::size_t e = s.find('e');
-    digits.clear();
-    for (std::size_t i = 0; i < e; ++i)
-        if (s[i] != '.') digits.push_back(s[i]);
-    exp10 = std::stoi(s.substr(e + 1));
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
+    base::DecimalDigits d = base::exactDecimalDigits(x);
+    digits = std::move(d.digits);
+    exp10 = d.exponent;
 }
 
 // Keeps `keep` significant digits, rounding half away from zero. keep may be 0 (the value

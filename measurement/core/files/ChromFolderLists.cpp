@@ -63,7 +63,9 @@ int ChromFolderLists::ScanChromFolder(const std::string& folder, CalculationKind
     // stays empty: its count must not promise lines the list does not hold.
     listed_[slot(which)] = 0;
     scanEnds_[slot(which)] = ScanEnd::None;
-    if (folder.empty() || !platform::folderExists(folder)) {
+    // Before the listing: a file the station adds while the folder is read changes the stamp.
+    stamps_[slot(which)] = platform::folderStamp(folder);
+    if (!stamps_[slot(which)].exists) {
         scanEnds_[slot(which)] = ScanEnd::NoFolder;
         return 0;
     }
@@ -182,9 +184,11 @@ void ChromFolderLists::takeStoredScans(const std::array<ChromFolderLists*, 5>& s
         const std::size_t i = slot(s.which);
         ChromFolderLists* from = scanned[i];
         const std::string folder = storedFolder(s.which);
-        const bool same = from && from != this && from->scanEnds_[i] != ScanEnd::None &&
+        // A folder missing then may have appeared since: only a listed one is compared.
+        const bool same = from && from != this && from->scanEnds_[i] == ScanEnd::Listed &&
                           from->list(s.which).folder() == folder && from->storedFolder(s.which) == folder &&
-                          rememberedSelection(from->state_, s.which) == rememberedSelection(state_, s.which);
+                          rememberedSelection(from->state_, s.which) == rememberedSelection(state_, s.which) &&
+                          platform::folderUnchanged(from->stamps_[i], platform::folderStamp(folder));
         if (!same) {
             ScanChromFolder(folder, s.kind, s.mixture);
             continue;
@@ -195,6 +199,7 @@ void ChromFolderLists::takeStoredScans(const std::array<ChromFolderLists*, 5>& s
         target.takeLines(from->list(s.which));
         listed_[i] = from->listed_[i];
         scanEnds_[i] = from->scanEnds_[i];
+        stamps_[i] = from->stamps_[i];
         from->listed_[i] = 0;
         from->scanEnds_[i] = ScanEnd::None;
         if (scanEnds_[i] == ScanEnd::Listed) {

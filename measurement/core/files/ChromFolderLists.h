@@ -24,6 +24,7 @@
 #include "measurement/core/files/ChromList.h"
 #include "measurement/core/files/StateImage.h"
 #include "platform/FileHandle.h"
+#include "platform/FolderStamp.h"
 
 namespace measurement {
 
@@ -99,8 +100,10 @@ public:
     // holds, for a list, the lists another object filled by its scanStoredFolder, or null.
     // List by list in the order of scanStoredFolders, a list takes those lines (with their
     // count and selection) where that object's state names the same folder and remembers the
-    // same selection for it, so they are the lines its own scan would list; every other list
-    // is scanned here. The lists' observers and the cursor see what the scans show.
+    // same selection for it, and the folder's stamp shows no file created, removed or renamed
+    // in it since that scan began (platform::folderUnchanged), so they are the lines its own
+    // scan would list; every other list, and one whose folder was missing then, is scanned
+    // here. The lists' observers and the cursor see what the scans show.
     void takeStoredScans(const std::array<ChromFolderLists*, 5>& scanned);
     // The refresh command: the same scans, each list's remembered selection cleared first,
     // so the lists come back with nothing selected.
@@ -127,6 +130,8 @@ private:
     ChromLists& lists_;
     std::array<int, 5> listed_{};
     std::array<ScanEnd, 5> scanEnds_{};
+    // The folder as each list's last scan found it, stamped before the listing.
+    std::array<platform::FolderStamp, 5> stamps_{};
     WaitCursor cursor_;
 };
 

@@ -1,5 +1,6 @@
 #include "measurement/core/runs/MethodCalibration.h"
 
+#include "base/NumberText.h"
 #include "base/Precondition.h"
 #include "base/TextUtil.h"
 #include "measurement/core/calc/CalcChecks.h"
@@ -11,9 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -243,11 +241,9 @@ CalibrationResult withCode(std::int32_t code, std::string path = {}) {
 double storedMeanArea(double mean) {
     if (!std::isfinite(mean)) return mean;
     // 7 significant digits; below 1 the 6 decimals are the tighter bound.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6e", mean);
-    const char* e = std::strchr(text, 'e');
-    if (e != nullptr && std::atoi(e + 1) < 0) std::snprintf(text, sizeof text, "%.6f", mean);
-    return std::strtod(text, nullptr);
+    std::string text = base::formatScientific(mean, 6);
+    if (text.find("e-") != std::string::npos) text = base::formatFixed(mean, 6);
+    return base::readNumber(text, '.').value_or(mean);
 }
 
 std::string calibrationPointName(std::string_view fileName) {

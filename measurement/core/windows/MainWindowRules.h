@@ -32,6 +32,9 @@ inline constexpr std::string_view kFolderTooLong =
 inline constexpr std::string_view kFolderNotEncodable =
     "Путь к папке хроматограмм содержит символы, которые нельзя сохранить в настройках, - выберите другую папку";
 inline constexpr std::string_view kStateWriteQuestion = "Ошибка записи файла настроек - выйти из программы?";
+// The printer set-up dialog: it keeps the printer and its paper, it prints nothing.
+inline constexpr std::string_view kPrinterSetupTitle = "Настройка печати";
+inline constexpr std::string_view kPrinterSetupAccept = "ОК";
 // Titles of the other programs' windows that belong to this program.
 inline constexpr std::string_view kJournalViewerTitle = "Журнал VentrixDravik";
 inline constexpr std::string_view kPreviewTitle = "Предварительный просмотр отчета программы VentrixDravik";

@@ -3,9 +3,10 @@
 // of the state file as it lies on disk, each scanned on a thread of its own while the window
 // makes its widgets and loads its fonts. The creation handler then hands the lines over
 // (ChromFolderLists::takeStoredScans) where the state it has read names the same folder and
-// selection; a list whose folder or selection differs, or whose scan failed, is scanned there
-// as before. The scans only read: the files are opened as a scan opens them, nothing is shown
-// and nothing is reported from the threads.
+// selection and the folder shows no change since its scan began; a list whose folder or
+// selection differs, whose folder changed (a chromatogram the station wrote meanwhile) or was
+// missing, or whose scan failed, is scanned there as before. The scans only read: the files are opened as a scan opens
+// them, nothing is shown and nothing is reported from the threads.
 
 #include <array>
 #include <memory>

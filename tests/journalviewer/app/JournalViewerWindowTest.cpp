@@ -1,6 +1,7 @@
 // The viewer's window offscreen on a journal written by the journal writer: its title, the days
 // newest first, the chosen day's events decoded, F5, a long day read in steps while the window
-// answers, and events written after the viewer started shown without F5.
+// answers, and events written after the viewer started shown without F5, followed from the
+// view's last row.
 
 #include "journalviewer/app/JournalViewerWindow.h"
 
@@ -209,6 +210,71 @@ TEST_F(ViewerWindow, EventsWrittenAfterItStartedShowWithoutF5) {
     EXPECT_EQ(events(w)->rowCount(), kEvents + 1);
     EXPECT_EQ(scroll->value(), 20);
     EXPECT_EQ(table(w)->selectionModel()->selectedRows()[0].row(), 40);
+}
+
+// A view that shows the day's last row moves on with new events, as a log is watched; one the
+// operator scrolled up stays where it is. The selection stays either way.
+TEST_F(ViewerWindow, NewEventsAreFollowedOnlyFromTheLastRow) {
+    enum class Place { AllRowsFit, AtTheBottom, InTheMiddle };
+    struct Case {
+        const char* name;
+        Place place;
+        int events;  // before the window starts
+        int added;   // while it shows the day
+        int selected;
+    };
+    const Case cases[] = {
+        {"every row fits the view", Place::AllRowsFit, 3, 60, 1},
+        {"scrolled to the bottom", Place::AtTheBottom, 120, 1, 40},
+        {"scrolled to the bottom, many events at once", Place::AtTheBottom, 120, 30, 110},
+        {"scrolled to the middle", Place::InTheMiddle, 120, 1, 40},
+        {"scrolled to the middle, many events at once", Place::InTheMiddle, 120, 30, 40},
+    };
+    int device = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++device;  // an instrument of its own for each case
+        for (int i = 0; i < c.events; ++i)
+            post(2021, 3, 10, 8, i % 60, 10, "Выполнено измерение, файлы: " + std::to_string(i) + ".chr", device);
+        JournalViewerWindow w(dir.path(), device - 1);
+        showAndWait(w);
+        ASSERT_TRUE(loaded(w));
+        QTableView* view = table(w);
+        QScrollBar* scroll = view->verticalScrollBar();
+        EXPECT_EQ(scroll->value(), 0);  // a day opens at its start
+        view->selectRow(c.selected);
+        switch (c.place) {
+            case Place::AllRowsFit: ASSERT_EQ(scroll->maximum(), 0); break;
+            case Place::AtTheBottom:
+                view->scrollToBottom();
+                ASSERT_GT(scroll->value(), 0);
+                break;
+            case Place::InTheMiddle:
+                ASSERT_GT(scroll->maximum(), 40);
+                scroll->setValue(20);
+                break;
+        }
+        const int before = scroll->value();
+
+        for (int i = 0; i < c.added; ++i)
+            post(2021, 3, 10, 11, i % 60, 5, "Печать отчета " + std::to_string(i), device);
+        const int rows = c.events + c.added;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return events(w)->rowCount() == rows && !w.model().loading(); }, kWaitMs));
+        EXPECT_EQ(cell(w, rows - 1, 3), QString::fromStdString("Печать отчета " + std::to_string(c.added - 1)));
+
+        const QRect last = view->visualRect(events(w)->index(rows - 1, 0));
+        const bool lastShown = last.top() >= 0 && last.bottom() < view->viewport()->height();
+        if (c.place == Place::InTheMiddle) {
+            EXPECT_EQ(scroll->value(), before);
+            EXPECT_FALSE(lastShown);
+        } else {
+            EXPECT_EQ(scroll->value(), scroll->maximum());
+            EXPECT_GT(scroll->value(), before);
+            EXPECT_TRUE(lastShown) << last.top() << ".." << last.bottom() << " in " << view->viewport()->height();
+        }
+        ASSERT_EQ(view->selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(view->selectionModel()->selectedRows()[0].row(), c.selected);
+    }
 }
 
 TEST_F(ViewerWindow, AnInstrumentWithoutJournalShowsEmptyListsUntilItsFirstEvent) {

@@ -4,6 +4,8 @@
 #include "base/Cp1251.h"
 #include "base/Locale.h"
 #include "platform/FileHandle.h"
+#include "tests/support/CalcSetBuilder.h"
+#include "tests/support/NumberLocaleTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +337,58 @@ TEST_F(ReferenceChecks, AFailedCheckStopsTheTakeOverWhereItStands) {
     EXPECT_EQ(d.SynonymList[0], "Ne");  // the synonyms stay taken over
     EXPECT_EQ(d.MixConcArray[1], 0);    // the concentrations do not
     EXPECT_EQ(codes, std::vector<int>{9});
+}
+
+// The grids show the stored concentrations and take them back exactly, whatever the process's
+// C locale (Qt sets it from the environment): in the laboratory's ru_RU an untouched page once
+// showed 50 as "5," and stored 5, or refused to be left.
+class ReferenceGridsInLocale : public testsupport::InNumberLocales {
+protected:
+    void SetUp() override { base::setCurrentLocale(std::make_shared<base::FixedLocale>(',')); }
+    void TearDown() override { base::setCurrentLocale(nullptr); }
+};
+
+INSTANTIATE_IN_NUMBER_LOCALES(ReferenceGridsInLocale);
+
+TEST_P(ReferenceGridsInLocale, UntouchedGridsTakeBackExactlyWhatWasStored) {
+    testsupport::TempDir dir;
+    // The demo's mixtures, and values of every form in the control mixture's grid.
+    ReferenceData stored = testsupport::CalcSetBuilder(testsupport::CalcSetSpec::calibration()).reference();
+    const double control[kComponentCount] = {12.5, 0.43, 1e-7, 0.0025, 99.9995, 1.5e20, 1234.5678};
+    for (std::size_t i = 0; i < kComponentCount; ++i)
+        stored.MixConcArray[3 * kComponentCount + i] = control[i];
+    ReferenceData first = loaded(dir.path());  // a first start makes the files
+    first.SynonymList = stored.SynonymList;
+    first.MixConcArray = stored.MixConcArray;
+    const base::Result saved = SaveReferenceData(dir.path(), first);
+    ASSERT_TRUE(saved) << saved.errorString();
+    ReferenceData d = loaded(dir.path());
+    ASSERT_EQ(d.MixConcArray, stored.MixConcArray);
+
+    const ReferenceGridTexts g = makeReferenceGridTexts(d);
+    EXPECT_EQ(g.concentrations[0][0], "50");  // neon of the three calibration mixtures
+    EXPECT_EQ(g.concentrations[1][0], "20");
+    EXPECT_EQ(g.concentrations[2][0], "10");
+    EXPECT_EQ(g.concentrations[3][0], "12,5");
+    EXPECT_EQ(g.concentrations[3][1], "0,43");
+    EXPECT_EQ(g.concentrations[3][2], "1E-7");
+    EXPECT_EQ(g.concentrations[3][5], "1,5E20");
+    std::vector<int> events;
+    const JournalEventPoster post = [&](int code, const std::string&) { events.push_back(code); };
+    EXPECT_EQ(takeOverReferenceGrids(g, d, TakeOverOccasion::LeavePage, post), "");
+    EXPECT_EQ(takeOverReferenceGrids(g, d, TakeOverOccasion::CloseWindow, post), "");
+    EXPECT_EQ(d.MixConcArray, stored.MixConcArray);
+    EXPECT_TRUE(events.empty()) << "an untouched page changed the concentrations";
+    ASSERT_TRUE(SaveReferenceData(dir.path(), d));
+    EXPECT_EQ(loaded(dir.path()).MixConcArray, stored.MixConcArray);
+
+    // What the operator types is stored exactly, with a comma or a point.
+    ReferenceGridTexts typed = g;
+    typed.concentrations[0][0] = "45,5";
+    typed.concentrations[1][0] = "20.25";
+    EXPECT_EQ(takeOverReferenceGrids(typed, d, TakeOverOccasion::LeavePage, post), "");
+    EXPECT_EQ(d.mixConc(0, 0), 45.5);
+    EXPECT_EQ(d.mixConc(1, 0), 20.25);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "measurement/core/calc/ReportNumber.h"
 
 #include "base/Locale.h"
+#include "tests/support/NumberLocaleTest.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,49 @@ TEST_F(ReportNumber, GeneralFormatIsTheShortestText) {
     EXPECT_EQ(formatGeneralNumber(0.00001), "0,00001");
     EXPECT_EQ(formatGeneralNumber(0.000001), "1E-6");
     EXPECT_EQ(formatGeneralNumber(1.5e20), "1,5E20");
+}
+
+// The texts do not follow the process's C locale, which Qt sets from the environment: in the
+// laboratory's ru_RU they must be those of a locale with a point ("12,5", not "1,,25").
+class ReportNumberInLocale : public testsupport::InNumberLocales {
+protected:
+    void SetUp() override { base::setCurrentLocale(std::make_shared<base::FixedLocale>(',')); }
+    void TearDown() override { base::setCurrentLocale(nullptr); }
+};
+
+INSTANTIATE_IN_NUMBER_LOCALES(ReportNumberInLocale);
+
+TEST_P(ReportNumberInLocale, TextsAreTheSameInEveryLocale) {
+    const struct {
+        int digits;
+        double value;
+        const char* report;
+        const char* general;
+    } cases[] = {
+        {4, 12.5, "12,5", "12,5"},
+        {4, 0.43, "0,43", "0,43"},
+        {2, 20, "20", "20"},  // an uncertainty
+        {2, 5.0, "5,0", "5"},
+        {4, 50, "50,", "50"},
+        {4, 10, "10,", "10"},
+        {4, 1e-7, "0,0000001", "1E-7"},
+        {4, 1.5e20, "1,5E20", "1,5E20"},
+        {4, -12.5, "-12,5", "-12,5"},
+        {2, 0.125, "0,13", "0,125"},  // exact halves, away from zero
+        {2, 2.25, "2,3", "2,25"},
+        {4, 999.96, "1000,", "999,96"},
+        {5, 999.96, "999,96", "999,96"},
+        {8, 0.000099999999, "0,000099999999", "0,000099999999"},
+        {4, 100000000000000.5, "1E14", "100000000000001"},
+        {4, 123456789012345678.0, "1,23456789E17", "1,23456789012346E17"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatReportNumber(c.digits, c.value), c.report) << c.digits << " / " << c.value;
+        EXPECT_EQ(formatGeneralNumber(c.value), c.general) << c.value;
+    }
+    base::setCurrentLocale(std::make_shared<base::FixedLocale>('.'));
+    EXPECT_EQ(FormatReportNumber(4, 12.5), "12.5");
+    EXPECT_EQ(formatGeneralNumber(1.5e20), "1.5E20");
 }
 
 }  // namespace

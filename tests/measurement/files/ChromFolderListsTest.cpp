@@ -10,6 +10,7 @@
 #include "measurement/core/files/ChromFolderLists.h"
 #include "tests/measurement/files/ChromTestFiles.h"
 #include "tests/support/ChromBuilder.h"
+#include "tests/support/FolderTimes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -19,6 +20,7 @@ using measurement::ControlKind;
 using measurement::SelectionList;
 using testsupport::ChromBuilder;
 using testsupport::ChromSpec;
+using namespace std::chrono_literals;
 
 // A finished chromatogram of the current layout, told apart by its sample text.
 ChromSpec listable(const std::string& sample = "проба") {
@@ -330,6 +332,9 @@ TEST_F(ChromFolderListsTest, ScansTakenOverAreWhatTheScansHereWouldShow) {
     for (const char* name : {"calc/1.chr", "calc/2.chr", "calc/3.chr", "grad1/a.chr", "grad3/b.chr"})
         writeChrom(dir.file(name), listable(name));
     chromtest::storeListFolders(state, {dir.file("calc"), dir.file("grad1"), dir.file("gone"), dir.file("grad3"), ""});
+    // Unchanged for an hour: the early scans' stamps are believed.
+    for (const char* sub : {"calc", "grad1", "grad3"})
+        testsupport::setModifiedFromNow(dir.file(sub), -1h);
     state.setSelCount(SelectionList::Calc, 2);
     state.setSelected(SelectionList::Calc, 0, 2);
     state.setSelected(SelectionList::Calc, 1, 0);
@@ -396,23 +401,110 @@ TEST_F(ChromFolderListsTest, AListScannedElsewhereFromOtherSettingsIsScannedHere
         SCOPED_TRACE(c.what);
         measurement::StateImage now = stateOf(dir.file("one"), 1, 1);
         measurement::StateImage early = c.early;
+        testsupport::setModifiedFromNow(dir.file("one"), -1h);
         ChromFolderLists before(early);
         std::array<ChromFolderLists*, 5> scanned{};
         for (int i = 0; i < 5; ++i) {
             if (c.scanned) before.scanStoredFolder(static_cast<SelectionList>(i));
             scanned[static_cast<std::size_t>(i)] = &before;
         }
-        // What changed since the early scan shows only in a list scanned here.
-        writeChrom(dir.file("one/3.chr"), listable("3.chr"));
+        // What changed since the early scan, unseen by the folder (read-only in place), shows
+        // only in a list scanned here.
+        const std::string second = dir.file("one/2.chr");
+        ASSERT_EQ(::chmod(second.c_str(), 0444), 0);
         ChromFolderLists taking(now);
         taking.takeStoredScans(scanned);
         for (int i = 0; i < 5; ++i) {
             const auto which = static_cast<SelectionList>(i);
-            EXPECT_EQ(taking.listedCount(which), c.taken ? 2 : 3);
+            EXPECT_EQ(taking.listedCount(which), c.taken ? 2 : 1);
             EXPECT_EQ(taking.list(which).folder(), dir.file("one"));
-            EXPECT_EQ(selectedLines(taking.list(which)), std::vector<std::size_t>{1});
+            EXPECT_EQ(selectedLines(taking.list(which)),
+                      c.taken ? std::vector<std::size_t>{1} : std::vector<std::size_t>{});
         }
-        ASSERT_EQ(std::remove(dir.file("one/3.chr").c_str()), 0);
+        ASSERT_EQ(::chmod(second.c_str(), 0644), 0);
+    }
+}
+
+TEST_F(ChromFolderListsTest, AnEarlyScanIsTakenOnlyWhileItsFolderShowsNoChange) {
+    auto writeTwo = [](const std::string& folder) {
+        ASSERT_TRUE(platform::createFolder(folder));
+        for (const char* name : {"1.chr", "2.chr"})
+            writeChrom(folder + "/" + name, listable(name));
+    };
+    // Unchanged for an hour when the early scan comes: its stamp is believed.
+    auto settledTwo = [&](const std::string& folder) {
+        writeTwo(folder);
+        testsupport::setModifiedFromNow(folder, -1h);
+    };
+    struct Case {
+        const char* what;
+        // The folder as the early scan finds it, then what happens before the lines are taken.
+        std::function<void(const std::string&folder)> before, meanwhile;
+        bool taken;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {.what = "nothing changed",
+         .before = settledTwo,
+         .meanwhile = [](const std::string&) {},
+         .taken = true,
+         .shown = {"1.chr", "2.chr"}},
+        {.what = "the station wrote a chromatogram",
+         .before = settledTwo,
+         .meanwhile = [](const std::string& f) { writeChrom(f + "/3.chr", listable("3")); },
+         .taken = false,
+         .shown = {"1.chr", "2.chr", "3.chr"}},
+        {.what = "a chromatogram renamed into the folder",
+         .before =
+             [&](const std::string& f) {
+                 writeTwo(f);
+                 writeChrom(f + ".chr", listable("3"));
+                 testsupport::setModifiedFromNow(f, -1h);
+             },
+         .meanwhile =
+             [](const std::string& f) { ASSERT_EQ(std::rename((f + ".chr").c_str(), (f + "/3.chr").c_str()), 0); },
+         .taken = false,
+         .shown = {"1.chr", "2.chr", "3.chr"}},
+        {.what = "a chromatogram removed",
+         .before = settledTwo,
+         .meanwhile = [](const std::string& f) { ASSERT_EQ(std::remove((f + "/1.chr").c_str()), 0); },
+         .taken = false,
+         .shown = {"2.chr"}},
+        {.what = "the folder appeared",
+         .before = [](const std::string&) {},
+         .meanwhile = writeTwo,
+         .taken = false,
+         .shown = {"1.chr", "2.chr"}},
+        // Changed in the tick the early scan began, a change after it could keep the same time.
+        {.what = "the folder's time not before the early scan",
+         .before =
+             [&](const std::string& f) {
+                 writeTwo(f);
+                 testsupport::setModifiedFromNow(f, 1h);
+             },
+         .meanwhile = [](const std::string&) {},
+         .taken = false,
+         .shown = {"1.chr", "2.chr"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir.file("case" + std::to_string(n++));
+        measurement::StateImage now;
+        chromtest::storeListFolders(now, {folder, "", "", "", ""});
+        measurement::StateImage earlyState = now;
+        c.before(folder);
+        ChromFolderLists early(earlyState);
+        early.scanStoredFolder(SelectionList::Calc);
+        const std::size_t earlyLines = early.list(SelectionList::Calc).lineCount();
+        c.meanwhile(folder);
+
+        ChromFolderLists taking(now);
+        taking.takeStoredScans({&early, nullptr, nullptr, nullptr, nullptr});
+        EXPECT_EQ(fileNames(taking.list(SelectionList::Calc)), c.shown);
+        EXPECT_EQ(taking.CalcListedCount(), static_cast<int>(c.shown.size()));
+        // Taken lines move; a list scanned here leaves the early ones where they were.
+        EXPECT_EQ(early.list(SelectionList::Calc).lineCount(), c.taken ? 0u : earlyLines);
     }
 }
 

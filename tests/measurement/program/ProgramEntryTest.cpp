@@ -14,6 +14,7 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StateGolden.h"
 #include "tests/support/StationBlockFixture.h"
+#include "tests/support/StationBlockLock.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -163,6 +164,9 @@ TEST(ProgramEntry, TheProgramCreatesItsStateAndFoldersAndExitsWithZero) {
 TEST(ProgramEntry, AnAutomaticStartCreatesNoProgramFolders) {
     TempDir dir;
     const std::string exe = installedProgram(dir);
+    // Its outcome goes into whatever block bears the station's name: never into another
+    // test's while that one's runs are on.
+    const testsupport::StationBlockLock block;
     ASSERT_EQ(runProgram(exe, {"/N=1", "/R", "/F=" + dir.file("a.chr3")}), 0);
     for (const char* f : {"Reports_Dravik", "Journals_Dravik", "Print"})
         EXPECT_FALSE(platform::folderExists(dir.file(f))) << f;

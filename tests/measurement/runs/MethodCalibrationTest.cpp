@@ -13,6 +13,7 @@
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/JournalFiles.h"
 #include "tests/support/MethodBuilder.h"
+#include "tests/support/NumberLocaleTest.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/TempDir.h"
 
@@ -424,12 +425,35 @@ TEST_F(MethodCalibrationTest, AFailedWriteOfMethod2NamesTheWrittenMethod1) {
     EXPECT_EQ(a[0].points[0].name, "mix1_01");
 }
 
-TEST(MethodCalibrationValues, MeanAreaKeepsSevenSignificantDigitsAndSixDecimals) {
+// The stored means do not follow the process's C locale, which Qt sets from the environment:
+// the method files are the same written in the laboratory's ru_RU as in a locale with a point.
+using MethodCalibrationValuesInLocale = testsupport::InNumberLocales;
+
+INSTANTIATE_IN_NUMBER_LOCALES(MethodCalibrationValuesInLocale);
+
+TEST_P(MethodCalibrationValuesInLocale, MeanAreaKeepsSevenSignificantDigitsAndSixDecimals) {
     const struct {
         double in, out;
     } cases[] = {
-        {1234.56789, 1234.568}, {100.123465, 100.1235}, {0.12345625, 0.123456}, {0.0000004, 0.0}, {0.0000006, 0.000001},
-        {12345678.9, 12345680}, {9999999.6, 10000000},  {-2.5, -2.5},           {0, 0},           {1650, 1650},
+        {1234.56789, 1234.568},
+        {100.123465, 100.1235},
+        {0.12345625, 0.123456},
+        {0.0000004, 0.0},
+        {0.0000006, 0.000001},
+        {12345678.9, 12345680},
+        {9999999.6, 10000000},
+        {-2.5, -2.5},
+        {0, 0},
+        {1650, 1650},
+        {12.5, 12.5},
+        {0.43, 0.43},
+        {20, 20},
+        {5.0, 5.0},
+        {50, 50},
+        {10, 10},
+        {1e-7, 0.0},
+        {1.5e20, 1.5e20},
+        {-12.5, -12.5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(storedMeanArea(c.in), c.out) << c.in;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -15,7 +17,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -47,6 +53,7 @@
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/qt/ModalScript.h"
 #include "tests/support/qt/WindowHelpers.h"
 
 using namespace measurement;
@@ -81,14 +88,16 @@ protected:
     }
     ~MainWindow() override { installJournal(nullptr, nullptr); }
 
-    // The window with the commands recorded (RecordingFormMain) or working (TFormMain).
+    // The window with the commands recorded (RecordingFormMain) or working (TFormMain), with
+    // the test's printers or the system's.
+    enum class Printers { Test, System };
     template <class Window = RecordingFormMain>
-    std::unique_ptr<Window> open() {
+    std::unique_ptr<Window> open(Printers which = Printers::Test) {
         MainWindowServices services;
         services.messages = &messages;
         services.folderDialog = &folders;
         services.saveDialog = &saveDialog;
-        services.printer = &printers;
+        services.printer = which == Printers::Test ? &printers : nullptr;
         services.processes = &processes;
         services.documents = &documents;
         auto fakeWindows = std::make_unique<testsupport::FakeTopLevelWindows>();
@@ -812,6 +821,66 @@ TEST_F(MainWindow, CommandIconsComeFromTheThemeWithQtsOwnAsTheFallback) {
         shown.emplace_back(b->objectName().toStdString(), image);
     }
     EXPECT_EQ(shown.size(), 10u);
+}
+
+namespace {
+
+// The set-up dialog's accepting button: the OK of its own button box.
+QPushButton* acceptButton(QDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    return buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+}  // namespace
+
+// Файл → Настройка печати… opens the printer set-up titled and buttoned as such; what is
+// chosen there (the paper in the printer's properties, the copies) stays, also when it is
+// accepted again untouched, and nothing is printed.
+TEST_F(MainWindow, PrinterSetUpReadsAsSetUpKeepsWhatIsChosenAndPrintsNothing) {
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "no printer (scripts/start-cups.sh starts a queue)";
+    writeState([](StateImage& s) { s.setActivePage(3); });
+    auto w = open<TFormMain>(Printers::System);
+    ASSERT_NE(ctx.ReportPrinter, nullptr);
+    testsupport::ModalScript script;
+    script.answerDialog("PrinterSetupDialog", [](QDialog& setup) {
+        setup.findChild<QSpinBox*>("copies")->setValue(2);
+        setup.findChild<QPushButton*>("properties")->click();  // the paper, answered below
+        acceptButton(setup)->click();
+    });
+    script.answerDialog("QPrintPropertiesDialog", [](QDialog& properties) {
+        auto* paper = properties.findChild<QComboBox*>("pageSizeCombo");
+        paper->setCurrentIndex(paper->findText("A5"));
+        properties.findChild<QRadioButton*>("landscape")->click();
+        acceptButton(properties)->click();
+    });
+    ASSERT_TRUE(testsupport::triggerAction(*w, "M2FileSetPrint"));
+    ASSERT_EQ(script.dialogs.size(), 2u);
+    EXPECT_EQ(script.dialogs[0].title.toStdString(), "Настройка печати");
+    EXPECT_TRUE(script.dialogs[0].texts.contains(QString::fromUtf8("ОК")))
+        << script.dialogs[0].texts.join(" | ").toStdString();
+    EXPECT_FALSE(script.dialogs[0].texts.contains(QString::fromUtf8("Печать")))
+        << script.dialogs[0].texts.join(" | ").toStdString();
+
+    auto expectChosen = [&] {
+        const PrinterDescription chosen = ctx.ReportPrinter->describe();
+        using V = exchange::INFORM_PRINTER_DATA;
+        EXPECT_EQ(chosen.dm[V::dmPaperSize], devModePaperCode(PaperKind::A5));
+        EXPECT_TRUE(chosen.landscape);
+        EXPECT_EQ(chosen.dm[V::dmCopies], 2);
+    };
+    expectChosen();
+
+    // Accepted again as it opens: the paper and copies chosen stay.
+    script.answerDialog("PrinterSetupDialog", [](QDialog& setup) { acceptButton(setup)->click(); });
+    ASSERT_TRUE(testsupport::triggerAction(*w, "M2FileSetPrint"));
+    ASSERT_EQ(script.dialogs.size(), 3u);
+    expectChosen();
+
+    // Nothing printed: the printing program was never started, nothing was said.
+    EXPECT_TRUE(processes.starts.empty());
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(script.boxes.empty());
 }
 
 TEST_F(MainWindow, WithoutAPrinterTheReportCommandsStayDisabled) {

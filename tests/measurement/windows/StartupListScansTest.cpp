@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/FileHandle.h"
 #include "tests/measurement/files/ChromTestFiles.h"
 #include "tests/support/ChromBuilder.h"
+#include "tests/support/FolderTimes.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -35,6 +37,8 @@ protected:
                 spec.sampleText = std::string(folders[i]) + " " + std::to_string(k);
                 testsupport::ChromBuilder(spec).write(folder + "/" + std::to_string(k) + ".chr");
             }
+            // Unchanged for an hour: the early scans' stamps are believed.
+            testsupport::setModifiedFromNow(folder, std::chrono::hours(-1));
         }
         chromtest::storeListFolders(state_, {dir_.file("calc"), dir_.file("mix1"), dir_.file("mix2"), dir_.file("mix3"),
                                              dir_.file("accuracy")});
@@ -75,6 +79,33 @@ TEST_F(StartupListScansTest, EachListHoldsWhatTheWindowsOwnScanLists) {
     for (std::size_t i = 0; i < 5; ++i) {
         const auto which = static_cast<SelectionList>(i);
         EXPECT_EQ(chromtest::shownList(window, which), chromtest::shownList(here, which)) << "list " << i;
+    }
+}
+
+TEST_F(StartupListScansTest, AChromatogramWrittenOrAFolderMadeAfterTheEarlyScansIsListed) {
+    writeState();
+    StartupListScans early(statePath());
+    const std::array<ChromFolderLists*, 5> scanned = early.finished();
+    // Before the window reads the state file: the station writes a chromatogram of the
+    // measurement, and the third mixture's folder is made with one.
+    testsupport::ChromSpec spec = testsupport::ChromSpec::example();
+    spec.sampleText = "calc new";
+    testsupport::ChromBuilder(spec).write(dir_.file("calc/9.chr"));
+    ASSERT_TRUE(platform::createFolder(dir_.file("mix3")));
+    spec.sampleText = "mix3 new";
+    testsupport::ChromBuilder(spec).write(dir_.file("mix3/0.chr"));
+
+    measurement::StateImage read = state_;
+    ChromFolderLists window(read);
+    window.takeStoredScans(scanned);
+    ASSERT_EQ(window.CalcListedCount(), 3);
+    EXPECT_EQ(window.list(SelectionList::Calc).line(2).subItems[2], "calc new");
+    ASSERT_EQ(window.Grad3ListedCount(), 1);
+    EXPECT_EQ(window.list(SelectionList::Grad3).line(0).subItems[2], "mix3 new");
+    // The unchanged folders' lines are the early scans': they moved.
+    for (const SelectionList which : {SelectionList::Grad1, SelectionList::Grad2, SelectionList::Accuracy}) {
+        EXPECT_EQ(scanned[static_cast<std::size_t>(which)]->list(which).lineCount(), 0u);
+        EXPECT_GT(window.list(which).lineCount(), 0u);
     }
 }
 

@@ -162,4 +162,11 @@ std::string cupsPdfOutputOf(int jobId) {
     return {};
 }
 
+std::string waitForCupsPdfOutput(const std::string& queue, CupsJob& job) {
+    std::string output;
+    if (!waitUntilCupsJobCompleted(queue, job)) return {};
+    waitForQueue([&] { return !(output = cupsPdfOutputOf(job.id)).empty(); });
+    return output;
+}
+
 }  // namespace testsupport

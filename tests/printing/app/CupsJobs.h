@@ -44,5 +44,9 @@ std::string cupsPdfOutputFolder();
 // The PDF cups-pdf wrote for the job in that folder (its name carries "job_<id>"); empty
 // when there is none (yet).
 std::string cupsPdfOutputOf(int jobId);
+// Waits, as boundedly, until the backend is done with the job and its PDF is there; the
+// PDF's path, empty when it never came. cups-pdf writes into the user's home: a test
+// removes the PDF of each job it printed.
+std::string waitForCupsPdfOutput(const std::string& queue, CupsJob& job);
 
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "printing/app/ReportOutputStage.h"
@@ -102,6 +103,13 @@ protected:
         EXPECT_EQ(info.at("Pages"), std::to_string(report.pages.size()));
         const std::optional<std::string> missing = firstMissingInOrder(text, paintOrderLines(report));
         EXPECT_FALSE(missing) << "\"" << *missing << "\" is cut off in:\n" << text;
+        // cups-pdf writes the job into the user's home: the test leaves nothing there.
+        CupsJob printed = *job;
+        const std::string output = waitForCupsPdfOutput(*queue, printed);
+        ASSERT_FALSE(output.empty()) << "cups-pdf wrote nothing for job " << printed.id << " into "
+                                     << cupsPdfOutputFolder();
+        EXPECT_TRUE(std::filesystem::remove(output));
+        EXPECT_EQ(cupsPdfOutputOf(printed.id), "");
     }
 
     static std::unique_ptr<QApplication> app;

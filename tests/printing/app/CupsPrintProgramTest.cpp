@@ -104,10 +104,11 @@ TEST(CupsPrintProgram, PrintsTheJobOnTheQueueWithItsCopiesAndOrientation) {
     EXPECT_LT(info.at("Page size").find("842"), info.at("Page size").find("595"));
 
     // And the queue's backend wrote it out.
-    std::string output;
-    ASSERT_TRUE(waitForQueue([&] { return !(output = cupsPdfOutputOf(printed.id)).empty(); }))
-        << "cups-pdf wrote nothing for job " << printed.id << " into " << cupsPdfOutputFolder();
+    const std::string output = waitForCupsPdfOutput(*queue, printed);
+    ASSERT_FALSE(output.empty()) << "cups-pdf wrote nothing for job " << printed.id << " into "
+                                 << cupsPdfOutputFolder();
     EXPECT_GE(std::stoi(pdfInfo(output)["Pages"]), 1);
     // cups-pdf writes into the user's home: the test leaves nothing there.
-    std::filesystem::remove(output);
+    EXPECT_TRUE(std::filesystem::remove(output));
+    EXPECT_EQ(cupsPdfOutputOf(printed.id), "");
 }

@@ -8,7 +8,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QWindow>
 #include <fstream>
 
@@ -218,6 +222,41 @@ TEST_F(PreviewFormTest, FindShowsThePageOfEachMatchAndSaysWhenThereIsNone) {
     ASSERT_TRUE(triggerAction(form, "FindB"));
     EXPECT_EQ(shownPage(form), 1);
     EXPECT_EQ(text(form, "StatusL"), "");
+}
+
+// On a screen 1024 pixels wide the tool bar shows every command, none behind its extension
+// button; each command shows an icon and names itself (and its key) in its hint.
+TEST_F(PreviewFormTest, EveryCommandShowsWithItsIconAndHintOnAScreen1024PixelsWide) {
+    TPreviewForm form(report, true);
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1024, 768);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* bar = child<QToolBar>(form, "ToolBar");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_LE(bar->width(), 1024);
+    const auto* extension = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    EXPECT_TRUE(!extension || !extension->isVisible()) << "commands are hidden behind the extension button";
+    int commands = 0;
+    for (QAction* action : bar->actions()) {
+        if (action->isSeparator()) continue;
+        const QWidget* shown = bar->widgetForAction(action);
+        ASSERT_NE(shown, nullptr) << action->objectName().toStdString();
+        EXPECT_TRUE(shown->isVisible()) << action->objectName().toStdString() << " is not shown";
+        EXPECT_TRUE(bar->rect().contains(shown->geometry()))
+            << action->objectName().toStdString() << " lies beyond the tool bar";
+        if (qobject_cast<QWidgetAction*>(action)) continue;  // the find field, the zoom and the page number
+        ++commands;
+        EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+        EXPECT_TRUE(action->toolTip().startsWith(action->text())) << action->toolTip().toStdString();
+        if (!action->shortcut().isEmpty()) {
+            EXPECT_TRUE(action->toolTip().endsWith(" (" + action->shortcut().toString() + ")"))
+                << action->toolTip().toStdString();
+        }
+    }
+    EXPECT_EQ(commands, 15);
+    EXPECT_EQ(child<QAction>(form, "NextB")->toolTip(), QString::fromUtf8("Следующая страница (PgDown)"));
+    EXPECT_EQ(child<QAction>(form, "CancelB")->toolTip(), QString::fromUtf8("Закрыть"));
 }
 
 TEST_F(PreviewFormTest, ThePageIsPainted) {

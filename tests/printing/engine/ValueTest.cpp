@@ -6,6 +6,7 @@
 
 #include "printing/engine/TextLayout.h"
 #include "tests/support/FakeTextMeasurer.h"
+#include "tests/support/NumberLocaleTest.h"
 
 using namespace printing::engine;
 
@@ -47,6 +48,48 @@ TEST(ReportValues, NumbersPrintInTheGeneralFormatWithTheUsersSeparator) {
     EXPECT_EQ(formatValue(Value::Number(1.5), '.'), "1.5");
     EXPECT_EQ(formatValue(Value::Boolean(true), ','), "True");
     EXPECT_EQ(formatValue(Value::Boolean(false), ','), "False");
+}
+
+// Numbers print and read the same whatever the process's C locale, which Qt sets from the
+// environment: in the laboratory's ru_RU as in a locale with a point.
+using ReportValuesInLocale = testsupport::InNumberLocales;
+
+INSTANTIATE_IN_NUMBER_LOCALES(ReportValuesInLocale);
+
+TEST_P(ReportValuesInLocale, NumbersPrintAndReadTheSameInEveryLocale) {
+    const struct {
+        double d;
+        const char* comma;
+        const char* point;
+    } printed[] = {
+        {12.5, "12,5", "12.5"},
+        {0.43, "0,43", "0.43"},
+        {20, "20", "20"},
+        {5.0, "5", "5"},
+        {50, "50", "50"},
+        {10, "10", "10"},
+        {1e-7, "1E-7", "1E-7"},
+        {1.5e20, "1,5E20", "1.5E20"},
+        {-12.5, "-12,5", "-12.5"},
+        {0.0001, "0,0001", "0.0001"},
+        {0.000099999999, "9,9999999E-5", "9.9999999E-5"},
+        {100000000000000.5, "100000000000000", "100000000000000"},  // an exact half to even
+        {1234567890123456.0, "1,23456789012346E15", "1.23456789012346E15"},
+    };
+    for (const auto& c : printed) {
+        EXPECT_EQ(formatValue(Value::Number(c.d), ','), c.comma);
+        EXPECT_EQ(formatValue(Value::Number(c.d), '.'), c.point);
+    }
+    const struct {
+        const char* expression;
+        Value value;
+    } read[] = {
+        {"12.5", Value::Number(12.5)}, {"0.43", Value::Number(0.43)}, {"-12.5", Value::Number(-12.5)},
+        {"20", Value::Number(20)},     {"1E-7", Value::Number(1e-7)}, {"1.5E20", Value::Number(1.5e20)},
+        {"12,5", Value::Text("12,5")},  // variables hold numbers with a point
+    };
+    for (const auto& c : read)
+        EXPECT_EQ(evaluateLiteral(c.expression), c.value) << c.expression;
 }
 
 TEST(ReportValues, ConditionsHoldForTrueValuesOnly) {

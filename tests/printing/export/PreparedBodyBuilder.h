@@ -15,8 +15,9 @@
 
 namespace testsupport {
 
-// A whole version-1 file around a body, with its true length and checksum.
-inline std::vector<std::uint8_t> preparedFileOf(const std::vector<std::uint8_t>& body) {
+// A whole file of the version around a body, with its true length and checksum.
+inline std::vector<std::uint8_t> preparedFileOf(const std::vector<std::uint8_t>& body,
+                                                std::uint32_t version = printing::prepared::kCurrentVersion) {
     using namespace printing::prepared;
     std::vector<std::uint8_t> f(kHeaderSize, 0);
     std::copy(kMagic.begin(), kMagic.end(), f.begin());
@@ -24,16 +25,18 @@ inline std::vector<std::uint8_t> preparedFileOf(const std::vector<std::uint8_t>&
         for (int i = 0; i < n; ++i)
             f[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     };
-    put(8, kVersion1, 4);
+    put(8, version, 4);
     put(16, body.size(), 8);
     put(24, Crc32(body.data(), body.size()), 4);
     f.insert(f.end(), body.begin(), body.end());
     return f;
 }
 
-// A version-1 body; each call appends its element.
+// A body of the version; each call appends its element.
 class PreparedBodyBuilder {
 public:
+    explicit PreparedBodyBuilder(std::uint32_t version = printing::prepared::kCurrentVersion) : version_(version) {}
+
     void u8(std::uint8_t v) { bytes_.push_back(v); }
     void u32(std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -142,10 +145,11 @@ public:
             richLine(i, runs);
             for (std::uint32_t k = 0; k < runs; ++k)
                 run(k);
+            cells(0);
         }
     }
-    // Its parts, for runs of fonts of their own: the object's head, then each line's head
-    // followed by its runs.
+    // Its parts, for runs and cells of their own: the object's head, then each line's head
+    // followed by its runs, then (from version 2) its cells.
     void richObject(std::uint32_t lines) {
         u8(static_cast<std::uint8_t>(printing::prepared::ObjectTag::Rich));
         str("Rich1");
@@ -165,10 +169,48 @@ public:
         font(family, height);
         f64(k * 20.0);
         f64(18);
+        if (version_ == printing::prepared::kVersion1) return;
+        f64(0);
+        u8(0);
+    }
+    // A picture's run (version 2): its kind, size in twips and data, which claims `length`
+    // bytes and holds `data`.
+    void pictureRun(std::uint8_t kind, std::uint32_t length, const std::string& data) {
+        str("");
+        font();
+        f64(0);
+        f64(40);
+        f64(20);
+        u8(1);
+        u8(kind);
+        u32(600);
+        u32(300);
+        u32(length);
+        bytes_.insert(bytes_.end(), data.begin(), data.end());
+    }
+    // A report of one page whose one rich-text line is one picture.
+    void onePictureReport(std::uint8_t kind, std::uint32_t length, const std::string& data) {
+        oneBandReport(1);
+        richObject(1);
+        richLine(0, 1);
+        pictureRun(kind, length, data);
+        cells(0);
+    }
+    // A line's cell count (nothing in version 1); each cell follows with cell().
+    void cells(std::uint32_t n) {
+        if (version_ != printing::prepared::kVersion1) u32(n);
+    }
+    // A cell's head; its `lines` lines follow.
+    void cell(std::uint32_t lines) {
+        f64(10);
+        f64(100);
+        u8(15);
+        u8(0);
+        u32(lines);
     }
 
     // The whole file: the header with the body's true length and checksum, then the body.
-    std::vector<std::uint8_t> file() const { return preparedFileOf(bytes_); }
+    std::vector<std::uint8_t> file() const { return preparedFileOf(bytes_, version_); }
     void save(const std::string& path) const {
         const std::vector<std::uint8_t> f = file();
         std::ofstream out(path, std::ios::binary);
@@ -178,6 +220,7 @@ public:
     std::size_t size() const { return bytes_.size(); }
 
 private:
+    std::uint32_t version_;
     std::vector<std::uint8_t> bytes_;
 };
 

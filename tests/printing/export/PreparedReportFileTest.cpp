@@ -82,6 +82,26 @@ TEST(PreparedReportFile, EveryFieldComesBackAndSavesToTheSameBytes) {
     EXPECT_TRUE(std::equal(prepared::kMagic.begin(), prepared::kMagic.end(), first.begin()));
 }
 
+// A file the program wrote before pictures and table rows were kept (version 1) opens as it
+// did; saved again it is of the current version and opens to the same pages.
+TEST(PreparedReportFile, AFileOfVersion1StillOpens) {
+    const std::string sample = VENTRIX_PREPARED_REPORT_SAMPLES "/every-field-version1.fp3";
+    const Bytes old = fileBytes(sample);
+    ASSERT_GT(old.size(), prepared::kHeaderSize) << sample;
+    ASSERT_EQ(old[8], prepared::kVersion1);
+    PreparedReport loaded;
+    const base::Result r = loadPreparedReport(sample, loaded);
+    ASSERT_TRUE(r.ok()) << r.errorString();
+    EXPECT_EQ(loaded, testsupport::everyVersion1FieldReport());
+
+    const Bytes again = bytesOf(loaded);
+    EXPECT_EQ(again[8], prepared::kCurrentVersion);
+    PreparedReportReader reader;
+    PreparedReport reloaded;
+    ASSERT_TRUE(reader.read(again, reloaded)) << reader.errorString();
+    EXPECT_EQ(reloaded, loaded);
+}
+
 TEST(PreparedReportFile, TheFourReportsRoundTripThroughTheirFiles) {
     TempDir dir;
     for (std::uint8_t kind = 0; kind < 4; ++kind) {
@@ -117,8 +137,10 @@ TEST(PreparedReportFile, ADamagedHeaderIsRefusedWithItsReason) {
         {"another file", changed([](Bytes& b) { b[0] = '%'; }), "Это не файл подготовленного отчета"},
         {"header cut", Bytes(good.begin(), good.begin() + 20),
          "Файл подготовленного отчета поврежден: заголовок неполон"},
-        {"version 2", changed([](Bytes& b) { putLe(b, 8, 2, 4); }),
-         "Версия 2 файла подготовленного отчета не поддерживается"},
+        {"version 3", changed([](Bytes& b) { putLe(b, 8, 3, 4); }),
+         "Версия 3 файла подготовленного отчета не поддерживается"},
+        {"version 0", changed([](Bytes& b) { putLe(b, 8, 0, 4); }),
+         "Версия 0 файла подготовленного отчета не поддерживается"},
         {"flags", changed([](Bytes& b) { b[12] = 1; }),
          "Файл подготовленного отчета поврежден: неизвестные признаки в заголовке"},
         {"one byte more", changed([](Bytes& b) { b.push_back(0); }),
@@ -368,6 +390,7 @@ TEST(PreparedReportFile, HostileFilesAreRefusedOrReadWithinThePageLimits) {
                  b.richLine(0, 257);
                  for (std::uint32_t k = 0; k < 257; ++k)
                      b.run(k, "Family " + std::to_string(k));
+                 b.cells(0);
              },
          .reason = "на странице 1 больше 256 шрифтов",
          .pages = 0},
@@ -379,6 +402,7 @@ TEST(PreparedReportFile, HostileFilesAreRefusedOrReadWithinThePageLimits) {
                  b.richLine(0, 257);
                  for (std::uint32_t k = 0; k < 257; ++k)
                      b.run(k, "Arial", 8 + k * 0.25);
+                 b.cells(0);
              },
          .reason = "на странице 1 больше 256 шрифтов",
          .pages = 0},
@@ -393,6 +417,7 @@ TEST(PreparedReportFile, HostileFilesAreRefusedOrReadWithinThePageLimits) {
                      b.richLine(0, 512);
                      for (std::uint32_t k = 0; k < 512; ++k)
                          b.run(k, "Family " + std::to_string(k % 256));
+                     b.cells(0);
                  }
              },
          .reason = "",
@@ -404,8 +429,120 @@ TEST(PreparedReportFile, HostileFilesAreRefusedOrReadWithinThePageLimits) {
                  b.richObject(1);
                  b.richLine(0, 1);
                  b.run(0, std::string(256, 'F'));
+                 b.cells(0);
              },
          .reason = "имя шрифта длиннее 255 байт",
+         .pages = 0},
+        {.what = "a picture beyond the largest",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.onePictureReport(1, prepared::kMaxPictureBytes + 1,
+                                    std::string(prepared::kMaxPictureBytes + 1, 'p'));
+             },
+         .reason = "рисунок 8388609 байт больше 8388608",
+         .pages = 0},
+        {.what = "a picture cut short",
+         .make = [](Builder& b, const std::string&) { b.onePictureReport(1, 1000, "\x89PNG"); },
+         .reason = "рисунок 1000 байт больше, чем вмещает файл",
+         .pages = 0},
+        {.what = "a picture of another kind with data",
+         .make = [](Builder& b, const std::string&) { b.onePictureReport(0, 3, "abc"); },
+         .reason = "у рисунка неизвестного вида есть данные",
+         .pages = 0},
+        {.what = "a picture of no kind",
+         .make = [](Builder& b, const std::string&) { b.onePictureReport(3, 0, ""); },
+         .reason = "неверное значение: вид рисунка",
+         .pages = 0},
+        {.what = "pictures of as many bytes as a page shows",
+         .make =
+             [](Builder& b, const std::string&) {
+                 const std::string big(prepared::kMaxPictureBytes, 'p');
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 4);
+                 for (int k = 0; k < 4; ++k)
+                     b.pictureRun(2, prepared::kMaxPictureBytes, big);
+                 b.cells(0);
+             },
+         .reason = "",
+         .pages = 1},
+        {.what = "pictures beyond what a page shows",
+         .make =
+             [](Builder& b, const std::string&) {
+                 const std::string big(prepared::kMaxPictureBytes, 'p');
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 5);
+                 for (int k = 0; k < 4; ++k)
+                     b.pictureRun(2, prepared::kMaxPictureBytes, big);
+                 b.pictureRun(1, 1, "p");
+                 b.cells(0);
+             },
+         .reason = "рисунки страницы 1 больше 33554432 байт",
+         .pages = 0},
+        {.what = "cells beyond the limit",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 0);
+                 b.cells(10001);
+             },
+         .reason = "число ячеек строки таблицы 10001 больше 10000",
+         .pages = 0},
+        {.what = "cells claimed, none there",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 0);
+                 b.cells(3);
+                 b.cell(1);
+                 b.richLine(0, 0);
+                 b.cells(0);
+             },
+         .reason = "число ячеек строки таблицы 3 больше, чем вмещает файл",
+         .pages = 0},
+        {.what = "lines of a cell claimed, none there",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 b.richLine(0, 0);
+                 b.cells(1);
+                 b.cell(9);
+             },
+         .reason = "число строк текста 9 больше, чем вмещает файл",
+         .pages = 0},
+        {.what = "tables as deep as they may be",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 for (int depth = 0; depth < prepared::kMaxTableDepth; ++depth) {
+                     b.richLine(0, 0);
+                     b.cells(1);
+                     b.cell(1);
+                 }
+                 b.richLine(0, 0);
+                 b.cells(0);
+             },
+         .reason = "",
+         .pages = 1},
+        {.what = "tables nested beyond the deepest",
+         .make =
+             [](Builder& b, const std::string&) {
+                 b.oneBandReport(1);
+                 b.richObject(1);
+                 for (int depth = 0; depth <= prepared::kMaxTableDepth; ++depth) {
+                     b.richLine(0, 0);
+                     b.cells(1);
+                     b.cell(1);
+                 }
+                 b.richLine(0, 0);
+                 b.cells(0);
+             },
+         .reason = "таблицы вложены глубже 8 уровней",
          .pages = 0},
         {.what = "rich lines claimed, none there",
          .make =
@@ -437,14 +574,47 @@ TEST(PreparedReportFile, HostileFilesAreRefusedOrReadWithinThePageLimits) {
     }
 }
 
-TEST(PreparedReportFile, EveryCutOfARealFileIsRefused) {
-    const Bytes good = smallBody();
-    for (std::size_t n = 0; n < good.size(); ++n) {
-        PreparedReportReader reader;
-        PreparedReport out;
-        EXPECT_FALSE(reader.read(fileOf(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))), out)) << n;
-        EXPECT_FALSE(reader.errorString().empty());
+// A body of version 1 is read within the same limits; its runs have no height or picture,
+// its lines no cells.
+TEST(PreparedReportFile, Version1BodiesAreReadWithinTheSameLimits) {
+    testsupport::PreparedBodyBuilder within(prepared::kVersion1);
+    within.oneBandReport(1);
+    within.rich(100, 3);
+    PreparedReportReader reader;
+    PreparedReport out;
+    ASSERT_TRUE(reader.read(within.file(), out)) << reader.errorString();
+    const auto& rich = std::get<PreparedRich>(out.pages.at(0).bands.at(0).objects.at(0));
+    ASSERT_EQ(rich.lines.size(), 100u);
+    for (const PreparedRichLine& line : rich.lines) {
+        EXPECT_TRUE(line.cells.empty());
+        ASSERT_EQ(line.runs.size(), 3u);
+        for (const PreparedRichRun& run : line.runs) {
+            EXPECT_EQ(run.text, "ab");
+            EXPECT_EQ(run.height, 0);
+            EXPECT_FALSE(run.picture);
+        }
     }
+
+    testsupport::PreparedBodyBuilder beyond(prepared::kVersion1);
+    beyond.oneBandReport(1);
+    beyond.rich(5000, 9);
+    EXPECT_FALSE(reader.read(beyond.file(), out));
+    EXPECT_EQ(reader.errorString(),
+              "Файл подготовленного отчета поврежден: на странице 1 больше 50000 объектов, "
+              "строк и частей строк");
+}
+
+// Cut anywhere, a small file and one with a picture and tables is refused.
+TEST(PreparedReportFile, EveryCutOfARealFileIsRefused) {
+    const Bytes everyField = bytesOf(testsupport::everyFieldReport());
+    for (const Bytes& good : {smallBody(), Bytes(everyField.begin() + prepared::kHeaderSize, everyField.end())})
+        for (std::size_t n = 0; n < good.size(); ++n) {
+            PreparedReportReader reader;
+            PreparedReport out;
+            EXPECT_FALSE(reader.read(fileOf(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))), out))
+                << n;
+            EXPECT_FALSE(reader.errorString().empty());
+        }
 }
 
 TEST(PreparedReportFile, TheWriterRefusesWhatItsReaderWouldRefuse) {
@@ -485,6 +655,47 @@ TEST(PreparedReportFile, TheWriterRefusesWhatItsReaderWouldRefuse) {
              r.pages[0].bands[0].objects.push_back(rich);
          },
          "отчет не записан: на странице больше 256 шрифтов"},
+        {"a picture beyond the largest",
+         [](PreparedReport& r) {
+             PreparedRich rich;
+             rich.lines.resize(1);
+             rich.lines[0].runs.push_back(
+                 {{}, {}, 0, 10, RichPicture{RichPicture::Kind::Png, std::string((8u << 20) + 1, 'p'), 10, 10}, 10});
+             r.pages[0].bands[0].objects.push_back(rich);
+         },
+         "отчет не записан: рисунок больше 8388608 байт"},
+        {"pictures beyond what a page shows",
+         [](PreparedReport& r) {
+             PreparedRich rich;
+             rich.lines.resize(1);
+             for (const std::size_t size : {8u << 20, 8u << 20, 8u << 20, 8u << 20, 1u})
+                 rich.lines[0].runs.push_back(
+                     {{}, {}, 0, 10, RichPicture{RichPicture::Kind::Jpeg, std::string(size, 'p'), 10, 10}, 10});
+             r.pages[0].bands[0].objects.push_back(rich);
+         },
+         "отчет не записан: рисунки страницы больше 33554432 байт"},
+        {"a picture of another kind with data",
+         [](PreparedReport& r) {
+             PreparedRich rich;
+             rich.lines.resize(1);
+             rich.lines[0].runs.push_back({{}, {}, 0, 10, RichPicture{RichPicture::Kind::Other, "p", 10, 10}, 10});
+             r.pages[0].bands[0].objects.push_back(rich);
+         },
+         "отчет не записан: у рисунка неизвестного вида есть данные"},
+        {"tables nested beyond the deepest",
+         [](PreparedReport& r) {
+             PreparedRichLine line;
+             for (int depth = 0; depth <= prepared::kMaxTableDepth; ++depth) {
+                 PreparedRichLine outer;
+                 outer.cells.push_back(PreparedRichCell{});
+                 outer.cells[0].lines.push_back(line);
+                 line = outer;
+             }
+             PreparedRich rich;
+             rich.lines.push_back(line);
+             r.pages[0].bands[0].objects.push_back(rich);
+         },
+         "отчет не записан: таблицы вложены глубже 8 уровней"},
         {"a font family beyond the longest",
          [](PreparedReport& r) {
              PreparedText t;

@@ -55,8 +55,8 @@ inline printing::engine::PreparedReport preparedSampleReport(std::uint8_t kind, 
 }
 
 // Two pages, the second landscape, with a text, a rich text and a gradient whose every
-// field differs from its default.
-inline printing::engine::PreparedReport everyFieldReport() {
+// field that version 1 of the prepared-report file kept differs from its default.
+inline printing::engine::PreparedReport everyVersion1FieldReport() {
     using namespace printing::engine;
     PreparedReport r;
     r.name = "Отчет \"все поля\"";
@@ -115,6 +115,41 @@ inline printing::engine::PreparedReport everyFieldReport() {
     second.bands.push_back({BandKind::DetailData, "DetailData1", 82, 15, {t, g}});
     second.bands.push_back({BandKind::Footer, "Footer1", 97, 14, {}});
     r.pages = {first, second};
+    return r;
+}
+
+// The same with what version 2 added: the rich text's second line is a table row of two
+// cells, the first framed and shaded with a picture and a line of text, the second with a
+// row of its own within; the first line has a picture of another kind between its runs.
+inline printing::engine::PreparedReport everyFieldReport() {
+    using namespace printing::engine;
+    PreparedReport r = everyVersion1FieldReport();
+    auto& rich = std::get<PreparedRich>(r.pages[0].bands[1].objects[0]);
+    printing::RichPicture png{printing::RichPicture::Kind::Png, std::string("\x89PNG\r\n\x1a\n\0\xff", 10), 600, 300};
+    printing::RichPicture other{printing::RichPicture::Kind::Other, {}, 120, 45};
+    const FontSpec font{"Arial", 12, false, false, false, colors::Black};
+    rich.lines[0].runs.insert(rich.lines[0].runs.begin() + 1, PreparedRichRun{{}, font, 40.5, 8, other, 3});
+
+    const PreparedRichLine inner{.top = 2,
+                                 .height = 16,
+                                 .baseline = 14,
+                                 .alignment = printing::RichAlignment::Right,
+                                 .paragraphEnd = true,
+                                 .runs = {{"Директор", font, 120.25, 50, {}, 0}},
+                                 .cells = {}};
+    PreparedRichCell innerCell{110, 70.5, false, true, false, true, std::nullopt, {inner}};
+    const PreparedRichLine nested{.height = 18, .paragraphEnd = true, .runs = {}, .cells = {innerCell}};
+    const PreparedRichLine picture{.height = 20, .baseline = 20, .runs = {{{}, font, 4, 40, png, 20}}, .cells = {}};
+    PreparedRichLine text = inner;
+    text.top = 20;
+    text.alignment = printing::RichAlignment::Left;
+    text.runs = {{"Аккредитация", font, 4, 80, {}, 0}};
+    PreparedRichCell first{2, 100, true, true, true, true, Color::Rgb(0xE0E0E0), {picture, text}};
+    PreparedRichCell second{102, 90.75, false, false, true, false, std::nullopt, {nested}};
+    rich.lines[1].top = 19.5;
+    rich.lines[1].height = 36;
+    rich.lines[1].paragraphEnd = true;
+    rich.lines[1].cells = {first, second};
     return r;
 }
 

@@ -51,6 +51,23 @@ bool ModalScript::eventFilter(QObject* watched, QEvent* event) {
                                    dialog->directory().absolutePath(), dialog->defaultSuffix(), dialog->nameFilters(),
                                    name ? name->text() : QString(), visibleTexts(*dialog)});
             QTimer::singleShot(0, dialog, [this, dialog] { answer(dialog); });
+        } else if (auto* other = qobject_cast<QDialog*>(watched); other && !dialogAnswers_.empty()) {
+            const QString& name = dialogAnswers_.front().name;
+            if (other->objectName() == name || other->inherits(name.toLatin1().constData())) {
+                dialogs.push_back({name, other->windowTitle(), visibleTexts(*other)});
+                std::function<void(QDialog&)> scripted = std::move(dialogAnswers_.front().answer);
+                dialogAnswers_.pop_front();
+                const QPointer<QDialog> open(other);
+                QTimer::singleShot(0, other, [open, scripted = std::move(scripted)] {
+                    if (!open) return;
+                    scripted(*open);
+                    if (open && open->isVisible()) {
+                        ADD_FAILURE() << "the scripted answer left the dialog open: "
+                                      << qtsupport::utf8(open->windowTitle());
+                        open->reject();
+                    }
+                });
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -3,7 +3,9 @@
 // operator would, from a script: while a ModalScript lives, every QMessageBox shown is
 // recorded and closed with the next scripted button, and every QFileDialog shown is recorded
 // and given the next scripted file (or cancelled). A box or dialog without a scripted answer
-// fails the test and is closed, so a test never hangs in a modal loop.
+// fails the test and is closed, so a test never hangs in a modal loop. Any other dialog is
+// answered only when the script names it (by object name or class): it is recorded and
+// handed to the scripted answer, which works its controls and closes it.
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,7 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QDialog>
+
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -32,6 +37,12 @@ public:
         QStringList texts;     // of its visible labels and buttons, mnemonics taken out
     };
 
+    struct Dialog {
+        QString name;  // as scripted
+        QString title;
+        QStringList texts;  // of its visible labels and buttons, mnemonics taken out
+    };
+
     ModalScript();
     ~ModalScript() override;
     ModalScript(const ModalScript&) = delete;
@@ -43,8 +54,15 @@ public:
     // refuses to close on a file, the next answer goes to the same dialog.
     void answerFile(std::optional<QString> path) { fileAnswers_.push_back(std::move(path)); }
 
+    // The next dialog whose object name or class is `name` is given to `answer` once it is
+    // up; the answer must close it (a dialog it leaves open fails the test and is closed).
+    void answerDialog(QString name, std::function<void(QDialog&)> answer) {
+        dialogAnswers_.push_back({std::move(name), std::move(answer)});
+    }
+
     std::vector<Box> boxes;
     std::vector<FileDialog> fileDialogs;
+    std::vector<Dialog> dialogs;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,6 +73,11 @@ private:
 
     std::deque<QMessageBox::StandardButton> boxAnswers_;
     std::deque<std::optional<QString>> fileAnswers_;
+    struct DialogAnswer {
+        QString name;
+        std::function<void(QDialog&)> answer;
+    };
+    std::deque<DialogAnswer> dialogAnswers_;
 };
 
 }  // namespace testsupport
