@@ -19,7 +19,6 @@
 #include "measurement/core/calc/ReferenceData.h"
 #include "measurement/core/common/ProgramTexts.h"
 #include "measurement/core/files/StateImage.h"
-#include "platform/FileHandle.h"
 #include "platform/ProcessStart.h"
 #include "printing/export/PreparedReportFile.h"
 #include "tests/e2e/E2eHelpers.h"
