@@ -1,7 +1,10 @@
 #include "printing/engine/ReportEngine.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 #include "base/DayDate.h"
 #include "base/Locale.h"
@@ -37,8 +40,12 @@ void shiftObjects(PreparedBand& band, double dy) {
 class Remainder {
 public:
     explicit Remainder(PreparedBand band) : band_(std::move(band)), height_(band_.height) {
-        for (std::size_t i = 0; i < band_.objects.size(); ++i)
-            parts_.push_back({i, rectOf(band_.objects[i])});
+        for (std::size_t i = 0; i < band_.objects.size(); ++i) {
+            Part part;
+            part.object = i;
+            part.rect = rectOf(band_.objects[i]);
+            parts_.push_back(std::move(part));
+        }
     }
 
     double height() const { return height_; }
@@ -47,7 +54,7 @@ public:
     // What is left, whole.
     PreparedBand take() {
         PreparedBand out{band_.kind, band_.name, 0, height_, {}};
-        for (const Part& part : parts_)
+        for (Part& part : parts_)
             out.objects.push_back(piece(part, std::numeric_limits<std::size_t>::max(), part.rect));
         parts_.clear();
         return out;
@@ -68,7 +75,7 @@ public:
             }
             if (rect.top >= cut - kEpsilon) {
                 part.rect.top -= cut;
-                rest.push_back(part);
+                rest.push_back(std::move(part));
                 continue;
             }
             const double local = cut - rect.top;
@@ -81,27 +88,33 @@ public:
                     first.objects.push_back(piece(part, 0, {rect.left, rect.top, rect.width, local}));
                     anyFirst = true;
                 } else {
-                    rest.push_back(part);
+                    rest.push_back(std::move(part));
                 }
                 continue;
             }
             std::size_t k = part.from;
-            while (k < count && lineBottom(o, k) - part.shift <= local + kEpsilon)
+            while (k < count && lineBottom(part, o, k) - part.shift <= local + kEpsilon)
                 ++k;
-            if (k == part.from && force && k < count) k = part.from + 1;
-            if (k == part.from) {
-                rest.push_back(part);
+            // Forced, the first line stays whatever its height; a table row is broken between
+            // its cells' lines instead, so that a row taller than a page loses nothing.
+            std::optional<PreparedRichLine> rowHead;
+            if (k == part.from && force && k < count) {
+                rowHead = breakRow(part, local - (lineTop(part, o, k) - part.shift));
+                if (!rowHead) k = part.from + 1;
+            }
+            if (k == part.from && !rowHead) {
+                rest.push_back(std::move(part));
                 continue;
             }
-            first.objects.push_back(piece(part, k, {rect.left, rect.top, rect.width, local}));
+            first.objects.push_back(piece(part, k, {rect.left, rect.top, rect.width, local}, std::move(rowHead)));
             anyFirst = true;
             if (k == count) continue;
-            const double s = lineTop(o, k) - part.shift;
+            const double s = lineTop(part, o, k) - part.shift;
             const double height = std::max(0.0, rect.height - s);
             part.shift += rect.height - height;
             part.rect.height = height;
             part.from = k;
-            rest.push_back(part);
+            rest.push_back(std::move(part));
         }
         if (!first.objects.empty()) anyFirst = true;
         parts_ = std::move(rest);
@@ -113,10 +126,12 @@ public:
 
 private:
     struct Part {
-        std::size_t object;  // in band_.objects
-        Rect rect;           // where it lies in what is left of the band
+        std::size_t object = 0;  // in band_.objects
+        Rect rect;               // where it lies in what is left of the band
         std::size_t from = 0;
         double shift = 0;  // how far its lines have moved up
+        // Line `from` when it is a table row broken at a page's end: what is left of it.
+        std::optional<PreparedRichLine> rowRest;
     };
 
     static std::size_t lineCount(const PreparedObject& o) {
@@ -129,18 +144,83 @@ private:
             },
             o);
     }
-    static double lineTop(const PreparedObject& o, std::size_t i) {
-        if (const auto* t = std::get_if<PreparedText>(&o)) return t->lines[i].top;
-        return std::get<PreparedRich>(o).lines[i].top;
+    static const PreparedRichLine& richLine(const Part& part, const PreparedObject& o, std::size_t i) {
+        if (i == part.from && part.rowRest) return *part.rowRest;
+        return std::get<PreparedRich>(o).lines[i];
     }
-    static double lineBottom(const PreparedObject& o, std::size_t i) {
+    static double lineTop(const Part& part, const PreparedObject& o, std::size_t i) {
+        if (const auto* t = std::get_if<PreparedText>(&o)) return t->lines[i].top;
+        return richLine(part, o, i).top;
+    }
+    static double lineBottom(const Part& part, const PreparedObject& o, std::size_t i) {
         if (const auto* t = std::get_if<PreparedText>(&o)) return t->lines[i].top + t->lineHeight;
-        const PreparedRichLine& l = std::get<PreparedRich>(o).lines[i];
+        const PreparedRichLine& l = richLine(part, o, i);
         return l.top + l.height;
     }
 
-    // The object of a part with its lines from part.from up to `end`, in `rect`.
-    PreparedObject piece(const Part& part, std::size_t end, const Rect& rect) {
+    // Breaks the table row at line `from` `room` below its top: returns the row with its
+    // cells' lines that end within the room (one line of each cell at least), and keeps the
+    // rest in part.rowRest, its lines' tops from where it now begins. Nothing when the line
+    // is no row, or every line of it fits.
+    std::optional<PreparedRichLine> breakRow(Part& part, double room) {
+        auto* rich = std::get_if<PreparedRich>(&band_.objects[part.object]);
+        if (!rich) return std::nullopt;
+        PreparedRichLine& row = part.rowRest ? *part.rowRest : rich->lines[part.from];
+        auto fitting = [&](const PreparedRichCell& cell) {
+            std::size_t n = 0;
+            while (n < cell.lines.size() && cell.lines[n].top + cell.lines[n].height <= room + kEpsilon)
+                ++n;
+            return n;
+        };
+        bool anyFits = false;
+        for (const PreparedRichCell& cell : row.cells)
+            anyFits = anyFits || fitting(cell) > 0;
+        double restBegins = std::numeric_limits<double>::infinity();
+        std::vector<std::size_t> taken;
+        for (const PreparedRichCell& cell : row.cells) {
+            taken.push_back(anyFits ? fitting(cell) : std::min<std::size_t>(1, cell.lines.size()));
+            if (taken.back() < cell.lines.size()) restBegins = std::min(restBegins, cell.lines[taken.back()].top);
+        }
+        if (restBegins == std::numeric_limits<double>::infinity()) return std::nullopt;
+        // The line itself is never read again: what is left of it is the part's from now on.
+        if (!part.rowRest) part.rowRest = std::move(row);
+        PreparedRichLine& rest = *part.rowRest;
+        PreparedRichLine head;
+        head.top = rest.top;
+        head.baseline = rest.baseline;
+        head.alignment = rest.alignment;
+        head.paragraphEnd = rest.paragraphEnd;
+        for (std::size_t c = 0; c < rest.cells.size(); ++c) {
+            std::vector<PreparedRichLine>& lines = rest.cells[c].lines;
+            PreparedRichCell cell;
+            cell.left = rest.cells[c].left;
+            cell.width = rest.cells[c].width;
+            cell.borderLeft = rest.cells[c].borderLeft;
+            cell.borderTop = rest.cells[c].borderTop;
+            cell.borderRight = rest.cells[c].borderRight;
+            cell.borderBottom = rest.cells[c].borderBottom;
+            cell.shading = rest.cells[c].shading;
+            const auto cut = lines.begin() + static_cast<std::ptrdiff_t>(taken[c]);
+            cell.lines.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(cut));
+            lines.erase(lines.begin(), cut);
+            for (const PreparedRichLine& l : cell.lines)
+                head.height = std::max(head.height, l.top + l.height);
+            for (PreparedRichLine& l : lines) {
+                l.top -= restBegins;
+                l.baseline -= restBegins;
+            }
+            head.cells.push_back(std::move(cell));
+        }
+        rest.top += restBegins;
+        rest.baseline += restBegins;
+        rest.height = std::max(0.0, rest.height - restBegins);
+        return head;
+    }
+
+    // The object of a part with its lines from part.from up to `end`, and the head of a row
+    // broken after them, in `rect`.
+    PreparedObject piece(Part& part, std::size_t end, const Rect& rect,
+                         std::optional<PreparedRichLine> rowHead = std::nullopt) {
         return std::visit(
             [&](auto& v) -> PreparedObject {
                 using View = std::decay_t<decltype(v)>;
@@ -149,9 +229,21 @@ private:
                     View copy = v;
                     v.lines = std::move(lines);
                     const std::size_t last = std::min(end, v.lines.size());
-                    if (part.from < last)
-                        copy.lines.assign(v.lines.begin() + static_cast<std::ptrdiff_t>(part.from),
+                    std::size_t begin = part.from;
+                    if constexpr (std::is_same_v<View, PreparedRich>) {
+                        // What is left of a broken row stands for its line.
+                        if (begin < last && part.rowRest) {
+                            copy.lines.push_back(std::move(*part.rowRest));
+                            part.rowRest.reset();
+                            ++begin;
+                        }
+                    }
+                    if (begin < last)
+                        copy.lines.insert(copy.lines.end(), v.lines.begin() + static_cast<std::ptrdiff_t>(begin),
                                           v.lines.begin() + static_cast<std::ptrdiff_t>(last));
+                    if constexpr (std::is_same_v<View, PreparedRich>) {
+                        if (rowHead) copy.lines.push_back(std::move(*rowHead));
+                    }
                     for (auto& line : copy.lines) {
                         line.top -= part.shift;
                         line.baseline -= part.shift;

@@ -417,21 +417,31 @@ private:
 
 namespace {
 
+// What a block's text takes beyond its height: the cells of its table rows counted one after
+// another. A row of many narrow cells holds as many lines as a column that much taller, and is
+// bounded as such a column would be.
+struct Stacked {
+    double extra = 0;
+};
+
 double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std::string& defaultFamily, double width,
-                        double insetX, double top, double maxHeight, TextMeasurer& measurer,
+                        double insetX, double top, double maxHeight, Stacked& stacked, TextMeasurer& measurer,
                         std::vector<PreparedRichLine>& out);
 
 // A table row: each cell's paragraphs laid out between its edges, less the gap on either
-// side; the row as high as its highest cell.
+// side; the row as high as its highest cell. Each cell is laid out only as far as the cells
+// before it, stacked, leave room below maxHeight.
 void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double insetX, double& top, double maxHeight,
-               TextMeasurer& measurer, std::vector<PreparedRichLine>& out) {
+               Stacked& stacked, TextMeasurer& measurer, std::vector<PreparedRichLine>& out) {
     const RichTableRow& row = *p.row;
     PreparedRichLine line;
     line.top = top;
     line.paragraphEnd = true;
     const double gap = twipsToUnits(row.gap);
     int left = row.left;
+    double cellsBottom = top + stacked.extra;  // where the next cell would begin, stacked
     for (const RichTableCell& cell : row.cells) {
+        if (cellsBottom > maxHeight) break;
         PreparedRichCell c;
         c.left = insetX + twipsToUnits(left);
         c.width = std::max(0.0, twipsToUnits(cell.right - left));
@@ -440,8 +450,10 @@ void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double 
         c.borderRight = cell.borderRight;
         c.borderBottom = cell.borderBottom;
         if (cell.shading) c.shading = Color{cell.shading->red, cell.shading->green, cell.shading->blue};
-        const double height =
-            layoutParagraphs(cell.paragraphs, defaultFamily, c.width, gap, 0, maxHeight, measurer, c.lines);
+        Stacked inCell;
+        const double height = layoutParagraphs(cell.paragraphs, defaultFamily, c.width, gap, 0, maxHeight - cellsBottom,
+                                               inCell, measurer, c.lines);
+        cellsBottom += height + inCell.extra;
         for (PreparedRichLine& l : c.lines)
             for (PreparedRichRun& run : l.runs)
                 run.x += c.left;
@@ -452,16 +464,17 @@ void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double 
     if (line.cells.empty()) line.height = measurer.metrics(fontOf(p.markFormat, defaultFamily)).lineHeight;
     line.baseline = top;
     top += line.height;
+    stacked.extra = std::max(stacked.extra, cellsBottom - top);
     out.push_back(std::move(line));
 }
 
 double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std::string& defaultFamily, double width,
-                        double insetX, double top, double maxHeight, TextMeasurer& measurer,
+                        double insetX, double top, double maxHeight, Stacked& stacked, TextMeasurer& measurer,
                         std::vector<PreparedRichLine>& out) {
     for (const RichParagraph& p : paragraphs) {
-        if (top > maxHeight) break;
+        if (top + stacked.extra > maxHeight) break;
         if (p.row) {
-            layoutRow(p, defaultFamily, insetX, top, maxHeight, measurer, out);
+            layoutRow(p, defaultFamily, insetX, top, maxHeight, stacked, measurer, out);
             continue;
         }
         // The paragraph mark's look comes last: an empty paragraph is as high as it.
@@ -469,7 +482,7 @@ double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std:
         for (const RichRun& run : p.runs)
             fonts.push_back(fontOf(run.format, defaultFamily));
         fonts.push_back(fontOf(p.markFormat, defaultFamily));
-        RichLineBuilder builder(p, fonts, width, insetX, maxHeight, measurer);
+        RichLineBuilder builder(p, fonts, width, insetX, maxHeight - stacked.extra, measurer);
         builder.Layout(top, out);
     }
     return top;
@@ -480,7 +493,11 @@ double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std:
 double layoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
                       double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out, double maxHeight) {
     out.clear();
-    return layoutParagraphs(text.paragraphs, defaultFamily, width, insetX, insetY, maxHeight, measurer, out) + insetY;
+    Stacked stacked;
+    const double bottom =
+        layoutParagraphs(text.paragraphs, defaultFamily, width, insetX, insetY, maxHeight, stacked, measurer, out);
+    // Beyond maxHeight only with the cells stacked: the height says so.
+    return (bottom + stacked.extra > maxHeight ? bottom + stacked.extra : bottom) + insetY;
 }
 
 }  // namespace printing::engine

@@ -30,8 +30,10 @@ double placeTextLines(const std::vector<std::string>& lines, const FontSpec& fon
 
 // Rich text laid out in a width (after the insets): lines of runs with their tops from
 // insetY down, the paragraphs' spaces before and after included. Runs that name no font
-// take `defaultFamily`. Returns the height the lines take, insets included. Lines starting
-// below maxHeight are not laid out: the height returned is then above maxHeight.
+// take `defaultFamily`. Returns the height the lines take, insets included. The text is
+// laid out only as far as maxHeight, the cells of its table rows counted one after another
+// (a row of many narrow cells holds the lines of a column that tall): the height returned
+// is then above maxHeight.
 double layoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
                       double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out,
                       double maxHeight = std::numeric_limits<double>::infinity());
