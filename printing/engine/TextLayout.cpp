@@ -160,16 +160,47 @@ namespace {
 // Past the last tab stop, tabs go to multiples of this: the RTF default, half an inch.
 constexpr double kDefaultTabTwips = 720;
 
-FontSpec fontOf(const RichCharFormat& format, const std::string& defaultFamily) {
-    FontSpec f;
-    f.family = format.fontFamily.empty() ? defaultFamily : format.fontFamily;
-    f.height = pointsToUnits(format.fontSize > 0 ? format.fontSize : RichCharFormat{}.fontSize);
-    f.bold = format.bold;
-    f.italic = format.italic;
-    f.underline = format.underline;
-    f.color = {format.color.red, format.color.green, format.color.blue};
-    return f;
-}
+// The fonts of a block's runs. Each family and size a block shows in is a font the painter,
+// the printer and the PDF make and keep: a block makes at most kMaxRichTextFonts of them.
+// Beyond them a run takes the nearest one made (of its family, else of the view's family,
+// else any; of the nearest size): its text stays whole and readable.
+class BlockFonts {
+public:
+    explicit BlockFonts(const std::string& defaultFamily) : defaultFamily_(defaultFamily) {}
+
+    FontSpec of(const RichCharFormat& format) {
+        FontSpec f;
+        f.family = format.fontFamily.empty() ? defaultFamily_ : format.fontFamily;
+        f.height = pointsToUnits(format.fontSize > 0 ? format.fontSize : RichCharFormat{}.fontSize);
+        f.bold = format.bold;
+        f.italic = format.italic;
+        f.underline = format.underline;
+        f.color = {format.color.red, format.color.green, format.color.blue};
+        const auto same = [&f](const Made& m) { return m.family == f.family && m.height == f.height; };
+        if (std::find_if(made_.begin(), made_.end(), same) != made_.end()) return f;
+        if (made_.size() < kMaxRichTextFonts) {
+            made_.push_back({f.family, f.height});
+            return f;
+        }
+        const auto rank = [&](const Made& m) {
+            const int family = m.family == f.family ? 0 : m.family == defaultFamily_ ? 1 : 2;
+            return std::make_pair(family, std::abs(m.height - f.height));
+        };
+        const Made& nearest = *std::min_element(made_.begin(), made_.end(),
+                                                [&](const Made& a, const Made& b) { return rank(a) < rank(b); });
+        f.family = nearest.family;
+        f.height = nearest.height;
+        return f;
+    }
+
+private:
+    struct Made {
+        std::string family;
+        double height;
+    };
+    const std::string& defaultFamily_;
+    std::vector<Made> made_;
+};
 
 // A word, a stretch of blanks, a tab or a line break, in the look of its run.
 struct Piece {
@@ -424,14 +455,14 @@ struct Stacked {
     double extra = 0;
 };
 
-double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std::string& defaultFamily, double width,
-                        double insetX, double top, double maxHeight, Stacked& stacked, TextMeasurer& measurer,
+double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, BlockFonts& fonts, double width, double insetX,
+                        double top, double maxHeight, Stacked& stacked, TextMeasurer& measurer,
                         std::vector<PreparedRichLine>& out);
 
 // A table row: each cell's paragraphs laid out between its edges, less the gap on either
 // side; the row as high as its highest cell. Each cell is laid out only as far as the cells
 // before it, stacked, leave room below maxHeight.
-void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double insetX, double& top, double maxHeight,
+void layoutRow(const RichParagraph& p, BlockFonts& fonts, double insetX, double& top, double maxHeight,
                Stacked& stacked, TextMeasurer& measurer, std::vector<PreparedRichLine>& out) {
     const RichTableRow& row = *p.row;
     PreparedRichLine line;
@@ -451,8 +482,8 @@ void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double 
         c.borderBottom = cell.borderBottom;
         if (cell.shading) c.shading = Color{cell.shading->red, cell.shading->green, cell.shading->blue};
         Stacked inCell;
-        const double height = layoutParagraphs(cell.paragraphs, defaultFamily, c.width, gap, 0, maxHeight - cellsBottom,
-                                               inCell, measurer, c.lines);
+        const double height = layoutParagraphs(cell.paragraphs, fonts, c.width, gap, 0, maxHeight - cellsBottom, inCell,
+                                               measurer, c.lines);
         cellsBottom += height + inCell.extra;
         for (PreparedRichLine& l : c.lines)
             for (PreparedRichRun& run : l.runs)
@@ -461,28 +492,28 @@ void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double 
         line.cells.push_back(std::move(c));
         left = std::max(left, cell.right);
     }
-    if (line.cells.empty()) line.height = measurer.metrics(fontOf(p.markFormat, defaultFamily)).lineHeight;
+    if (line.cells.empty()) line.height = measurer.metrics(fonts.of(p.markFormat)).lineHeight;
     line.baseline = top;
     top += line.height;
     stacked.extra = std::max(stacked.extra, cellsBottom - top);
     out.push_back(std::move(line));
 }
 
-double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std::string& defaultFamily, double width,
-                        double insetX, double top, double maxHeight, Stacked& stacked, TextMeasurer& measurer,
+double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, BlockFonts& fonts, double width, double insetX,
+                        double top, double maxHeight, Stacked& stacked, TextMeasurer& measurer,
                         std::vector<PreparedRichLine>& out) {
     for (const RichParagraph& p : paragraphs) {
         if (top + stacked.extra > maxHeight) break;
         if (p.row) {
-            layoutRow(p, defaultFamily, insetX, top, maxHeight, stacked, measurer, out);
+            layoutRow(p, fonts, insetX, top, maxHeight, stacked, measurer, out);
             continue;
         }
         // The paragraph mark's look comes last: an empty paragraph is as high as it.
-        std::vector<FontSpec> fonts;
+        std::vector<FontSpec> runFonts;
         for (const RichRun& run : p.runs)
-            fonts.push_back(fontOf(run.format, defaultFamily));
-        fonts.push_back(fontOf(p.markFormat, defaultFamily));
-        RichLineBuilder builder(p, fonts, width, insetX, maxHeight - stacked.extra, measurer);
+            runFonts.push_back(fonts.of(run.format));
+        runFonts.push_back(fonts.of(p.markFormat));
+        RichLineBuilder builder(p, runFonts, width, insetX, maxHeight - stacked.extra, measurer);
         builder.Layout(top, out);
     }
     return top;
@@ -493,9 +524,10 @@ double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std:
 double layoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
                       double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out, double maxHeight) {
     out.clear();
+    BlockFonts fonts(defaultFamily);
     Stacked stacked;
     const double bottom =
-        layoutParagraphs(text.paragraphs, defaultFamily, width, insetX, insetY, maxHeight, stacked, measurer, out);
+        layoutParagraphs(text.paragraphs, fonts, width, insetX, insetY, maxHeight, stacked, measurer, out);
     // Beyond maxHeight only with the cells stacked: the height says so.
     return (bottom + stacked.extra > maxHeight ? bottom + stacked.extra : bottom) + insetY;
 }

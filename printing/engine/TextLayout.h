@@ -2,6 +2,7 @@
 // Breaking texts into lines that fit a width, and placing them: memo texts in one font,
 // rich texts in runs of several.
 
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ std::vector<std::string> breakText(std::string_view text, const FontSpec& font, 
 double placeTextLines(const std::vector<std::string>& lines, const FontSpec& font, double width, double height,
                       double insetX, double insetY, HAlign halign, VAlign valign, TextMeasurer& measurer,
                       std::vector<PreparedTextLine>& out);
+
+// Fonts (a family at a size) a block of rich text shows in at most; a run in any other takes
+// the nearest of them.
+inline constexpr std::size_t kMaxRichTextFonts = 64;
 
 // Rich text laid out in a width (after the insets): lines of runs with their tops from
 // insetY down, the paragraphs' spaces before and after included. Runs that name no font
