@@ -5,10 +5,13 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "base/Cp1251.h"
+#include "printing/richtext/PicturePixels.h"
 #include "printing/richtext/RtfCodePages.h"
 #include "printing/richtext/RtfControlWords.h"
 #include "printing/richtext/RtfReader.h"
@@ -427,9 +430,22 @@ private:
         if (picture.kind != RichPicture::Kind::Other) picture.data = std::move(picture_.data);
         picture_ = PictureState{};
         if (picture.width == 0 || picture.height == 0) return;
+        if (!countPixels(picture)) return;
         if (!newRun(stack_.back().chars)) return;
         paragraph_.runs.back().picture = std::move(picture);
         runOpen_ = false;
+    }
+
+    // The pixels decoding the picture makes, added to those of the pictures before it unless
+    // the same picture stands at the same size before.
+    bool countPixels(const RichPicture& picture) {
+        const std::optional<PixelSize> own = declaredPixels(picture);
+        if (!own) return true;
+        if (!decodedPictures_.emplace(picture.data, picture.width, picture.height).second) return true;
+        picturePixels_ += std::min(own->count(), RtfReader::kMaxPicturePixels + 1);
+        if (picturePixels_ <= RtfReader::kMaxPicturePixels) return true;
+        failAt(kPicturesTooLarge);
+        return false;
     }
 
     void defineCell(std::int32_t right) {
@@ -675,6 +691,8 @@ private:
     bool starred_ = false;  // the control word read is the first after \*
     Destination starredFrom_ = Destination::Text;
     PictureState picture_;
+    std::set<std::tuple<std::string, int, int>> decodedPictures_;  // data and drawn size
+    std::uint64_t picturePixels_ = 0;
     RichTableRow rowDefinition_;
     CellDefinition cellDefinition_;
     std::vector<std::vector<RichParagraph>> rowCells_;  // the cells of the row being read

@@ -19,6 +19,8 @@ inline constexpr std::string_view kBadBinary = "В тексте RTF неверн
 inline constexpr std::string_view kTooManyParagraphs = "В тексте слишком много абзацев: больше ";
 inline constexpr std::string_view kTooManyRuns = "В тексте RTF слишком много фрагментов текста: больше ";
 inline constexpr std::string_view kPictureTooLarge = "В тексте RTF слишком большой рисунок: больше 8 МБ";
+inline constexpr std::string_view kPicturesTooLarge =
+    "В тексте RTF слишком большие рисунки: вместе больше 32 млн точек";
 
 // Where in the text a refusal was met.
 inline std::string atPosition(std::size_t pos) { return " (позиция " + std::to_string(pos) + ")"; }
