@@ -256,15 +256,28 @@ private:
     std::size_t run_ = 0, at_ = 0;
 };
 
+// A line of letters smaller than these counts as high as them in the page limit: a text of
+// tiny letters makes no fewer lines to lay out and paint.
+constexpr double kMinCountedLineUnits = pointsToUnits(6);
+
+// What a block's text counts beyond its height in the page limit: the cells of its table rows
+// one after another (a row of many narrow cells holds as many lines as a column that much
+// taller), and each line at least kMinCountedLineUnits high. It is bounded as such a column of
+// text would be.
+struct Stacked {
+    double extra = 0;
+};
+
 class RichLineBuilder {
 public:
     RichLineBuilder(const RichParagraph& p, const std::vector<FontSpec>& fonts, double width, double insetX,
-                    double maxTop, TextMeasurer& measurer)
+                    double maxHeight, Stacked& stacked, TextMeasurer& measurer)
         : p_(p),
           fonts_(fonts),
           width_(width),
           insetX_(insetX),
-          maxTop_(maxTop),
+          maxHeight_(maxHeight),
+          stacked_(stacked),
           measurer_(measurer),
           lastFont_(fonts.size() - 1) {}
 
@@ -273,7 +286,7 @@ public:
         startLine();
         Piece piece{};
         for (PieceReader pieces(p_); pieces.next(piece);) {
-            if (top > maxTop_) return;
+            if (beyond(top)) return;
             lastFont_ = piece.font;
             const FontSpec& font = fonts_[piece.font];
             if (piece.kind == Piece::Kind::Break) {
@@ -317,7 +330,7 @@ public:
             if (x_ + w > available() && !hasWords_) {
                 // A word wider than a whole line is cut between characters, where their
                 // advances add up to the line's width.
-                while (top <= maxTop_) {
+                while (!beyond(top)) {
                     const std::size_t cut = fittingEnd(text, from, text.size(), available() - x_, font, measurer_);
                     if (cut >= text.size()) break;
                     const std::string_view part = text.substr(from, cut - from);
@@ -336,6 +349,8 @@ public:
 
 private:
     enum class Ending { Wrap, Break, Paragraph };
+
+    bool beyond(double top) const { return top + stacked_.extra > maxHeight_; }
 
     double firstIndent() const { return lineNo_ == 0 ? twipsToUnits(p_.firstIndent) : 0.0; }
 
@@ -425,6 +440,7 @@ private:
         line.alignment = p_.alignment;
         line.paragraphEnd = ending == Ending::Paragraph;
         top += line.height;
+        stacked_.extra += std::max(0.0, kMinCountedLineUnits - line.height);
         out.push_back(std::move(line));
         wrapped_ = ending == Ending::Wrap;
         ++lineNo_;
@@ -433,7 +449,8 @@ private:
     const RichParagraph& p_;
     const std::vector<FontSpec>& fonts_;
     double width_, insetX_;
-    double maxTop_;  // lines below it are not laid out
+    double maxHeight_;  // lines below it, counted with stacked_, are not laid out
+    Stacked& stacked_;
     TextMeasurer& measurer_;
     std::vector<Placed> placed_;
     std::size_t lastFont_;    // of the last piece met: the height of an empty line
@@ -447,13 +464,6 @@ private:
 }  // namespace
 
 namespace {
-
-// What a block's text takes beyond its height: the cells of its table rows counted one after
-// another. A row of many narrow cells holds as many lines as a column that much taller, and is
-// bounded as such a column would be.
-struct Stacked {
-    double extra = 0;
-};
 
 double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, BlockFonts& fonts, double width, double insetX,
                         double top, double maxHeight, Stacked& stacked, TextMeasurer& measurer,
@@ -513,7 +523,7 @@ double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, BlockFonts
         for (const RichRun& run : p.runs)
             runFonts.push_back(fonts.of(run.format));
         runFonts.push_back(fonts.of(p.markFormat));
-        RichLineBuilder builder(p, runFonts, width, insetX, maxHeight - stacked.extra, measurer);
+        RichLineBuilder builder(p, runFonts, width, insetX, maxHeight, stacked, measurer);
         builder.Layout(top, out);
     }
     return top;

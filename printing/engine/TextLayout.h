@@ -37,8 +37,8 @@ inline constexpr std::size_t kMaxRichTextFonts = 64;
 // insetY down, the paragraphs' spaces before and after included. Runs that name no font
 // take `defaultFamily`. Returns the height the lines take, insets included. The text is
 // laid out only as far as maxHeight, the cells of its table rows counted one after another
-// (a row of many narrow cells holds the lines of a column that tall): the height returned
-// is then above maxHeight.
+// (a row of many narrow cells holds the lines of a column that tall) and each line at least
+// as high as one of 6-point letters: the height returned is then above maxHeight.
 double layoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
                       double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out,
                       double maxHeight = std::numeric_limits<double>::infinity());

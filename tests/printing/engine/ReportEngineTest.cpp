@@ -611,3 +611,24 @@ TEST_F(EngineTest, ARowWhoseCellsTogetherExceedThePageLimitIsRefusedAsAText) {
     EXPECT_TRUE(measurer.widthCalls.contains(font + "|" + cellWord(0, 0)));
     EXPECT_FALSE(measurer.widthCalls.contains(font + "|" + cellWord(62, 0)));
 }
+
+// Letters of half a point, a character a line: 300,000 lines take 250,000 units, under the limit
+// of 5000 pages of 360, but are 300,000 lines to lay out and paint. A line counts at least as
+// high as one of 6-point letters (8 units) against the limit: the block is refused.
+TEST_F(EngineTest, LinesOfTinyLettersCountAsSixPointLinesAgainstThePageLimit) {
+    RichView rich;
+    rich.name = "Rich1";
+    rich.width = 260;
+    rich.source = "/rtf/мелко.rtf";
+    printing::RichParagraph p;
+    p.leftIndent = 31680;  // no room: a character a line
+    p.runs.push_back({std::string(300000, 'x'), {}, {}});
+    p.runs.back().format.fontSize = 0.5;
+    rich.content.paragraphs.push_back(p);
+    Band title = band(BandKind::ReportTitle, "Title", 20, {rich});
+    title.allowSplit = true;
+    layout.page.title = title;
+    EXPECT_FALSE(prepare());
+    EXPECT_EQ(engine.errorString(), "блок RTF из файла /rtf/мелко.rtf занимает больше 5000 страниц");
+    EXPECT_TRUE(report.pages.empty());
+}
