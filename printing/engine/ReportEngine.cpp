@@ -1,7 +1,6 @@
 #include "printing/engine/ReportEngine.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -125,13 +124,48 @@ public:
     }
 
 private:
+    // A table row broken at a page's end: the row as laid out, and how far it has been printed.
+    struct BrokenRow {
+        PreparedRichLine row;
+        std::vector<std::size_t> from;  // each cell's first line still to print
+        double printed = 0;             // the height of the row above what is left
+
+        double top() const { return row.top + printed; }
+        double bottom() const { return row.top + std::max(row.height, printed); }
+        // Each cell's lines from its `from` up to `to` (all, without it) as a row of its own,
+        // from `top()` down; they are taken out of the row.
+        PreparedRichLine take(const std::vector<std::size_t>* to = nullptr) {
+            PreparedRichLine line;
+            line.top = top();
+            line.baseline = row.baseline + printed;
+            line.alignment = row.alignment;
+            line.paragraphEnd = row.paragraphEnd;
+            for (std::size_t c = 0; c < row.cells.size(); ++c) {
+                std::vector<PreparedRichLine> lines = std::move(row.cells[c].lines);
+                PreparedRichCell cell = row.cells[c];  // its look
+                const std::size_t end = to ? (*to)[c] : lines.size();
+                for (std::size_t i = from[c]; i < end; ++i) {
+                    PreparedRichLine& l = cell.lines.emplace_back(std::move(lines[i]));
+                    l.top -= printed;
+                    l.baseline -= printed;
+                    line.height = std::max(line.height, l.top + l.height);
+                }
+                row.cells[c].lines = std::move(lines);
+                from[c] = end;
+                line.cells.push_back(std::move(cell));
+            }
+            if (!to) line.height = std::max(line.height, row.height - printed);
+            return line;
+        }
+    };
+
     struct Part {
         std::size_t object = 0;  // in band_.objects
         Rect rect;               // where it lies in what is left of the band
         std::size_t from = 0;
         double shift = 0;  // how far its lines have moved up
-        // Line `from` when it is a table row broken at a page's end: what is left of it.
-        std::optional<PreparedRichLine> rowRest;
+        // Line `from` when it is a table row broken at a page's end.
+        std::optional<BrokenRow> broken;
     };
 
     static std::size_t lineCount(const PreparedObject& o) {
@@ -144,76 +178,54 @@ private:
             },
             o);
     }
-    static const PreparedRichLine& richLine(const Part& part, const PreparedObject& o, std::size_t i) {
-        if (i == part.from && part.rowRest) return *part.rowRest;
-        return std::get<PreparedRich>(o).lines[i];
-    }
     static double lineTop(const Part& part, const PreparedObject& o, std::size_t i) {
         if (const auto* t = std::get_if<PreparedText>(&o)) return t->lines[i].top;
-        return richLine(part, o, i).top;
+        if (i == part.from && part.broken) return part.broken->top();
+        return std::get<PreparedRich>(o).lines[i].top;
     }
     static double lineBottom(const Part& part, const PreparedObject& o, std::size_t i) {
         if (const auto* t = std::get_if<PreparedText>(&o)) return t->lines[i].top + t->lineHeight;
-        const PreparedRichLine& l = richLine(part, o, i);
+        if (i == part.from && part.broken) return part.broken->bottom();
+        const PreparedRichLine& l = std::get<PreparedRich>(o).lines[i];
         return l.top + l.height;
     }
 
-    // Breaks the table row at line `from` `room` below its top: returns the row with its
-    // cells' lines that end within the room (one line of each cell at least), and keeps the
-    // rest in part.rowRest, its lines' tops from where it now begins. Nothing when the line
-    // is no row, or every line of it fits.
+    // Breaks the table row at line `from` `room` below what is left of it: returns the row with
+    // its cells' lines that end within the room (one line of each cell at least); the rest is
+    // the part's line `from` then. Nothing when the line is no row, or every line of it fits.
     std::optional<PreparedRichLine> breakRow(Part& part, double room) {
         auto* rich = std::get_if<PreparedRich>(&band_.objects[part.object]);
         if (!rich) return std::nullopt;
-        PreparedRichLine& row = part.rowRest ? *part.rowRest : rich->lines[part.from];
-        auto fitting = [&](const PreparedRichCell& cell) {
-            std::size_t n = 0;
-            while (n < cell.lines.size() && cell.lines[n].top + cell.lines[n].height <= room + kEpsilon)
+        if (!part.broken) {
+            const PreparedRichLine& line = rich->lines[part.from];
+            if (line.cells.empty()) return std::nullopt;
+            part.broken.emplace();
+            part.broken->from.assign(line.cells.size(), 0);
+            // The line itself is never read again: the broken row stands for it from now on.
+            part.broken->row = std::move(rich->lines[part.from]);
+        }
+        BrokenRow& broken = *part.broken;
+        const std::vector<PreparedRichCell>& cells = broken.row.cells;
+        auto fitting = [&](std::size_t c) {
+            std::size_t n = broken.from[c];
+            while (n < cells[c].lines.size() &&
+                   cells[c].lines[n].top - broken.printed + cells[c].lines[n].height <= room + kEpsilon)
                 ++n;
             return n;
         };
         bool anyFits = false;
-        for (const PreparedRichCell& cell : row.cells)
-            anyFits = anyFits || fitting(cell) > 0;
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            anyFits = anyFits || fitting(c) > broken.from[c];
+        std::vector<std::size_t> to;
         double restBegins = std::numeric_limits<double>::infinity();
-        std::vector<std::size_t> taken;
-        for (const PreparedRichCell& cell : row.cells) {
-            taken.push_back(anyFits ? fitting(cell) : std::min<std::size_t>(1, cell.lines.size()));
-            if (taken.back() < cell.lines.size()) restBegins = std::min(restBegins, cell.lines[taken.back()].top);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            to.push_back(anyFits ? fitting(c) : std::min(broken.from[c] + 1, cells[c].lines.size()));
+            if (to.back() < cells[c].lines.size())
+                restBegins = std::min(restBegins, cells[c].lines[to.back()].top - broken.printed);
         }
         if (restBegins == std::numeric_limits<double>::infinity()) return std::nullopt;
-        // The line itself is never read again: what is left of it is the part's from now on.
-        if (!part.rowRest) part.rowRest = std::move(row);
-        PreparedRichLine& rest = *part.rowRest;
-        PreparedRichLine head;
-        head.top = rest.top;
-        head.baseline = rest.baseline;
-        head.alignment = rest.alignment;
-        head.paragraphEnd = rest.paragraphEnd;
-        for (std::size_t c = 0; c < rest.cells.size(); ++c) {
-            std::vector<PreparedRichLine>& lines = rest.cells[c].lines;
-            PreparedRichCell cell;
-            cell.left = rest.cells[c].left;
-            cell.width = rest.cells[c].width;
-            cell.borderLeft = rest.cells[c].borderLeft;
-            cell.borderTop = rest.cells[c].borderTop;
-            cell.borderRight = rest.cells[c].borderRight;
-            cell.borderBottom = rest.cells[c].borderBottom;
-            cell.shading = rest.cells[c].shading;
-            const auto cut = lines.begin() + static_cast<std::ptrdiff_t>(taken[c]);
-            cell.lines.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(cut));
-            lines.erase(lines.begin(), cut);
-            for (const PreparedRichLine& l : cell.lines)
-                head.height = std::max(head.height, l.top + l.height);
-            for (PreparedRichLine& l : lines) {
-                l.top -= restBegins;
-                l.baseline -= restBegins;
-            }
-            head.cells.push_back(std::move(cell));
-        }
-        rest.top += restBegins;
-        rest.baseline += restBegins;
-        rest.height = std::max(0.0, rest.height - restBegins);
+        PreparedRichLine head = broken.take(&to);
+        broken.printed += restBegins;
         return head;
     }
 
@@ -232,9 +244,9 @@ private:
                     std::size_t begin = part.from;
                     if constexpr (std::is_same_v<View, PreparedRich>) {
                         // What is left of a broken row stands for its line.
-                        if (begin < last && part.rowRest) {
-                            copy.lines.push_back(std::move(*part.rowRest));
-                            part.rowRest.reset();
+                        if (begin < last && part.broken) {
+                            copy.lines.push_back(part.broken->take());
+                            part.broken.reset();
                             ++begin;
                         }
                     }

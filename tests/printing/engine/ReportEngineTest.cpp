@@ -559,6 +559,8 @@ TEST_F(EngineTest, ARowTallerThanAPageIsBrokenAcrossPagesLineByLine) {
     rich.name = "Rich1";
     rich.width = 160;
     rich.content.paragraphs.push_back(wideRow(3, 70));  // 70 lines of 12.5: 875 units
+    // The last cell ends on the row's first page: it stays, empty, beside the others.
+    rich.content.paragraphs[0].row->cells[2] = wideRow(3, 20).row->cells[2];
     Band richBand = band(BandKind::MasterData, "TitleRtf", 20, {rich});
     richBand.allowSplit = true;
     layout.page.bands = {once("Top", 100), {richBand, "", {}, {}, {}}, once("After", 10)};
@@ -582,8 +584,9 @@ TEST_F(EngineTest, ARowTallerThanAPageIsBrokenAcrossPagesLineByLine) {
                             }
                     }
     for (std::size_t c = 0; c < 3; ++c) {
-        ASSERT_EQ(seen[c].size(), 70u) << "cell " << c;
-        for (std::size_t w = 0; w < 70; ++w)
+        const std::size_t words = c < 2 ? 70 : 20;
+        ASSERT_EQ(seen[c].size(), words) << "cell " << c;
+        for (std::size_t w = 0; w < words; ++w)
             EXPECT_EQ(seen[c][w], cellWord(static_cast<int>(c), static_cast<int>(w)));
     }
     EXPECT_EQ(bandOrder(), "Top | TitleRtf | TitleRtf | TitleRtf After");
