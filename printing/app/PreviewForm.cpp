@@ -55,7 +55,11 @@ void PreviewPageView::paintEvent(QPaintEvent*) {
     painter.scale(model_.zoom(), model_.zoom());
     painter.fillRect(QRectF(0, 0, page->widthUnits() * pixelsPerUnit(), page->heightUnits() * pixelsPerUnit()),
                      Qt::white);
-    render::paintPreparedPageOn(painter, *page);
+    if (page != picturesPage_) {
+        pictures_ = {};
+        picturesPage_ = page;
+    }
+    render::paintPreparedPageOn(painter, *page, false, &pictures_);
     const double k = pixelsPerUnit();
     if (model_.pageSettings().showMargins) {
         // The margins as the layout has them, a dashed line inside the sheet's edges.

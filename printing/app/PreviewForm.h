@@ -19,6 +19,7 @@
 #include "base/Result.h"
 #include "printing/engine/PreparedReport.h"
 #include "printing/engine/PreviewModel.h"
+#include "printing/render/PictureCache.h"
 
 namespace printing {
 
@@ -36,6 +37,9 @@ protected:
 
 private:
     const engine::PreviewModel& model_;
+    // The pictures of the page shown, decoded once however often it is painted.
+    render::PictureCache pictures_;
+    const engine::PreparedPage* picturesPage_ = nullptr;
 };
 
 // The tools button's page settings: the pages the print offers, and the margins shown.

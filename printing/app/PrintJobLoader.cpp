@@ -51,22 +51,30 @@ StartupAction startupActionOf(int argc, const char* const* argv) {
 
 namespace {
 
-// The fill and the output of a job read whole; false with the user's text when they failed.
-// Whatever they raise ends here: the caller still has to write the control record back.
-bool fillAndOutput(TVizeroPrintDataModule& module, ReportOutput& output, std::string& error) {
+// The fill and the output of a job read whole, with the user's text when they failed or left
+// out what the job asked for. Whatever they raise ends here: the caller still has to write the
+// control record back.
+LoadStatus fillAndOutput(TVizeroPrintDataModule& module, ReportOutput& output, std::string& error) {
     try {
+        bool printed = false;
         if (output.ApplyPrinterSettings(module)) {
             module.WorkReport = module.reportOfKind(module.Job.ReportKind());
             module.fillReportOfJob();
-            if (output.PrintReports(module)) return true;
+            printed = output.PrintReports(module);
+        }
+        const std::string omitted = output.omissions();
+        if (printed) {
+            error = omitted;
+            return omitted.empty() ? LoadStatus::Done : LoadStatus::OutputPartly;
         }
         const std::string reason = output.errorString();
-        error = std::string(texts::kOutputFailed) + (reason.empty() ? "" : ": " + reason);
+        error = std::string(texts::kOutputFailed) + (reason.empty() ? "" : ": " + reason) +
+                (omitted.empty() ? "" : "\n" + omitted);
     } catch (...) {
         // An error's own text is the library's, not the user's words.
         error = std::string(texts::kOutputFailed);
     }
-    return false;
+    return LoadStatus::OutputFailed;
 }
 
 // Steps 4 to 10: the printer record, the job, the fill and the output.
@@ -97,7 +105,7 @@ void readAndOutput(exchange::TMemoryWorker& worker, TVizeroPrintDataModule& modu
         result.status = LoadStatus::UnknownKind;  // nothing to print, nothing to say
         return;
     }
-    result.status = fillAndOutput(module, output, result.error) ? LoadStatus::Done : LoadStatus::OutputFailed;
+    result.status = fillAndOutput(module, output, result.error);
 }
 
 // LoadPrintData up to the write-back: everything that touches the exchange. Once the

@@ -21,13 +21,15 @@ namespace printing {
 
 // The output stage: printer settings before the fill, the print, preview or export after
 // it. A step that fails returns false with the reason, in the user's words, in errorString();
-// the job is then taken without output.
+// the job is then taken without output. What an output left out of the report that the job
+// asked for (a title or end block it refused) is in omissions(), in the user's words.
 class ReportOutput {
 public:
     virtual ~ReportOutput() = default;
     virtual bool ApplyPrinterSettings(TVizeroPrintDataModule& module) = 0;
     virtual bool PrintReports(TVizeroPrintDataModule& module) = 0;
     virtual std::string errorString() const = 0;
+    virtual std::string omissions() const { return {}; }
 };
 
 // Where a job's errors are shown (an error box in the program).
@@ -54,6 +56,7 @@ enum class LoadStatus {
     UnknownKind,    // a kind with no report: nothing printed or shown, written back
     Refused,        // the job is not whole: written back, then shown
     OutputFailed,   // the fill or the output failed: written back, then shown
+    OutputPartly,   // output without a block it asked for: written back, then shown
     Done,           // output and written back
 };
 

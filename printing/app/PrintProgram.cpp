@@ -20,7 +20,8 @@ int exitStatusOf(LoadStatus status) {
         case LoadStatus::Done: return 0;
         case LoadStatus::UnknownKind:
         case LoadStatus::Refused:
-        case LoadStatus::OutputFailed: return 2;
+        case LoadStatus::OutputFailed:
+        case LoadStatus::OutputPartly: return 2;
         default: return 1;
     }
 }

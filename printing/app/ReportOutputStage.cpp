@@ -49,8 +49,14 @@ bool ReportOutputStage::ApplyPrinterSettings(TVizeroPrintDataModule& module) {
 
 bool ReportOutputStage::PrintReports(TVizeroPrintDataModule& module) {
     error_.clear();
+    omissions_.clear();
     const INFORM_PRINT_PROTOCOL& p = module.Job.PrintProtocol;
-    module.readRtfBlocks();
+    for (const RtfBlockRefusal& refused : module.readRtfBlocks()) {
+        if (!omissions_.empty()) omissions_ += '\n';
+        omissions_ +=
+            std::string(refused.block == RtfBlock::Title ? texts::kOutputWithoutTitle : texts::kOutputWithoutEnd) +
+            ": " + refused.reason;
+    }
     // The three requests in this order; the measurement program sets one of them.
     for (const auto& [wanted, output] :
          {std::pair{p.DoPrint, &ReportOutputStage::print}, std::pair{p.DoPreview, &ReportOutputStage::preview},

@@ -34,9 +34,11 @@ public:
     // PrintReports: the title and end blocks the output wants read, then the report printed,
     // previewed (until the preview is closed) or exported in the job's format as the header
     // asks. False with the reason when an output failed; a format above 6 prepares the
-    // report, writes nothing and fails so.
+    // report, writes nothing and fails so. A block whose file is refused is left out of the
+    // report, which still comes out; omissions() says which and why.
     bool PrintReports(TVizeroPrintDataModule& module) override;
     std::string errorString() const override { return error_; }
+    std::string omissions() const override { return omissions_; }
 
     // The time the progress windows of preparing and exporting go by (the steady clock
     // unless set); it outlives the stage.
@@ -63,6 +65,7 @@ private:
     ExportWriters writers_;
     PrinterChoice choice_;
     std::string error_;
+    std::string omissions_;
 };
 
 }  // namespace printing

@@ -5,8 +5,10 @@
 // Exit status (nobody waits for it; it tells scripts and tests what happened):
 // 0 the job was output, or the window was closed; 1 no job to take (the argument is not a
 // positive number, or nothing was published under it), or no window can be shown; 2 the
-// job was taken but not output: refused, of no known kind, or its output failed; or the program
-// met a fault of its own (a broken precondition, told on stderr).
+// job was taken but not output as it asked: refused, of no known kind, its output failed, or
+// output without a title or end block it refused (the report comes out, the reason is shown as
+// an output's failure is); or the program met a fault of its own (a broken precondition, told
+// on stderr).
 
 #include <cstdio>
 #include <exception>

@@ -79,7 +79,8 @@ struct PreparedRichLine {
     RichAlignment alignment = RichAlignment::Left;
     bool paragraphEnd = false;  // the last line of its paragraph
     std::vector<PreparedRichRun> runs;
-    // A table row: its cells; such a line is never cut, a page break falls between rows.
+    // A table row: its cells. A page break falls between rows; only a row taller than a
+    // page is broken, between its cells' lines, each part a row of its own.
     std::vector<PreparedRichCell> cells;
     friend bool operator==(const PreparedRichLine&, const PreparedRichLine&) = default;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 #include "base/DayDate.h"
 #include "base/Locale.h"
@@ -37,8 +39,12 @@ void shiftObjects(PreparedBand& band, double dy) {
 class Remainder {
 public:
     explicit Remainder(PreparedBand band) : band_(std::move(band)), height_(band_.height) {
-        for (std::size_t i = 0; i < band_.objects.size(); ++i)
-            parts_.push_back({i, rectOf(band_.objects[i])});
+        for (std::size_t i = 0; i < band_.objects.size(); ++i) {
+            Part part;
+            part.object = i;
+            part.rect = rectOf(band_.objects[i]);
+            parts_.push_back(std::move(part));
+        }
     }
 
     double height() const { return height_; }
@@ -47,7 +53,7 @@ public:
     // What is left, whole.
     PreparedBand take() {
         PreparedBand out{band_.kind, band_.name, 0, height_, {}};
-        for (const Part& part : parts_)
+        for (Part& part : parts_)
             out.objects.push_back(piece(part, std::numeric_limits<std::size_t>::max(), part.rect));
         parts_.clear();
         return out;
@@ -68,7 +74,7 @@ public:
             }
             if (rect.top >= cut - kEpsilon) {
                 part.rect.top -= cut;
-                rest.push_back(part);
+                rest.push_back(std::move(part));
                 continue;
             }
             const double local = cut - rect.top;
@@ -81,27 +87,33 @@ public:
                     first.objects.push_back(piece(part, 0, {rect.left, rect.top, rect.width, local}));
                     anyFirst = true;
                 } else {
-                    rest.push_back(part);
+                    rest.push_back(std::move(part));
                 }
                 continue;
             }
             std::size_t k = part.from;
-            while (k < count && lineBottom(o, k) - part.shift <= local + kEpsilon)
+            while (k < count && lineBottom(part, o, k) - part.shift <= local + kEpsilon)
                 ++k;
-            if (k == part.from && force && k < count) k = part.from + 1;
-            if (k == part.from) {
-                rest.push_back(part);
+            // Forced, the first line stays whatever its height; a table row is broken between
+            // its cells' lines instead, so that a row taller than a page loses nothing.
+            std::optional<PreparedRichLine> rowHead;
+            if (k == part.from && force && k < count) {
+                rowHead = breakRow(part, local - (lineTop(part, o, k) - part.shift));
+                if (!rowHead) k = part.from + 1;
+            }
+            if (k == part.from && !rowHead) {
+                rest.push_back(std::move(part));
                 continue;
             }
-            first.objects.push_back(piece(part, k, {rect.left, rect.top, rect.width, local}));
+            first.objects.push_back(piece(part, k, {rect.left, rect.top, rect.width, local}, std::move(rowHead)));
             anyFirst = true;
             if (k == count) continue;
-            const double s = lineTop(o, k) - part.shift;
+            const double s = lineTop(part, o, k) - part.shift;
             const double height = std::max(0.0, rect.height - s);
             part.shift += rect.height - height;
             part.rect.height = height;
             part.from = k;
-            rest.push_back(part);
+            rest.push_back(std::move(part));
         }
         if (!first.objects.empty()) anyFirst = true;
         parts_ = std::move(rest);
@@ -112,11 +124,48 @@ public:
     }
 
 private:
+    // A table row broken at a page's end: the row as laid out, and how far it has been printed.
+    struct BrokenRow {
+        PreparedRichLine row;
+        std::vector<std::size_t> from;  // each cell's first line still to print
+        double printed = 0;             // the height of the row above what is left
+
+        double top() const { return row.top + printed; }
+        double bottom() const { return row.top + std::max(row.height, printed); }
+        // Each cell's lines from its `from` up to `to` (all, without it) as a row of its own,
+        // from `top()` down; they are taken out of the row.
+        PreparedRichLine take(const std::vector<std::size_t>* to = nullptr) {
+            PreparedRichLine line;
+            line.top = top();
+            line.baseline = row.baseline + printed;
+            line.alignment = row.alignment;
+            line.paragraphEnd = row.paragraphEnd;
+            for (std::size_t c = 0; c < row.cells.size(); ++c) {
+                std::vector<PreparedRichLine> lines = std::move(row.cells[c].lines);
+                PreparedRichCell cell = row.cells[c];  // its look
+                const std::size_t end = to ? (*to)[c] : lines.size();
+                for (std::size_t i = from[c]; i < end; ++i) {
+                    PreparedRichLine& l = cell.lines.emplace_back(std::move(lines[i]));
+                    l.top -= printed;
+                    l.baseline -= printed;
+                    line.height = std::max(line.height, l.top + l.height);
+                }
+                row.cells[c].lines = std::move(lines);
+                from[c] = end;
+                line.cells.push_back(std::move(cell));
+            }
+            if (!to) line.height = std::max(line.height, row.height - printed);
+            return line;
+        }
+    };
+
     struct Part {
-        std::size_t object;  // in band_.objects
-        Rect rect;           // where it lies in what is left of the band
+        std::size_t object = 0;  // in band_.objects
+        Rect rect;               // where it lies in what is left of the band
         std::size_t from = 0;
         double shift = 0;  // how far its lines have moved up
+        // Line `from` when it is a table row broken at a page's end.
+        std::optional<BrokenRow> broken;
     };
 
     static std::size_t lineCount(const PreparedObject& o) {
@@ -129,18 +178,61 @@ private:
             },
             o);
     }
-    static double lineTop(const PreparedObject& o, std::size_t i) {
+    static double lineTop(const Part& part, const PreparedObject& o, std::size_t i) {
         if (const auto* t = std::get_if<PreparedText>(&o)) return t->lines[i].top;
+        if (i == part.from && part.broken) return part.broken->top();
         return std::get<PreparedRich>(o).lines[i].top;
     }
-    static double lineBottom(const PreparedObject& o, std::size_t i) {
+    static double lineBottom(const Part& part, const PreparedObject& o, std::size_t i) {
         if (const auto* t = std::get_if<PreparedText>(&o)) return t->lines[i].top + t->lineHeight;
+        if (i == part.from && part.broken) return part.broken->bottom();
         const PreparedRichLine& l = std::get<PreparedRich>(o).lines[i];
         return l.top + l.height;
     }
 
-    // The object of a part with its lines from part.from up to `end`, in `rect`.
-    PreparedObject piece(const Part& part, std::size_t end, const Rect& rect) {
+    // Breaks the table row at line `from` `room` below what is left of it: returns the row with
+    // its cells' lines that end within the room (one line of each cell at least); the rest is
+    // the part's line `from` then. Nothing when the line is no row, or every line of it fits.
+    std::optional<PreparedRichLine> breakRow(Part& part, double room) {
+        auto* rich = std::get_if<PreparedRich>(&band_.objects[part.object]);
+        if (!rich) return std::nullopt;
+        if (!part.broken) {
+            const PreparedRichLine& line = rich->lines[part.from];
+            if (line.cells.empty()) return std::nullopt;
+            part.broken.emplace();
+            part.broken->from.assign(line.cells.size(), 0);
+            // The line itself is never read again: the broken row stands for it from now on.
+            part.broken->row = std::move(rich->lines[part.from]);
+        }
+        BrokenRow& broken = *part.broken;
+        const std::vector<PreparedRichCell>& cells = broken.row.cells;
+        auto fitting = [&](std::size_t c) {
+            std::size_t n = broken.from[c];
+            while (n < cells[c].lines.size() &&
+                   cells[c].lines[n].top - broken.printed + cells[c].lines[n].height <= room + kEpsilon)
+                ++n;
+            return n;
+        };
+        bool anyFits = false;
+        for (std::size_t c = 0; c < cells.size(); ++c)
+            anyFits = anyFits || fitting(c) > broken.from[c];
+        std::vector<std::size_t> to;
+        double restBegins = std::numeric_limits<double>::infinity();
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            to.push_back(anyFits ? fitting(c) : std::min(broken.from[c] + 1, cells[c].lines.size()));
+            if (to.back() < cells[c].lines.size())
+                restBegins = std::min(restBegins, cells[c].lines[to.back()].top - broken.printed);
+        }
+        if (restBegins == std::numeric_limits<double>::infinity()) return std::nullopt;
+        PreparedRichLine head = broken.take(&to);
+        broken.printed += restBegins;
+        return head;
+    }
+
+    // The object of a part with its lines from part.from up to `end`, and the head of a row
+    // broken after them, in `rect`.
+    PreparedObject piece(Part& part, std::size_t end, const Rect& rect,
+                         std::optional<PreparedRichLine> rowHead = std::nullopt) {
         return std::visit(
             [&](auto& v) -> PreparedObject {
                 using View = std::decay_t<decltype(v)>;
@@ -149,9 +241,21 @@ private:
                     View copy = v;
                     v.lines = std::move(lines);
                     const std::size_t last = std::min(end, v.lines.size());
-                    if (part.from < last)
-                        copy.lines.assign(v.lines.begin() + static_cast<std::ptrdiff_t>(part.from),
+                    std::size_t begin = part.from;
+                    if constexpr (std::is_same_v<View, PreparedRich>) {
+                        // What is left of a broken row stands for its line.
+                        if (begin < last && part.broken) {
+                            copy.lines.push_back(part.broken->take());
+                            part.broken.reset();
+                            ++begin;
+                        }
+                    }
+                    if (begin < last)
+                        copy.lines.insert(copy.lines.end(), v.lines.begin() + static_cast<std::ptrdiff_t>(begin),
                                           v.lines.begin() + static_cast<std::ptrdiff_t>(last));
+                    if constexpr (std::is_same_v<View, PreparedRich>) {
+                        if (rowHead) copy.lines.push_back(std::move(*rowHead));
+                    }
                     for (auto& line : copy.lines) {
                         line.top -= part.shift;
                         line.baseline -= part.shift;

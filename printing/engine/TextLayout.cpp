@@ -160,16 +160,47 @@ namespace {
 // Past the last tab stop, tabs go to multiples of this: the RTF default, half an inch.
 constexpr double kDefaultTabTwips = 720;
 
-FontSpec fontOf(const RichCharFormat& format, const std::string& defaultFamily) {
-    FontSpec f;
-    f.family = format.fontFamily.empty() ? defaultFamily : format.fontFamily;
-    f.height = pointsToUnits(format.fontSize > 0 ? format.fontSize : RichCharFormat{}.fontSize);
-    f.bold = format.bold;
-    f.italic = format.italic;
-    f.underline = format.underline;
-    f.color = {format.color.red, format.color.green, format.color.blue};
-    return f;
-}
+// The fonts of a block's runs. Each family and size a block shows in is a font the painter,
+// the printer and the PDF make and keep: a block makes at most kMaxRichTextFonts of them.
+// Beyond them a run takes the nearest one made (of its family, else of the view's family,
+// else any; of the nearest size): its text stays whole and readable.
+class BlockFonts {
+public:
+    explicit BlockFonts(const std::string& defaultFamily) : defaultFamily_(defaultFamily) {}
+
+    FontSpec of(const RichCharFormat& format) {
+        FontSpec f;
+        f.family = format.fontFamily.empty() ? defaultFamily_ : format.fontFamily;
+        f.height = pointsToUnits(format.fontSize > 0 ? format.fontSize : RichCharFormat{}.fontSize);
+        f.bold = format.bold;
+        f.italic = format.italic;
+        f.underline = format.underline;
+        f.color = {format.color.red, format.color.green, format.color.blue};
+        const auto same = [&f](const Made& m) { return m.family == f.family && m.height == f.height; };
+        if (std::find_if(made_.begin(), made_.end(), same) != made_.end()) return f;
+        if (made_.size() < kMaxRichTextFonts) {
+            made_.push_back({f.family, f.height});
+            return f;
+        }
+        const auto rank = [&](const Made& m) {
+            const int family = m.family == f.family ? 0 : m.family == defaultFamily_ ? 1 : 2;
+            return std::make_pair(family, std::abs(m.height - f.height));
+        };
+        const Made& nearest = *std::min_element(made_.begin(), made_.end(),
+                                                [&](const Made& a, const Made& b) { return rank(a) < rank(b); });
+        f.family = nearest.family;
+        f.height = nearest.height;
+        return f;
+    }
+
+private:
+    struct Made {
+        std::string family;
+        double height;
+    };
+    const std::string& defaultFamily_;
+    std::vector<Made> made_;
+};
 
 // A word, a stretch of blanks, a tab or a line break, in the look of its run.
 struct Piece {
@@ -225,15 +256,28 @@ private:
     std::size_t run_ = 0, at_ = 0;
 };
 
+// A line of letters smaller than these counts as high as them in the page limit: a text of
+// tiny letters makes no fewer lines to lay out and paint.
+constexpr double kMinCountedLineUnits = pointsToUnits(6);
+
+// What a block's text counts beyond its height in the page limit: the cells of its table rows
+// one after another (a row of many narrow cells holds as many lines as a column that much
+// taller), and each line at least kMinCountedLineUnits high. It is bounded as such a column of
+// text would be.
+struct Stacked {
+    double extra = 0;
+};
+
 class RichLineBuilder {
 public:
     RichLineBuilder(const RichParagraph& p, const std::vector<FontSpec>& fonts, double width, double insetX,
-                    double maxTop, TextMeasurer& measurer)
+                    double maxHeight, Stacked& stacked, TextMeasurer& measurer)
         : p_(p),
           fonts_(fonts),
           width_(width),
           insetX_(insetX),
-          maxTop_(maxTop),
+          maxHeight_(maxHeight),
+          stacked_(stacked),
           measurer_(measurer),
           lastFont_(fonts.size() - 1) {}
 
@@ -242,7 +286,7 @@ public:
         startLine();
         Piece piece{};
         for (PieceReader pieces(p_); pieces.next(piece);) {
-            if (top > maxTop_) return;
+            if (beyond(top)) return;
             lastFont_ = piece.font;
             const FontSpec& font = fonts_[piece.font];
             if (piece.kind == Piece::Kind::Break) {
@@ -286,7 +330,7 @@ public:
             if (x_ + w > available() && !hasWords_) {
                 // A word wider than a whole line is cut between characters, where their
                 // advances add up to the line's width.
-                while (top <= maxTop_) {
+                while (!beyond(top)) {
                     const std::size_t cut = fittingEnd(text, from, text.size(), available() - x_, font, measurer_);
                     if (cut >= text.size()) break;
                     const std::string_view part = text.substr(from, cut - from);
@@ -305,6 +349,8 @@ public:
 
 private:
     enum class Ending { Wrap, Break, Paragraph };
+
+    bool beyond(double top) const { return top + stacked_.extra > maxHeight_; }
 
     double firstIndent() const { return lineNo_ == 0 ? twipsToUnits(p_.firstIndent) : 0.0; }
 
@@ -394,6 +440,7 @@ private:
         line.alignment = p_.alignment;
         line.paragraphEnd = ending == Ending::Paragraph;
         top += line.height;
+        stacked_.extra += std::max(0.0, kMinCountedLineUnits - line.height);
         out.push_back(std::move(line));
         wrapped_ = ending == Ending::Wrap;
         ++lineNo_;
@@ -402,7 +449,8 @@ private:
     const RichParagraph& p_;
     const std::vector<FontSpec>& fonts_;
     double width_, insetX_;
-    double maxTop_;  // lines below it are not laid out
+    double maxHeight_;  // lines below it, counted with stacked_, are not laid out
+    Stacked& stacked_;
     TextMeasurer& measurer_;
     std::vector<Placed> placed_;
     std::size_t lastFont_;    // of the last piece met: the height of an empty line
@@ -417,21 +465,24 @@ private:
 
 namespace {
 
-double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std::string& defaultFamily, double width,
-                        double insetX, double top, double maxHeight, TextMeasurer& measurer,
+double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, BlockFonts& fonts, double width, double insetX,
+                        double top, double maxHeight, Stacked& stacked, TextMeasurer& measurer,
                         std::vector<PreparedRichLine>& out);
 
 // A table row: each cell's paragraphs laid out between its edges, less the gap on either
-// side; the row as high as its highest cell.
-void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double insetX, double& top, double maxHeight,
-               TextMeasurer& measurer, std::vector<PreparedRichLine>& out) {
+// side; the row as high as its highest cell. Each cell is laid out only as far as the cells
+// before it, stacked, leave room below maxHeight.
+void layoutRow(const RichParagraph& p, BlockFonts& fonts, double insetX, double& top, double maxHeight,
+               Stacked& stacked, TextMeasurer& measurer, std::vector<PreparedRichLine>& out) {
     const RichTableRow& row = *p.row;
     PreparedRichLine line;
     line.top = top;
     line.paragraphEnd = true;
     const double gap = twipsToUnits(row.gap);
     int left = row.left;
+    double cellsBottom = top + stacked.extra;  // where the next cell would begin, stacked
     for (const RichTableCell& cell : row.cells) {
+        if (cellsBottom > maxHeight) break;
         PreparedRichCell c;
         c.left = insetX + twipsToUnits(left);
         c.width = std::max(0.0, twipsToUnits(cell.right - left));
@@ -440,8 +491,10 @@ void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double 
         c.borderRight = cell.borderRight;
         c.borderBottom = cell.borderBottom;
         if (cell.shading) c.shading = Color{cell.shading->red, cell.shading->green, cell.shading->blue};
-        const double height =
-            layoutParagraphs(cell.paragraphs, defaultFamily, c.width, gap, 0, maxHeight, measurer, c.lines);
+        Stacked inCell;
+        const double height = layoutParagraphs(cell.paragraphs, fonts, c.width, gap, 0, maxHeight - cellsBottom, inCell,
+                                               measurer, c.lines);
+        cellsBottom += height + inCell.extra;
         for (PreparedRichLine& l : c.lines)
             for (PreparedRichRun& run : l.runs)
                 run.x += c.left;
@@ -449,27 +502,28 @@ void layoutRow(const RichParagraph& p, const std::string& defaultFamily, double 
         line.cells.push_back(std::move(c));
         left = std::max(left, cell.right);
     }
-    if (line.cells.empty()) line.height = measurer.metrics(fontOf(p.markFormat, defaultFamily)).lineHeight;
+    if (line.cells.empty()) line.height = measurer.metrics(fonts.of(p.markFormat)).lineHeight;
     line.baseline = top;
     top += line.height;
+    stacked.extra = std::max(stacked.extra, cellsBottom - top);
     out.push_back(std::move(line));
 }
 
-double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std::string& defaultFamily, double width,
-                        double insetX, double top, double maxHeight, TextMeasurer& measurer,
+double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, BlockFonts& fonts, double width, double insetX,
+                        double top, double maxHeight, Stacked& stacked, TextMeasurer& measurer,
                         std::vector<PreparedRichLine>& out) {
     for (const RichParagraph& p : paragraphs) {
-        if (top > maxHeight) break;
+        if (top + stacked.extra > maxHeight) break;
         if (p.row) {
-            layoutRow(p, defaultFamily, insetX, top, maxHeight, measurer, out);
+            layoutRow(p, fonts, insetX, top, maxHeight, stacked, measurer, out);
             continue;
         }
         // The paragraph mark's look comes last: an empty paragraph is as high as it.
-        std::vector<FontSpec> fonts;
+        std::vector<FontSpec> runFonts;
         for (const RichRun& run : p.runs)
-            fonts.push_back(fontOf(run.format, defaultFamily));
-        fonts.push_back(fontOf(p.markFormat, defaultFamily));
-        RichLineBuilder builder(p, fonts, width, insetX, maxHeight, measurer);
+            runFonts.push_back(fonts.of(run.format));
+        runFonts.push_back(fonts.of(p.markFormat));
+        RichLineBuilder builder(p, runFonts, width, insetX, maxHeight, stacked, measurer);
         builder.Layout(top, out);
     }
     return top;
@@ -480,7 +534,12 @@ double layoutParagraphs(const std::vector<RichParagraph>& paragraphs, const std:
 double layoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
                       double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out, double maxHeight) {
     out.clear();
-    return layoutParagraphs(text.paragraphs, defaultFamily, width, insetX, insetY, maxHeight, measurer, out) + insetY;
+    BlockFonts fonts(defaultFamily);
+    Stacked stacked;
+    const double bottom =
+        layoutParagraphs(text.paragraphs, fonts, width, insetX, insetY, maxHeight, stacked, measurer, out);
+    // Beyond maxHeight only with the cells stacked: the height says so.
+    return (bottom + stacked.extra > maxHeight ? bottom + stacked.extra : bottom) + insetY;
 }
 
 }  // namespace printing::engine

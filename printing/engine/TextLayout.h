@@ -2,6 +2,7 @@
 // Breaking texts into lines that fit a width, and placing them: memo texts in one font,
 // rich texts in runs of several.
 
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -28,10 +29,16 @@ double placeTextLines(const std::vector<std::string>& lines, const FontSpec& fon
                       double insetX, double insetY, HAlign halign, VAlign valign, TextMeasurer& measurer,
                       std::vector<PreparedTextLine>& out);
 
+// Fonts (a family at a size) a block of rich text shows in at most; a run in any other takes
+// the nearest of them.
+inline constexpr std::size_t kMaxRichTextFonts = 64;
+
 // Rich text laid out in a width (after the insets): lines of runs with their tops from
 // insetY down, the paragraphs' spaces before and after included. Runs that name no font
-// take `defaultFamily`. Returns the height the lines take, insets included. Lines starting
-// below maxHeight are not laid out: the height returned is then above maxHeight.
+// take `defaultFamily`. Returns the height the lines take, insets included. The text is
+// laid out only as far as maxHeight, the cells of its table rows counted one after another
+// (a row of many narrow cells holds the lines of a column that tall) and each line at least
+// as high as one of 6-point letters: the height returned is then above maxHeight.
 double layoutRichText(const RichTextDocument& text, const std::string& defaultFamily, double width, double insetX,
                       double insetY, TextMeasurer& measurer, std::vector<PreparedRichLine>& out,
                       double maxHeight = std::numeric_limits<double>::infinity());

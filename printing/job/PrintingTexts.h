@@ -18,6 +18,9 @@ inline constexpr std::string_view kJobCutShort = "Задание печати п
 inline constexpr std::string_view kJobNotRead = "Не удалось прочитать задание печати";
 // The output failed; the output's own reason follows when it gave one.
 inline constexpr std::string_view kOutputFailed = "Ошибка при выводе отчета";
+// The report was output without a title or end block it asked for; the reason follows.
+inline constexpr std::string_view kOutputWithoutTitle = "Отчет выведен без заголовка протокола";
+inline constexpr std::string_view kOutputWithoutEnd = "Отчет выведен без окончания протокола";
 
 // The preview window.
 inline constexpr std::string_view kPreviewCaption = "Предварительный просмотр отчета программы VentrixDravik";

@@ -145,12 +145,8 @@ void paintText(QPainter& painter, const engine::PreparedText& t, PageFonts& font
 }
 
 // A picture of the text: its PNG or JPEG data, or an empty frame of its size.
-void paintPicture(QPainter& painter, const engine::PreparedRichRun& run, const QRectF& r) {
-    QImage image;
-    const RichPicture& picture = *run.picture;
-    if (!picture.data.empty())
-        image.loadFromData(reinterpret_cast<const uchar*>(picture.data.data()), static_cast<int>(picture.data.size()));
-    if (!image.isNull()) {
+void paintPicture(QPainter& painter, const engine::PreparedRichRun& run, const QRectF& r, PictureCache& pictures) {
+    if (const QImage& image = pictures.imageOf(*run.picture); !image.isNull()) {
         painter.drawImage(r, image);
         return;
     }
@@ -162,7 +158,7 @@ void paintPicture(QPainter& painter, const engine::PreparedRichRun& run, const Q
 // Lines of rich text whose tops lie from `top` down; a table row's cells are filled and
 // framed under their own lines.
 void paintRichLines(QPainter& painter, const std::vector<engine::PreparedRichLine>& lines, double left, double top,
-                    PageFonts& fonts) {
+                    PageFonts& fonts, PictureCache& pictures) {
     for (const engine::PreparedRichLine& line : lines) {
         for (const engine::PreparedRichCell& cell : line.cells) {
             const QRectF r(left + cell.left, top + line.top, cell.width, line.height);
@@ -173,12 +169,12 @@ void paintRichLines(QPainter& painter, const std::vector<engine::PreparedRichLin
                           (cell.borderRight ? engine::frame::Right : 0) |
                           (cell.borderBottom ? engine::frame::Bottom : 0);
             paintFrame(painter, frame, r);
-            paintRichLines(painter, cell.lines, left, top + line.top, fonts);
+            paintRichLines(painter, cell.lines, left, top + line.top, fonts, pictures);
         }
         for (const engine::PreparedRichRun& run : line.runs) {
             if (run.picture) {
                 paintPicture(painter, run,
-                             QRectF(left + run.x, top + line.baseline - run.height, run.width, run.height));
+                             QRectF(left + run.x, top + line.baseline - run.height, run.width, run.height), pictures);
                 continue;
             }
             painter.setFont(fonts.of(run.font));
@@ -188,10 +184,10 @@ void paintRichLines(QPainter& painter, const std::vector<engine::PreparedRichLin
     }
 }
 
-void paintRich(QPainter& painter, const engine::PreparedRich& rich, PageFonts& fonts) {
+void paintRich(QPainter& painter, const engine::PreparedRich& rich, PageFonts& fonts, PictureCache& pictures) {
     painter.save();
     painter.setClipRect(qRect(rich.rect), Qt::IntersectClip);
-    paintRichLines(painter, rich.lines, rich.rect.left, rich.rect.top, fonts);
+    paintRichLines(painter, rich.lines, rich.rect.left, rich.rect.top, fonts, pictures);
     painter.restore();
 }
 
@@ -236,8 +232,11 @@ void paintGradient(QPainter& painter, const engine::PreparedGradient& g) {
 
 }  // namespace
 
-void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page, bool fillsTogether) {
+void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page, bool fillsTogether,
+                       PictureCache* pictures) {
     PageFonts fonts(deviceDpi(painter));
+    PictureCache pagePictures;
+    if (!pictures) pictures = &pagePictures;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -263,23 +262,24 @@ void paintPreparedPage(QPainter& painter, const engine::PreparedPage& page, bool
             if (const auto* t = std::get_if<engine::PreparedText>(&object))
                 paintText(painter, *t, fonts, frames);
             else if (const auto* rich = std::get_if<engine::PreparedRich>(&object))
-                paintRich(painter, *rich, fonts);
+                paintRich(painter, *rich, fonts, *pictures);
         }
     frames.paint(painter);
     painter.restore();
 }
 
-void paintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page, bool fillsTogether) {
+void paintPreparedPageOn(QPainter& painter, const engine::PreparedPage& page, bool fillsTogether,
+                         PictureCache* pictures) {
     painter.save();
     const QPaintDevice* device = painter.device();
     const double dpiX = device ? device->logicalDpiX() : engine::kUnitsPerInch;
     painter.scale(dpiX / engine::kUnitsPerInch, deviceDpi(painter) / engine::kUnitsPerInch);
-    paintPreparedPage(painter, page, fillsTogether);
+    paintPreparedPage(painter, page, fillsTogether, pictures);
     painter.restore();
 }
 
 void paintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page, const QRectF& area,
-                             bool fillsTogether) {
+                             bool fillsTogether, PictureCache* pictures) {
     const QPaintDevice* device = painter.device();
     const double dpiX = device ? device->logicalDpiX() : engine::kUnitsPerInch;
     const double dpiY = deviceDpi(painter);
@@ -290,7 +290,7 @@ void paintPreparedPageFitted(QPainter& painter, const engine::PreparedPage& page
     painter.save();
     painter.translate(area.center() - QPointF(width * k / 2, height * k / 2));
     painter.scale(k * dpiX / engine::kUnitsPerInch, k * dpiY / engine::kUnitsPerInch);
-    paintPreparedPage(painter, page, fillsTogether);
+    paintPreparedPage(painter, page, fillsTogether, pictures);
     painter.restore();
 }
 
@@ -331,6 +331,8 @@ bool paintPages(QPagedPaintDevice& device, const engine::PreparedReport& report,
     device.setPageLayout(pageLayoutOf(report.pages[first].format, paper));
     QPainter painter;
     if (!painter.begin(&device)) return false;
+    // A picture drawn on many pages is decoded once, and a PDF holds it once.
+    PictureCache pictures;
     for (std::size_t i = first; i < last; ++i) {
         if (progress && !progress->Page(static_cast<int>(i - first + 1), static_cast<int>(last - first))) {
             painter.end();
@@ -347,10 +349,10 @@ bool paintPages(QPagedPaintDevice& device, const engine::PreparedReport& report,
         // device can print on: nothing of it is cut off.
         const QPageLayout sheet = device.pageLayout();
         if (sheetIsThePage(sheet, report.pages[i].format))
-            paintPreparedPageOn(painter, report.pages[i], fillsTogether);
+            paintPreparedPageOn(painter, report.pages[i], fillsTogether, &pictures);
         else
             paintPreparedPageFitted(painter, report.pages[i], printableAreaPixels(sheet, device.logicalDpiX()),
-                                    fillsTogether);
+                                    fillsTogether, &pictures);
     }
     return painter.end();
 }

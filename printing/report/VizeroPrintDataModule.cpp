@@ -229,13 +229,17 @@ void TVizeroPrintDataModule::fillReportOfJob() {
     (this->*descriptor.fill)();
 }
 
-void TVizeroPrintDataModule::readRtfBlocks() {
+std::vector<RtfBlockRefusal> TVizeroPrintDataModule::readRtfBlocks() {
     RtfBlockContent title = loadRtfBlock(Job.PrintProtocol, RtfBlock::Title);
     RtfBlockContent end = loadRtfBlock(Job.PrintProtocol, RtfBlock::End);
     SetDataSetVisible(TitlePrintDataSet, title.wanted);
     SetDataSetVisible(EndPrintDataSet, end.wanted);
     TitleRTF = std::move(title.document);
     EndRTF = std::move(end.document);
+    std::vector<RtfBlockRefusal> refused;
+    if (title.refused) refused.push_back({RtfBlock::Title, title.error});
+    if (end.refused) refused.push_back({RtfBlock::End, end.error});
+    return refused;
 }
 
 void TVizeroPrintDataModule::setChromEntry(PrintReport& report, std::string_view suffix, const std::string& path,

@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "printing/job/PrintJobData.h"
 #include "printing/report/ReportVariables.h"
 #include "printing/richtext/RichText.h"
+#include "printing/richtext/TitleEndRtf.h"
 
 namespace printing {
 
@@ -34,9 +36,11 @@ public:
     // The fill of the job's kind, condition list first for kinds 0 and 2.
     void fillReportOfJob();
     // Before the output: TitleRTF and EndRTF become the blocks the job wants, read from their
-    // files (empty when not wanted, or when a file fails, which is not reported), and the
-    // bands of the two blocks print only for a wanted block.
-    void readRtfBlocks();
+    // files (empty when not wanted, or when a file fails), and the bands of the two blocks
+    // print only for a wanted block. Returns the wanted blocks whose files were refused (too
+    // large, or not a text the reader takes) with the reason; a file missing or unreadable is
+    // not reported.
+    std::vector<RtfBlockRefusal> readRtfBlocks();
 
     // Per-record handlers (OnFirst, OnNext, OnPrior of the data sets), given the data
     // set's current record number. A number outside the data set's records sets nothing.

@@ -9,6 +9,7 @@
 // with the reason; nothing of it reaches the document then.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ public:
     static constexpr std::size_t kMaxCellsPerRow = 63;
     // Bytes of one picture's data.
     static constexpr std::size_t kMaxPictureBytes = 8u << 20;
+    // Pixels the PNG and JPEG pictures declare, together: what decoding them makes, whatever
+    // their data. A picture drawn many times at one size is decoded, and counted, once.
+    static constexpr std::uint64_t kMaxPicturePixels = 32'000'000;
 
     // Reads a block's whole content (the bytes of its file). On failure `out` is left as it
     // was and errorString() says why.

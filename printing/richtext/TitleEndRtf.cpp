@@ -30,47 +30,60 @@ const std::string& rtfBlockPath(const exchange::INFORM_PRINT_PROTOCOL& protocol,
     return which == RtfBlock::Title ? protocol.TitleRTFFileName : protocol.EndRTFFileName;
 }
 
-bool ReadRtfBlockFile(const std::string& path, RichTextDocument& doc, std::string& error) {
+namespace {
+
+// NotRead: missing or unreadable, which leaves the band blank without a word; Refused: read, but
+// too large or not a text the reader takes.
+enum class BlockFile { Read, NotRead, Refused };
+
+BlockFile readBlockFile(const std::string& path, RichTextDocument& doc, std::string& error) {
     error.clear();
     if (path.empty()) {
         error = kNoPath;
-        return false;
+        return BlockFile::NotRead;
     }
     if (!platform::fileExists(path)) {
         error = std::string(kNotFound) + path;
-        return false;
+        return BlockFile::NotRead;
     }
     platform::FileHandle file;
     if (!file.open(path, platform::FileHandle::Mode::Read)) {
         error = std::string(kUnreadable) + path;
-        return false;
+        return BlockFile::NotRead;
     }
     const std::int64_t length = file.length();
     if (length < 0) {
         error = std::string(kUnreadable) + path;
-        return false;
+        return BlockFile::NotRead;
     }
     if (static_cast<std::uint64_t>(length) > kMaxRtfBlockFileBytes) {
         error = std::string(kTooLarge) + path;
-        return false;
+        return BlockFile::Refused;
     }
     std::string bytes(static_cast<std::size_t>(length), '\0');
     if (!file.readAt(0, bytes.data(), bytes.size())) {
         error = std::string(kUnreadable) + path;
-        return false;
+        return BlockFile::NotRead;
     }
     RtfReader reader;
     if (!reader.read(bytes, doc)) {
         error = "Файл RTF " + path + ": " + reader.errorString();
-        return false;
+        return BlockFile::Refused;
     }
-    return true;
+    return BlockFile::Read;
+}
+
+}  // namespace
+
+bool ReadRtfBlockFile(const std::string& path, RichTextDocument& doc, std::string& error) {
+    return readBlockFile(path, doc, error) == BlockFile::Read;
 }
 
 RtfBlockContent loadRtfBlock(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which) {
     RtfBlockContent block;
     block.wanted = rtfBlockWanted(protocol, which);
-    if (block.wanted) ReadRtfBlockFile(rtfBlockPath(protocol, which), block.document, block.error);
+    if (block.wanted)
+        block.refused = readBlockFile(rtfBlockPath(protocol, which), block.document, block.error) == BlockFile::Refused;
     return block;
 }
 

@@ -37,8 +37,18 @@ struct RtfBlockContent {
     bool wanted = false;        // the block's band prints
     RichTextDocument document;  // empty when not wanted or when its file failed
     std::string error;          // why the file failed; the job goes on with a blank band
+    // The file was there and read, but refused (too large, or not a text the reader takes):
+    // the job says why. A file missing or unreadable is left blank without a word.
+    bool refused = false;
 };
 RtfBlockContent loadRtfBlock(const exchange::INFORM_PRINT_PROTOCOL& protocol, RtfBlock which);
+
+// A wanted block whose file was refused, and why.
+struct RtfBlockRefusal {
+    RtfBlock block = RtfBlock::Title;
+    std::string reason;
+    bool operator==(const RtfBlockRefusal&) const = default;
+};
 
 // What a rich view shows once the job is known.
 struct RichViewContent {

@@ -178,6 +178,24 @@ INFORM_PRINTER_DATA makePrinterData() {
     return p;
 }
 
+PdfExportJob makePdfExportJob(const std::string& path, int rows, const std::string& titleFile,
+                              const std::string& endFile) {
+    INFORM_PRINTER_DATA printerData = makePrinterData();
+    printerData.PrinterIndex = kNoPrinterIndex;
+    const auto printer = printerData.toRecord();
+    INFORM_PRINT_PROTOCOL header = makeJobHeader(0);
+    header.DoPreview = 0;
+    header.DoExport = 1;
+    header.ExportFormat = 1;
+    header.ExportFileName = path;
+    header.PrintTitleRTF = titleFile.empty() ? 0 : 1;
+    header.TitleRTFFileName = titleFile;
+    header.PrintEndRTF = endFile.empty() ? 0 : 1;
+    header.EndRTFFileName = endFile;
+    return {{printer.bytes.begin(), printer.bytes.end()},
+            protocolBytes(header, reportStreamBytes(makeCalcJobReport(rows)))};
+}
+
 std::vector<std::uint8_t> protocolBytes(const INFORM_PRINT_PROTOCOL& header, const std::vector<std::uint8_t>& report) {
     const auto h = header.toRecord();
     std::vector<std::uint8_t> out(h.bytes.begin(), h.bytes.end());

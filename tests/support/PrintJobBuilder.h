@@ -46,6 +46,15 @@ exchange::INFORM_PRINTER_DATA makePrinterData();
 std::vector<std::uint8_t> protocolBytes(const exchange::INFORM_PRINT_PROTOCOL& header,
                                         const std::vector<std::uint8_t>& report);
 
+// The records of a PDF export of a measurement report of `rows` rows to `path`, with the title
+// and end blocks of the files named (an empty name: the block's flag is clear), as published on
+// a machine without printers (an export needs none): it runs the same on every machine.
+struct PdfExportJob {
+    std::vector<std::uint8_t> printer, protocol;
+};
+PdfExportJob makePdfExportJob(const std::string& path, int rows, const std::string& titleFile = {},
+                              const std::string& endFile = {});
+
 // What another process sees under a mapping name right now; empty when there is none.
 std::vector<std::uint8_t> sharedMappingBytes(exchange::TMMFFileType kind, std::uint32_t mainHandle);
 // The control record under a MainHandle (zero when there is none of the full size).

@@ -34,6 +34,8 @@ struct RecordingOutput : ReportOutput {
         return failPrint ? failPrint() : true;
     }
     std::string errorString() const override { return reason; }
+    std::string omissions() const override { return omitted; }
+    std::string omitted;  // what the output left out, when set
 };
 
 // Records what is shown, and how the control record stood at that moment.
@@ -475,6 +477,42 @@ TEST_F(LoadPrintDataTest, AnOutputErrorIsShownAfterTheJobWasTaken) {
         EXPECT_EQ(r.status, LoadStatus::OutputFailed);
         EXPECT_TRUE(r.wroteBack);
         EXPECT_EQ(r.error, c.shown);
+        EXPECT_EQ(errors.shown, std::vector<std::string>{c.shown});
+        expectShownAfterTheWriteBack();
+        expectTaken();
+    }
+}
+
+// A report output without a block the job asked for: the job is taken, then the box says what
+// was left out and why, after an output's own failure when there was one too.
+TEST_F(LoadPrintDataTest, WhatTheOutputLeftOutIsShownAfterTheJobWasTaken) {
+    const std::string omitted = "Отчет выведен без заголовка протокола: Файл RTF больше 16 МБ: /rtf/титул.rtf";
+    struct Case {
+        const char* what;
+        std::function<bool()> print;
+        LoadStatus status;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"output without the block", {}, LoadStatus::OutputPartly, omitted},
+        {"and the output failed as well",
+         [this] {
+             output.reason = "Принтер 7 не найден";
+             return false;
+         },
+         LoadStatus::OutputFailed, std::string(texts::kOutputFailed) + ": Принтер 7 не найден\n" + omitted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.shown.clear();
+        errors.seen.clear();
+        output.reason.clear();
+        output.omitted = omitted;
+        output.failPrint = c.print;
+        ASSERT_TRUE(publishJob(0, reportOfKind(0, 2)));
+        const LoadResult r = load();
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.wroteBack);
         EXPECT_EQ(errors.shown, std::vector<std::string>{c.shown});
         expectShownAfterTheWriteBack();
         expectTaken();

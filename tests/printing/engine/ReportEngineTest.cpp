@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -518,4 +519,119 @@ TEST_F(EngineTest, ARichBlockBeyondThePageLimitIsRefusedNamingItsFile) {
         EXPECT_EQ(engine.errorString(), "блок RTF из файла /rtf/титул.rtf занимает больше 5000 страниц");
         EXPECT_TRUE(report.pages.empty());
     }
+}
+
+namespace {
+
+// The word `w` of cell `c`: "cc.wwww", seven characters, 35 units wide.
+std::string cellWord(int c, int w) {
+    char word[16];
+    std::snprintf(word, sizeof word, "%02d.%04d", c, w);
+    return word;
+}
+
+// A table row of `cells` cells 750 twips (50 units) wide, each of `words` words: a word a line.
+printing::RichParagraph wideRow(int cells, int words) {
+    printing::RichParagraph p;
+    p.row.emplace();
+    for (int c = 0; c < cells; ++c) {
+        printing::RichTableCell cell;
+        cell.right = 750 * (c + 1);
+        cell.borderLeft = cell.borderRight = true;
+        printing::RichParagraph text;
+        std::string s;
+        for (int w = 0; w < words; ++w)
+            s += cellWord(c, w) + " ";
+        text.runs.push_back({s, {}, {}});
+        text.runs.back().format.fontSize = 7.5;  // 10 units high: lines of 12.5
+        cell.paragraphs.push_back(text);
+        p.row->cells.push_back(cell);
+    }
+    return p;
+}
+
+}  // namespace
+
+// A row is laid out and printed like the text of paragraphs: taller than a page, it goes on
+// over the pages, broken between its cells' lines, and nothing of it is lost.
+TEST_F(EngineTest, ARowTallerThanAPageIsBrokenAcrossPagesLineByLine) {
+    RichView rich;
+    rich.name = "Rich1";
+    rich.width = 160;
+    rich.content.paragraphs.push_back(wideRow(3, 70));  // 70 lines of 12.5: 875 units
+    // The last cell ends on the row's first page: it stays, empty, beside the others.
+    rich.content.paragraphs[0].row->cells[2] = wideRow(3, 20).row->cells[2];
+    Band richBand = band(BandKind::MasterData, "TitleRtf", 20, {rich});
+    richBand.allowSplit = true;
+    layout.page.bands = {once("Top", 100), {richBand, "", {}, {}, {}}, once("After", 10)};
+    ASSERT_TRUE(prepare()) << engine.errorString();
+    // The row does not fit below Top: it begins on page 2 and takes pages 2 to 4.
+    ASSERT_EQ(report.pages.size(), 4u);
+    std::vector<std::vector<std::string>> seen(3);
+    for (const PreparedPage& page : report.pages)
+        for (const PreparedBand& b : page.bands)
+            for (const PreparedObject& o : b.objects)
+                if (const auto* r = std::get_if<PreparedRich>(&o))
+                    for (const PreparedRichLine& row : r->lines) {
+                        ASSERT_EQ(row.cells.size(), 3u);
+                        EXPECT_GE(row.top, 0);
+                        EXPECT_LE(r->rect.top + row.top + row.height, 380 + 1e-9);
+                        for (std::size_t c = 0; c < 3; ++c)
+                            for (const PreparedRichLine& l : row.cells[c].lines) {
+                                EXPECT_GE(l.top, 0);
+                                EXPECT_LE(l.top + l.height, row.height + 1e-9);
+                                seen[c].push_back(l.runs.at(0).text);
+                            }
+                    }
+    for (std::size_t c = 0; c < 3; ++c) {
+        const std::size_t words = c < 2 ? 70 : 20;
+        ASSERT_EQ(seen[c].size(), words) << "cell " << c;
+        for (std::size_t w = 0; w < words; ++w)
+            EXPECT_EQ(seen[c][w], cellWord(static_cast<int>(c), static_cast<int>(w)));
+    }
+    EXPECT_EQ(bandOrder(), "Top | TitleRtf | TitleRtf | TitleRtf After");
+}
+
+// Sixty-three narrow cells hold as many lines as a column 63 times as tall: a row whose cells,
+// one after another, take more than the page limit is refused as such a text is, and laid
+// out no further than that.
+TEST_F(EngineTest, ARowWhoseCellsTogetherExceedThePageLimitIsRefusedAsAText) {
+    RichView rich;
+    rich.name = "Rich1";
+    rich.width = 260;
+    rich.source = "/rtf/шапка.rtf";
+    // 63 cells of 3,000 lines: 37,500 units tall (104 pages), 2.4 million stacked (the limit:
+    // 5000 pages of 360, 1.8 million).
+    rich.content.paragraphs.push_back(wideRow(63, 3000));
+    Band title = band(BandKind::ReportTitle, "Title", 20, {rich});
+    title.allowSplit = true;
+    layout.page.title = title;
+    EXPECT_FALSE(prepare());
+    EXPECT_EQ(engine.errorString(), "блок RTF из файла /rtf/шапка.rtf занимает больше 5000 страниц");
+    EXPECT_TRUE(report.pages.empty());
+    // The words of the last cells were never measured.
+    const std::string font = testsupport::FakeTextMeasurer::fontKey(FontSpec{"Arial", 10});
+    EXPECT_TRUE(measurer.widthCalls.contains(font + "|" + cellWord(0, 0)));
+    EXPECT_FALSE(measurer.widthCalls.contains(font + "|" + cellWord(62, 0)));
+}
+
+// Letters of half a point, a character a line: 300,000 lines take 250,000 units, under the limit
+// of 5000 pages of 360, but are 300,000 lines to lay out and paint. A line counts at least as
+// high as one of 6-point letters (8 units) against the limit: the block is refused.
+TEST_F(EngineTest, LinesOfTinyLettersCountAsSixPointLinesAgainstThePageLimit) {
+    RichView rich;
+    rich.name = "Rich1";
+    rich.width = 260;
+    rich.source = "/rtf/мелко.rtf";
+    printing::RichParagraph p;
+    p.leftIndent = 31680;  // no room: a character a line
+    p.runs.push_back({std::string(300000, 'x'), {}, {}});
+    p.runs.back().format.fontSize = 0.5;
+    rich.content.paragraphs.push_back(p);
+    Band title = band(BandKind::ReportTitle, "Title", 20, {rich});
+    title.allowSplit = true;
+    layout.page.title = title;
+    EXPECT_FALSE(prepare());
+    EXPECT_EQ(engine.errorString(), "блок RTF из файла /rtf/мелко.rtf занимает больше 5000 страниц");
+    EXPECT_TRUE(report.pages.empty());
 }

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "printing/engine/TextLayout.h"
 #include "tests/support/FakeTextMeasurer.h"
 
@@ -141,4 +144,68 @@ TEST(RichLayout, AJustifiedParagraphFillsItsWrappedLines) {
     EXPECT_DOUBLE_EQ(lines[1].runs[0].x, 2);
     EXPECT_EQ(texts(lines[2]), std::vector<std::string>{"аа бб"});
     EXPECT_EQ(texts(lines[3]), std::vector<std::string>{"вв"});
+}
+
+// Each family and size a block shows in is a font every output makes: a block makes at most
+// kMaxRichTextFonts of them, and a run in another takes the nearest one made, its text whole.
+TEST(RichLayout, ABlockMakesABoundedNumberOfFontsAndARunBeyondThemTakesTheNearest) {
+    testsupport::FakeTextMeasurer m;
+    RichTextDocument text;
+    RichParagraph p;
+    // The view's family at 10 points, then families at 20 to 83 points: the bound is reached.
+    p.runs.push_back(makeRun("вид ", 10));
+    p.runs.back().format.fontFamily.clear();
+    for (std::size_t i = 1; i < kMaxRichTextFonts; ++i) {
+        p.runs.push_back(makeRun("f" + std::to_string(i) + " ", 19.0 + static_cast<double>(i)));
+        p.runs.back().format.fontFamily = "Семья " + std::to_string(i % 8);
+    }
+    struct Case {
+        const char* text;
+        const char* family;  // of the run; empty: the view's
+        double points;
+        bool bold;
+        const char* shownFamily;
+        double shownPoints;
+    };
+    const Case beyond[] = {
+        // A family made at other sizes: that family at its nearest size.
+        {.text = "same", .family = "Семья 3", .points = 90, .bold = false, .shownFamily = "Семья 3", .shownPoints = 78},
+        // A family never made: the view's family at its nearest size; bold stays bold.
+        {.text = "new", .family = "Другая", .points = 12, .bold = true, .shownFamily = "Tahoma", .shownPoints = 10},
+        // The view's family at a size never made: its size made.
+        {.text = "view", .family = "", .points = 40, .bold = false, .shownFamily = "Tahoma", .shownPoints = 10},
+        // A font made keeps its own.
+        {.text = "made", .family = "Семья 2", .points = 29, .bold = true, .shownFamily = "Семья 2", .shownPoints = 29},
+    };
+    for (const Case& c : beyond) {
+        p.runs.push_back(makeRun(c.text, c.points, c.bold));
+        p.runs.back().format.fontFamily = c.family;
+        p.runs.push_back(makeRun("\n"));  // each on a line of its own
+        p.runs.back().format = p.runs.front().format;
+    }
+    text.paragraphs.push_back(p);
+
+    std::vector<PreparedRichLine> lines;
+    layoutRichText(text, "Tahoma", 100000, 2, 0, m, lines);
+    std::set<std::pair<std::string, double>> made;
+    std::string all;
+    for (const PreparedRichLine& line : lines)
+        for (const PreparedRichRun& run : line.runs) {
+            made.emplace(run.font.family, run.font.height);
+            all += run.text;
+        }
+    EXPECT_EQ(made.size(), kMaxRichTextFonts);
+    // No text is lost.
+    EXPECT_NE(all.find("f63 "), std::string::npos);
+    for (const Case& c : beyond) {
+        SCOPED_TRACE(c.text);
+        const PreparedRichRun* shown = nullptr;
+        for (const PreparedRichLine& line : lines)
+            for (const PreparedRichRun& run : line.runs)
+                if (run.text == c.text) shown = &run;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->font.family, c.shownFamily);
+        EXPECT_DOUBLE_EQ(shown->font.height, pointsToUnits(c.shownPoints));
+        EXPECT_EQ(shown->font.bold, c.bold);
+    }
 }

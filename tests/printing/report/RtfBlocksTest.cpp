@@ -14,6 +14,7 @@ TEST(RtfBlocks, TheJobDecidesWhichBlocksAreReadAndPrinted) {
     testsupport::TempDir dir;
     std::ofstream(dir.file("title.rtf"), std::ios::binary) << base::toCp1251("{\\rtf1\\ansicpg1251 Титул}");
     std::ofstream(dir.file("end.rtf"), std::ios::binary) << base::toCp1251("Конец");
+    std::ofstream(dir.file("broken.rtf"), std::ios::binary) << "{\\rtf1 {";
 
     struct Case {
         const char* name;
@@ -21,6 +22,8 @@ TEST(RtfBlocks, TheJobDecidesWhichBlocksAreReadAndPrinted) {
         std::string titlePath;
         int titleRecords, endRecords;
         std::string titleText, endText;
+        // Said: a file refused. A file missing is not.
+        std::vector<RtfBlockRefusal> refused = {};
     };
     const Case cases[] = {
         {.name = "print with both blocks",
@@ -78,6 +81,19 @@ TEST(RtfBlocks, TheJobDecidesWhichBlocksAreReadAndPrinted) {
          .endRecords = 1,
          .titleText = "",
          .endText = "Конец"},
+        {.name = "a refused title file: its band prints blank, and it is said",
+         .doPrint = 1,
+         .doExport = 0,
+         .format = 0,
+         .titleFlag = 1,
+         .endFlag = 1,
+         .titlePath = dir.file("broken.rtf"),
+         .titleRecords = 1,
+         .endRecords = 1,
+         .titleText = "",
+         .endText = "Конец",
+         .refused = {{RtfBlock::Title,
+                      "Файл RTF " + dir.file("broken.rtf") + ": Текст RTF оборван: не закрыто групп: 2"}}},
     };
     TVizeroPrintDataModule m;
     for (const Case& c : cases) {
@@ -89,7 +105,7 @@ TEST(RtfBlocks, TheJobDecidesWhichBlocksAreReadAndPrinted) {
         p.PrintEndRTF = c.endFlag;
         p.TitleRTFFileName = c.titlePath;
         p.EndRTFFileName = dir.file("end.rtf");
-        m.readRtfBlocks();
+        EXPECT_EQ(m.readRtfBlocks(), c.refused) << c.name;
         EXPECT_EQ(m.TitlePrintDataSet.RecordCount, c.titleRecords) << c.name;
         EXPECT_EQ(m.EndPrintDataSet.RecordCount, c.endRecords) << c.name;
         EXPECT_EQ(m.TitleRTF.plainText(), c.titleText) << c.name;

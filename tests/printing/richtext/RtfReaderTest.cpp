@@ -350,6 +350,49 @@ TEST(RtfReader, MalformedTextIsRefusedWithTheReason) {
     }
 }
 
+// A picture's data says how many pixels decoding it makes, whatever follows its header: the
+// pictures of a block are bounded by those, each picture counted once at each size it is drawn.
+TEST(RtfReader, ThePixelsOfABlocksPicturesAreBounded) {
+    // A JPEG's start and frame header, as hex: what it declares is all a decoder goes by.
+    const auto jpeg = [](int width, int height) {
+        char frame[64];
+        std::snprintf(frame, sizeof frame, "ffd8ffc0000b08%04x%04x01011100ffd9", height, width);
+        return std::string(frame);
+    };
+    // `count` pictures of the data, each at a size of its own or all at one.
+    const auto pictures = [](const std::string& hexData, int count, bool sizeEach = false) {
+        std::string s;
+        for (int i = 0; i < count; ++i)
+            s += "{\\pict\\jpegblip\\picw5500\\pich5500\\picwgoal" + std::to_string(sizeEach ? 720 + i : 720) +
+                 "\\pichgoal720 " + hexData + "}";
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string pictures;
+        bool read;
+    };
+    const Case cases[] = {
+        {"one picture of 5500 x 5500 pixels drawn 200 times at one size", pictures(jpeg(5500, 5500), 200), true},
+        {"pictures of 32 million pixels together", pictures(jpeg(4000, 4000), 1) + pictures(jpeg(4000, 4000 - 1), 1),
+         true},
+        {"two pictures of 5500 x 5500 pixels", pictures(jpeg(5500, 5500), 1) + pictures(jpeg(5500, 5499), 1), false},
+        {"one picture of 5500 x 5500 pixels drawn at two sizes", pictures(jpeg(5500, 5500), 2, true), false},
+        {"one picture of 6000 x 6000 pixels", pictures(jpeg(6000, 6000), 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtfReader reader;
+        RichTextDocument doc;
+        EXPECT_EQ(reader.read("{\\rtf1 " + c.pictures + "}", doc), c.read) << reader.errorString();
+        if (!c.read) {
+            EXPECT_NE(reader.errorString().find("слишком большие рисунки: вместе больше 32 млн точек"),
+                      std::string::npos)
+                << reader.errorString();
+        }
+    }
+}
+
 TEST(RtfReader, TheErrorSaysWhereInTheText) {
     EXPECT_EQ(readBack("{\\rtf1 ab\\'g0}"), "refused: В тексте RTF неверный код символа после \\' (позиция 11)");
     EXPECT_EQ(readBack("\r\n  {\\rtf1 {"), "refused: Текст RTF оборван: не закрыто групп: 2");

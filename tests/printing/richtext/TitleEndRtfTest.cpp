@@ -88,9 +88,12 @@ TEST(TitleEndRtf, AWantedBlockIsReadAndAFailedOneIsEmpty) {
     EXPECT_TRUE(title.wanted);
     EXPECT_TRUE(title.document.empty());
     EXPECT_EQ(title.error, "Не найден файл RTF " + dir.file("missing.rtf"));
+    EXPECT_FALSE(title.refused);
     EXPECT_TRUE(end.wanted);
     EXPECT_TRUE(end.document.empty());
     EXPECT_EQ(end.error, "Файл RTF " + dir.file("broken.rtf") + ": Текст RTF оборван: не закрыто групп: 2");
+    // A file there but not taken is refused: the job says why. A missing one is not.
+    EXPECT_TRUE(end.refused);
 
     // A block that is not wanted is not read at all.
     job = Job(0, 0, 1, 6, 1, 1);
@@ -122,11 +125,12 @@ TEST(TitleEndRtf, FilesThatCannotBeReadAreRefusedWithTheReason) {
     struct Case {
         std::string path;
         std::string error;
+        bool refused = false;  // there, but not taken: the job says why; the rest is not said
     };
     const Case cases[] = {
         {"", "Не задан путь к файлу RTF"},
         {dir.file("none.rtf"), "Не найден файл RTF " + dir.file("none.rtf")},
-        {big, "Файл RTF больше 16 МБ: " + big},
+        {big, "Файл RTF больше 16 МБ: " + big, true},
         {dir.path(), "Не найден файл RTF " + dir.path()},  // a folder is no file
         {fifo, "Не найден файл RTF " + fifo},              // nor is a pipe, which would block
         {limit, ""},
@@ -139,6 +143,9 @@ TEST(TitleEndRtf, FilesThatCannotBeReadAreRefusedWithTheReason) {
         EXPECT_EQ(ok, c.error.empty()) << c.path;
         EXPECT_EQ(error, c.error) << c.path;
         EXPECT_EQ(doc.plainText(), ok ? "x" : "before") << c.path;
+        INFORM_PRINT_PROTOCOL job = Job(1, 0, 0, 0, 1, 0);
+        job.TitleRTFFileName = c.path;
+        EXPECT_EQ(loadRtfBlock(job, RtfBlock::Title).refused, c.refused) << c.path;
     }
 }
 
