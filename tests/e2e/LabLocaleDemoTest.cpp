@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,9 @@ const char* const kSaveTitle = "Записать отчет как";
 const char* const kPreviewTitle = "Предварительный просмотр отчета программы VentrixDravik";
 const char* const kPreviewSaveTitle = "Сохранить как";
 
+// The letter of Calibrate's mnemonic (Alt+Г), XK_Cyrillic_ghe.
+constexpr std::uint32_t kCyrillicGhe = 0x6c7;
+
 // What the operator types into the concentrations of calibration mixture 1.
 const char* const kTypedNeon = "12,5";
 const char* const kTypedHydrogen = "0,0437";
@@ -52,6 +56,14 @@ std::array<double, measurement::kMixConcCount> concentrations(const std::string&
     std::array<double, measurement::kMixConcCount> out{};
     if (bytes.size() == measurement::kGradFileSize) std::memcpy(out.data(), bytes.data(), bytes.size());
     return out;
+}
+
+// The bytes around the first place where two texts differ, of each.
+std::string whereTheyDiffer(const std::string& a, const std::string& b) {
+    const auto at = static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin());
+    const std::size_t from = at > 80 ? at - 80 : 0;
+    return "at byte " + std::to_string(at) + ":\n" + a.substr(from, 160) + "\n----\n" + b.substr(from, 160);
 }
 
 // What a run leaves behind: every file of the program folder but the programs, keyed by its
@@ -325,8 +337,9 @@ void DemoSession::collect(RunResult& result) const {
 TEST(LabLocaleDemo, EveryControlReportCalibrationAndReferenceDataAreAsInCUtf8) {
     const std::string missing = testsupport::missingProgramLocale();
     ASSERT_TRUE(missing.empty()) << missing;
-    const XSession session;
+    XSession session;
     ASSERT_TRUE(session.x.running()) << session.x.error();
+    ASSERT_TRUE(session.x.addKey(kCyrillicGhe));
     const std::string folder = session.dir.file("demo/");
 
     testsupport::RunDays days;
@@ -356,8 +369,10 @@ TEST(LabLocaleDemo, EveryControlReportCalibrationAndReferenceDataAreAsInCUtf8) {
     EXPECT_EQ(labNames, plainNames);
     for (const auto& [name, bytes] : plain.files) {
         if (!lab.files.contains(name)) continue;
-        EXPECT_TRUE(days.comparable(lab.files.at(name)) == days.comparable(bytes))
-            << name << " differs between " << testsupport::kLabLocale << " and " << testsupport::kPlainLocale;
+        const std::string labText = days.comparable(lab.files.at(name)), plainText = days.comparable(bytes);
+        EXPECT_TRUE(labText == plainText)
+            << name << " differs between " << testsupport::kLabLocale << " and " << testsupport::kPlainLocale << ":\n"
+            << whereTheyDiffer(labText, plainText);
     }
     EXPECT_EQ(days.comparable(lab.events), days.comparable(plain.events));
 
