@@ -199,10 +199,13 @@ private:
         if (!part.broken) {
             const PreparedRichLine& line = rich->lines[part.from];
             if (line.cells.empty()) return std::nullopt;
-            part.broken.emplace();
-            part.broken->from.assign(line.cells.size(), 0);
+            // Made apart and moved in: clang cannot default-construct a nested type with member
+            // initialisers inside std::optional of the class that encloses it.
+            BrokenRow fresh;
+            fresh.from.assign(line.cells.size(), 0);
             // The line itself is never read again: the broken row stands for it from now on.
-            part.broken->row = std::move(rich->lines[part.from]);
+            fresh.row = std::move(rich->lines[part.from]);
+            part.broken = std::move(fresh);
         }
         BrokenRow& broken = *part.broken;
         const std::vector<PreparedRichCell>& cells = broken.row.cells;
