@@ -6,7 +6,9 @@
 #include <locale.h>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace base {
 namespace {
@@ -18,17 +20,49 @@ std::string pad(int v, int width) {
     std::snprintf(buf, sizeof buf, "%0*d", width, v);
     return buf;
 }
+
+std::string_view environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string_view(value) : std::string_view();
+}
+
+// "C" and "POSIX", with or without a codeset or modifier, are the C library's own locale.
+bool isLibraryLocale(std::string_view name) {
+    const std::string_view language = name.substr(0, name.find_first_of(".@"));
+    return language == "C" || language == "POSIX";
+}
+
+// What nl_langinfo says of the category's item in the environment's locale; empty when
+// that locale is not installed.
+std::string chosenLocaleItem(int categoryMask, nl_item item) {
+    locale_t loc = newlocale(categoryMask, "", static_cast<locale_t>(0));
+    if (!loc) return {};
+    const char* value = nl_langinfo_l(item, loc);
+    std::string out = value ? value : "";
+    freelocale(loc);
+    return out;
+}
 }  // namespace
+
+bool localeChosen(LocaleCategory category) {
+    const char* const own = category == LocaleCategory::Numeric ? "LC_NUMERIC" : "LC_TIME";
+    for (const char* name : {"LC_ALL", own, "LANG"}) {
+        const std::string_view value = environmentValue(name);
+        if (!value.empty()) return !isLibraryLocale(value);
+    }
+    return false;
+}
 
 SystemLocale::SystemLocale() {
     // Read the user's conventions without disturbing the process's C locale.
-    locale_t loc = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0));
-    if (!loc) return;
-    const char* radix = nl_langinfo_l(RADIXCHAR, loc);
-    if (radix && radix[0] && !radix[1]) decimal_ = radix[0];
-    const char* dfmt = nl_langinfo_l(D_FMT, loc);
-    if (dfmt && dfmt[0]) shortDate_ = shortDateFromStrftime(dfmt);
-    freelocale(loc);
+    if (localeChosen(LocaleCategory::Numeric)) {
+        const std::string radix = chosenLocaleItem(LC_NUMERIC_MASK, RADIXCHAR);
+        if (radix.size() == 1) decimal_ = radix[0];
+    }
+    if (localeChosen(LocaleCategory::Time)) {
+        const std::string dateFormat = chosenLocaleItem(LC_TIME_MASK, D_FMT);
+        if (!dateFormat.empty()) shortDate_ = shortDateFromStrftime(dateFormat);
+    }
 }
 
 const LocaleInfo& currentLocale() {

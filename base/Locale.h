@@ -29,7 +29,17 @@ private:
     std::string shortDate_;
 };
 
-// The process's locale: LC_NUMERIC and LC_TIME from the environment.
+// The categories of the user's locale the system reads.
+enum class LocaleCategory { Numeric, Time };
+
+// Whether the environment chooses a locale for `category`, resolved as the C library does:
+// LC_ALL, then LC_NUMERIC or LC_TIME, then LANG, the first that is set and not empty. None
+// of them, "C", "POSIX" and C.UTF-8 (any codeset of C or POSIX) choose none.
+bool localeChosen(LocaleCategory category);
+
+// The process's locale: LC_NUMERIC and LC_TIME from the environment. Where no locale is
+// chosen, or the chosen one is not installed, the Russian conventions: every text of the
+// system is Russian, so a decimal comma and dates as dd.MM.yyyy.
 class SystemLocale : public LocaleInfo {
 public:
     SystemLocale();
@@ -37,7 +47,7 @@ public:
     std::string shortDateFormat() const override { return shortDate_; }
 
 private:
-    char decimal_ = '.';
+    char decimal_ = ',';
     std::string shortDate_ = "dd.MM.yyyy";
 };
 

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QProxyStyle>
 #include <QTranslator>
 
 #include <clocale>
+
+#include "base/Locale.h"
+#include "qtsupport/FileDialogLocale.h"
 
 namespace qtsupport {
 
@@ -46,12 +50,19 @@ void useDesignMetrics() {
     QApplication::setStyle(new DesignMetricsStyle);
 }
 
+void useRussianConventionsWithoutAChosenLocale() {
+    if (base::localeChosen(base::LocaleCategory::Numeric) || base::localeChosen(base::LocaleCategory::Time)) return;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
 void useCNumberConversions() { std::setlocale(LC_NUMERIC, "C"); }
 
 void prepareProgramInterface(QApplication& app) {
     useCNumberConversions();
     // Without the file Qt's own texts stay English; the program works all the same.
     static_cast<void>(installRussianQtTranslation(app));
+    useRussianConventionsWithoutAChosenLocale();
+    useDefaultLocaleInFileDialogs(app);
     substituteDesignFonts();
     useDesignMetrics();
 }

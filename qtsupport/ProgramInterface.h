@@ -1,8 +1,9 @@
 #pragma once
 // What every program of the system sets up on its QApplication before its first window:
-// the C library's number conventions back to "C", Qt's own texts in Russian, the Windows fonts
-// the windows are designed in resolved to a metric-close installed family, and the Windows
-// metrics the designed sizes count on.
+// the C library's number conventions back to "C", Qt's own texts in Russian, the Russian
+// conventions where no locale is chosen (file dialogs too), the Windows fonts the windows are
+// designed in resolved to a metric-close installed family, and the Windows metrics the
+// designed sizes count on.
 
 class QApplication;
 class QCoreApplication;
@@ -13,6 +14,11 @@ namespace qtsupport {
 // whatever the user's locale: the interface is Russian only. The translator lives as long
 // as `app`. False when the file is missing or cannot be read.
 bool installRussianQtTranslation(QCoreApplication& app);
+
+// Where the user chose no locale for numbers and dates (base::localeChosen), Qt's own
+// widgets and dialogs take the Russian conventions, as the system's texts do: dates as
+// 18.12.2026 and "неизвестно" where Qt would say 18 Dec and "unknown". A chosen locale rules.
+void useRussianConventionsWithoutAChosenLocale();
 
 // "MS Sans Serif", "Microsoft Sans Serif" and "Tahoma" as Liberation Sans: the widths of the
 // windows are counted in letters of those fonts, and fontconfig would pick a wider family.

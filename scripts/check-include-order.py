@@ -25,7 +25,7 @@ BELOW = {
     "measurement/core/program": ["measurement/core/reports"],
     "measurement/core/runs": ["measurement/core/program"],
     "measurement/core/windows": ["measurement/core/runs"],
-    "qtsupport": [],
+    "qtsupport": ["base"],
     "measurement/ui": ["measurement/core/windows", "qtsupport"],
     "measurement": ["measurement/ui"],
     "printing/xls": ["exchange"],

@@ -1,17 +1,13 @@
 // The real VentrixDravik started by hand on a real X server: found by its caption, driven
 // with keys, closed as its close box would, and what it left behind checked. Also a
 // measurement control run with F9 and the journal viewer started, brought to the front and
-// closed with the program.
+// closed with the program. Each in the laboratory's locale and in C.UTF-8.
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <thread>
 
 #include "measurement/core/calc/ReferenceData.h"
 #include "measurement/core/files/StateImage.h"
@@ -19,111 +15,29 @@
 #include "platform/ProcessStart.h"
 #include "platform/TopLevelWindows.h"
 #include "tests/e2e/E2eHelpers.h"
+#include "tests/e2e/XDriving.h"
 #include "tests/support/BinFolder.h"
 #include "tests/support/CalcSetBuilder.h"
 #include "tests/support/ChromFolders.h"
 #include "tests/support/JournalFiles.h"
-#include "tests/support/ScopedEnv.h"
+#include "tests/support/ProgramLocales.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using e2e::focus;
+using e2e::journalLines;
+using e2e::processesOf;
+using e2e::waitForExit;
+using e2e::waitForWindow;
+using e2e::waitUntil;
+using e2e::windowsTitled;
+using e2e::xdotool;
 using measurement::SelectionList;
 using measurement::StateImage;
 
 const char* const kCaption = "Vuvuzev a vudar V1.2, прибор № 1 - Контроль измерений";
-
-// Runs xdotool and waits for it.
-bool xdotool(const std::vector<std::string>& args) {
-    const platform::ProcessStart s = platform::startProcess("/usr/bin/xdotool", args);
-    return s.started && platform::waitForProcess(s.pid) == 0;
-}
-
-// Gives the window the keyboard; it may take a moment after it appeared to be mapped.
-bool focus(platform::WindowId window) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-        if (xdotool({"windowfocus", "--sync", std::to_string(window)})) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
-// Waits (at most a minute) until a window of that title is there, or gone.
-std::optional<platform::WindowId> waitForWindow(platform::TopLevelWindows& windows, const std::string& title,
-                                                bool present = true) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-        const std::optional<platform::WindowId> w = windows.findByTitle(title);
-        if (w.has_value() == present) return w ? w : std::optional<platform::WindowId>(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return std::nullopt;
-}
-
-// The program's exit status once it ended (at most a minute), or -1; a program that does
-// not end is stopped.
-int waitForExit(pid_t pid) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-        int status = 0;
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-// Waits (at most a minute) until `done` holds.
-bool waitUntil(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-// Every journal line the program folder holds, day after day as the files list them.
-std::vector<std::string> journalLines(const std::string& folder) {
-    std::vector<std::string> lines;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder + "Journals_Dravik/Journal1", ec))
-        for (const std::string& line : testsupport::readJournalLines(entry.path().string()))
-            lines.push_back(line);
-    return lines;
-}
-
-// The processes running `program` (a zombie has ended: it only waits to be reaped).
-std::vector<pid_t> processesOf(const std::string& program) {
-    std::vector<pid_t> out;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code linkError;
-        if (std::filesystem::read_symlink(entry.path() / "exe", linkError).string() != program) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const std::size_t close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') continue;
-        out.push_back(static_cast<pid_t>(std::stol(name)));
-    }
-    return out;
-}
-
-// The windows whose title contains `text`, bottom of the stacking order first.
-std::vector<platform::WindowId> windowsTitled(platform::TopLevelWindows& windows, const std::string& text) {
-    std::vector<platform::WindowId> out;
-    for (const platform::TopLevelWindow& w : windows.list())
-        if (w.title.find(text) != std::string::npos) out.push_back(w.id);
-    return out;
-}
 
 // Whether `upper` lies above `lower` in the stacking order.
 bool stackedAbove(platform::TopLevelWindows& windows, platform::WindowId upper, platform::WindowId lower) {
@@ -136,15 +50,27 @@ bool stackedAbove(platform::TopLevelWindows& windows, platform::WindowId upper, 
     return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
+// The program started in the locale of the test's parameter.
+class MainWindowOnX : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const std::string missing = testsupport::missingProgramLocale();
+        ASSERT_TRUE(missing.empty()) << missing;
+    }
+
+    platform::ProcessStart start(const std::string& exe) const {
+        const testsupport::ProgramLocaleScope session(GetParam());
+        return platform::startProcess(exe, {});
+    }
+};
+
 }  // namespace
 
-TEST(MainWindowOnX, StartDriveAndCloseLeaveTheStateAndTheJournal) {
-    testsupport::XvfbServer x;
+TEST_P(MainWindowOnX, StartDriveAndCloseLeaveTheStateAndTheJournal) {
+    const e2e::XSession session;
+    const testsupport::XvfbServer& x = session.x;
     ASSERT_TRUE(x.running()) << x.error();
-    testsupport::TempDir dir;
-    testsupport::ScopedEnv display("DISPLAY", x.display().c_str());
-    testsupport::ScopedEnv qpa("QT_QPA_PLATFORM", "xcb");
-    testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", dir.file("config").c_str());
+    const testsupport::TempDir& dir = session.dir;
 
     // The program folder is the temporary folder: the program is copied into it.
     const std::string exe = testsupport::installMeasurementProgram(dir.path(), e2e::binFolder());
@@ -156,7 +82,7 @@ TEST(MainWindowOnX, StartDriveAndCloseLeaveTheStateAndTheJournal) {
     state.setSelected(SelectionList::Calc, 0, 2);
     ASSERT_TRUE(platform::writeWholeFile(dir.file("statedravik.dat"), state.data(), StateImage::kSize));
 
-    const platform::ProcessStart program = platform::startProcess(exe, {});
+    const platform::ProcessStart program = start(exe);
     ASSERT_TRUE(program.started) << program.message;
     const auto windows = platform::openTopLevelWindows();
     const std::optional<platform::WindowId> main = waitForWindow(*windows, kCaption);
@@ -223,13 +149,11 @@ TEST(MainWindowOnX, StartDriveAndCloseLeaveTheStateAndTheJournal) {
     EXPECT_EQ(e2e::eventText(journal.back()), "Выход из программы.");
 }
 
-TEST(MainWindowOnX, F9CalculatesAndCtrlJOpensOneJournalViewerThatClosesWithTheProgram) {
-    testsupport::XvfbServer x;
+TEST_P(MainWindowOnX, F9CalculatesAndCtrlJOpensOneJournalViewerThatClosesWithTheProgram) {
+    const e2e::XSession session;
+    const testsupport::XvfbServer& x = session.x;
     ASSERT_TRUE(x.running()) << x.error();
-    testsupport::TempDir dir;
-    testsupport::ScopedEnv display("DISPLAY", x.display().c_str());
-    testsupport::ScopedEnv qpa("QT_QPA_PLATFORM", "xcb");
-    testsupport::ScopedEnv xdg("XDG_CONFIG_HOME", dir.file("config").c_str());
+    const testsupport::TempDir& dir = session.dir;
 
     // The program and the journal viewer side by side in the temporary program folder, with
     // the reference data of three builder-made chromatograms remembered as selected.
@@ -248,7 +172,7 @@ TEST(MainWindowOnX, F9CalculatesAndCtrlJOpensOneJournalViewerThatClosesWithThePr
         state.setSelected(SelectionList::Calc, k, k);
     ASSERT_TRUE(platform::writeWholeFile(dir.file("statedravik.dat"), state.data(), StateImage::kSize));
 
-    const platform::ProcessStart program = platform::startProcess(exe, {});
+    const platform::ProcessStart program = start(exe);
     ASSERT_TRUE(program.started) << program.message;
     const auto windows = platform::openTopLevelWindows();
     const std::optional<platform::WindowId> main = waitForWindow(*windows, kCaption);
@@ -297,3 +221,8 @@ TEST(MainWindowOnX, F9CalculatesAndCtrlJOpensOneJournalViewerThatClosesWithThePr
         ::kill(pid, SIGKILL);
     EXPECT_TRUE(windowsTitled(*windows, viewerTitle).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, MainWindowOnX, ::testing::ValuesIn(testsupport::kProgramLocales),
+                         [](const ::testing::TestParamInfo<const char*>& locale) {
+                             return testsupport::localeTestName(locale.param);
+                         });

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "base/Locale.h"
 #include "journal/LogLineCodec.h"
 #include "platform/FileHandle.h"
 #include "tests/support/JournalFiles.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 using namespace journalviewer;
@@ -163,6 +165,22 @@ TEST_F(JournalDays, DaysComeNewestFirstByTheirDatesNotTheirNames) {
               (std::vector<std::string>{"10.03.2021", "09.03.2021", "28.02.2021", "02.01.2021", "01.12.2020"}));
     EXPECT_EQ(read("1-12-2020.g_log", days[4].date).size(), 2u);
     EXPECT_EQ(namesOf(listJournalDays(folder(2))), std::vector<std::string>{"11-3-2021.g_log"});
+}
+
+// The system's own locale, the C library's, reads dates as in Russia; not as 03/09/21.
+TEST_F(JournalDays, WithNoLocaleChosenTheDatesReadAsTheSystemsTexts) {
+    post(at(2021, 3, 9, 8, 0, 0), 1, "Ручной запуск программы");
+    for (const char* lang : {static_cast<const char*>(nullptr), "C", "POSIX", "C.UTF-8"}) {
+        SCOPED_TRACE(lang ? lang : "no LANG");
+        const testsupport::ScopedEnv all("LC_ALL", nullptr), time("LC_TIME", nullptr), language("LANG", lang);
+        base::setCurrentLocale(std::make_shared<base::SystemLocale>());
+        const std::vector<JournalDay> days = listJournalDays(folder());
+        ASSERT_EQ(days.size(), 1u);
+        EXPECT_EQ(days[0].caption, "09.03.2021");
+        const std::vector<JournalRow> rows = read(days[0].fileName, days[0].date);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].date, "09.03.2021");
+    }
 }
 
 TEST_F(JournalDays, OnlyDayFilesAreListed) {

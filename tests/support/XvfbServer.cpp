@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,37 @@ XvfbServer::~XvfbServer() {
     ::kill(pid_, SIGTERM);
     int status = 0;
     ::waitpid(pid_, &status, 0);
+}
+
+bool XvfbServer::addKey(std::uint32_t keysym) {
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    bool added = false;
+    if (c && !xcb_connection_has_error(c)) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const xcb_keycode_t first = setup->min_keycode;
+        const auto count = static_cast<std::uint8_t>(setup->max_keycode - first + 1);
+        xcb_get_keyboard_mapping_reply_t* map =
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, first, count), nullptr);
+        if (map) {
+            const std::uint8_t perKey = map->keysyms_per_keycode;
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+            // The highest key with no symbol at all.
+            for (int k = count - 1; k >= 0 && !added; --k) {
+                const xcb_keysym_t* own = syms + static_cast<std::size_t>(k) * perKey;
+                if (std::any_of(own, own + perKey, [](xcb_keysym_t s) { return s != 0; })) continue;
+                std::vector<xcb_keysym_t> put(perKey, 0);
+                put[0] = keysym;
+                if (perKey > 1) put[1] = keysym;
+                xcb_change_keyboard_mapping(c, 1, static_cast<xcb_keycode_t>(first + k), perKey, put.data());
+                // A round trip: the key is there for every client from here on.
+                std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                added = true;
+            }
+            std::free(map);
+        }
+    }
+    if (c) xcb_disconnect(c);
+    return added;
 }
 
 struct TitledXWindow::Connection {

@@ -25,6 +25,12 @@ public:
     // Why it did not start.
     const std::string& error() const { return error_; }
 
+    // Puts `keysym` on a free key of the server's keyboard, as a keyboard of its language has
+    // it: xdotool then presses that key, instead of mapping one for the moment of the press
+    // (a program that reads the keyboard's map just then takes the key for another). Call
+    // before the programs start. False when the server has no free key.
+    bool addKey(std::uint32_t keysym);
+
 private:
     pid_t pid_ = 0;
     std::string display_;

@@ -1,7 +1,7 @@
 // The preview of the real VentrixPrintDravik on an X server of the test's own: the job stays
 // pending while the preview window is open; the window closed from outside, as the
 // measurement program closes it when it exits, ends the program cleanly and the job is
-// taken.
+// taken. In the laboratory's locale and in C.UTF-8.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/PrintJobBuilder.h"
+#include "tests/support/ProgramLocales.h"
 #include "tests/support/UniqueNames.h"
 #include "tests/support/XvfbServer.h"
 
@@ -41,16 +42,18 @@ std::string printProgram() {
     return std::string(bin ? bin : ".") + "/VentrixPrintDravik";
 }
 
-// The program on the display, with nothing else choosing where its windows go.
-pid_t startOn(const std::string& display, const std::string& argument) {
+// The program on the display in the locale, with nothing else choosing where its windows go.
+pid_t startOn(const std::string& display, const std::string& argument, const std::string& locale) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string_view v(*e);
         if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("QT_QPA_PLATFORM=") ||
-            v.starts_with("LSAN_OPTIONS="))
+            v.starts_with("LSAN_OPTIONS=") || v.starts_with("LC_ALL=") || v.starts_with("LANG="))
             continue;
         env.emplace_back(v);
     }
+    env.push_back("LC_ALL=" + locale);
+    env.push_back("LANG=" + locale);
     env.push_back("DISPLAY=" + display);
     // Under the leak checker, the session bus of the X platform is not ours.
     env.push_back("LSAN_OPTIONS=suppressions=" VENTRIX_LSAN_SYSTEM_SUPPRESSIONS);
@@ -157,9 +160,13 @@ private:
     Display* d_;
 };
 
+class PreviewProgram : public ::testing::TestWithParam<const char*> {};
+
 }  // namespace
 
-TEST(PreviewProgram, ThePreviewClosedFromOutsideEndsTheProgramAndOnlyThenTheJobIsTaken) {
+TEST_P(PreviewProgram, ThePreviewClosedFromOutsideEndsTheProgramAndOnlyThenTheJobIsTaken) {
+    const std::string missing = missingProgramLocale();
+    ASSERT_TRUE(missing.empty()) << missing;
     XvfbServer xvfb;
     XDisplay display(xvfb.display());
     ASSERT_TRUE(display);
@@ -174,7 +181,7 @@ TEST(PreviewProgram, ThePreviewClosedFromOutsideEndsTheProgramAndOnlyThenTheJobI
     const std::vector<std::uint8_t> printerBytes(record.bytes.begin(), record.bytes.end());
     ASSERT_TRUE(publisher.publish(&printerBytes, &protocol));
 
-    const pid_t pid = startOn(xvfb.display(), std::to_string(publisher.handle()));
+    const pid_t pid = startOn(xvfb.display(), std::to_string(publisher.handle()), GetParam());
     ASSERT_GT(pid, 0);
     const std::optional<Window> window = display.waitForWindow(kPreviewTitle);
     if (!window) {
@@ -194,3 +201,8 @@ TEST(PreviewProgram, ThePreviewClosedFromOutsideEndsTheProgramAndOnlyThenTheJobI
     EXPECT_EQ(publisher.shared().ProtocolReady, 0);
     EXPECT_EQ(publisher.shared().PrinterDataReady, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, PreviewProgram, ::testing::ValuesIn(kProgramLocales),
+                         [](const ::testing::TestParamInfo<const char*>& locale) {
+                             return localeTestName(locale.param);
+                         });

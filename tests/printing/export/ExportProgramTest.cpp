@@ -2,7 +2,8 @@
 // report kind in every export format through the shared memory, the real VentrixPrintDravik
 // takes it and writes the file, and independent readers read it back: the prepared-report
 // reader (and its round trip), lxml's strict parser for the HTML, unrtf for the RTF, xlrd for
-// both Excel 97 workbooks and LibreOffice for the OpenDocument spreadsheets.
+// both Excel 97 workbooks, poppler for the PDF and LibreOffice for the OpenDocument
+// spreadsheets. The program runs in the laboratory's locale and in C.UTF-8, alike.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "tests/support/BinFolder.h"
 #include "tests/support/PdfReadBack.h"
 #include "tests/support/PrintJobBuilder.h"
+#include "tests/support/ProgramLocales.h"
 #include "tests/support/RecordingMessageBox.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
@@ -102,8 +104,8 @@ std::vector<std::string> reportParts(std::uint8_t kind) {
                     "Неон Ne Ne син",
                     "Метан CH4 Мет'ан",
                     "Диоксид углерода CO2 CO2 син",
-                    "Неон 0 8.75 17.5 26.25",
-                    "Диоксид углерода 7.5 16.25 25 33.75"};
+                    "Неон 0 8,75 17,5 26,25",
+                    "Диоксид углерода 7,5 16,25 25 33,75"};
     }
 }
 
@@ -233,12 +235,23 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The texts the readers find in an export: path -> texts. The OpenDocument spreadsheets,
+    // which LibreOffice reads in one call for them all, are only listed.
+    struct ReadBack {
+        std::map<std::string, std::vector<std::string>> texts;
+        std::vector<std::string> odsFiles;
+    };
+
+    // Every kind in every format (the PDF too) exported by the program, run in
+    // `programLocale`, into `into`, and read back; each holds the report's parts in order.
+    void exportEveryKindInEveryFormat(const char* programLocale, const std::string& into, ReadBack& read);
+
     TempDir folder;
     TempDir out;
     TempDir registry;
     ScopedEnv config{"XDG_CONFIG_HOME", registry.path().c_str()};
-    // The numbers the printing program formats itself take the locale's decimal point.
-    ScopedEnv locale{"LC_ALL", "C.UTF-8"};
+    // The programs run in no locale of their user's unless a test chooses one.
+    ScopedEnv locale{"LC_ALL", kPlainLocale};
     exchange::TMemoryWorker worker;
     RecordingMessageBox box;
     measurement::PrintJobInput input;
@@ -246,14 +259,19 @@ protected:
 
 }  // namespace
 
-TEST_F(ExportProgramTest, EveryKindInEveryFormatIsReadBackByAnIndependentReader) {
-    std::vector<std::string> odsFiles;
+void ExportProgramTest::exportEveryKindInEveryFormat(const char* programLocale, const std::string& into,
+                                                     ReadBack& read) {
+    std::vector<Format> formats(std::begin(kFormats), std::end(kFormats));
+    formats.push_back({1, "pdf"});
     for (std::uint8_t kind = 0; kind < 4; ++kind)
-        for (const Format& f : kFormats) {
+        for (const Format& f : formats) {
             const std::string path =
-                out.file("отчет " + std::to_string(kind) + "-" + std::to_string(f.number) + "." + f.extension);
+                into + "отчет " + std::to_string(kind) + "-" + std::to_string(f.number) + "." + f.extension;
             SCOPED_TRACE(path);
-            exportJob(kind, f.number, path);
+            {
+                const ProgramLocaleScope session(programLocale);
+                exportJob(kind, f.number, path);
+            }
             ASSERT_TRUE(fs::exists(path));
             std::vector<std::string> texts;
             switch (f.number) {
@@ -268,17 +286,19 @@ TEST_F(ExportProgramTest, EveryKindInEveryFormatIsReadBackByAnIndependentReader)
                     texts = readingOrderTexts(report, false);
                     break;
                 }
+                case 1: texts = {pdfText(path)}; break;
                 case 2: texts = htmlTexts(exportCheck("html", path)); break;
                 case 3: texts = htmlTexts(exportCheck("rtf", path)); break;
                 case 5: {
                     const std::vector<std::string> check = exportCheck("ods", path);
                     ASSERT_FALSE(check.empty());
                     EXPECT_EQ(check.front(), "package ok");
-                    odsFiles.push_back(path);
+                    read.odsFiles.push_back(path);
                     continue;
                 }
                 default: texts = cellTexts(exportCheck("xls", path)); break;
             }
+            read.texts[path] = texts;
             std::string missing;
             std::string seen = flattened(texts);
             std::vector<std::string> parts = f.number == 6 ? workbookParts(kind) : reportParts(kind);
@@ -289,23 +309,105 @@ TEST_F(ExportProgramTest, EveryKindInEveryFormatIsReadBackByAnIndependentReader)
                 for (std::string& part : parts)
                     part = std::regex_replace(part, decimal, "$1,$2");
             }
+            if (f.number == 1) {
+                // pdftotext may split a word or join two: the parts without their blanks.
+                const std::optional<std::string> lost = firstMissingInOrder(texts.front(), parts);
+                EXPECT_FALSE(lost) << "missing " << lost.value_or("") << " in\n" << texts.front();
+                continue;
+            }
             EXPECT_TRUE(appearInOrder(seen, parts, &missing)) << "missing " << missing << " in\n" << seen;
         }
+}
+
+// The laboratory's locale has a decimal comma, which the C library's conversions would take
+// for theirs; C.UTF-8 chooses no locale. Every export of both runs says the same.
+TEST_F(ExportProgramTest, EveryKindInEveryFormatIsReadBackByAnIndependentReaderAlikeInTheLabsLocale) {
+    const std::string missingLocale = missingProgramLocale();
+    ASSERT_TRUE(missingLocale.empty()) << missingLocale;
+    RunDays days;
+    std::map<std::string, ReadBack> runs;
+    for (const char* programLocale : kProgramLocales) {
+        SCOPED_TRACE(programLocale);
+        const std::string runFolder = out.file(programLocale) + "/";
+        fs::create_directory(runFolder);
+        exportEveryKindInEveryFormat(programLocale, runFolder, runs[programLocale]);
+    }
 
     // LibreOffice, once for all the OpenDocument files: every sheet, page after page.
+    std::vector<std::string> odsFiles;
+    for (const auto& [programLocale, read] : runs)
+        odsFiles.insert(odsFiles.end(), read.odsFiles.begin(), read.odsFiles.end());
+    // LibreOffice given no file would wait for one.
+    ASSERT_EQ(odsFiles.size(), 2 * 4u);
     const auto sheets = libreOfficeCsvFiles(odsFiles, out.path());
-    ASSERT_EQ(sheets.size(), 4u);
-    for (std::uint8_t kind = 0; kind < 4; ++kind) {
-        SCOPED_TRACE(odsFiles[kind]);
-        std::vector<std::string> texts;
-        const auto& pages = sheets.at(odsFiles[kind]);
-        for (std::size_t p = 1; pages.contains("Страница " + std::to_string(p)); ++p) {
-            const auto page = cellTexts(exportCheck("csv", pages.at("Страница " + std::to_string(p))));
-            texts.insert(texts.end(), page.begin(), page.end());
+    ASSERT_EQ(sheets.size(), 2 * 4u);
+    for (auto& [programLocale, read] : runs)
+        for (std::uint8_t kind = 0; kind < 4; ++kind) {
+            const std::string& path = read.odsFiles.at(kind);
+            SCOPED_TRACE(path);
+            std::vector<std::string> texts;
+            const auto& pages = sheets.at(path);
+            for (std::size_t p = 1; pages.contains("Страница " + std::to_string(p)); ++p) {
+                const auto page = cellTexts(exportCheck("csv", pages.at("Страница " + std::to_string(p))));
+                texts.insert(texts.end(), page.begin(), page.end());
+            }
+            std::string missing;
+            const std::string seen = flattened(texts);
+            EXPECT_TRUE(appearInOrder(seen, reportParts(kind), &missing)) << "missing " << missing << " in\n" << seen;
+            read.texts[path] = texts;
         }
+
+    // The same texts, file by file, but for the moment each run printed.
+    days.ended();
+    const ReadBack& plain = runs.at(kPlainLocale);
+    const ReadBack& lab = runs.at(kLabLocale);
+    ASSERT_EQ(plain.texts.size(), lab.texts.size());
+    ASSERT_EQ(plain.texts.size(), 4 * 7u);
+    for (const auto& [plainPath, texts] : plain.texts) {
+        const std::string labPath = out.file(kLabLocale) + plainPath.substr(out.file(kPlainLocale).size());
+        SCOPED_TRACE(labPath);
+        ASSERT_TRUE(lab.texts.contains(labPath));
+        EXPECT_EQ(days.comparable(lab.texts.at(labPath)), days.comparable(texts));
+    }
+}
+
+// With no locale chosen the program writes dates and numbers as its Russian texts ask: the
+// chromatograms' dates 05.03.2021, not 03/05/21, and 8,75 beside them, not 8.75.
+TEST_F(ExportProgramTest, WithNoLocaleChosenTheReportsDatesAndNumbersAreRussian) {
+    struct Session {
+        const char* lcAll;
+        const char* lang;
+    };
+    const Session sessions[] = {{nullptr, nullptr}, {nullptr, "C"}, {nullptr, "POSIX"}, {"C.UTF-8", nullptr}};
+    RunDays days;
+    for (const Session& session : sessions) {
+        const std::string name =
+            std::string(session.lcAll ? session.lcAll : "-") + " " + (session.lang ? session.lang : "-");
+        SCOPED_TRACE("LC_ALL LANG: " + name);
+        std::vector<std::string> texts;
+        {
+            const ScopedEnv all("LC_ALL", session.lcAll), numeric("LC_NUMERIC", nullptr), time("LC_TIME", nullptr),
+                lang("LANG", session.lang);
+            for (std::uint8_t kind : {0, 3}) {
+                const std::string path = out.file(name + " " + std::to_string(kind) + ".fp3");
+                exportJob(kind, 0, path);
+                printing::engine::PreparedReport report;
+                ASSERT_TRUE(printing::loadPreparedReport(path, report).ok());
+                const std::vector<std::string> read = readingOrderTexts(report, false);
+                texts.insert(texts.end(), read.begin(), read.end());
+            }
+        }
+        days.ended();
         std::string missing;
         const std::string seen = flattened(texts);
-        EXPECT_TRUE(appearInOrder(seen, reportParts(kind), &missing)) << "missing " << missing << " in\n" << seen;
+        EXPECT_TRUE(appearInOrder(seen,
+                                  {"проба 1.chr 05.03.2021 09:03:07", "проба 3.chr 06.03.2021 23:59:59",
+                                   "Неон 0 8,75 17,5 26,25", "Диоксид углерода 7,5 16,25 25 33,75"},
+                                  &missing))
+            << "missing " << missing << " in\n"
+            << seen;
+        // The page's date of printing as well.
+        EXPECT_NE(days.comparable(seen), seen);
     }
 }
 
