@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 
 #include "measurement/core/calc/ReferenceData.h"
 #include "measurement/core/common/ProgramTexts.h"
@@ -64,6 +65,14 @@ std::string whereTheyDiffer(const std::string& a, const std::string& b) {
         std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin()).first - a.begin());
     const std::size_t from = at > 80 ? at - 80 : 0;
     return "at byte " + std::to_string(at) + ":\n" + a.substr(from, 160) + "\n----\n" + b.substr(from, 160);
+}
+
+// A page's HTML with the moment blanked out, and the start of each line that shows it: the
+// printed moment's digits are kerned ("11" is narrower than "07"), so a moment aligned to the
+// right or centred starts where its own digits put it.
+std::string withoutMomentPlaces(const std::string& comparableHtml) {
+    static const std::regex momentLine(R"(left:[0-9.]+px(;top:[0-9.]+px">[^<]*(hh:mm:ss|dd\.mm\.yyyy)))");
+    return std::regex_replace(comparableHtml, momentLine, "left:?px$1");
 }
 
 // What a run leaves behind: every file of the program folder but the programs, keyed by its
@@ -369,7 +378,11 @@ TEST(LabLocaleDemo, EveryControlReportCalibrationAndReferenceDataAreAsInCUtf8) {
     EXPECT_EQ(labNames, plainNames);
     for (const auto& [name, bytes] : plain.files) {
         if (!lab.files.contains(name)) continue;
-        const std::string labText = days.comparable(lab.files.at(name)), plainText = days.comparable(bytes);
+        std::string labText = days.comparable(lab.files.at(name)), plainText = days.comparable(bytes);
+        if (name.ends_with(".html") || name.ends_with(".htm")) {
+            labText = withoutMomentPlaces(labText);
+            plainText = withoutMomentPlaces(plainText);
+        }
         EXPECT_TRUE(labText == plainText)
             << name << " differs between " << testsupport::kLabLocale << " and " << testsupport::kPlainLocale << ":\n"
             << whereTheyDiffer(labText, plainText);
