@@ -133,6 +133,8 @@ private:
     // click on the measurement's tab.
     void typeConcentrationsAndLeave(platform::WindowId main);
     void waitForPrintingToEnd();
+    // What a failed wait found: the windows shown and the files of reports/.
+    std::string whatIsThere() const;
     void collect(RunResult& result) const;
 
     std::string folder_;
@@ -175,18 +177,22 @@ void DemoSession::saveReport(platform::WindowId main, const std::string& name, i
     ASSERT_TRUE(focus(main));
     ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+s"}));
     const std::optional<platform::WindowId> dialog = waitForWindow(*windows_, kSaveTitle);
-    ASSERT_TRUE(dialog) << "no dialog " << kSaveTitle;
+    ASSERT_TRUE(dialog) << "no dialog " << kSaveTitle << "\n" << whatIsThere();
     ASSERT_TRUE(focus(*dialog));
-    // The name, then the type of file: the dialog offers the format saved last.
-    ASSERT_TRUE(xdotool({"type", "--delay", "10", folder_ + "reports/" + name}));
+    // The type of file first (the dialog offers the format saved last), then back to the name
+    // and the path typed over it: once a path is typed, the list of its completions shows up
+    // whenever the dialog has read one of its folders, and a loaded program would hand that
+    // list the keys meant for the type.
     std::vector<std::string> keys = {"key", "Tab"};
     for (int f = offeredFormat_; f != format; f += format > offeredFormat_ ? 1 : -1)
         keys.emplace_back(format > offeredFormat_ ? "Down" : "Up");
-    keys.emplace_back("Return");
+    keys.emplace_back("shift+Tab");
     ASSERT_TRUE(xdotool(keys));
     offeredFormat_ = format;
+    ASSERT_TRUE(xdotool({"type", "--delay", "10", folder_ + "reports/" + name}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
     const std::string file = folder_ + "reports/" + name + "." + extension;
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(file); })) << "no " << file;
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(file); })) << "no " << file << "\n" << whatIsThere();
     waitForPrintingToEnd();
 }
 
@@ -202,11 +208,22 @@ void DemoSession::savePreview(platform::WindowId main) {
     ASSERT_TRUE(focus(*dialog));
     ASSERT_TRUE(xdotool({"type", "--delay", "10", folder_ + "reports/preview"}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(folder_ + "reports/preview.fp3"); }));
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(folder_ + "reports/preview.fp3"); })) << whatIsThere();
     ASSERT_TRUE(focus(*preview));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     ASSERT_TRUE(waitForWindow(*windows_, kPreviewTitle, false));
     waitForPrintingToEnd();
+}
+
+std::string DemoSession::whatIsThere() const {
+    std::string out = "windows:";
+    for (const platform::TopLevelWindow& w : windows_->list())
+        if (!w.title.empty()) out += " \"" + w.title + "\"";
+    out += "\nreports/:";
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder_ + "reports", ec))
+        out += " " + e.path().filename().string();
+    return out;
 }
 
 void DemoSession::waitForPrintingToEnd() {
@@ -287,7 +304,7 @@ void DemoSession::run(RunResult& result) {
     // Measurement control: calculated, then again with the source data rounded to five
     // digits (the settings' change runs it once more); its report as RTF and in the preview.
     std::optional<platform::WindowId> main = mainWindow("Контроль измерений");
-    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(main) << "no main window\n" << whatIsThere();
     ASSERT_NO_FATAL_FAILURE(calculate(*main, "Выполнено измерение, файлы:", 1));
     ASSERT_NO_FATAL_FAILURE(roundToFiveDigits());
     ASSERT_NO_FATAL_FAILURE(saveReport(*main, "measurement", 3, "rtf"));
